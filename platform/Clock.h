@@ -1,0 +1,48 @@
+#pragma once
+// The one platform clock behind GetTickCount, Sleep and the current time of day.
+//
+// The clock can run faster than real time: with scale s, a Sleep(1000) takes 1000 / s ms of real time and
+// GetTickCount advances 1000 over it. The scale comes from the MORVANE_CLOCK_SCALE environment variable (read once,
+// when the clock is first used; default 1) and from SetClockScale. Changing the scale never makes the clock jump: the
+// clock continues from where it stands at the rate of the new scale.
+//
+// The time of day is the real wall time when the clock started plus the scaled time elapsed since, so dates move on
+// as fast as the ticks do. Every function here may be called from any thread.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "platform/WinTypes.h"
+
+// Milliseconds of the platform clock, wrapping at 2^32 (about 49.7 days). Differences of two values taken less than
+// 2^32 ms apart are exact in unsigned arithmetic: `GetTickCount() - start` stays right across the wrap.
+DWORD GetTickCount();
+// Pauses the calling thread for ms milliseconds of the platform clock (INFINITE: for ever). Sleep(0) only yields.
+void Sleep(DWORD dwMilliseconds);
+
+namespace platform {
+
+// Sets the clock's speed relative to real time (20: twenty times faster). A scale that is not a finite number above 0
+// is ignored. Sleeps and waits already running continue at the new rate.
+void SetClockScale(double scale);
+// The current scale (1 unless changed).
+double GetClockScale();
+
+// Microseconds of the platform clock since it started; never goes back.
+int64_t ClockMicroseconds();
+// The platform clock's time of day: microseconds since 1970-01-01 00:00:00 UTC.
+int64_t WallTimeMicroseconds();
+
+// Makes GetTickCount return value now and count on from there (tests of the 2^32 wrap). The rest of the clock is not
+// touched.
+void SetTickCountForTest(DWORD value);
+
+// Waits on cv (lock held on entry and on return) until done() is true or ms of platform-clock time have passed
+// (INFINITE: no limit). Returns done()'s last value: false means the wait timed out. Spurious wake-ups are handled;
+// the one who makes done() true must notify cv. Any thread may call it.
+bool WaitOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD ms,
+                     const std::function<bool()>& done);
+
+}  // namespace platform
