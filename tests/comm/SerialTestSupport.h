@@ -1,0 +1,78 @@
+#pragma once
+// A CSerial opened on the simulated logger's pseudo-terminal, with the platform clock running fast.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "comm/Serial.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/SimLogger.h"
+
+namespace commtest {
+
+constexpr int kSimPort = 41; ///< COM number mapped to the simulator's pseudo-terminal
+constexpr double kClockScale = 10.0;
+
+class SimSerialTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetClockScale(kClockScale);
+        ASSERT_TRUE(sim.Start()) << sim.LastError();
+        platform::SetComPortPathForTest(kSimPort, sim.SlavePath());
+        ASSERT_EQ(1, serial.OpenPort(kSimPort, 115200)) << serial.m_strError.ToUtf8();
+    }
+
+    void TearDown() override
+    {
+        serial.m_bStop = 0;
+        serial.ClosePort();
+        sim.Stop();
+        platform::SetComPortPathForTest(kSimPort, "");
+        platform::SetClockScale(1.0);
+    }
+
+    // Command lines the simulator received that begin with prefix.
+    int CountCommands(const std::string& prefix) const
+    {
+        const std::vector<std::string> lines = sim.Commands();
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    }
+
+    // Waits (platform clock) until the simulator has sent n bytes more than before, so raw bytes are queued.
+    void WaitQueued(int n)
+    {
+        const DWORD end = GetTickCount() + 2000;
+        while (serial.ReadDataWaiting() < n && static_cast<LONG>(GetTickCount() - end) < 0)
+            Sleep(1);
+    }
+
+    std::string Bytes(const unsigned char* p, size_t n) const
+    {
+        return std::string(reinterpret_cast<const char*>(p), n);
+    }
+
+    sim::SimLogger sim{"VQ3520B"};
+    CSerial serial;
+};
+
+// Ticks of the platform clock since start.
+inline DWORD Since(DWORD start)
+{
+    return GetTickCount() - start;
+}
+
+inline unsigned char Sum8(const std::string& bytes)
+{
+    unsigned s = 0;
+    for (char c : bytes)
+        s += static_cast<unsigned char>(c);
+    return static_cast<unsigned char>(s & 0xFF);
+}
+
+} // namespace commtest
