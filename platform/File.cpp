@@ -275,17 +275,9 @@ BOOL CFile::Write(const void* lpBuf, UINT nCount)
         return FALSE;
     }
     DropReadBuffer();
-    const char* p = static_cast<const char*>(lpBuf);
-    while (nCount > 0) {
-        ssize_t w = write(m_fd, p, nCount);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            SetError(w < 0 ? WriteErrorFromErrno(errno) : ERROR_DISK_FULL);
-            return FALSE;
-        }
-        p += w;
-        nCount -= static_cast<UINT>(w);
+    if (int err = platform::WriteAll(m_fd, lpBuf, nCount)) {
+        SetError(WriteErrorFromErrno(err));
+        return FALSE;
     }
     return TRUE;
 }

@@ -450,21 +450,6 @@ int RenameNoReplace(const std::string& from, const std::string& to)
     return rename(from.c_str(), to.c_str());
 }
 
-bool WriteAll(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        ssize_t w = write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 std::wstring ProgramPath()
 {
     const char* folder = getenv("MORVANE_PROGRAM_FOLDER");
@@ -619,6 +604,21 @@ std::wstring Utf8ToWide(const std::string& s)
         }
     }
     return out;
+}
+
+int WriteAll(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t w = write(fd, p, size);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return w < 0 ? errno : ENOSPC;
+        p += w;
+        size -= static_cast<size_t>(w);
+    }
+    return 0;
 }
 
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds)
@@ -832,9 +832,9 @@ BOOL CopyFile(LPCTSTR lpExistingFileName, LPCTSTR lpNewFileName, BOOL bFailIfExi
             }
             break;
         }
-        if (!platform::WriteAll(dst, buffer, static_cast<size_t>(n))) {
+        if (int writeErr = platform::WriteAll(dst, buffer, static_cast<size_t>(n))) {
             ok = false;
-            err = errno;
+            err = writeErr;
             break;
         }
     }

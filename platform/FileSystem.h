@@ -142,6 +142,9 @@ DWORD FileErrorFromErrno(int err, const std::string& linuxPath);
 // same byte, so every existing name can be listed and opened again.
 std::string WideToUtf8(const std::wstring& s);
 std::wstring Utf8ToWide(const std::string& s);
+// Writes all size bytes of data to the descriptor fd, again after EINTR and short writes. Returns 0, or the errno of
+// the write that failed (ENOSPC when the device takes no more bytes); how much was written then is unknown.
+int WriteAll(int fd, const void* data, size_t size);
 // FILETIME (100 ns since 1601-01-01 UTC) of a Linux time in seconds and nanoseconds since 1970, and back.
 FILETIME FileTimeFromUnix(long long seconds, long nanoseconds);
 void FileTimeToUnix(const FILETIME& ft, long long* seconds, long* nanoseconds);

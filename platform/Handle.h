@@ -1,6 +1,7 @@
 #pragma once
-// Kernel handles: serial ports, threads, mutexes and events are objects in one process-wide table, addressed by
-// HANDLE values that are never pointers. A stale or foreign handle fails with ERROR_INVALID_HANDLE; it never crashes.
+// Kernel handles: serial ports, threads, named mutexes and file searches are objects in one process-wide table,
+// addressed by HANDLE values that are never pointers. A stale or foreign handle fails with ERROR_INVALID_HANDLE; it
+// never crashes.
 
 #include <memory>
 
@@ -24,14 +25,16 @@ typedef struct _SECURITY_ATTRIBUTES {
 
 namespace platform {
 
-// One object behind a handle. Subclasses override what they support; the defaults fail with ERROR_INVALID_HANDLE.
+// One object behind a handle. Subclasses override what they support; by default Close succeeds and Wait fails
+// (WAIT_FAILED with ERROR_INVALID_HANDLE).
 class KernelObject {
 public:
     virtual ~KernelObject();
     // Called once by CloseHandle, before the table drops its reference. FALSE (with SetLastError) reports a failure;
     // the handle is gone from the table either way.
     virtual BOOL Close();
-    // WaitForSingleObject: WAIT_OBJECT_0 when signalled within ms (INFINITE waits for ever), WAIT_TIMEOUT otherwise.
+    // WaitForSingleObject: WAIT_OBJECT_0 when signalled within ms of the platform clock (INFINITE waits for ever),
+    // WAIT_TIMEOUT otherwise.
     virtual DWORD Wait(DWORD ms);
 };
 
@@ -54,5 +57,7 @@ std::shared_ptr<T> LookupHandleAs(HANDLE h)
 
 // Closes any handle of the table. FALSE with ERROR_INVALID_HANDLE for a handle that is not open.
 BOOL CloseHandle(HANDLE h);
-// Waits for a thread to end, a mutex to be free, an event to be set. WAIT_FAILED for a bad handle.
+// Waits at most dwMilliseconds of the platform clock (INFINITE: for ever) for a thread to end, the one kind of object
+// that can be waited on: WAIT_OBJECT_0 when it has ended, WAIT_TIMEOUT when time ran out. WAIT_FAILED with
+// ERROR_INVALID_HANDLE for a handle that is not open or names another kind of object (a port, a mutex, a search).
 DWORD WaitForSingleObject(HANDLE h, DWORD dwMilliseconds);

@@ -456,21 +456,10 @@ LONG Save(Registry& r)
     if (fd < 0) {
         err = errno;
     } else {
-        const char* p = text.data();
-        size_t n = text.size();
         if (fchmod(fd, 0600) != 0)
             err = errno;
-        while (!err && n > 0) {
-            ssize_t w = write(fd, p, n);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                err = w < 0 ? errno : ENOSPC;
-                break;
-            }
-            p += w;
-            n -= static_cast<size_t>(w);
-        }
+        if (!err)
+            err = platform::WriteAll(fd, text.data(), text.size());
         if (!err && fsync(fd) != 0)
             err = errno;
         if (close(fd) != 0 && !err)
@@ -570,10 +559,16 @@ void EnsureLoaded(Registry& r)
 
 // ---- Keys -------------------------------------------------------------------------------------------------------
 
+// The predefined keys HKEY_CLASSES_ROOT ... HKEY_USERS: always open, never closed.
+bool IsRootHandle(uintptr_t v)
+{
+    return v >= 0x80000000u && v < 0x80000000u + kRootCount;
+}
+
 bool Lookup(Registry& r, HKEY h, OpenKey* out)
 {
     uintptr_t v = reinterpret_cast<uintptr_t>(h);
-    if (v >= 0x80000000u && v < 0x80000000u + kRootCount) {
+    if (IsRootHandle(v)) {
         *out = OpenKey{static_cast<int>(v - 0x80000000u), {}, 0};
         return true;
     }
@@ -635,6 +630,17 @@ View ViewOf(Registry& r, int root, const std::vector<std::wstring>& path)
     return v;
 }
 
+// The key lpSubKey (a path of names split at backslashes; null or empty: parent itself) under parent, opened with
+// access.
+OpenKey SubKey(const OpenKey& parent, LPCTSTR lpSubKey, REGSAM access)
+{
+    OpenKey k = parent;
+    for (const std::wstring& part : SplitKeyPath(lpSubKey))
+        k.path.push_back(part);
+    k.access = access;
+    return k;
+}
+
 HKEY Register(Registry& r, const OpenKey& k)
 {
     uintptr_t h = r.next;
@@ -672,6 +678,23 @@ LONG CopyData(const Value& v, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
     return ERROR_SUCCESS;
 }
 
+// The common start of every function on an open key: takes the lock, reads the store when needed, looks the handle
+// up and checks that it holds right (0: none needed), then runs body(r, k) under the lock. Changing values
+// (KEY_SET_VALUE) is also refused on the keys built from sysfs. ERROR_INVALID_HANDLE or ERROR_ACCESS_DENIED before
+// body runs; else what body returns.
+template <typename Body> LONG WithKey(HKEY hKey, REGSAM right, Body body)
+{
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> guard(r.lock);
+    EnsureLoaded(r);
+    OpenKey k;
+    if (!Lookup(r, hKey, &k))
+        return ERROR_INVALID_HANDLE;
+    if (!Allowed(k, right) || ((right & KEY_SET_VALUE) && IsSynthetic(k.root, k.path)))
+        return ERROR_ACCESS_DENIED;
+    return body(r, k);
+}
+
 } // namespace
 
 // ---- The registry functions -----------------------------------------------------------------------------------
@@ -682,34 +705,27 @@ LONG RegCreateKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD, LPTSTR, DWORD, REGSAM sa
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    EnsureLoaded(r);
-    OpenKey parent;
-    if (!Lookup(r, hKey, &parent))
-        return ERROR_INVALID_HANDLE;
-    OpenKey k = parent;
-    for (const std::wstring& part : SplitKeyPath(lpSubKey))
-        k.path.push_back(part);
-    k.access = samDesired;
-    View v = ViewOf(r, k.root, k.path);
-    if (!v.exists || !v.stored) {
-        if (v.synthetic) {
-            if (!v.exists)
-                return ERROR_ACCESS_DENIED;
-        } else {
-            if (!v.exists && !Allowed(parent, KEY_CREATE_SUB_KEY))
-                return ERROR_ACCESS_DENIED;
-            if (!v.exists) {
-                CreatePath(&r.roots[k.root], k.path);
-                r.dirty = true;
+    return WithKey(hKey, 0, [&](Registry& r, const OpenKey& parent) -> LONG {
+        OpenKey k = SubKey(parent, lpSubKey, samDesired);
+        View v = ViewOf(r, k.root, k.path);
+        if (!v.exists || !v.stored) {
+            if (v.synthetic) {
+                if (!v.exists)
+                    return ERROR_ACCESS_DENIED;
+            } else {
+                if (!v.exists && !Allowed(parent, KEY_CREATE_SUB_KEY))
+                    return ERROR_ACCESS_DENIED;
+                if (!v.exists) {
+                    CreatePath(&r.roots[k.root], k.path);
+                    r.dirty = true;
+                }
             }
         }
-    }
-    if (lpdwDisposition)
-        *lpdwDisposition = v.exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-    *phkResult = Register(r, k);
-    return ERROR_SUCCESS;
+        if (lpdwDisposition)
+            *lpdwDisposition = v.exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+        *phkResult = Register(r, k);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegOpenKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult)
@@ -717,65 +733,47 @@ LONG RegOpenKeyEx(HKEY hKey, LPCTSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY p
     if (!phkResult)
         return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    EnsureLoaded(r);
-    OpenKey k;
-    if (!Lookup(r, hKey, &k))
-        return ERROR_INVALID_HANDLE;
-    for (const std::wstring& part : SplitKeyPath(lpSubKey))
-        k.path.push_back(part);
-    k.access = samDesired;
-    if (!k.path.empty() && !ViewOf(r, k.root, k.path).exists)
-        return ERROR_FILE_NOT_FOUND;
-    *phkResult = Register(r, k);
-    return ERROR_SUCCESS;
+    return WithKey(hKey, 0, [&](Registry& r, const OpenKey& parent) -> LONG {
+        OpenKey k = SubKey(parent, lpSubKey, samDesired);
+        if (!k.path.empty() && !ViewOf(r, k.root, k.path).exists)
+            return ERROR_FILE_NOT_FOUND;
+        *phkResult = Register(r, k);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegQueryValueEx(HKEY hKey, LPCTSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    EnsureLoaded(r);
-    OpenKey k;
-    if (!Lookup(r, hKey, &k))
-        return ERROR_INVALID_HANDLE;
-    if (!Allowed(k, KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    View v = ViewOf(r, k.root, k.path);
-    std::wstring name = lpValueName ? lpValueName : L"";
-    for (const Value& value : *v.Values()) {
-        if (Same(value.name, name))
-            return CopyData(value, lpType, lpData, lpcbData);
-    }
-    return ERROR_FILE_NOT_FOUND;
+    return WithKey(hKey, KEY_QUERY_VALUE, [&](Registry& r, const OpenKey& k) -> LONG {
+        View v = ViewOf(r, k.root, k.path);
+        std::wstring name = lpValueName ? lpValueName : L"";
+        for (const Value& value : *v.Values()) {
+            if (Same(value.name, name))
+                return CopyData(value, lpType, lpData, lpcbData);
+        }
+        return ERROR_FILE_NOT_FOUND;
+    });
 }
 
 LONG RegSetValueEx(HKEY hKey, LPCTSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData)
 {
     if (!lpData && cbData)
         return ERROR_INVALID_PARAMETER;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    EnsureLoaded(r);
-    OpenKey k;
-    if (!Lookup(r, hKey, &k))
-        return ERROR_INVALID_HANDLE;
-    if (IsSynthetic(k.root, k.path) || !Allowed(k, KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Key* key = CreatePath(&r.roots[k.root], k.path);
-    std::wstring name = lpValueName ? lpValueName : L"";
-    std::vector<BYTE> data(lpData, lpData + cbData);
-    if (Value* old = FindValue(key, name)) {
-        if (old->type == dwType && old->data == data)
-            return ERROR_SUCCESS; // unchanged: nothing to save
-        old->type = dwType;
-        old->data = std::move(data);
-    } else {
-        key->values.push_back({name, dwType, std::move(data)});
-    }
-    r.dirty = true;
-    return ERROR_SUCCESS;
+    return WithKey(hKey, KEY_SET_VALUE, [&](Registry& r, const OpenKey& k) -> LONG {
+        Key* key = CreatePath(&r.roots[k.root], k.path);
+        std::wstring name = lpValueName ? lpValueName : L"";
+        std::vector<BYTE> data(lpData, lpData + cbData);
+        if (Value* old = FindValue(key, name)) {
+            if (old->type == dwType && old->data == data)
+                return ERROR_SUCCESS; // unchanged: nothing to save
+            old->type = dwType;
+            old->data = std::move(data);
+        } else {
+            key->values.push_back({name, dwType, std::move(data)});
+        }
+        r.dirty = true;
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcName, LPDWORD, LPTSTR lpClass, LPDWORD lpcClass,
@@ -783,27 +781,21 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPTSTR lpName, LPDWORD lpcName, LPDW
 {
     if (!lpName || !lpcName)
         return ERROR_INVALID_PARAMETER;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    EnsureLoaded(r);
-    OpenKey k;
-    if (!Lookup(r, hKey, &k))
-        return ERROR_INVALID_HANDLE;
-    if (!Allowed(k, KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    std::vector<std::wstring> names = ViewOf(r, k.root, k.path).ChildNames();
-    if (dwIndex >= names.size())
-        return ERROR_NO_MORE_ITEMS;
-    LONG result = CopyName(names[dwIndex], lpName, lpcName);
-    if (result == ERROR_SUCCESS) {
-        if (lpClass && lpcClass && *lpcClass > 0)
-            lpClass[0] = 0;
-        if (lpcClass)
-            *lpcClass = 0;
-        if (lpftLastWriteTime)
-            *lpftLastWriteTime = FILETIME{0, 0};
-    }
-    return result;
+    return WithKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](Registry& r, const OpenKey& k) -> LONG {
+        std::vector<std::wstring> names = ViewOf(r, k.root, k.path).ChildNames();
+        if (dwIndex >= names.size())
+            return ERROR_NO_MORE_ITEMS;
+        LONG result = CopyName(names[dwIndex], lpName, lpcName);
+        if (result == ERROR_SUCCESS) {
+            if (lpClass && lpcClass && *lpcClass > 0)
+                lpClass[0] = 0;
+            if (lpcClass)
+                *lpcClass = 0;
+            if (lpftLastWriteTime)
+                *lpftLastWriteTime = FILETIME{0, 0};
+        }
+        return result;
+    });
 }
 
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcchValueName, LPDWORD, LPDWORD lpType,
@@ -811,58 +803,41 @@ LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPTSTR lpValueName, LPDWORD lpcchVal
 {
     if (!lpValueName || !lpcchValueName)
         return ERROR_INVALID_PARAMETER;
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    EnsureLoaded(r);
-    OpenKey k;
-    if (!Lookup(r, hKey, &k))
-        return ERROR_INVALID_HANDLE;
-    if (!Allowed(k, KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    View v = ViewOf(r, k.root, k.path);
-    const std::vector<Value>& values = *v.Values();
-    if (dwIndex >= values.size())
-        return ERROR_NO_MORE_ITEMS;
-    const Value& value = values[dwIndex];
-    if (value.name.size() + 1 > *lpcchValueName)
-        return ERROR_MORE_DATA;
-    LONG result = CopyData(value, lpType, lpData, lpcbData);
-    if (result != ERROR_INVALID_PARAMETER)
-        CopyName(value.name, lpValueName, lpcchValueName);
-    return result;
+    return WithKey(hKey, KEY_QUERY_VALUE, [&](Registry& r, const OpenKey& k) -> LONG {
+        View v = ViewOf(r, k.root, k.path);
+        const std::vector<Value>& values = *v.Values();
+        if (dwIndex >= values.size())
+            return ERROR_NO_MORE_ITEMS;
+        const Value& value = values[dwIndex];
+        if (value.name.size() + 1 > *lpcchValueName)
+            return ERROR_MORE_DATA;
+        LONG result = CopyData(value, lpType, lpData, lpcbData);
+        if (result != ERROR_INVALID_PARAMETER)
+            CopyName(value.name, lpValueName, lpcchValueName);
+        return result;
+    });
 }
 
 LONG RegDeleteValue(HKEY hKey, LPCTSTR lpValueName)
 {
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    EnsureLoaded(r);
-    OpenKey k;
-    if (!Lookup(r, hKey, &k))
-        return ERROR_INVALID_HANDLE;
-    if (IsSynthetic(k.root, k.path) || !Allowed(k, KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Key* key = Walk(&r.roots[k.root], k.path);
-    std::wstring name = lpValueName ? lpValueName : L"";
-    if (!key)
-        return ERROR_FILE_NOT_FOUND;
-    auto it = std::find_if(key->values.begin(), key->values.end(), [&](const Value& v) { return Same(v.name, name); });
-    if (it == key->values.end())
-        return ERROR_FILE_NOT_FOUND;
-    key->values.erase(it);
-    r.dirty = true;
-    return ERROR_SUCCESS;
+    return WithKey(hKey, KEY_SET_VALUE, [&](Registry& r, const OpenKey& k) -> LONG {
+        Key* key = Walk(&r.roots[k.root], k.path);
+        std::wstring name = lpValueName ? lpValueName : L"";
+        if (!key)
+            return ERROR_FILE_NOT_FOUND;
+        auto it =
+            std::find_if(key->values.begin(), key->values.end(), [&](const Value& v) { return Same(v.name, name); });
+        if (it == key->values.end())
+            return ERROR_FILE_NOT_FOUND;
+        key->values.erase(it);
+        r.dirty = true;
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegFlushKey(HKEY hKey)
 {
-    Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    EnsureLoaded(r);
-    OpenKey k;
-    if (!Lookup(r, hKey, &k))
-        return ERROR_INVALID_HANDLE;
-    return Save(r);
+    return WithKey(hKey, 0, [](Registry& r, const OpenKey&) { return Save(r); });
 }
 
 LONG RegCloseKey(HKEY hKey)
@@ -870,7 +845,7 @@ LONG RegCloseKey(HKEY hKey)
     Registry& r = Reg();
     std::lock_guard<std::mutex> guard(r.lock);
     uintptr_t v = reinterpret_cast<uintptr_t>(hKey);
-    if (v >= 0x80000000u && v < 0x80000000u + kRootCount)
+    if (IsRootHandle(v))
         return ERROR_SUCCESS;
     if (r.open.erase(v) == 0)
         return ERROR_INVALID_HANDLE;

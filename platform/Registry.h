@@ -9,7 +9,8 @@
 // REG_SZ holds wchar_t characters and, as the caller passes it, normally its terminating zero.
 //
 // Access rights: a key opened with samDesired 0 (the handheld ignores the argument) may do everything; otherwise
-// reading values needs KEY_QUERY_VALUE, setting and deleting them KEY_SET_VALUE, creating subkeys KEY_CREATE_SUB_KEY.
+// reading and listing values needs KEY_QUERY_VALUE, setting and deleting them KEY_SET_VALUE, listing subkeys
+// KEY_ENUMERATE_SUB_KEYS, creating subkeys KEY_CREATE_SUB_KEY (a right of the key they are created under).
 //
 // Saving: changes are kept in memory and written when a key is closed (RegCloseKey) or flushed (RegFlushKey), and at
 // the end of the process if something is still unwritten; the program's settings, written as one batch, are thus saved

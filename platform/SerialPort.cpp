@@ -138,6 +138,12 @@ bool IsGoneErrno(int err)
     return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE;
 }
 
+// The error of a failed call on the device: ERROR_DEVICE_NOT_CONNECTED when it is gone, else errno's own.
+DWORD DeviceErrorFromErrno(int err)
+{
+    return IsGoneErrno(err) ? ERROR_DEVICE_NOT_CONNECTED : ErrorFromErrno(err);
+}
+
 // Devices open in this process, by device number. Root ignores TIOCEXCL and flock is per open file, so this table is
 // what keeps a second open inside one process out.
 std::mutex& OpenDevicesLock()
@@ -204,6 +210,12 @@ private:
     // Moves up to count queued bytes into buffer; m_lock held. Returns the number moved.
     DWORD TakeLocked(BYTE* buffer, DWORD count);
     void MarkGone();
+    // A failed call on the device (m_lock not held): marks the device gone when the error says so, sets the error.
+    // Returns FALSE.
+    BOOL DeviceFailure(int err);
+    // The device's line settings into tio; m_lock held. False with the error set when the device is gone or its
+    // settings cannot be read.
+    bool GetAttributesLocked(struct termios& tio);
     // A failed modem-line ioctl: success on a pseudo-terminal that has no lines, else the error set.
     BOOL LineResult(int err);
     void ReleaseExclusive();
@@ -302,6 +314,27 @@ void SerialPortObject::MarkGone()
         m_gone = true;
     }
     m_dataCv.notify_all();
+}
+
+BOOL SerialPortObject::DeviceFailure(int err)
+{
+    if (IsGoneErrno(err))
+        MarkGone();
+    SetLastError(DeviceErrorFromErrno(err));
+    return FALSE;
+}
+
+bool SerialPortObject::GetAttributesLocked(struct termios& tio)
+{
+    if (m_gone) {
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return false;
+    }
+    if (tcgetattr(m_fd, &tio) != 0) {
+        SetLastError(DeviceErrorFromErrno(errno));
+        return false;
+    }
+    return true;
 }
 
 void SerialPortObject::ReaderLoop()
@@ -490,16 +523,8 @@ BOOL SerialPortObject::Write(const BYTE* buffer, DWORD count, DWORD& written)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN) {
-            int err = errno;
-            if (IsGoneErrno(err)) {
-                MarkGone();
-                SetLastError(ERROR_DEVICE_NOT_CONNECTED);
-            } else {
-                SetLastError(ErrorFromErrno(err));
-            }
-            return FALSE;
-        }
+        if (n < 0 && errno != EAGAIN)
+            return DeviceFailure(errno);
         // The device's buffer is full: wait for room, in short real-time slices, until the write time-out.
         int sliceMs = kWriteSliceMs;
         if (hasTotal) {
@@ -523,15 +548,9 @@ BOOL SerialPortObject::Write(const BYTE* buffer, DWORD count, DWORD& written)
 BOOL SerialPortObject::GetState(DCB& dcb)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_gone) {
-        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
-        return FALSE;
-    }
     struct termios tio;
-    if (tcgetattr(m_fd, &tio) != 0) {
-        SetLastError(IsGoneErrno(errno) ? ERROR_DEVICE_NOT_CONNECTED : ErrorFromErrno(errno));
+    if (!GetAttributesLocked(tio))
         return FALSE;
-    }
     DCB result = m_dcb;
     result.DCBlength = sizeof(DCB);
     result.BaudRate = BaudForSpeed(cfgetospeed(&tio));
@@ -572,15 +591,9 @@ BOOL SerialPortObject::SetState(const DCB& dcb)
         return FALSE;
     }
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_gone) {
-        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
-        return FALSE;
-    }
     struct termios old;
-    if (tcgetattr(m_fd, &old) != 0) {
-        SetLastError(IsGoneErrno(errno) ? ERROR_DEVICE_NOT_CONNECTED : ErrorFromErrno(errno));
+    if (!GetAttributesLocked(old))
         return FALSE;
-    }
     struct termios tio = old;
     cfmakeraw(&tio); // binary always: no echo, no line editing, no CR/LF translation, no signals
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -621,7 +634,7 @@ BOOL SerialPortObject::SetState(const DCB& dcb)
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
     if (tcsetattr(m_fd, TCSANOW, &tio) != 0) {
-        SetLastError(IsGoneErrno(errno) ? ERROR_DEVICE_NOT_CONNECTED : ErrorFromErrno(errno));
+        SetLastError(DeviceErrorFromErrno(errno));
         return FALSE;
     }
     // tcsetattr succeeds when any part was taken; a rate the device refused shows only when read back.
@@ -681,13 +694,7 @@ BOOL SerialPortObject::LineResult(int err)
 {
     if (m_isPty && (err == ENOTTY || err == EINVAL))
         return TRUE;
-    if (IsGoneErrno(err)) {
-        MarkGone();
-        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
-    } else {
-        SetLastError(ErrorFromErrno(err));
-    }
-    return FALSE;
+    return DeviceFailure(err);
 }
 
 BOOL SerialPortObject::Escape(DWORD func)
@@ -887,6 +894,41 @@ std::shared_ptr<SerialPortObject> Port(HANDLE h)
     return LookupHandleAs<SerialPortObject>(h);
 }
 
+// Calls method with *arg on the port behind h. FALSE with ERROR_INVALID_HANDLE for a handle that is not a port,
+// ERROR_INVALID_PARAMETER for a null arg.
+template <typename T, typename Method> BOOL WithPortStruct(HANDLE h, T* arg, Method method)
+{
+    auto port = Port(h);
+    if (!port)
+        return FALSE;
+    if (!arg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return ((*port).*method)(*arg);
+}
+
+// ReadFile and WriteFile: moves count bytes through method; *done (when given) gets the count moved, 0 on an error
+// before the move. Overlapped transfers are refused (ERROR_INVALID_PARAMETER), as is a null buffer with a count.
+template <typename Bytes, typename Method>
+BOOL Transfer(HANDLE h, Bytes* buffer, DWORD count, LPDWORD done, LPOVERLAPPED overlapped, Method method)
+{
+    if (done)
+        *done = 0;
+    auto port = Port(h);
+    if (!port)
+        return FALSE;
+    if (overlapped || (!buffer && count > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    DWORD moved = 0;
+    BOOL ok = ((*port).*method)(buffer, count, moved);
+    if (done)
+        *done = moved;
+    return ok;
+}
+
 } // namespace
 
 std::string ComPortDevicePath(int n)
@@ -952,87 +994,35 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMod
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped)
 {
-    if (lpNumberOfBytesRead)
-        *lpNumberOfBytesRead = 0;
-    auto port = platform::Port(hFile);
-    if (!port)
-        return FALSE;
-    if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    DWORD got = 0;
-    BOOL ok = port->Read(static_cast<BYTE*>(lpBuffer), nNumberOfBytesToRead, got);
-    if (lpNumberOfBytesRead)
-        *lpNumberOfBytesRead = got;
-    return ok;
+    return platform::Transfer(hFile, static_cast<BYTE*>(lpBuffer), nNumberOfBytesToRead, lpNumberOfBytesRead,
+                              lpOverlapped, &platform::SerialPortObject::Read);
 }
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped)
 {
-    if (lpNumberOfBytesWritten)
-        *lpNumberOfBytesWritten = 0;
-    auto port = platform::Port(hFile);
-    if (!port)
-        return FALSE;
-    if (lpOverlapped || (!lpBuffer && nNumberOfBytesToWrite > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    DWORD written = 0;
-    BOOL ok = port->Write(static_cast<const BYTE*>(lpBuffer), nNumberOfBytesToWrite, written);
-    if (lpNumberOfBytesWritten)
-        *lpNumberOfBytesWritten = written;
-    return ok;
+    return platform::Transfer(hFile, static_cast<const BYTE*>(lpBuffer), nNumberOfBytesToWrite, lpNumberOfBytesWritten,
+                              lpOverlapped, &platform::SerialPortObject::Write);
 }
 
 BOOL GetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    auto port = platform::Port(hFile);
-    if (!port)
-        return FALSE;
-    if (!lpDCB) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return port->GetState(*lpDCB);
+    return platform::WithPortStruct(hFile, lpDCB, &platform::SerialPortObject::GetState);
 }
 
 BOOL SetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    auto port = platform::Port(hFile);
-    if (!port)
-        return FALSE;
-    if (!lpDCB) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return port->SetState(*lpDCB);
+    return platform::WithPortStruct(hFile, lpDCB, &platform::SerialPortObject::SetState);
 }
 
 BOOL GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    auto port = platform::Port(hFile);
-    if (!port)
-        return FALSE;
-    if (!lpCommTimeouts) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return port->GetTimeouts(*lpCommTimeouts);
+    return platform::WithPortStruct(hFile, lpCommTimeouts, &platform::SerialPortObject::GetTimeouts);
 }
 
 BOOL SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    auto port = platform::Port(hFile);
-    if (!port)
-        return FALSE;
-    if (!lpCommTimeouts) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return port->SetTimeouts(*lpCommTimeouts);
+    return platform::WithPortStruct(hFile, lpCommTimeouts, &platform::SerialPortObject::SetTimeouts);
 }
 
 BOOL SetupComm(HANDLE hFile, DWORD dwInQueue, DWORD /*dwOutQueue*/)

@@ -14,7 +14,9 @@
 //   ClearCommError and WriteFile fail with ERROR_DEVICE_NOT_CONNECTED. Bytes that arrived before are still delivered
 //   first: ReadFile and ClearCommError fail only once the queue is empty; WriteFile fails at once.
 // - ReadFile and WriteFile honour COMMTIMEOUTS as the handheld's driver does; their waits run on the platform clock.
-// - Every function may be called from any thread; calls on one port are serialised inside it.
+// - Every function may be called from any thread. On one port a read and a write may run at the same time in two
+//   threads; two writes take turns, so their bytes never interleave. PurgeComm or CloseHandle from another thread
+//   ends a read or write that is waiting (ERROR_OPERATION_ABORTED).
 
 #include <string>
 
@@ -69,14 +71,16 @@ inline HANDLE CreateFile(LPCTSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
 // Reads up to nNumberOfBytesToRead bytes from the port's input queue, waiting as the port's COMMTIMEOUTS say.
 // TRUE when the read ended normally, a time-out included: *lpNumberOfBytesRead (may be null) holds the count, 0 when
 // nothing came. FALSE with GetLastError: ERROR_INVALID_HANDLE (not a port), ERROR_INVALID_PARAMETER (null buffer with
-// a nonzero count, or an OVERLAPPED), ERROR_DEVICE_NOT_CONNECTED (the device vanished and the queue is empty),
-// ERROR_OPERATION_ABORTED (the port was closed or purged with PURGE_RXABORT during the wait); the count is then 0.
+// a nonzero count, or an OVERLAPPED), ERROR_ACCESS_DENIED (opened without GENERIC_READ), ERROR_DEVICE_NOT_CONNECTED
+// (the device vanished and the queue is empty), ERROR_OPERATION_ABORTED (the port was closed or purged with
+// PURGE_RXABORT during the wait); the count is then 0.
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
               LPOVERLAPPED lpOverlapped);
 // Writes bytes to the port, waiting for room at most the write time-outs (multiplier ms per byte + constant ms; both 0:
 // no limit). TRUE when the write ended normally: *lpNumberOfBytesWritten (may be null) holds the bytes accepted, fewer
-// than asked (possibly 0) when the time-out ran out. FALSE with GetLastError as ReadFile's (ERROR_DEVICE_NOT_CONNECTED
-// when the device vanished), the count then holds what was accepted before.
+// than asked (possibly 0) when the time-out ran out. FALSE with GetLastError as ReadFile's (ERROR_ACCESS_DENIED when
+// opened without GENERIC_WRITE, ERROR_DEVICE_NOT_CONNECTED when the device vanished, or the device's error); the count
+// then holds what was accepted before.
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped);
 
@@ -148,7 +152,8 @@ typedef struct _DCB {
 } DCB, *LPDCB;
 
 // The port's settings: what SetCommState last accepted, with the rate and framing read back from the device.
-// FALSE with ERROR_INVALID_HANDLE (not a port) or ERROR_INVALID_PARAMETER (null DCB); the DCB is then unchanged.
+// FALSE with ERROR_INVALID_HANDLE (not a port), ERROR_INVALID_PARAMETER (null DCB), ERROR_DEVICE_NOT_CONNECTED or the
+// device's error; the DCB is then unchanged.
 BOOL GetCommState(HANDLE hFile, LPDCB lpDCB);
 // Applies the settings to the device. Rates: the CBR_* values that Linux has and the other Linux rates (230400,
 // 460800, 921600 ... 4000000); 14400, 56000, 128000 and 256000 have no Linux rate and are refused. FALSE with
@@ -173,6 +178,8 @@ typedef struct _COMMTIMEOUTS {
 // - all 0: waits until every byte asked for has come;
 // - otherwise: waits at most multiplier * count + constant ms in all (no limit when both are 0), and, once a byte has
 //   come, at most interval ms for the next one (no limit when 0).
+// Get and Set copy the port's time-outs out and in; they take effect from the next ReadFile/WriteFile. FALSE with
+// ERROR_INVALID_HANDLE (not a port) or ERROR_INVALID_PARAMETER (null pointer).
 BOOL GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
 BOOL SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
 

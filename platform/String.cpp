@@ -1127,31 +1127,18 @@ void PrintTo(const CString& s, std::ostream* os)
 
 // ---- Number reads -------------------------------------------------------------------------------------------------
 
-double wcstod_c(const wchar_t* psz, wchar_t** pEnd)
+namespace
 {
-    if (pEnd)
-        *pEnd = const_cast<wchar_t*>(psz);
-    if (!psz)
-        return 0.0;
-    const wchar_t* p = psz;
-    while (IsSpace(*p))
-        ++p;
-    double v = 0;
-    size_t used = ScanFloatText(p, -1, v);
-    if (used == 0)
-        return 0.0;
-    if (pEnd)
-        *pEnd = const_cast<wchar_t*>(p + used);
-    return v;
-}
 
-double strtod_c(const char* psz, char** pEnd)
+// strtod in the C locale for either width of character: white space, then the longest number; *pEnd (when given)
+// points after it, or at psz when there is none (the result is then 0).
+template <typename Ch> double ReadDouble(const Ch* psz, Ch** pEnd)
 {
     if (pEnd)
-        *pEnd = const_cast<char*>(psz);
+        *pEnd = const_cast<Ch*>(psz);
     if (!psz)
         return 0.0;
-    const char* p = psz;
+    const Ch* p = psz;
     while (IsSpace(static_cast<wchar_t>(*p)))
         ++p;
     double v = 0;
@@ -1159,35 +1146,45 @@ double strtod_c(const char* psz, char** pEnd)
     if (used == 0)
         return 0.0;
     if (pEnd)
-        *pEnd = const_cast<char*>(p + used);
+        *pEnd = const_cast<Ch*>(p + used);
     return v;
+}
+
+// strtol/strtoul with the handheld's 32-bit long for either width of character (ScanIntegerText).
+template <typename Result, typename Ch> Result ReadInteger(const Ch* psz, Ch** pEnd, int base, bool isUnsigned)
+{
+    const Ch* end = psz;
+    long long v = ScanIntegerText(psz, &end, base, isUnsigned);
+    if (pEnd)
+        *pEnd = const_cast<Ch*>(end);
+    return static_cast<Result>(v);
+}
+
+} // namespace
+
+double wcstod_c(const wchar_t* psz, wchar_t** pEnd)
+{
+    return ReadDouble(psz, pEnd);
+}
+
+double strtod_c(const char* psz, char** pEnd)
+{
+    return ReadDouble(psz, pEnd);
 }
 
 long wcstol_c(const wchar_t* psz, wchar_t** pEnd, int base)
 {
-    const wchar_t* end = psz;
-    long long v = ScanIntegerText(psz, &end, base, false);
-    if (pEnd)
-        *pEnd = const_cast<wchar_t*>(end);
-    return static_cast<long>(v);
+    return ReadInteger<long>(psz, pEnd, base, false);
 }
 
 unsigned long wcstoul_c(const wchar_t* psz, wchar_t** pEnd, int base)
 {
-    const wchar_t* end = psz;
-    long long v = ScanIntegerText(psz, &end, base, true);
-    if (pEnd)
-        *pEnd = const_cast<wchar_t*>(end);
-    return static_cast<unsigned long>(v);
+    return ReadInteger<unsigned long>(psz, pEnd, base, true);
 }
 
 long strtol_c(const char* psz, char** pEnd, int base)
 {
-    const char* end = psz;
-    long long v = ScanIntegerText(psz, &end, base, false);
-    if (pEnd)
-        *pEnd = const_cast<char*>(end);
-    return static_cast<long>(v);
+    return ReadInteger<long>(psz, pEnd, base, false);
 }
 
 int _wtoi(const wchar_t* psz)

@@ -216,8 +216,11 @@ public:
 
     // 8-bit text of the string, one byte per character (its low 8 bits).
     std::string ToNarrow() const;
-    // UTF-8 text, for the user-interface backend and for Linux paths.
+    // UTF-8 text, for the user-interface backend and messages. UTF-16 surrogate pairs are joined; a lone surrogate
+    // becomes U+FFFD. Linux file names go through platform::WideToUtf8/Utf8ToWide (FileSystem.h) instead, which keep
+    // the bytes of names that are not UTF-8.
     std::string ToUtf8() const;
+    // The text of UTF-8 bytes; each byte of a malformed sequence becomes U+FFFD.
     static CString FromUtf8(std::string_view utf8);
     const std::wstring& Std() const { return m_s; }
 

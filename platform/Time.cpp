@@ -79,6 +79,13 @@ bool LocalFields(__time64_t t, struct tm& out)
     return localtime_r(&tt, &out) != nullptr;
 }
 
+// One local field of t plus offset (tm_year + 1900, tm_mon + 1 ...); 0 when the time has no local fields.
+int LocalField(__time64_t t, int tm::*field, int offset)
+{
+    struct tm fields{};
+    return LocalFields(t, fields) ? fields.*field + offset : 0;
+}
+
 // mktime on local fields; false when the C library cannot represent the time.
 bool MakeLocal(struct tm fields, __time64_t& out)
 {
@@ -670,44 +677,37 @@ CTime::CTime(const FILETIME& ft, int)
 
 int CTime::GetYear() const
 {
-    struct tm t{};
-    return LocalFields(m_time, t) ? t.tm_year + 1900 : 0;
+    return LocalField(m_time, &tm::tm_year, 1900);
 }
 
 int CTime::GetMonth() const
 {
-    struct tm t{};
-    return LocalFields(m_time, t) ? t.tm_mon + 1 : 0;
+    return LocalField(m_time, &tm::tm_mon, 1);
 }
 
 int CTime::GetDay() const
 {
-    struct tm t{};
-    return LocalFields(m_time, t) ? t.tm_mday : 0;
+    return LocalField(m_time, &tm::tm_mday, 0);
 }
 
 int CTime::GetHour() const
 {
-    struct tm t{};
-    return LocalFields(m_time, t) ? t.tm_hour : 0;
+    return LocalField(m_time, &tm::tm_hour, 0);
 }
 
 int CTime::GetMinute() const
 {
-    struct tm t{};
-    return LocalFields(m_time, t) ? t.tm_min : 0;
+    return LocalField(m_time, &tm::tm_min, 0);
 }
 
 int CTime::GetSecond() const
 {
-    struct tm t{};
-    return LocalFields(m_time, t) ? t.tm_sec : 0;
+    return LocalField(m_time, &tm::tm_sec, 0);
 }
 
 int CTime::GetDayOfWeek() const
 {
-    struct tm t{};
-    return LocalFields(m_time, t) ? t.tm_wday + 1 : 0;
+    return LocalField(m_time, &tm::tm_wday, 1);
 }
 
 struct tm* CTime::GetLocalTm(struct tm* ptm) const

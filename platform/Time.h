@@ -73,11 +73,11 @@ public:
 
     LONGLONG GetDays() const { return m_timeSpan / 86400; }
     LONGLONG GetTotalHours() const { return m_timeSpan / 3600; }
-    LONG GetHours() const { return static_cast<LONG>(GetTotalHours() - GetDays() * 24); }  ///< 0..23 (sign of span)
+    LONG GetHours() const { return static_cast<LONG>(GetTotalHours() - GetDays() * 24); }  ///< -23..23, sign of span
     LONGLONG GetTotalMinutes() const { return m_timeSpan / 60; }
-    LONG GetMinutes() const { return static_cast<LONG>(GetTotalMinutes() - GetTotalHours() * 60); }
+    LONG GetMinutes() const { return static_cast<LONG>(GetTotalMinutes() - GetTotalHours() * 60); }  ///< -59..59
     LONGLONG GetTotalSeconds() const { return m_timeSpan; }
-    LONG GetSeconds() const { return static_cast<LONG>(GetTotalSeconds() - GetTotalMinutes() * 60); }
+    LONG GetSeconds() const { return static_cast<LONG>(GetTotalSeconds() - GetTotalMinutes() * 60); }  ///< -59..59
     __time64_t GetTimeSpan() const { return m_timeSpan; }
 
     // %D total days, %H hours of the day, %M minutes, %S seconds (two digits each), %% a percent sign; other
