@@ -1,0 +1,68 @@
+#pragma once
+// Helpers of the settings cache: the display-format byte, seconds since 2000, the cache file's name and the choice
+// among the cache files of a logger, the format-version test and the two-decimal rounding of the reader. Pure
+// functions (FindSettingsCache excepted, which lists a folder); any thread may call them.
+
+#include "model/SensorRecord.h"
+#include "platform/Collections.h"
+#include "platform/String.h"
+#include "platform/WinTypes.h"
+
+namespace persist {
+
+// ---- Display format (the logger's packed byte: digits in bits 0-2, mode in bits 6-7, bits 5-7 before firmware 3.03)
+
+// (m_LoggerDisplayDigits | m_LoggerDisplayMode << 6) & 0xFF: the byte for firmware 3.03 and later.
+BYTE PackDisplayFormat(const CSensorRecord& rec);
+// Firmware below 3.03: mode := bits 5-7 (0 when above 3), digits := bits 0-2.
+void UnpackDisplayFormatOld(BYTE b, CSensorRecord& rec);
+// Firmware 3.03 and later: mode := bits 6-7, digits := bits 0-2.
+void UnpackDisplayFormat(BYTE b, CSensorRecord& rec);
+// The byte written for a record: below firmware 3.03 (the single float widened to double, so a firmware of 3.03 held
+// as a float counts as below) (digits & 0xFF) | ((mode << 5) & 0xFF), else PackDisplayFormat.
+BYTE DisplayFormatForFirmware(float fFirmware, const CSensorRecord& rec);
+// Unpacks with the rule of the firmware.
+void UnpackDisplayFormatForFirmware(float fFirmware, BYTE b, CSensorRecord& rec);
+
+// ---- Seconds since 2000-01-01 00:00:00 (the logger's clock; a year is a leap year when year - 2000 is divisible
+// by 4). Signed 32-bit arithmetic: exact from 2000 to 2068.
+
+// year is the full year (2000..2068), month 1-12, day 1-31.
+DWORD DateTimeToSeconds2000(int year, int month, int day, int hour, int minute, int second);
+// The inverse: year (full), month, day, hour, minute, second; seconds below 0 count as 0.
+void SecondsToDateTime2000(int seconds, int* pYear, int* pMonth, int* pDay, int* pHour, int* pMinute, int* pSecond);
+// "yyyy/mm/dd hh:mm:ss" of a seconds value.
+CString FormatSeconds2000(int seconds);
+// The handheld's current local time as seconds since 2000 (the stamp of a new cache file).
+DWORD NowSeconds2000();
+
+// ---- Cache files
+
+// The cache format version written into every name.
+extern const wchar_t kCacheFormatVersion[]; // "2.67"
+
+// <model>_<serial>_<firmware %.2f>_2.67_<stamp>.ini. Model and serial come from the logger: only their letters,
+// digits, "-" and "_" are used.
+CString SettingsCacheFileName(const CString& strModel, const CString& strSerial, float fFirmware, DWORD dwStamp);
+// The search pattern <model>_<serial>_<firmware>*.ini, with the same safe parts.
+CString SettingsCachePattern(const CString& strModel, const CString& strSerial, float fFirmware);
+// FALSE when the texts differ in length or version has no "."; otherwise the digits of each (the point skipped) read
+// as one number, TRUE when version's is not below reference's.
+BOOL CacheVersionAccepted(const CString& strVersion, const CString& strReference);
+// The stamp of a cache file name: the number after the last "_" up to the first "." after it. FALSE when there is no
+// such "." or no digits.
+BOOL CacheFileStamp(const CString& strName, unsigned long long* pStamp);
+// The format-version text of a cache file name: between the last two "_".
+CString CacheFileVersion(const CString& strName);
+// The choice among the names in listing order: a name whose stamp is at least the best stamp so far (starting at
+// dwMinStamp) raises the best stamp, and becomes the chosen file when its version is accepted against "2.67".
+// TRUE with the chosen name and stamp, FALSE when no name qualifies.
+BOOL ChooseSettingsCache(const CStringArray& names, DWORD dwMinStamp, CString& strChosen, DWORD* pStamp);
+// Lists <folder>\<pattern> and chooses as above.
+BOOL FindSettingsCache(const CString& strFolder, const CString& strModel, const CString& strSerial, float fFirmware,
+                       DWORD dwMinStamp, CString& strChosen, DWORD* pStamp);
+
+// x * 100, plus 0.5 (minus 0.5 when x is negative), truncated toward zero to 32 bits, divided by 100.
+double RoundTo2Decimals(double x);
+
+} // namespace persist

@@ -1,0 +1,245 @@
+// CConfigFile: the radio settings file and the remote-logger list "remote.ini".
+
+#include "persist/ConfigFile.h"
+#include "persist/ConfigFileKeys.h"
+#include "platform/MessageBox.h"
+
+using namespace persist::keys;
+
+namespace {
+
+// The 900 MHz and 868 MHz modules and the 200k modules share one key set; every other type takes the 2.4 GHz set.
+bool FamilyA(int t)
+{
+    return (t >= 1 && t <= 9) || (t >= 81 && t <= 84) || (t >= 201 && t <= 255);
+}
+
+} // namespace
+
+BOOL CConfigFile::SaveRadioSettings(CRadioNetworkRecord* pRecord)
+{
+    if (!Open(m_strPath, TRUE, FALSE))
+        return FALSE;
+    if (!pRecord || !m_View.pCurrentRecord) {
+        Close(FALSE);
+        return FALSE;
+    }
+    const CRadioNetworkRecord& x = *pRecord;
+    const bool a = FamilyA(m_View.pCurrentRecord->m_Radio.ModuleType);
+    const CString s = kRadioSettings;
+    SetInt(kRadioModule, L"ModuleType", static_cast<int>(x.ModuleType));
+    SetString(s, L"BaseSerialNumHigh", x.xBeeBaseSerialNumHigh);
+    SetString(s, L"BaseSerialNumLow", x.xBeeBaseSerialNumLow);
+    if (a) {
+        SetIntPadded(s, L"HP900FreqHigh", x.HP900FreqHigh);
+        SetIntPadded(s, L"HP900FreqLow", x.HP900FreqLow);
+        SetIntPadded(s, L"HP900MaskHigh", x.HP900MaskHigh);
+        SetIntPadded(s, L"HP900MaskLow", x.HP900MaskLow);
+    } else {
+        SetInt(s, L"XBP24Freq", static_cast<int>(x.XBP24Freq));
+    }
+    SetInt(s, L"NetworkID", x.NetworkID);
+    if (a)
+        SetInt(s, L"PreambleID", static_cast<int>(x.PreambleID));
+    SetInt(s, L"RetryNum", static_cast<int>(x.RetryNum));
+    SetInt(s, L"PowerLevel", static_cast<int>(x.PowerLevel));
+    SetInt(s, L"CharTimeOut", static_cast<int>(x.CharTimeOut));
+    SetInt(s, L"APIMode", static_cast<int>(x.APIMode));
+    if (a) {
+        SetInt(s, L"MultiTransmit", x.MultiTransmit);
+        SetInt(s, L"NetHops", static_cast<int>(x.NetHops));
+        SetInt(s, L"APIRXInd", static_cast<int>(x.APIRXInd));
+        SetInt(s, L"TXOptions", static_cast<int>(x.TXOptions));
+    } else {
+        SetInt(s, L"NonRouting", x.NonRouting);
+        SetInt(s, L"EndDevice", static_cast<int>(x.EndDevice));
+    }
+    SetInt(s, L"DelaySlot", static_cast<int>(x.DelaySlot));
+    return Close(TRUE);
+}
+
+BOOL CConfigFile::LoadRadioSettings(CRadioNetworkRecord* pRecord)
+{
+    if (!Open(m_strPath, FALSE, TRUE))
+        return FALSE;
+    if (!pRecord || !m_View.pCurrentRecord) {
+        Close(FALSE);
+        return FALSE;
+    }
+    const int t = m_View.pCurrentRecord->m_Radio.ModuleType;
+    int fileType = 1;
+    GetInt(kRadioModule, L"ModuleType", &fileType, 1);
+
+    // A logger's own range widened to its decade (or hundred) is accepted: 0-9, 20-29, 80-89, 200-299.
+    int lo = 0, hi = -1;
+    if (t >= 1 && t <= 9) {
+        lo = 0;
+        hi = 9;
+    } else if (t >= 81 && t <= 84) {
+        lo = 80;
+        hi = 89;
+    } else if (t >= 201 && t <= 255) {
+        lo = 200;
+        hi = 299;
+    } else if (t >= 20 && t <= 24) {
+        lo = 20;
+        hi = 29;
+    } else {
+        Close(FALSE);
+        AfxMessageBox(L"Unknown Module", MB_OK);
+        return FALSE;
+    }
+    if (fileType < lo || fileType > hi) {
+        Close(FALSE);
+        AfxMessageBox(L"Module Type mismatch.", MB_OK);
+        return FALSE;
+    }
+
+    CRadioNetworkRecord& x = *pRecord;
+    const bool a = FamilyA(t);
+    const CString s = kRadioSettings;
+    int v = 0;
+    auto geti = [&](const wchar_t* key, int def) {
+        GetInt(s, key, &v, def);
+        return v;
+    };
+    GetString(s, L"BaseSerialNumHigh", x.xBeeBaseSerialNumHigh, CString());
+    GetString(s, L"BaseSerialNumLow", x.xBeeBaseSerialNumLow, CString());
+    if (a) {
+        x.HP900FreqHigh = geti(L"HP900FreqHigh", -1);
+        x.HP900FreqLow = geti(L"HP900FreqLow", -1);
+        x.HP900MaskHigh = geti(L"HP900MaskHigh", -1);
+        x.HP900MaskLow = geti(L"HP900MaskLow", -524289);
+    } else {
+        x.XBP24Freq = static_cast<BYTE>(geti(L"XBP24Freq", 12));
+    }
+    x.NetworkID = geti(L"NetworkID", 32767);
+    if (a)
+        x.PreambleID = static_cast<BYTE>(geti(L"PreambleID", 0));
+    x.RetryNum = static_cast<BYTE>(geti(L"RetryNum", 1));
+    x.PowerLevel = static_cast<BYTE>(geti(L"PowerLevel", 4));
+    x.CharTimeOut = static_cast<BYTE>(geti(L"CharTimeOut", 10));
+    x.APIMode = static_cast<BYTE>(geti(L"APIMode", 1));
+    if (a) {
+        x.MultiTransmit = geti(L"MultiTransmit", 3);
+        x.NetHops = static_cast<BYTE>(geti(L"NetHops", 0));
+        x.APIRXInd = static_cast<BYTE>(geti(L"APIRXInd", 0));
+        x.TXOptions = static_cast<BYTE>(geti(L"TXOptions", 0));
+    } else {
+        x.NonRouting = geti(L"NonRouting", 0);
+        x.EndDevice = static_cast<BYTE>(geti(L"EndDevice", 0));
+    }
+    x.DelaySlot = static_cast<BYTE>(geti(L"DelaySlot", 0));
+    Close(TRUE); // the rewrite in normalised form; the values are read whatever it gives
+    return TRUE;
+}
+
+// ---- Remote-logger list
+// -----------------------------------------------------------------------------------------------
+
+namespace {
+CString NodeSection(int i)
+{
+    CString s;
+    s.Format(L"REMOTE_NODE_%d", i);
+    return s;
+}
+} // namespace
+
+int CConfigFile::SaveRemoteNodes(CRemoteNodeListRef list, const CString& strPath, int nLastSel, BOOL bKeepResults)
+{
+    if (!Open(strPath, TRUE, FALSE))
+        return 0;
+    if (list.IsNull()) {
+        Close(FALSE);
+        return 0;
+    }
+    const int n = list.GetSize();
+    SetInt(kRemoteHeader, L"NodeNumber", n);
+    SetInt(kRemoteHeader, L"LastSel", nLastSel);
+    SetInt(kRemoteHeader, L"NetIDlastUsed", m_View.pCurrentRecord ? m_View.pCurrentRecord->m_Radio.NetIDlastUsed : 0);
+    for (int i = 0; i < n; ++i) {
+        CRemoteNodeRecord* p = list.GetAt(i);
+        if (!p)
+            continue;
+        const CString sec = NodeSection(i);
+        SetInt(sec, L"Node", i);
+        SetString(sec, L"RemoteSerialNumHigh", p->RemoteSerialNumHigh);
+        SetString(sec, L"RemoteSerialNumLow", p->RemoteSerialNumLow);
+        SetString(sec, L"SerialNum", p->SerialNum);
+        SetInt(sec, L"LoggerID", p->LoggerID);
+        SetString(sec, L"DownloadTime", p->DownloadTime);
+        SetString(sec, L"Label", p->Label);
+        SetInt(sec, L"NetID", p->NetID);
+        SetInt(sec, L"AutoDownload", p->AutoDownload);
+        if (!bKeepResults)
+            p->ConSuccess = 0;
+        SetInt(sec, L"ConSuccess", p->ConSuccess);
+    }
+    return Close(TRUE) ? 1 : 0;
+}
+
+void CConfigFile::ReadRemoteNode(const CString& sec, CRemoteNodeRecord& node)
+{
+    GetString(sec, L"RemoteSerialNumHigh", node.RemoteSerialNumHigh, CString());
+    GetString(sec, L"RemoteSerialNumLow", node.RemoteSerialNumLow, CString());
+    GetString(sec, L"SerialNum", node.SerialNum, CString());
+    GetInt(sec, L"LoggerID", &node.LoggerID, 0);
+    GetString(sec, L"DownloadTime", node.DownloadTime, CString());
+    GetString(sec, L"Label", node.Label, CString());
+    GetInt(sec, L"NetID", &node.NetID, -1);
+    GetInt(sec, L"AutoDownload", &node.AutoDownload, 0);
+}
+
+int CConfigFile::LoadRemoteNodes(CRemoteNodeListRef list, const CString& strPath, int* pLastSel, BOOL bReadResults)
+{
+    if (!Open(strPath, FALSE, TRUE))
+        return 0;
+    int n = 0;
+    if (list.IsNull() || !GetInt(kRemoteHeader, L"NodeNumber", &n, 0) || n > kMaxFileRecords) {
+        Close(FALSE);
+        return 0;
+    }
+    int lastSel = 0;
+    GetInt(kRemoteHeader, L"LastSel", &lastSel, 0);
+    if (pLastSel)
+        *pLastSel = lastSel;
+    int netId = 0;
+    GetInt(kRemoteHeader, L"NetIDlastUsed", &netId, 0);
+    if (CLoggerRecord* cur = m_View.pCurrentRecord) {
+        cur->m_Radio.NetIDlastUsed = netId;
+        if (n >= 0)
+            cur->m_nRemoteNodeCount = n;
+    }
+    list.Clear();
+    for (int i = 0; i < n; ++i) {
+        CRemoteNodeRecord* p = new CRemoteNodeRecord();
+        const CString sec = NodeSection(i);
+        ReadRemoteNode(sec, *p);
+        if (bReadResults)
+            GetInt(sec, L"ConSuccess", &p->ConSuccess, 0);
+        else
+            p->ConSuccess = 0;
+        list.Add(p);
+    }
+    Close(FALSE);
+    return 1;
+}
+
+int CConfigFile::ImportRemoteNodes(CRemoteNodeListRef list, const CString& strPath)
+{
+    if (!Open(strPath, FALSE, TRUE))
+        return 0;
+    int n = 0;
+    if (list.IsNull() || !GetInt(kRemoteHeader, L"NodeNumber", &n, 0) || n > kMaxFileRecords) {
+        Close(FALSE);
+        return 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        CRemoteNodeRecord* p = new CRemoteNodeRecord();
+        ReadRemoteNode(NodeSection(i), *p);
+        list.Add(p);
+    }
+    Close(FALSE);
+    return 1;
+}

@@ -1,0 +1,794 @@
+#include "persist/IniFile.h"
+
+#include <cmath>
+
+#include "persist/FileUtil.h"
+#include "platform/Clock.h"
+
+namespace {
+
+const wchar_t kListSeparator[] = L"\\r\\n"; // the 4-character text backslash r backslash n
+
+bool IsBlank(wchar_t c)
+{
+    return c <= 0x20;
+}
+
+// "%d" as the C library reads it: white space, optional sign, decimal digits; wraps to 32 bits like the handheld's.
+bool ParseDecimal(const wchar_t* p, long long* pValue, const wchar_t** pEnd = nullptr)
+{
+    while (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n' || *p == L'\v' || *p == L'\f')
+        ++p;
+    bool negative = false;
+    if (*p == L'+' || *p == L'-') {
+        negative = (*p == L'-');
+        ++p;
+    }
+    if (*p < L'0' || *p > L'9')
+        return false;
+    unsigned long long v = 0;
+    while (*p >= L'0' && *p <= L'9') {
+        v = v * 10 + static_cast<unsigned long long>(*p - L'0');
+        v &= 0xFFFFFFFFFFull; // keep the low bits only; 32 of them are used
+        ++p;
+    }
+    long long s = static_cast<long long>(v);
+    *pValue = negative ? -s : s;
+    if (pEnd)
+        *pEnd = p;
+    return true;
+}
+
+// "%X": white space, optional sign, optional 0x, hexadecimal digits.
+bool ParseHex(const wchar_t* p, unsigned long long* pValue)
+{
+    while (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n' || *p == L'\v' || *p == L'\f')
+        ++p;
+    bool negative = false;
+    if (*p == L'+' || *p == L'-') {
+        negative = (*p == L'-');
+        ++p;
+    }
+    auto digit = [](wchar_t c) -> int {
+        if (c >= L'0' && c <= L'9')
+            return c - L'0';
+        if (c >= L'a' && c <= L'f')
+            return c - L'a' + 10;
+        if (c >= L'A' && c <= L'F')
+            return c - L'A' + 10;
+        return -1;
+    };
+    if (p[0] == L'0' && (p[1] == L'x' || p[1] == L'X') && digit(p[2]) >= 0)
+        p += 2;
+    if (digit(*p) < 0)
+        return false;
+    unsigned long long v = 0;
+    while (digit(*p) >= 0) {
+        v = ((v << 4) | static_cast<unsigned long long>(digit(*p))) & 0xFFFFFFFFFull;
+        ++p;
+    }
+    *pValue = negative ? (0 - v) : v;
+    return true;
+}
+
+// "%lf": the C library's reading in the C locale; at least one character must be used and the number must be finite.
+bool ParseDouble(const wchar_t* p, double* pValue)
+{
+    wchar_t* end = nullptr;
+    double d = wcstod_c(p, &end);
+    if (end == p || !std::isfinite(d))
+        return false;
+    *pValue = d;
+    return true;
+}
+
+int ToInt32(long long v)
+{
+    return static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long long>(v)));
+}
+
+// Tokens of a list value: trimmed, separated by any character at or below 0x20.
+std::vector<CString> Tokens(const CString& value)
+{
+    std::vector<CString> out;
+    const int n = value.GetLength();
+    int i = 0;
+    while (i < n) {
+        while (i < n && IsBlank(value[i]))
+            ++i;
+        int start = i;
+        while (i < n && !IsBlank(value[i]))
+            ++i;
+        if (i > start)
+            out.push_back(value.Mid(start, i - start));
+    }
+    return out;
+}
+
+// Text before the first "=" of a line; false for a line without "=".
+bool LineKey(const CString& line, CString& key)
+{
+    int eq = line.Find(L'=');
+    if (eq < 0)
+        return false;
+    key = line.Left(eq);
+    return true;
+}
+
+// A date part: leading blanks, optional sign, digits up to the first non-digit; no digits gives 0.
+int DatePart(const CString& s)
+{
+    long long v = 0;
+    if (!ParseDecimal(s, &v))
+        return 0;
+    return ToInt32(v);
+}
+
+} // namespace
+
+CString IniSafeText(const CString& text)
+{
+    CString out;
+    const int n = text.GetLength();
+    for (int i = 0; i < n; ++i) {
+        const unsigned b = static_cast<unsigned>(text[i]) & 0xFFu;
+        if (b >= 0x20 && b <= 0x7E)
+            out.AppendChar(text[i]);
+    }
+    return out;
+}
+
+void CIniSection::Clear()
+{
+    m_strName.Empty();
+    m_Lines.RemoveAll();
+}
+
+CIniFile::CIniFile() = default;
+
+CIniFile::~CIniFile()
+{
+    Close(FALSE);
+    FreeSections();
+}
+
+BOOL CIniFile::Open(const CString& strPath, BOOL bCreate, BOOL bLoad)
+{
+    m_strIniPath = strPath;
+    Close(FALSE);
+    m_bOpen = FALSE;
+    FreeSections();
+    if (strPath.IsEmpty())
+        return FALSE;
+
+    UINT flags = CFile::modeReadWrite | CFile::shareDenyWrite;
+    if (bCreate)
+        flags |= CFile::modeCreate | CFile::modeNoTruncate;
+    m_bOpen = CFile::Open(strPath, flags) ? TRUE : FALSE;
+
+    if (m_bOpen && bLoad) {
+        if (persist::ReadWholeFile(*this, m_Loaded)) {
+            m_nPosition = 0;
+            ParseLoadedText();
+        }
+        m_Loaded.clear();
+        m_Loaded.shrink_to_fit();
+    }
+    return m_bOpen;
+}
+
+BOOL CIniFile::Close(BOOL bSave)
+{
+    if (!m_bOpen)
+        return FALSE;
+
+    BOOL bResult = TRUE;
+    if (bSave) {
+        // The new text goes to a temporary file next to the old one and replaces it only once it is whole.
+        CFile tmp;
+        CString strTmp;
+        if (!persist::CreateTempBeside(m_strIniPath, tmp, strTmp)) {
+            bResult = FALSE;
+        } else {
+            m_bWriteFailed = FALSE;
+            BOOL bWritten = WriteSections(tmp);
+            bWritten = persist::CloseChecked(tmp) && bWritten;
+            if (bWritten)
+                bWritten = persist::ReplaceFile(strTmp, m_strIniPath);
+            if (!bWritten)
+                persist::RemoveFile(strTmp);
+            bResult = bWritten;
+        }
+    }
+
+    CFile::Close();
+    Sleep(1000);
+    FreeSections();
+    m_bOpen = FALSE;
+    return bResult;
+}
+
+void CIniFile::FreeSections()
+{
+    for (auto& s : m_Sections)
+        s->Clear();
+    m_Sections.clear();
+    m_pCurrentSection = nullptr;
+}
+
+// ---- Reading
+// ----------------------------------------------------------------------------------------------------------
+
+BOOL CIniFile::ReadByte(BYTE* pByte)
+{
+    if (m_nPosition < 0 || m_nPosition >= static_cast<int>(m_Loaded.size()))
+        return FALSE;
+    *pByte = m_Loaded[static_cast<size_t>(m_nPosition++)];
+    return TRUE;
+}
+
+BOOL CIniFile::ReadLine(CString& line)
+{
+    line.Empty();
+    BYTE b = 0;
+    for (;;) {
+        if (!ReadByte(&b))
+            return line.IsEmpty() ? FALSE : TRUE;
+        if (b == 0x0D) {
+            // An LF right after the CR belongs to the same line end; any other byte begins the next line.
+            if (m_nPosition < static_cast<int>(m_Loaded.size()) && m_Loaded[static_cast<size_t>(m_nPosition)] == 0x0A)
+                ++m_nPosition;
+            return TRUE;
+        }
+        if (b == 0x0A || b == 0x09)
+            continue;
+        if (b < 0x20 || b > 0x7F)
+            return line.IsEmpty() ? FALSE : TRUE;
+        line.AppendChar(static_cast<wchar_t>(b));
+    }
+}
+
+BOOL CIniFile::ParseLoadedText()
+{
+    if (!m_bOpen)
+        return FALSE;
+    FreeSections();
+    BOOL bSectionBegun = FALSE;
+    CString line;
+    while (ReadLine(line)) {
+        const int n = line.GetLength();
+        if (n == 0)
+            continue;
+        if (n >= 2 && line[0] == L'[' && line[n - 1] == L']') {
+            auto s = std::make_unique<CIniSection>();
+            s->m_strName = line.Mid(1, n - 2);
+            m_pCurrentSection = s.get();
+            m_Sections.push_back(std::move(s));
+            bSectionBegun = TRUE;
+        } else if (bSectionBegun && m_pCurrentSection) {
+            m_pCurrentSection->m_Lines.Add(line);
+        }
+    }
+    return m_Sections.empty() ? FALSE : TRUE;
+}
+
+// ---- Lookup
+// -----------------------------------------------------------------------------------------------------------
+
+BOOL CIniFile::FindValue(const CString& sec, const CString& key, CString& value) const
+{
+    for (const auto& s : m_Sections) {
+        if (s->m_strName != sec)
+            continue;
+        BOOL bFound = FALSE;
+        const int n = static_cast<int>(s->m_Lines.GetSize());
+        for (int i = 0; i < n; ++i) {
+            const CString& line = s->m_Lines[i];
+            CString k;
+            if (LineKey(line, k) && k == key) {
+                value = line.Mid(k.GetLength() + 1);
+                bFound = TRUE;
+            }
+        }
+        return bFound; // later sections of the same name are never searched
+    }
+    return FALSE;
+}
+
+int CIniFile::FindKeyIndex(const CIniSection& section, const CString& key)
+{
+    const int n = static_cast<int>(section.m_Lines.GetSize());
+    for (int i = 0; i < n; ++i) {
+        CString k;
+        if (LineKey(section.m_Lines[i], k) && k == key)
+            return i;
+    }
+    return -1;
+}
+
+void CIniFile::SetValue(const CString& sec, const CString& key, const CString& line)
+{
+    const CString safeLine = IniSafeText(line);
+    CIniSection* pLast = nullptr;
+    for (auto& s : m_Sections) {
+        if (s->m_strName != sec)
+            continue;
+        pLast = s.get();
+        int i = FindKeyIndex(*s, key);
+        if (i >= 0) {
+            s->m_Lines.SetAt(i, safeLine);
+            return;
+        }
+    }
+    if (!pLast) {
+        auto s = std::make_unique<CIniSection>();
+        s->m_strName = IniSafeText(sec);
+        pLast = s.get();
+        m_Sections.push_back(std::move(s));
+    }
+    pLast->m_Lines.Add(safeLine);
+}
+
+BOOL CIniFile::DeleteKey(const CString& sec, const CString& key)
+{
+    BOOL bDeleted = FALSE;
+    for (auto& s : m_Sections) {
+        if (s->m_strName != sec)
+            continue;
+        for (int i = static_cast<int>(s->m_Lines.GetSize()) - 1; i >= 0; --i) {
+            CString k;
+            if (LineKey(s->m_Lines[i], k) && k == key) {
+                s->m_Lines.RemoveAt(i);
+                bDeleted = TRUE;
+            }
+        }
+    }
+    return bDeleted;
+}
+
+BOOL CIniFile::GetSectionLines(const CString& sec, CStringArray& out) const
+{
+    out.RemoveAll();
+    for (const auto& s : m_Sections) {
+        if (s->m_strName == sec) {
+            out.Append(s->m_Lines);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CIniFile::GetSectionKeys(const CString& sec, CStringArray& out) const
+{
+    out.RemoveAll();
+    for (const auto& s : m_Sections) {
+        if (s->m_strName != sec)
+            continue;
+        const int n = static_cast<int>(s->m_Lines.GetSize());
+        for (int i = 0; i < n; ++i) {
+            CString k;
+            if (LineKey(s->m_Lines[i], k))
+                out.Add(k);
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CIniFile::GetSectionNames(CStringArray& out) const
+{
+    out.RemoveAll();
+    for (const auto& s : m_Sections)
+        out.Add(s->m_strName);
+    return m_Sections.empty() ? FALSE : TRUE;
+}
+
+BOOL CIniFile::DeleteSection(const CString& sec)
+{
+    BOOL bDeleted = FALSE;
+    for (size_t i = m_Sections.size(); i-- > 0;) {
+        if (m_Sections[i]->m_strName == sec) {
+            if (m_pCurrentSection == m_Sections[i].get())
+                m_pCurrentSection = nullptr;
+            m_Sections[i]->Clear();
+            m_Sections.erase(m_Sections.begin() + static_cast<std::ptrdiff_t>(i));
+            bDeleted = TRUE;
+        }
+    }
+    return bDeleted;
+}
+
+// ---- Getters
+// ----------------------------------------------------------------------------------------------------------
+
+BOOL CIniFile::GetInt(const CString& sec, const CString& key, int* pOut, int nDefault)
+{
+    *pOut = nDefault;
+    CString v;
+    long long n = 0;
+    if (!FindValue(sec, key, v) || !ParseDecimal(v, &n))
+        return FALSE;
+    *pOut = ToInt32(n);
+    return TRUE;
+}
+
+BOOL CIniFile::GetInt(const CString& sec, const CString& key, DWORD* pOut, DWORD nDefault)
+{
+    int n = 0;
+    BOOL b = GetInt(sec, key, &n, static_cast<int>(nDefault));
+    *pOut = static_cast<DWORD>(n);
+    return b;
+}
+
+BOOL CIniFile::GetInt(const CString& sec, const CString& key, long* pOut, long nDefault)
+{
+    int n = 0;
+    BOOL b = GetInt(sec, key, &n, static_cast<int>(nDefault));
+    *pOut = b ? n : nDefault;
+    return b;
+}
+
+BOOL CIniFile::GetHex(const CString& sec, const CString& key, DWORD* pOut, DWORD nDefault)
+{
+    *pOut = nDefault;
+    CString v;
+    unsigned long long n = 0;
+    if (!FindValue(sec, key, v) || !ParseHex(v, &n))
+        return FALSE;
+    *pOut = static_cast<DWORD>(n);
+    return TRUE;
+}
+
+BOOL CIniFile::GetDouble(const CString& sec, const CString& key, double* pOut, double dDefault)
+{
+    *pOut = dDefault;
+    CString v;
+    double d = 0.0;
+    if (!FindValue(sec, key, v) || !ParseDouble(v, &d))
+        return FALSE;
+    *pOut = d;
+    return TRUE;
+}
+
+BOOL CIniFile::GetBool(const CString& sec, const CString& key, BOOL* pOut, BOOL bDefault)
+{
+    *pOut = bDefault;
+    CString v;
+    if (!FindValue(sec, key, v))
+        return FALSE;
+    if (v.CompareNoCase(L"TRUE") == 0) {
+        *pOut = TRUE;
+        return TRUE;
+    }
+    if (v.CompareNoCase(L"FALSE") == 0) {
+        *pOut = FALSE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CIniFile::GetString(const CString& sec, const CString& key, CString& out, const CString& strDefault)
+{
+    out = strDefault;
+    CString v;
+    if (!FindValue(sec, key, v))
+        return FALSE;
+    out = v;
+    return TRUE;
+}
+
+BOOL CIniFile::GetStringList(const CString& sec, const CString& key, CStringArray& out)
+{
+    out.RemoveAll();
+    CString v;
+    if (!FindValue(sec, key, v))
+        return FALSE;
+    const int sepLen = 4;
+    int start = 0;
+    for (;;) {
+        int at = v.Find(kListSeparator, start);
+        if (at < 0) {
+            CString last = v.Mid(start);
+            if (!last.IsEmpty())
+                out.Add(last);
+            break;
+        }
+        out.Add(v.Mid(start, at - start));
+        start = at + sepLen;
+    }
+    return TRUE;
+}
+
+BOOL CIniFile::GetBytes(const CString& sec, const CString& key, BYTE* pOut, int nCapacity)
+{
+    CString v;
+    if (!pOut || !FindValue(sec, key, v))
+        return FALSE;
+    int k = 0;
+    for (const CString& t : Tokens(v)) {
+        if (k >= nCapacity)
+            break;
+        unsigned long long n = 0;
+        if (ParseHex(t, &n))
+            pOut[k++] = static_cast<BYTE>(n & 0xFF);
+    }
+    return TRUE;
+}
+
+BOOL CIniFile::GetByteArray(const CString& sec, const CString& key, CByteArray* pOut)
+{
+    if (!pOut)
+        return FALSE;
+    pOut->RemoveAll();
+    CString v;
+    if (!FindValue(sec, key, v))
+        return FALSE;
+    for (const CString& t : Tokens(v)) {
+        unsigned long long n = 0;
+        if (ParseHex(t, &n))
+            pOut->Add(static_cast<BYTE>(n & 0xFF));
+    }
+    return TRUE;
+}
+
+BOOL CIniFile::GetDWordArray(const CString& sec, const CString& key, CDWordArray* pOut)
+{
+    if (!pOut)
+        return FALSE;
+    pOut->RemoveAll();
+    CString v;
+    if (!FindValue(sec, key, v))
+        return FALSE;
+    for (const CString& t : Tokens(v)) {
+        long long n = 0;
+        if (ParseDecimal(t, &n))
+            pOut->Add(static_cast<DWORD>(ToInt32(n)));
+    }
+    return TRUE;
+}
+
+BOOL CIniFile::GetIntArray(const CString& sec, const CString& key, int* pCount, int* pValues)
+{
+    CString v;
+    if (!pCount || !FindValue(sec, key, v))
+        return FALSE;
+    std::vector<CString> t = Tokens(v);
+    long long n = 0;
+    if (t.empty() || !ParseDecimal(t[0], &n)) {
+        *pCount = 0;
+        return FALSE;
+    }
+    const int capacity = *pCount;
+    if (capacity < 1 || !pValues)
+        return FALSE;
+    int stored = 0;
+    for (size_t i = 1; i < t.size() && stored < capacity; ++i) {
+        long long x = 0;
+        if (ParseDecimal(t[i], &x))
+            pValues[stored++] = ToInt32(x);
+    }
+    *pCount = stored;
+    return TRUE;
+}
+
+BOOL CIniFile::GetDoubleArray(const CString& sec, const CString& key, int* pCount, double* pValues)
+{
+    CString v;
+    if (!pCount || !FindValue(sec, key, v))
+        return FALSE;
+    std::vector<CString> t = Tokens(v);
+    long long n = 0;
+    if (t.empty() || !ParseDecimal(t[0], &n)) {
+        *pCount = 0;
+        return FALSE;
+    }
+    const int capacity = *pCount;
+    if (capacity < 1 || !pValues)
+        return FALSE;
+    int stored = 0;
+    for (size_t i = 1; i < t.size() && stored < capacity; ++i) {
+        double x = 0.0;
+        if (ParseDouble(t[i], &x))
+            pValues[stored++] = x;
+    }
+    *pCount = stored;
+    return TRUE;
+}
+
+BOOL CIniFile::GetDateTime(const CString& sec, const CString& key, CTime* pOut, const CTime& tDefault)
+{
+    if (!m_bOpen || !pOut)
+        return FALSE;
+    *pOut = tDefault;
+    CString v;
+    if (!FindValue(sec, key, v))
+        return FALSE;
+
+    // Cut at "/", "/", " ", ":", ":"; a separator that is missing or that begins the remaining text is invalid.
+    const wchar_t seps[5] = {L'/', L'/', L' ', L':', L':'};
+    int parts[6] = {};
+    CString rest = v;
+    for (int i = 0; i < 5; ++i) {
+        int at = rest.Find(seps[i]);
+        if (at <= 0)
+            return FALSE;
+        parts[i] = DatePart(rest.Left(at));
+        rest = rest.Mid(at + 1);
+    }
+    parts[5] = DatePart(rest);
+
+    if (!persist::ValidDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]))
+        return FALSE;
+    *pOut = CTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], -1);
+    return TRUE;
+}
+
+// ---- Setters
+// ----------------------------------------------------------------------------------------------------------
+
+BOOL CIniFile::SetLine(const CString& sec, const CString& key, const CString& value)
+{
+    if (!m_bOpen)
+        return FALSE;
+    SetValue(sec, key, key + L"=" + value);
+    return TRUE;
+}
+
+BOOL CIniFile::SetInt(const CString& sec, const CString& key, int nValue)
+{
+    CString s;
+    s.Format(L"%d", nValue);
+    return SetLine(sec, key, s);
+}
+
+BOOL CIniFile::SetInt(const CString& sec, const CString& key, DWORD nValue)
+{
+    return SetInt(sec, key, static_cast<int>(nValue));
+}
+
+BOOL CIniFile::SetInt(const CString& sec, const CString& key, long nValue)
+{
+    return SetInt(sec, key, static_cast<int>(nValue));
+}
+
+BOOL CIniFile::SetIntPadded(const CString& sec, const CString& key, int nValue)
+{
+    CString s;
+    s.Format(L"%.10d", nValue);
+    return SetLine(sec, key, s);
+}
+
+BOOL CIniFile::SetHex(const CString& sec, const CString& key, DWORD nValue, int nDigits)
+{
+    CString fmt, s;
+    fmt.Format(L"%%.%dX", nDigits);
+    s.Format(fmt, nValue);
+    return SetLine(sec, key, s);
+}
+
+BOOL CIniFile::SetDouble(const CString& sec, const CString& key, double dValue, int nDigits)
+{
+    CString fmt, s;
+    fmt.Format(L"%%.%de", nDigits);
+    s.Format(fmt, dValue);
+    return SetLine(sec, key, s);
+}
+
+BOOL CIniFile::SetBool(const CString& sec, const CString& key, BOOL bValue)
+{
+    return SetLine(sec, key, bValue ? CString(L"TRUE") : CString(L"FALSE"));
+}
+
+BOOL CIniFile::SetString(const CString& sec, const CString& key, const CString& strValue)
+{
+    return SetLine(sec, key, strValue);
+}
+
+BOOL CIniFile::SetStringList(const CString& sec, const CString& key, const CStringArray& items)
+{
+    CString joined;
+    const int n = static_cast<int>(items.GetSize());
+    for (int i = 0; i < n; ++i) {
+        CString item = items[i];
+        item.Replace(L"\r", L"\\r");
+        item.Replace(L"\n", L"\\n");
+        if (i > 0)
+            joined += kListSeparator;
+        joined += item;
+    }
+    return SetLine(sec, key, joined);
+}
+
+BOOL CIniFile::SetBytes(const CString& sec, const CString& key, const BYTE* p, int n)
+{
+    CString s;
+    for (int i = 0; p && i < n; ++i)
+        s.AppendFormat(i == 0 ? L"%.2X" : L" %.2X", static_cast<unsigned>(p[i]));
+    return SetLine(sec, key, s);
+}
+
+BOOL CIniFile::SetByteArray(const CString& sec, const CString& key, const CByteArray& a)
+{
+    return SetBytes(sec, key, a.GetData(), static_cast<int>(a.GetSize()));
+}
+
+BOOL CIniFile::SetDWordArray(const CString& sec, const CString& key, const CDWordArray& a)
+{
+    CString s;
+    const int n = static_cast<int>(a.GetSize());
+    for (int i = 0; i < n; ++i)
+        s.AppendFormat(i == 0 ? L"%d" : L" %d", static_cast<int>(a[i]));
+    return SetLine(sec, key, s);
+}
+
+BOOL CIniFile::SetIntArray(const CString& sec, const CString& key, int n, const int* pValues)
+{
+    CString s;
+    s.Format(L"%d", n);
+    for (int i = 0; pValues && i < n; ++i)
+        s.AppendFormat(L" %d", pValues[i]);
+    return SetLine(sec, key, s);
+}
+
+BOOL CIniFile::SetDoubleArray(const CString& sec, const CString& key, int n, const double* pValues, int nDigits)
+{
+    CString fmt, s;
+    fmt.Format(L" %%.%de", nDigits);
+    s.Format(L"%d", n);
+    for (int i = 0; pValues && i < n; ++i)
+        s.AppendFormat(fmt, pValues[i]);
+    return SetLine(sec, key, s);
+}
+
+BOOL CIniFile::SetDateTime(const CString& sec, const CString& key, const CTime& t)
+{
+    CString s;
+    s.Format(L"%.4d/%.2d/%.2d %.2d:%.2d:%.2d", t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(),
+             t.GetSecond());
+    return SetLine(sec, key, s);
+}
+
+// ---- Writing
+// ----------------------------------------------------------------------------------------------------------
+
+BOOL CIniFile::PutByte(CFile& out, BYTE b)
+{
+    m_Buffer[m_nPosition++] = b;
+    if (m_nPosition >= static_cast<int>(sizeof(m_Buffer)))
+        return FlushBuffer(out);
+    return TRUE;
+}
+
+BOOL CIniFile::FlushBuffer(CFile& out)
+{
+    if (m_nPosition > 0) {
+        if (!persist::WriteAll(out, m_Buffer, static_cast<UINT>(m_nPosition)))
+            m_bWriteFailed = TRUE;
+    }
+    m_nPosition = 0;
+    return m_bWriteFailed ? FALSE : TRUE;
+}
+
+BOOL CIniFile::WriteLine(CFile& out, const CString& line)
+{
+    const int n = line.GetLength();
+    for (int i = 0; i < n; ++i)
+        PutByte(out, static_cast<BYTE>(static_cast<unsigned>(line[i]) & 0xFF));
+    PutByte(out, 0x0D);
+    PutByte(out, 0x0A);
+    return m_bWriteFailed ? FALSE : TRUE;
+}
+
+BOOL CIniFile::WriteSections(CFile& out)
+{
+    m_nPosition = 0;
+    for (const auto& s : m_Sections) {
+        WriteLine(out, L"[" + s->m_strName + L"]");
+        const int n = static_cast<int>(s->m_Lines.GetSize());
+        for (int i = 0; i < n; ++i)
+            WriteLine(out, s->m_Lines[i]);
+        WriteLine(out, CString());
+    }
+    FlushBuffer(out);
+    return m_bWriteFailed ? FALSE : TRUE;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Shared by the persistence tests: a temporary device root, a fast clock, raw file access by handheld path, and a
+// logger stand-in whose parts a CConfigFile can be bound to.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "model/LoggerMemberRecords.h"
+#include "model/LoggerRecord.h"
+#include "model/SensorRecord.h"
+#include "persist/ConfigFile.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Registry.h"
+
+namespace persist_test {
+
+typedef CTypedPtrArray<CPtrArray, CSensorRecord*> CSensorRecordListForTest;
+
+// Every test gets an empty device root; every INI close (1000 ms) costs a millisecond.
+class TempRootTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = fs::temp_directory_path() /
+                 ("persist_test_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        platform::SetDeviceRootForTest(m_root.string());
+        platform::ReloadRegistryForTest();
+        platform::SetClockScale(1000.0);
+        CreateDirectory(L"\\My Documents\\Morvane", nullptr);
+    }
+    void TearDown() override
+    {
+        platform::ReloadRegistryForTest();
+        platform::SetDeviceRootForTest(std::string());
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+    // The bytes of a file named by its handheld path.
+    static std::string ReadBytes(const wchar_t* handheld)
+    {
+        std::ifstream in(platform::ToLinuxPath(handheld), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void WriteBytes(const wchar_t* handheld, const std::string& bytes)
+    {
+        std::ofstream out(platform::ToLinuxPath(handheld), std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    static bool Exists(const wchar_t* handheld) { return std::filesystem::exists(platform::ToLinuxPath(handheld)); }
+
+    std::filesystem::path m_root;
+};
+
+// The parts of a logger that the configuration files read and write.
+struct FakeLogger {
+    CLoggerRecord rec;
+    int deviceType = 0;
+    int compPageLen = 518;
+    CSensorRecordListForTest current, desired, currentBus, desiredBus;
+    CIntervalEntry intervals[INTERVAL_TABLE_SIZE];
+    int nodeIndex[256] = {};
+    CStringArray busSerials, modbusAddresses;
+
+    FakeLogger() { rec.m_CustomUnits.m_Label = L"mm"; }
+    ~FakeLogger()
+    {
+        CSensorListRef(current).Clear();
+        CSensorListRef(desired).Clear();
+        CSensorListRef(currentBus).Clear();
+        CSensorListRef(desiredBus).Clear();
+    }
+
+    CConfigLoggerView View()
+    {
+        CConfigLoggerView v;
+        v.pCurrentRecord = &rec;
+        v.getDeviceType = [this] { return deviceType; };
+        v.getCompPageLen = [this] { return compPageLen; };
+        v.setCompPageLen = [this](int n) { compPageLen = n; };
+        v.currentSensors = CSensorListRef(current);
+        v.desiredSensors = CSensorListRef(desired);
+        v.currentBusSensors = CSensorListRef(currentBus);
+        v.desiredBusSensors = CSensorListRef(desiredBus);
+        v.pReadIntervals = intervals;
+        v.nReadIntervals = INTERVAL_TABLE_SIZE;
+        v.pBusNodeIndex = nodeIndex;
+        v.nBusNodeIndex = 256;
+        v.pBusNodeSerials = &busSerials;
+        v.pModbusNodeAddresses = &modbusAddresses;
+        return v;
+    }
+};
+
+} // namespace persist_test
