@@ -378,3 +378,16 @@ int CSerial::ReadTimer()
         return 0;
     return static_cast<int>(-d);
 }
+
+void CSerial::StartWindow(Window& window, int span)
+{
+    if (window.onTimer)
+        StartTimer(span);
+    else
+        window.deadline = GetTickCount() + static_cast<DWORD>(span);
+}
+
+bool CSerial::WindowEnded(const Window& window)
+{
+    return window.onTimer ? ReadTimer() == 0 : Expired(window.deadline);
+}

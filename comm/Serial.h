@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <type_traits>
 
 #include "platform/WinTypes.h"
@@ -373,6 +374,60 @@ private:
     int LiveReading(const char* cmd, char* reply, int capacity, bool acoustic);
     int BlockWriteAnswer(const CString& cmd);
     int ReadStarLine(char* text, DWORD windowMs, int capacity, int* received);
+
+    // A reader's wait window: a tick-count deadline (span in ms) or the object's tick timer (span in 10 ms ticks),
+    // whichever the exchange has always been timed by.
+    struct Window {
+        bool onTimer;       ///< true: StartTimer/ReadTimer; false: a GetTickCount deadline
+        DWORD deadline = 0; ///< tick count at which a deadline window ends
+    };
+    // Starts or renews the window: span ms from now, or span ticks on the tick timer.
+    void StartWindow(Window& window, int span);
+    // True once the window has ended or the stop flag is set.
+    bool WindowEnded(const Window& window);
+
+    // One echo line (see ReadBackCmd) within span of the window; 1 when a line ended, 0 when the window did. The line
+    // is zero-terminated either way; *received (may be null) counts every byte taken, CR and LF included.
+    int ReadEchoLine(char* line, int capacity, bool onTimer, int span, int* received);
+    // Drains for 10 ms, sends a space-form command and reads its echo line into an area of echoArea bytes. A line
+    // that is not the echo and carries more than 5 bytes is stale traffic: the read then waits 1 s and drains again.
+    void SendSpaceCommand(const std::string& text, int echoArea);
+
+    // Timing of a block read's data phase.
+    struct BlockTiming {
+        bool onTimer; ///< windows on the tick timer (spans in 10 ms ticks) rather than tick-count deadlines (ms)
+        int first;    ///< window for the first byte
+        int next;     ///< window renewed by each stored data byte
+        int pollMs;   ///< ms slept between looks while nothing waits
+    };
+    // How a block read's data phase ended.
+    struct BlockRead {
+        enum End { Checked, BadCheck, Stopped } end; ///< check byte matched, check byte wrong, bytes stopped
+        long stored;                                 ///< data bytes stored in the buffer
+        // The dash-form and page reads' result for n bytes asked: n, -n for a wrong check byte, -stored when the
+        // bytes stopped.
+        int Signed(long n) const { return static_cast<int>(end == Checked ? n : end == BadCheck ? -n : -stored); }
+    };
+    // The data phase after an echo line: one LF (a first byte 0x0A is taken for it), n data bytes into buffer (which
+    // must hold n), then the check byte, compared with the sum of the data modulo 256.
+    BlockRead ReadCheckedBlock(unsigned char* buffer, long n, const BlockTiming& timing);
+    // Up to total bytes into buffer in whole chunks of the input queue, polling every 5 ms, until total have come or
+    // the window ends: firstMs from the call, then renewMs from each chunk (renewMs 0: the first window holds for all
+    // chunks). Returns the bytes read.
+    int ReadChunks(unsigned char* buffer, int total, DWORD firstMs, DWORD renewMs);
+
+    // A line reader's window: windowMs renewed by every byte, ended at the latest a grace after the first window or
+    // after a byte limit (see SerialMonitor.cpp), so input that never forms a line cannot hold the reader.
+    struct LineWindow {
+        DWORD windowMs; ///< ms of silence that end the read
+        DWORD deadline; ///< tick count: end of the current silence window
+        DWORD hardEnd;  ///< tick count: latest end of the read
+        int received;   ///< bytes taken so far
+    };
+    LineWindow StartLineWindow(DWORD windowMs) const;
+    // The next byte into *c: true, or false when the window or its bound has ended (the bound is tested after each
+    // byte the caller has taken, before waiting for the next).
+    bool NextLineByte(LineWindow& window, char* c);
 
     bool PortUsable() const;
     void StoreError(const wchar_t* format);

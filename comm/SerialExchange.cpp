@@ -147,63 +147,23 @@ int CSerial::ReadSerialData(CString* text)
     return n;
 }
 
-int CSerial::ReadBackCmd(char* line, int ms, int capacity)
+int CSerial::ReadEchoLine(char* line, int capacity, bool onTimer, int span, int* received)
 {
-    PortLock lock(*this);
-    if (line == nullptr || capacity <= 0)
-        return 0;
-    const DWORD deadline = GetTickCount() + static_cast<DWORD>(std::max(ms, 0));
-    int stored = 0;
-    int lineChars = 0;
-    for (;;) {
-        const char c = ReadPort();
-        if (c == 0) {
-            if (Expired(deadline))
-                break;
-            PollSleep(50);
-            continue;
-        }
-        if (c == kLF)
-            continue;
-        if (c == kCR) {
-            if (lineChars > 0) {
-                line[stored] = 0;
-                return 1;
-            }
-            continue;
-        }
-        ++lineChars;
-        if (stored < capacity - 1)
-            line[stored++] = c;
-        // The window counts from the call, so a line that never ends cannot hold the reader.
-        if (Expired(deadline))
-            break;
-    }
-    line[stored] = 0;
-    return 0;
-}
-
-int CSerial::ReadBackCmd(char* line, int* count, int capacity)
-{
-    PortLock lock(*this);
-    if (count != nullptr)
-        *count = 0;
-    if (line == nullptr || capacity <= 0)
-        return 0;
-    StartTimer(150);
-    int received = 0;
+    Window window{onTimer};
+    StartWindow(window, span);
+    int taken = 0;
     int stored = 0;
     int lineChars = 0;
     int result = 0;
     for (;;) {
         const char c = ReadPort();
         if (c == 0) {
-            if (ReadTimer() == 0)
+            if (WindowEnded(window))
                 break;
             PollSleep(50);
             continue;
         }
-        ++received;
+        ++taken;
         if (c == kLF)
             continue;
         if (c == kCR) {
@@ -216,13 +176,33 @@ int CSerial::ReadBackCmd(char* line, int* count, int capacity)
         ++lineChars;
         if (stored < capacity - 1)
             line[stored++] = c;
-        if (ReadTimer() == 0)
+        // The window counts from the call, so a line that never ends cannot hold the reader.
+        if (WindowEnded(window))
             break;
     }
     line[stored] = 0;
-    if (count != nullptr)
-        *count = received;
+    if (received != nullptr)
+        *received = taken;
     return result;
+}
+
+int CSerial::ReadBackCmd(char* line, int ms, int capacity)
+{
+    PortLock lock(*this);
+    if (line == nullptr || capacity <= 0)
+        return 0;
+    return ReadEchoLine(line, capacity, false, std::max(ms, 0), nullptr);
+}
+
+int CSerial::ReadBackCmd(char* line, int* count, int capacity)
+{
+    PortLock lock(*this);
+    if (count != nullptr)
+        *count = 0;
+    if (line == nullptr || capacity <= 0)
+        return 0;
+    // 1.5 s on the tick timer.
+    return ReadEchoLine(line, capacity, true, 150, count);
 }
 
 int CSerial::ReadBackCmdWithCR(char* line, int ms, int capacity)

@@ -12,8 +12,10 @@
 #include "comm/SerialText.h"
 #include "platform/Clock.h"
 
+using comm_detail::BeginsWith;
 using comm_detail::Contains;
 using comm_detail::Narrow;
+using comm_detail::Sum8;
 using comm_detail::Upper;
 
 namespace {
@@ -25,51 +27,22 @@ constexpr int kEchoLineDash = 800;
 constexpr int kEchoLineText = 1048;
 constexpr int kEchoLineStatus = 512;
 
-bool BeginsWith(const char* line, const std::string& prefix)
-{
-    return strncmp(line, prefix.c_str(), prefix.size()) == 0;
-}
-
 } // namespace
 
-// ---- Space-form block reads ---------------------------------------------------------------------------------------
+// ---- Block data phase ---------------------------------------------------------------------------------------------
 
-int CSerial::BlockReadSpace(const char* cmdText, long first, long last, unsigned char* buffer, int capacity,
-                            bool ramWindow)
+CSerial::BlockRead CSerial::ReadCheckedBlock(unsigned char* buffer, long n, const BlockTiming& timing)
 {
-    PortLock lock(*this);
-    const long n = last - first + 1;
-    if (buffer == nullptr || n <= 0 || n > capacity)
-        return 0;
-    ClearRxBuffer(0.01);
+    Window window{timing.onTimer};
+    StartWindow(window, timing.first);
     unsigned char sum = 0;
-
-    CString cmd;
-    cmd.Format(L"%s %.4lX %.4lX", cmdText, first, last);
-    const std::string text = Narrow(cmd);
-    TransmitStr(text.c_str());
-
-    // A line that is not our echo and carries more than a few bytes is stale traffic: let it finish and drop it.
-    char line[kEchoLineSpace];
-    int count = 0;
-    if (ReadBackCmd(line, &count, sizeof line) == 1 && !BeginsWith(line, text) && count > 5) {
-        Pause(1000);
-        ClearRxBuffer(0.01);
-    }
-
-    // The data phase follows in every case: 500 ms for each byte (the RAM reads: 50 ms by the tick count).
-    const DWORD ramSpan = 50;
-    DWORD ramDeadline = GetTickCount() + ramSpan;
-    if (!ramWindow)
-        StartTimer(50);
     long stored = 0;
     bool atStart = true;
     for (;;) {
         if (ReadDataWaiting() <= 0) {
-            const bool expired = ramWindow ? Expired(ramDeadline) : ReadTimer() == 0;
-            if (expired)
-                return 0;
-            PollSleep(50);
+            if (WindowEnded(window))
+                return {BlockRead::Stopped, stored};
+            PollSleep(timing.pollMs);
             continue;
         }
         unsigned char b = 0;
@@ -84,14 +57,65 @@ int CSerial::BlockReadSpace(const char* cmdText, long first, long last, unsigned
         if (stored < n) {
             buffer[stored++] = b;
             sum = static_cast<unsigned char>(sum + b);
-            if (ramWindow)
-                ramDeadline = GetTickCount() + ramSpan;
-            else
-                StartTimer(50);
+            StartWindow(window, timing.next);
             continue;
         }
-        return b == sum ? 1 : 0;
+        return {b == sum ? BlockRead::Checked : BlockRead::BadCheck, stored};
     }
+}
+
+int CSerial::ReadChunks(unsigned char* buffer, int total, DWORD firstMs, DWORD renewMs)
+{
+    DWORD deadline = GetTickCount() + firstMs;
+    int got = 0;
+    while (got < total) {
+        if (ReadDataWaiting() <= 0) {
+            if (Expired(deadline))
+                break;
+            PollSleep(5);
+            continue;
+        }
+        // Whole chunks of the queue at once, never more than the answer has.
+        const int taken = ReadPortMulti(buffer + got, total - got);
+        if (taken <= 0)
+            continue;
+        got += taken;
+        if (renewMs != 0)
+            deadline = GetTickCount() + renewMs;
+    }
+    return got;
+}
+
+// ---- Space-form block reads ---------------------------------------------------------------------------------------
+
+void CSerial::SendSpaceCommand(const std::string& text, int echoArea)
+{
+    ClearRxBuffer(0.01);
+    TransmitStr(text.c_str());
+
+    // A line that is not our echo and carries more than a few bytes is stale traffic: let it finish and drop it.
+    std::string line(static_cast<size_t>(echoArea), '\0');
+    int count = 0;
+    if (ReadBackCmd(line.data(), &count, echoArea) == 1 && !BeginsWith(line.c_str(), text) && count > 5) {
+        Pause(1000);
+        ClearRxBuffer(0.01);
+    }
+}
+
+int CSerial::BlockReadSpace(const char* cmdText, long first, long last, unsigned char* buffer, int capacity,
+                            bool ramWindow)
+{
+    PortLock lock(*this);
+    const long n = last - first + 1;
+    if (buffer == nullptr || n <= 0 || n > capacity)
+        return 0;
+    CString cmd;
+    cmd.Format(L"%s %.4lX %.4lX", cmdText, first, last);
+    SendSpaceCommand(Narrow(cmd), kEchoLineSpace);
+
+    // The data phase follows in every case: 500 ms for each byte (the RAM reads: 50 ms by the tick count).
+    const BlockTiming timing = ramWindow ? BlockTiming{false, 50, 50, 50} : BlockTiming{true, 50, 50, 50};
+    return ReadCheckedBlock(buffer, n, timing).end == BlockRead::Checked ? 1 : 0;
 }
 
 int CSerial::CmdReadBinary(long first, long last, unsigned char* buffer, int capacity)
@@ -177,39 +201,8 @@ int CSerial::BlockReadDash(long first, long last, unsigned char* buffer, bool se
         return -1;
 
     // Cable: 500 ms for the first byte, 300 ms for each next one. Radio: 500 ms for each on the tick timer.
-    DWORD deadline = GetTickCount() + 500;
-    if (xbee)
-        StartTimer(50);
-    unsigned char sum = 0;
-    long stored = 0;
-    bool atStart = true;
-    for (;;) {
-        if (ReadDataWaiting() <= 0) {
-            const bool expired = xbee ? ReadTimer() == 0 : Expired(deadline);
-            if (expired)
-                return static_cast<int>(-stored);
-            PollSleep(50);
-            continue;
-        }
-        unsigned char b = 0;
-        if (ReadData(&b, 1) != 1)
-            continue;
-        if (atStart) {
-            atStart = false;
-            if (b == kLF)
-                continue;
-        }
-        if (stored < n) {
-            buffer[stored++] = b;
-            sum = static_cast<unsigned char>(sum + b);
-            if (xbee)
-                StartTimer(50);
-            else
-                deadline = GetTickCount() + 300;
-            continue;
-        }
-        return b == sum ? static_cast<int>(n) : static_cast<int>(-n);
-    }
+    const BlockTiming timing = xbee ? BlockTiming{true, 50, 50, 50} : BlockTiming{false, 500, 300, 50};
+    return ReadCheckedBlock(buffer, n, timing).Signed(n);
 }
 
 int CSerial::CmdReadBinary(long first, long last, unsigned char* buffer, bool serialEE, int capacity)
@@ -229,43 +222,13 @@ int CSerial::CmdReadASCIICPURam(int first, int last, unsigned char* buffer, long
     PortLock lock(*this);
     if (buffer == nullptr || max <= 0)
         return 0;
-    ClearRxBuffer(0.01);
     CString cmd;
     cmd.Format(L"RR %.4lX %.4lX", static_cast<long>(first), static_cast<long>(last));
-    const std::string text = Narrow(cmd);
-    TransmitStr(text.c_str());
+    SendSpaceCommand(Narrow(cmd), kEchoLineText);
 
-    char line[kEchoLineText];
-    int count = 0;
-    if (ReadBackCmd(line, &count, sizeof line) == 1 && !BeginsWith(line, text) && count > 5) {
-        Pause(1000);
-        ClearRxBuffer(0.01);
-    }
-
-    StartTimer(50);
-    long stored = 0;
-    bool atStart = true;
-    for (;;) {
-        if (ReadDataWaiting() <= 0) {
-            if (ReadTimer() == 0)
-                return 0;
-            PollSleep(50);
-            continue;
-        }
-        unsigned char b = 0;
-        if (ReadData(&b, 1) != 1)
-            continue;
-        if (atStart) {
-            atStart = false;
-            if (b == kLF)
-                continue;
-        }
-        // The text has no check byte: a byte beyond the max asked for shows that the text came whole.
-        if (stored >= max)
-            return 1;
-        buffer[stored++] = b;
-        StartTimer(50);
-    }
+    // The text has no check byte: the byte beyond the max asked for, whatever its value, shows that the text came
+    // whole. 500 ms for each byte on the tick timer.
+    return ReadCheckedBlock(buffer, max, BlockTiming{true, 50, 50, 50}).end == BlockRead::Stopped ? 0 : 1;
 }
 
 // ---- Combined status record ---------------------------------------------------------------------------------------
@@ -283,38 +246,20 @@ signed char CSerial::CmdReadStatusCombined(unsigned char* buffer, int kind, int 
     if (ReadBackCmd(line, 150, sizeof line) != 1 || !BeginsWith(line, text))
         return -1;
 
-    // Byte 0 is the LF after the echo, byte 1 the record length L, then L bytes and the check byte.
-    int got = 0;
-    int needed = 2;
-    DWORD deadline = GetTickCount() + 1000;
-    for (;;) {
-        if (ReadDataWaiting() <= 0) {
-            if (Expired(deadline))
-                return static_cast<signed char>(-(got < 2 ? got : got - 2));
-            PollSleep(5);
-            continue;
-        }
-        const int n = ReadPortMulti(buffer + got, needed - got);
-        if (n <= 0)
-            continue;
-        got += n;
-        deadline = GetTickCount() + 150;
-        if (got == 2 && needed == 2) {
-            const int length = buffer[1];
-            // The result is a signed 8-bit count, so longer records cannot be reported; neither can one that does
-            // not fit the caller's buffer.
-            if (length > 127 || length + 3 > capacity)
-                return -1;
-            needed = length + 3;
-        }
-        if (needed > 2 && got >= needed)
-            break;
-    }
+    // Byte 0 is the LF after the echo, byte 1 the record length L, then L bytes and the check byte. 1000 ms for the
+    // first byte, then 150 ms from each chunk.
+    const int header = ReadChunks(buffer, 2, 1000, 150);
+    if (header < 2)
+        return static_cast<signed char>(-header);
     const int length = buffer[1];
-    unsigned char sum = 0;
-    for (int i = 0; i < length; ++i)
-        sum = static_cast<unsigned char>(sum + buffer[2 + i]);
-    return static_cast<signed char>(sum == buffer[length + 2] ? length : -length);
+    // The result is a signed 8-bit count, so longer records cannot be reported; neither can one that does not fit
+    // the caller's buffer.
+    if (length > 127 || length + 3 > capacity)
+        return -1;
+    const int body = ReadChunks(buffer + 2, length + 1, 150, 150);
+    if (body < length + 1)
+        return static_cast<signed char>(-body);
+    return static_cast<signed char>(Sum8(buffer + 2, length) == buffer[length + 2] ? length : -length);
 }
 
 // ---- Writes -------------------------------------------------------------------------------------------------------
@@ -364,10 +309,7 @@ int CSerial::BlockWriteAnswer(const CString& cmd)
 int CSerial::CmdWriteBinaryEE(long address, unsigned char n, unsigned char* data)
 {
     PortLock lock(*this);
-    unsigned char sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum = static_cast<unsigned char>(sum + data[i]);
-    data[n] = sum;
+    data[n] = Sum8(data, n);
     CString cmd;
     cmd.Format(L"WEB %.4lX %.4lX", address, static_cast<long>(n));
     ClearRxBuffer(0.001);

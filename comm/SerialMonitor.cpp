@@ -28,6 +28,12 @@ DWORD WindowMs(double ms)
     return ms >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<DWORD>(ms);
 }
 
+// The live readings' silence window, ms (a negative setting counts as 0).
+DWORD MonitorWindowMs(const CSerial& serial)
+{
+    return static_cast<DWORD>(std::max(serial.m_nMonitorTimeout.load(), 0));
+}
+
 int CountCR(std::string_view area)
 {
     return static_cast<int>(std::count(area.begin(), area.end(), kCR));
@@ -51,7 +57,7 @@ int CSerial::LiveReading(const char* cmd, char* reply, int capacity, bool acoust
     const std::string_view echo(cmd);
     const int limit = capacity - 1;
     int filled = 0;
-    DWORD deadline = GetTickCount() + static_cast<DWORD>(std::max(m_nMonitorTimeout.load(), 0));
+    DWORD deadline = GetTickCount() + MonitorWindowMs(*this);
     for (;;) {
         const int got = ReadSerialData(reply, filled, limit);
         if (got == 0) {
@@ -61,7 +67,7 @@ int CSerial::LiveReading(const char* cmd, char* reply, int capacity, bool acoust
             continue;
         }
         filled += got;
-        deadline = GetTickCount() + static_cast<DWORD>(std::max(m_nMonitorTimeout.load(), 0));
+        deadline = GetTickCount() + MonitorWindowMs(*this);
         const std::string_view area(reply, static_cast<size_t>(filled));
         // "M 1" answers with the echo line and the reading line; the acoustic array with one line of some length.
         const bool complete = acoustic ? (area.find(kCR) != std::string_view::npos && filled > 7) : CountCR(area) >= 2;
@@ -103,7 +109,7 @@ int CSerial::CmdReadMonitor(char* reply, int capacity)
     ClearRxBuffer();
     const int limit = capacity - 1;
     int filled = static_cast<int>(strnlen(reply, static_cast<size_t>(limit)));
-    DWORD deadline = GetTickCount() + static_cast<DWORD>(std::max(m_nMonitorTimeout.load(), 0));
+    DWORD deadline = GetTickCount() + MonitorWindowMs(*this);
     for (;;) {
         const int got = ReadSerialData(reply, filled, limit);
         if (got == 0) {
@@ -114,7 +120,7 @@ int CSerial::CmdReadMonitor(char* reply, int capacity)
         }
         filled += got;
         reply[filled] = 0;
-        deadline = GetTickCount() + static_cast<DWORD>(std::max(m_nMonitorTimeout.load(), 0));
+        deadline = GetTickCount() + MonitorWindowMs(*this);
         const std::string_view area(reply, static_cast<size_t>(filled));
         if (CountCR(area) >= 2)
             return area.find('?') == std::string_view::npos ? 1 : 0;
@@ -123,41 +129,50 @@ int CSerial::CmdReadMonitor(char* reply, int capacity)
 
 // ---- Line readers -------------------------------------------------------------------------------------------------
 
+CSerial::LineWindow CSerial::StartLineWindow(DWORD windowMs) const
+{
+    const DWORD start = GetTickCount();
+    return LineWindow{windowMs, start + windowMs, start + windowMs + kLineGraceMs, 0};
+}
+
+bool CSerial::NextLineByte(LineWindow& window, char* c)
+{
+    if (window.received > 0 && (window.received >= kLineByteLimit || Expired(window.hardEnd)))
+        return false;
+    for (;;) {
+        if (ReadData(c, 1) == 1) {
+            ++window.received;
+            window.deadline = GetTickCount() + window.windowMs;
+            return true;
+        }
+        if (Expired(window.deadline))
+            return false;
+        PollSleep(10);
+    }
+}
+
 // Reads one monitor line byte by byte. Returns the text length when a CR ended it, -1 when the window (or the bound)
 // ended first; *received counts every byte taken.
 int CSerial::ReadStarLine(char* text, DWORD windowMs, int capacity, int* received)
 {
-    const DWORD start = GetTickCount();
-    DWORD deadline = start + windowMs;
-    const DWORD hardEnd = start + windowMs + kLineGraceMs;
+    LineWindow window = StartLineWindow(windowMs);
     bool marker = false;
     int stored = 0;
-    *received = 0;
-    for (;;) {
-        char c = 0;
-        if (ReadData(&c, 1) != 1) {
-            if (Expired(deadline))
-                break;
-            PollSleep(10);
-            continue;
-        }
-        ++*received;
-        deadline = GetTickCount() + windowMs;
+    char c = 0;
+    int length = -1;
+    while (length < 0 && NextLineByte(window, &c)) {
         if (c == '*') {
             marker = true; // a later "*" is dropped
         } else if (c == kCR) {
-            if (marker) {
-                text[stored] = 0;
-                return stored;
-            }
+            if (marker)
+                length = stored;
         } else if (marker && stored < capacity - 1) {
             text[stored++] = c;
         }
-        if (*received >= kLineByteLimit || Expired(hardEnd))
-            break;
     }
     text[stored] = 0;
-    return -1;
+    *received = window.received;
+    return length;
 }
 
 int CSerial::CmdReadMonitorNew(char* text, double ms, int capacity)
@@ -186,26 +201,14 @@ int CSerial::CmdReadXBeeDiscovery2(char* text, int& value, double ms, int capaci
     value = -1;
     if (text == nullptr || capacity <= 0)
         return 0;
-    const DWORD windowMs = WindowMs(ms);
-    const DWORD start = GetTickCount();
-    DWORD deadline = start + windowMs;
-    const DWORD hardEnd = start + windowMs + kLineGraceMs;
+    LineWindow window = StartLineWindow(WindowMs(ms));
     bool marker = false;
     bool valueMode = false;
     unsigned char bytes[4] = {0, 0, 0, 0};
     int valueBytes = 0;
     int stored = 0;
-    int received = 0;
-    for (;;) {
-        char c = 0;
-        if (ReadData(&c, 1) != 1) {
-            if (Expired(deadline))
-                break;
-            PollSleep(10);
-            continue;
-        }
-        ++received;
-        deadline = GetTickCount() + windowMs;
+    char c = 0;
+    while (NextLineByte(window, &c)) {
         if (valueMode) {
             if (valueBytes < 4) {
                 bytes[valueBytes++] = static_cast<unsigned char>(c);
@@ -231,8 +234,6 @@ int CSerial::CmdReadXBeeDiscovery2(char* text, int& value, double ms, int capaci
         } else if (marker && stored < capacity - 1) {
             text[stored++] = c;
         }
-        if (received >= kLineByteLimit || Expired(hardEnd))
-            break;
     }
     text[stored] = 0;
     return valueMode ? stored : 0;
@@ -243,25 +244,13 @@ int CSerial::CmdReadXBeeDiscovery(char* text, double ms, int capacity)
     PortLock lock(*this);
     if (text == nullptr || capacity <= 0)
         return 0;
-    const DWORD windowMs = WindowMs(ms);
-    const DWORD start = GetTickCount();
-    DWORD deadline = start + windowMs;
-    const DWORD hardEnd = start + windowMs + kLineGraceMs;
+    LineWindow window = StartLineWindow(WindowMs(ms));
     // Only the last three bytes of the running record matter: they show when "*1," has come after at least one byte.
     char last[3] = {0, 0, 0};
-    int received = 0;
     bool inText = false;
     int stored = 0;
-    for (;;) {
-        char c = 0;
-        if (ReadData(&c, 1) != 1) {
-            if (Expired(deadline))
-                break;
-            PollSleep(10);
-            continue;
-        }
-        ++received;
-        deadline = GetTickCount() + windowMs;
+    char c = 0;
+    while (NextLineByte(window, &c)) {
         if (inText) {
             if (c == kCR) {
                 text[stored] = 0;
@@ -273,11 +262,9 @@ int CSerial::CmdReadXBeeDiscovery(char* text, double ms, int capacity)
             last[0] = last[1];
             last[1] = last[2];
             last[2] = c;
-            if (received >= 4 && last[0] == '*' && last[1] == '1' && last[2] == ',')
+            if (window.received >= 4 && last[0] == '*' && last[1] == '1' && last[2] == ',')
                 inText = true;
         }
-        if (received >= kLineByteLimit || Expired(hardEnd))
-            break;
     }
     text[stored] = 0;
     return 0;

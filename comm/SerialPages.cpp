@@ -12,14 +12,24 @@
 #include "comm/SerialText.h"
 #include "platform/Clock.h"
 
+using comm_detail::BeginsWith;
 using comm_detail::Contains;
 using comm_detail::Narrow;
+using comm_detail::Sum8;
 using comm_detail::Upper;
 
 namespace {
 
-constexpr unsigned char kLF = 0x0A;
 constexpr int kEchoLineArea = 8192;
+// The plain page reads: 3000 ms for the first data byte, 100 ms for each next one, looking every 5 ms.
+constexpr int kPageFirstMs = 3000;
+constexpr int kPageNextMs = 100;
+constexpr int kPagePollMs = 5;
+// The multi-page reads: windows for the first byte and after each chunk, on a cable and over the radio link.
+constexpr DWORD kCableFirstMs = 300;
+constexpr DWORD kCableNextMs = 300;
+constexpr DWORD kRadioFirstMs = 10000;
+constexpr DWORD kRadioNextMs = 1000;
 
 std::string PageCommand(int page, int count, int fromBuffer)
 {
@@ -54,33 +64,8 @@ int CSerial::CmdReadPage(int page, int count, unsigned char* buffer, int fromBuf
     if (!Contains(line.c_str(), text))
         return -1;
 
-    DWORD deadline = GetTickCount() + 3000;
-    unsigned char sum = 0;
-    int stored = 0;
-    bool atStart = true;
-    for (;;) {
-        if (ReadDataWaiting() <= 0) {
-            if (Expired(deadline))
-                return -stored;
-            PollSleep(5);
-            continue;
-        }
-        unsigned char b = 0;
-        if (ReadData(&b, 1) != 1)
-            continue;
-        if (atStart) {
-            atStart = false;
-            if (b == kLF)
-                continue;
-        }
-        if (stored < n) {
-            buffer[stored++] = b;
-            sum = static_cast<unsigned char>(sum + b);
-            deadline = GetTickCount() + 100;
-            continue;
-        }
-        return b == sum ? static_cast<int>(n) : static_cast<int>(-n);
-    }
+    const BlockTiming timing{false, kPageFirstMs, kPageNextMs, kPagePollMs};
+    return ReadCheckedBlock(buffer, static_cast<long>(n), timing).Signed(static_cast<long>(n));
 }
 
 int CSerial::CmdReadPageFragment(int page, int first, int last, unsigned char* buffer, int fromBuffer, int capacity)
@@ -102,36 +87,11 @@ int CSerial::CmdReadPageFragment(int page, int first, int last, unsigned char* b
     std::string line(kEchoLineArea, '\0');
     if (ReadBackCmd(line.data(), 150, kEchoLineArea) != 1)
         return 0;
-    if (strncmp(line.c_str(), text.c_str(), text.size()) != 0)
+    if (!BeginsWith(line.c_str(), text))
         return -1;
 
-    DWORD deadline = GetTickCount() + 3000;
-    unsigned char sum = 0;
-    int stored = 0;
-    bool atStart = true;
-    for (;;) {
-        if (ReadDataWaiting() <= 0) {
-            if (Expired(deadline))
-                return -stored;
-            PollSleep(5);
-            continue;
-        }
-        unsigned char b = 0;
-        if (ReadData(&b, 1) != 1)
-            continue;
-        if (atStart) {
-            atStart = false;
-            if (b == kLF)
-                continue;
-        }
-        if (stored < n) {
-            buffer[stored++] = b;
-            sum = static_cast<unsigned char>(sum + b);
-            deadline = GetTickCount() + 100;
-            continue;
-        }
-        return b == sum ? static_cast<int>(n) : static_cast<int>(-n);
-    }
+    const BlockTiming timing{false, kPageFirstMs, kPageNextMs, kPagePollMs};
+    return ReadCheckedBlock(buffer, static_cast<long>(n), timing).Signed(static_cast<long>(n));
 }
 
 int CSerial::CmdReadPageMulti(int page, int count, unsigned char* buffer, int fromBuffer, int capacity)
@@ -146,31 +106,16 @@ int CSerial::CmdReadPageMulti(int page, int count, unsigned char* buffer, int fr
     TransmitStr(text.data(), static_cast<int>(text.size()));
 
     std::string line(kEchoLineArea, '\0');
-    if (ReadBackCmd(line.data(), 1000, kEchoLineArea) != 1 || strncmp(line.c_str(), text.c_str(), text.size()) != 0)
+    if (ReadBackCmd(line.data(), 1000, kEchoLineArea) != 1 || !BeginsWith(line.c_str(), text))
         return -1;
 
     const bool radio = m_bRadioLink == 1;
     const int total = static_cast<int>(n + 2);
-    int got = 0;
-    DWORD deadline = GetTickCount() + (radio ? 10000 : 300);
-    while (got < total) {
-        if (ReadDataWaiting() <= 0) {
-            if (Expired(deadline))
-                return -got;
-            PollSleep(5);
-            continue;
-        }
-        // Whole chunks of the queue at once, never more than the answer has.
-        const int taken = ReadPortMulti(buffer + got, total - got);
-        if (taken <= 0)
-            continue;
-        got += taken;
-        deadline = GetTickCount() + (radio ? 1000 : 300);
-    }
-    unsigned char sum = 0;
-    for (int i = 1; i <= n; ++i)
-        sum = static_cast<unsigned char>(sum + buffer[i]);
-    return sum == buffer[n + 1] ? static_cast<int>(n) : static_cast<int>(-n);
+    const int got =
+        ReadChunks(buffer, total, radio ? kRadioFirstMs : kCableFirstMs, radio ? kRadioNextMs : kCableNextMs);
+    if (got < total)
+        return -got;
+    return Sum8(buffer + 1, static_cast<long>(n)) == buffer[n + 1] ? static_cast<int>(n) : static_cast<int>(-n);
 }
 
 int CSerial::CmdReadPageMultiComp(int page, int count, unsigned char* buffer, int fromBuffer, int capacity)
@@ -188,43 +133,23 @@ int CSerial::CmdReadPageMultiComp(int page, int count, unsigned char* buffer, in
     TransmitStr(text.data(), static_cast<int>(text.size()));
 
     std::string line(kEchoLineArea, '\0');
-    if (ReadBackCmd(line.data(), 1000, kEchoLineArea) != 1 || strncmp(line.c_str(), text.c_str(), text.size()) != 0)
+    if (ReadBackCmd(line.data(), 1000, kEchoLineArea) != 1 || !BeginsWith(line.c_str(), text))
         return -1;
 
     // The logger needs a moment before the header; rather than sleeping 100 ms first, the first window is 100 ms
-    // longer, so bytes that come sooner are taken as they come.
+    // longer, so bytes that come sooner are taken as they come. No window is renewed until the header is complete.
     const bool radio = m_bRadioLink == 1;
-    DWORD deadline = GetTickCount() + 100 + (radio ? 10000 : 300);
-    int got = 0;
-    int total = 3; // header until its length is known
-    bool headerDone = false;
-    while (got < total) {
-        if (ReadDataWaiting() <= 0) {
-            if (Expired(deadline))
-                return headerDone ? -(got - 3) : -got;
-            PollSleep(5);
-            continue;
-        }
-        const int taken = ReadPortMulti(buffer + got, total - got);
-        if (taken <= 0)
-            continue;
-        got += taken;
-        if (!headerDone) {
-            if (got < 3)
-                continue; // no window is renewed until the header is complete
-            headerDone = true;
-            const int length = buffer[1] + 256 * buffer[2];
-            if (length + 4 > capacity)
-                return -1; // an answer that cannot fit the caller's buffer
-            total = length + 4;
-        }
-        deadline = GetTickCount() + (radio ? 1000 : 300);
-    }
+    const DWORD nextMs = radio ? kRadioNextMs : kCableNextMs;
+    const int header = ReadChunks(buffer, 3, 100 + (radio ? kRadioFirstMs : kCableFirstMs), 0);
+    if (header < 3)
+        return -header;
     const int length = buffer[1] + 256 * buffer[2];
-    unsigned char sum = 0;
-    for (int i = 0; i < length; ++i)
-        sum = static_cast<unsigned char>(sum + buffer[3 + i]);
-    return sum == buffer[3 + length] ? length : -length;
+    if (length + 4 > capacity)
+        return -1; // an answer that cannot fit the caller's buffer
+    const int body = ReadChunks(buffer + 3, length + 1, nextMs, nextMs);
+    if (body < length + 1)
+        return -body;
+    return Sum8(buffer + 3, length) == buffer[3 + length] ? length : -length;
 }
 
 int CSerial::CmdWriteDataFlashBuffer(long first, int count, unsigned char* data, int bufferNo, int pauseMs)

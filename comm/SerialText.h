@@ -1,6 +1,7 @@
 #pragma once
-// Small 8-bit text helpers shared by the CSerial sources (not part of the library's interface).
+// Small 8-bit text and check-byte helpers shared by the CSerial sources (not part of the library's interface).
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,21 @@ inline char Upper(char c)
 inline bool Contains(std::string_view haystack, std::string_view needle)
 {
     return haystack.find(needle) != std::string_view::npos;
+}
+
+// True when the zero-terminated line starts with prefix (an echo line is judged by its start).
+inline bool BeginsWith(const char* line, const std::string& prefix)
+{
+    return strncmp(line, prefix.c_str(), prefix.size()) == 0;
+}
+
+// The logger's check byte: the sum of the n bytes modulo 256.
+inline unsigned char Sum8(const unsigned char* data, long n)
+{
+    unsigned char sum = 0;
+    for (long i = 0; i < n; ++i)
+        sum = static_cast<unsigned char>(sum + data[i]);
+    return sum;
 }
 
 // Each received byte becomes the character of that value.

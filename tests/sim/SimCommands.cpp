@@ -30,6 +30,14 @@ std::string Hex2(unsigned v)
     return b;
 }
 
+// A write's payload: n data bytes, their sum, then `trailing` bytes more. False when its length or check byte is off.
+bool CheckedPayload(const SimCommand& c, uint32_t n, uint32_t trailing, std::string* data)
+{
+    *data = c.payload.substr(0, n);
+    return c.payload.size() == static_cast<size_t>(n) + 1 + trailing &&
+           Sum(*data) == static_cast<unsigned char>(c.payload[n]);
+}
+
 // Two hexadecimal arguments first and last (space or dash form) inside a memory of `size` bytes.
 bool RangeArgs(const SimCommand& c, uint32_t size, uint32_t* first, uint32_t* last)
 {
@@ -72,8 +80,8 @@ SimHandler BlockWrite(SimMemory mem)
         uint32_t address = 0, n = 0;
         ParseHexWord(c.args[0], &address);
         ParseHexWord(c.args[1], &n);
-        const std::string data = c.payload.substr(0, n);
-        if (c.payload.size() != n + 1 || Sum(data) != static_cast<unsigned char>(c.payload[n])) {
+        std::string data;
+        if (!CheckedPayload(c, n, 0, &data)) {
             r.reject = true;
             return;
         }
@@ -170,8 +178,8 @@ void BufferWrite(SimLogger& s, const SimCommand& c, SimReply& r)
     uint32_t first = 0, count = 0;
     ParseHexWord(c.args[1], &first);
     ParseHexWord(c.args[2], &count);
-    const std::string data = c.payload.substr(0, count);
-    if (c.payload.size() != count + 2 || Sum(data) != static_cast<unsigned char>(c.payload[count])) {
+    std::string data;
+    if (!CheckedPayload(c, count, 1, &data)) {
         r.reject = true;
         return;
     }
