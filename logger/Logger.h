@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "comm/Serial.h"
 #include "model/Calibration.h"
 #include "model/CodeTexts.h"
 #include "model/DataConverter.h"
@@ -113,13 +114,11 @@ public:
     int GetReadingTextCount() const;
 
     /// The connected logger's LoggerDeviceType.
-    int GetDeviceType() const { return m_nDeviceType; }
+    int GetDeviceType() const { return m_Serial.m_nDeviceType; }
 
     // ---- Members -----------------------------------------------------------------------------------------------
 
-    // The CSerial of the connection (held by value) goes here; until it does, m_nDeviceType stands in for its
-    // device type word.
-    int m_nDeviceType = 0;
+    CSerial m_Serial; ///< the connection: port, state block (device type, flags), exchanges; held by value
 
     CLoggerRecord m_CurrentRecord; ///< settings as last read from the logger or the cache file
     CLoggerRecord m_DesiredRecord; ///< settings a page wants written

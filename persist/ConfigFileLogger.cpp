@@ -2,49 +2,30 @@
 
 #include "persist/ConfigFile.h"
 
-#if __has_include("logger/Logger.h")
 #include "logger/Logger.h"
-#define MORVANE_HAVE_LOGGER 1
-#endif
 
-#ifdef MORVANE_HAVE_LOGGER
 namespace {
 
-// The device type and the compressed page length live in the connection's CSerial (or, while the CLogger has none
-// yet, in its own stand-in member).
-template <class L> void BindSerial(L& l, CConfigLoggerView& v)
+// The device type and the compressed page length live in the connection's CSerial.
+void BindSerial(CLogger& l, CConfigLoggerView& v)
 {
-    if constexpr (requires { l.m_Serial.m_nDeviceType; }) {
-        v.getDeviceType = [&l] { return static_cast<int>(l.m_Serial.m_nDeviceType); };
-    } else if constexpr (requires { l.m_nDeviceType; }) {
-        v.getDeviceType = [&l] { return static_cast<int>(l.m_nDeviceType); };
-    }
-    if constexpr (requires { l.m_Serial.m_nCompPageLen; }) {
-        v.getCompPageLen = [&l] { return static_cast<int>(l.m_Serial.m_nCompPageLen); };
-        v.setCompPageLen = [&l](int n) { l.m_Serial.m_nCompPageLen = n; };
-    } else if constexpr (requires { l.m_nCompPageLen; }) {
-        v.getCompPageLen = [&l] { return static_cast<int>(l.m_nCompPageLen); };
-        v.setCompPageLen = [&l](int n) { l.m_nCompPageLen = n; };
-    }
+    v.getDeviceType = [&l] { return static_cast<int>(l.m_Serial.m_nDeviceType); };
+    v.getCompPageLen = [&l] { return static_cast<int>(l.m_Serial.m_nCompPageLen); };
+    v.setCompPageLen = [&l](int n) { l.m_Serial.m_nCompPageLen = n; };
 }
 
-template <class L> void BindIntervals(L& l, CConfigLoggerView& v)
+void BindIntervals(CLogger& l, CConfigLoggerView& v)
 {
-    if constexpr (requires { l.m_ReadIntervals.get(); })
-        v.pReadIntervals = l.m_ReadIntervals.get();
-    else
-        v.pReadIntervals = &l.m_ReadIntervals[0];
+    v.pReadIntervals = l.m_ReadIntervals.get();
     v.nReadIntervals = v.pReadIntervals ? INTERVAL_TABLE_SIZE : 0;
 }
 
 } // namespace
-#endif
 
 void CConfigFile::SetLogger(CLogger* pLogger)
 {
     m_pLogger = pLogger;
     m_View = CConfigLoggerView();
-#ifdef MORVANE_HAVE_LOGGER
     if (!pLogger)
         return;
     CLogger& l = *pLogger;
@@ -59,5 +40,4 @@ void CConfigFile::SetLogger(CLogger* pLogger)
     m_View.nBusNodeIndex = static_cast<int>(sizeof(l.m_BusNodeIndex) / sizeof(l.m_BusNodeIndex[0]));
     m_View.pBusNodeSerials = &l.m_BusNodeSerials;
     m_View.pModbusNodeAddresses = &l.m_ModbusNodeAddresses;
-#endif
 }

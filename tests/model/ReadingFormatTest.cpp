@@ -124,13 +124,13 @@ TEST_F(ReadingFormatTest, FixedValue_ShowsDashesUntilTheFirstReply)
 TEST_F(ReadingFormatTest, Thermistor_DegreesAndFahrenheit)
 {
     CSensorRecord s = Sensor(2, 1, 0);
-    logger.m_nDeviceType = DEVICE_VQ3690; // reports degrees already
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3690; // reports degrees already
     EXPECT_EQ(Format(L"21.04", s), L"21.0 \u00B0C");
     EXPECT_EQ(Format(L"151", s), L"NAN");
     logger.m_bFahrenheit = 1;
     EXPECT_EQ(Format(L"21.04", s), L"69.9 \u00B0F");
     logger.m_bFahrenheit = 0;
-    logger.m_nDeviceType = DEVICE_VQ3460; // reports ohms
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3460; // reports ohms
     EXPECT_EQ(Format(L"3000", s), L"25.0 \u00B0C");
 }
 
@@ -228,7 +228,7 @@ TEST_F(ReadingFormatTest, LinkedTemperature_FromTheSensorList)
     vw->m_MonitorPrecisionMode = 2;
     vw->m_MonitorDigits = 1;
     logger.m_CurrentRecord.SensorMode = 1;
-    logger.m_nDeviceType = DEVICE_VQ3690; // temperature reported in degrees
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3690; // temperature reported in degrees
 
     vw->LinkedChannel = 0;
     EXPECT_EQ(logger.FormatReading(logger.GetReadingText(1), vw), L"510.0 EU");
@@ -256,7 +256,7 @@ TEST_F(ReadingFormatTest, LinkedTemperature_FrequencyModeUsesTheLinkWithCorrecti
     c.LinearCal = 1.0f;
     vw->m_MonitorPrecisionMode = 2;
     vw->m_MonitorDigits = 1;
-    logger.m_nDeviceType = DEVICE_VQ3690;
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3690;
     logger.m_CurrentRecord.SensorMode = 0;
     EXPECT_EQ(logger.FormatReading(L"7000", vw), L"30.0 EU");
     // In B units the standard form runs, and with the correction off the link is not consulted.
@@ -270,7 +270,7 @@ TEST_F(ReadingFormatTest, Formatting_LeavesEveryConverterOfTheLoggerAlone)
     CSensorRecord* th = AddSensor(2, L"3000");
     th->ThermType = 4;
     th->m_MonitorUnitsOn = 1;
-    logger.m_nDeviceType = DEVICE_VQ3460;
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3460;
     logger.m_Thermistor.m_nType = 1;
     logger.FormatReading(L"3000", th);
     CString unit;
@@ -310,7 +310,7 @@ TEST_F(ReadingFormatTest, Parts_Table)
     EXPECT_EQ(unit, L"keep");
     EXPECT_DOUBLE_EQ(logger.FormatTemperatureParts(L"5000", &th, &unit, 0), 5000.0);
     EXPECT_EQ(unit, L"Ohms");
-    logger.m_nDeviceType = DEVICE_VQ3520;
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
     EXPECT_NEAR(logger.FormatTemperatureParts(L"3000", &th, &unit, 1), 25.0, 0.1);
     EXPECT_EQ(unit, L"\u00B0C");
     logger.m_bFahrenheit = 1;
