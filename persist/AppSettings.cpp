@@ -65,24 +65,24 @@ void CRegSettingsBase::CloseKey()
     }
 }
 
-LONG CRegSettingsBase::Load()
+LONG CRegSettingsBase::TransferAll(BOOL bSave)
 {
     LONG rc = OpenKey();
     if (rc != ERROR_SUCCESS)
         return rc;
-    Transfer(FALSE);
+    Transfer(bSave);
     CloseKey();
     return ERROR_SUCCESS;
 }
 
+LONG CRegSettingsBase::Load()
+{
+    return TransferAll(FALSE);
+}
+
 LONG CRegSettingsBase::Save()
 {
-    LONG rc = OpenKey();
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    Transfer(TRUE);
-    CloseKey();
-    return ERROR_SUCCESS;
+    return TransferAll(TRUE);
 }
 
 void CRegSettingsBase::TransferDword(BOOL bSave, const wchar_t* pszName, DWORD& value)

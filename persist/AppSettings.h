@@ -34,6 +34,8 @@ protected:
     virtual void Transfer(BOOL bSave) = 0;
 
 private:
+    // Opens the key, runs Transfer(bSave) and closes the key; the result of Load and Save.
+    LONG TransferAll(BOOL bSave);
     LONG OpenKey();
     void CloseKey();
 

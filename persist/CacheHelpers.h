@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the settings cache: the display-format byte, seconds since 2000, the cache file's name and the choice
 // among the cache files of a logger, the format-version test and the two-decimal rounding of the reader. Pure
-// functions (FindSettingsCache excepted, which lists a folder); any thread may call them.
+// functions (NowSeconds2000 reads the clock, FindSettingsCache lists a folder); any thread may call them.
 
 #include "model/SensorRecord.h"
 #include "platform/Collections.h"
@@ -49,8 +49,8 @@ CString SettingsCachePattern(const CString& strModel, const CString& strSerial, 
 // FALSE when the texts differ in length or version has no "."; otherwise the digits of each (the point skipped) read
 // as one number, TRUE when version's is not below reference's.
 BOOL CacheVersionAccepted(const CString& strVersion, const CString& strReference);
-// The stamp of a cache file name: the number after the last "_" up to the first "." after it. FALSE when there is no
-// such "." or no digits.
+// The stamp of a cache file name: the number after the last "_" up to the first "." after it. FALSE (*pStamp
+// untouched) when there is no such "." or no digits, a character there is not a digit, or the number exceeds 32 bits.
 BOOL CacheFileStamp(const CString& strName, unsigned long long* pStamp);
 // The format-version text of a cache file name: between the last two "_".
 CString CacheFileVersion(const CString& strName);
@@ -58,7 +58,7 @@ CString CacheFileVersion(const CString& strName);
 // dwMinStamp) raises the best stamp, and becomes the chosen file when its version is accepted against "2.67".
 // TRUE with the chosen name and stamp, FALSE when no name qualifies.
 BOOL ChooseSettingsCache(const CStringArray& names, DWORD dwMinStamp, CString& strChosen, DWORD* pStamp);
-// Lists <folder>\<pattern> and chooses as above.
+// Lists the files <folder>\<pattern> and chooses as above; FALSE also when nothing matches the pattern.
 BOOL FindSettingsCache(const CString& strFolder, const CString& strModel, const CString& strSerial, float fFirmware,
                        DWORD dwMinStamp, CString& strChosen, DWORD* pStamp);
 

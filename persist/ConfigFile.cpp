@@ -48,206 +48,272 @@ void CConfigFile::UnpackAfterRead(CSensorRecord& rec) const
 // ---- One sensor section
 // -----------------------------------------------------------------------------------------------
 
-namespace {
-
 // Which of the 62 keys (numbered as in the key list) a set holds.
-bool SetHas(int set, int k)
+bool CConfigFile::SetHasKey(SensorKeySet set, int k)
 {
-    enum { To57, To59, All62, ZelkWrite, ZelkRead };
     switch (set) {
-    case To57:
+    case KeysTo57:
         return k <= 57;
-    case To59:
+    case KeysTo59:
         return k <= 59;
-    case All62:
+    case KeysAll62:
         return true;
-    case ZelkWrite:
+    case KeysZelkWrite:
         return k != 4 && k != 16 && k != 58 && k <= 59;
-    case ZelkRead:
+    case KeysZelkRead:
         return k != 4 && k != 16 && k <= 59;
     }
     return false;
 }
 
+namespace {
+
+// One sensor field, whatever its type: the table below points at int (BOOL), BYTE, WORD and float members.
+class CSensorField {
+public:
+    explicit CSensorField(int& v) : m_pInt(&v) {}
+    explicit CSensorField(BYTE& v) : m_pByte(&v) {}
+    explicit CSensorField(WORD& v) : m_pWord(&v) {}
+    explicit CSensorField(float& v) : m_pFloat(&v) {}
+
+    int GetInt() const { return m_pInt ? *m_pInt : m_pByte ? static_cast<int>(*m_pByte) : static_cast<int>(*m_pWord); }
+    void SetInt(int v) const
+    {
+        if (m_pInt)
+            *m_pInt = v;
+        else if (m_pByte)
+            *m_pByte = static_cast<BYTE>(v);
+        else
+            *m_pWord = static_cast<WORD>(v);
+    }
+    double GetReal() const { return *m_pFloat; }
+    void SetReal(double v) const { *m_pFloat = static_cast<float>(v); }
+
+private:
+    int* m_pInt = nullptr;
+    BYTE* m_pByte = nullptr;
+    WORD* m_pWord = nullptr;
+    float* m_pFloat = nullptr;
+};
+
+enum class SensorKeyKind {
+    Int,           // "%d"
+    Real,          // exponent form with nDigits digits
+    Bool,          // TRUE or FALSE; read as FALSE when missing
+    SectionNumber, // written as the section's number, read as an int
+};
+
+// One key of a sensor section after SensorLabel. nKey is its number in the full list (1 is SensorLabel): the key sets
+// hold keys by number.
+struct SensorKey {
+    int nKey;
+    const wchar_t* key;
+    SensorKeyKind kind;
+    int nDigits;     ///< Real: digits after the point
+    double dDefault; ///< the value read when the key is missing or does not parse
+    CSensorField (*field)(CSensorRecord&);
+};
+
+#define SENSOR_FIELD(member) [](CSensorRecord& r) { return CSensorField(r.member); }
+
+using K = SensorKeyKind;
+
+// The keys in file order.
+const SensorKey kSensorKeys[] = {
+    {2, L"SensorSerial", K::Int, 0, 0, SENSOR_FIELD(SensorSerial)},
+    {3, L"NodeSensorNum", K::Int, 0, 1, SENSOR_FIELD(NodeSensorNum)},
+    {4, L"NodeSensorConfig", K::Int, 0, 0, SENSOR_FIELD(NodeSensorConfig)},
+    {5, L"Decrement", K::Int, 0, 9, SENSOR_FIELD(m_CurrentSweep.Decrement)},
+    {6, L"DefaultValue", K::Real, 2, 0.0, SENSOR_FIELD(DefaultValue)},
+    {7, L"Delay", K::Int, 0, 75, SENSOR_FIELD(m_CurrentSweep.Delay)},
+    {8, L"EnableEng", K::Bool, 0, 0, SENSOR_FIELD(m_Calibration.EnableEng)},
+    {9, L"EnableTemp", K::Bool, 0, 0, SENSOR_FIELD(m_Calibration.EnableTemp)},
+    {10, L"EnableUnits", K::Bool, 0, 0, SENSOR_FIELD(m_Calibration.EnableUnits)},
+    {11, L"LinearCal", K::Real, 6, -1.0, SENSOR_FIELD(m_Calibration.LinearCal)},
+    {12, L"LinearZero", K::Real, 6, 0.0, SENSOR_FIELD(m_Calibration.LinearZero)},
+    {13, L"PolyA", K::Real, 6, 0.0, SENSOR_FIELD(m_Calibration.PolyA)},
+    {14, L"PolyB", K::Real, 6, -1.0, SENSOR_FIELD(m_Calibration.PolyB)},
+    {15, L"PolyC", K::Real, 6, 0.0, SENSOR_FIELD(m_Calibration.PolyC)},
+    {16, L"PolyD", K::Real, 6, 0.0, SENSOR_FIELD(m_Calibration.PolyD)},
+    {17, L"PolyConversion", K::Int, 0, 0, SENSOR_FIELD(m_Calibration.PolyConversion)},
+    {18, L"TempCal", K::Real, 6, 1.0, SENSOR_FIELD(m_Calibration.TempCal)},
+    {19, L"TempInitial", K::Real, 2, 25.0, SENSOR_FIELD(m_Calibration.TempInitial)},
+    {20, L"UnitsInput", K::Int, 0, 0, SENSOR_FIELD(m_Calibration.UnitsInput)},
+    {21, L"UnitsOffset", K::Real, 6, 0.0, SENSOR_FIELD(m_Calibration.UnitsOffset)},
+    {22, L"UnitsOutput", K::Int, 0, 0, SENSOR_FIELD(m_Calibration.UnitsOutput)},
+    {23, L"UnitsType", K::Int, 0, 0, SENSOR_FIELD(m_Calibration.UnitsType)},
+    {24, L"HalfCycles", K::Int, 0, 2, SENSOR_FIELD(m_CurrentSweep.HalfCycles)},
+    {25, L"LinkedChannel", K::Int, 0, 0, SENSOR_FIELD(LinkedChannel)},
+    {26, L"MaxCount", K::Int, 0, 100, SENSOR_FIELD(m_CurrentSweep.MaxCount)},
+    {27, L"SensorNumber", K::SectionNumber, 0, 1, SENSOR_FIELD(SensorNumber)},
+    {28, L"SensorType", K::Int, 0, 0, SENSOR_FIELD(SensorType)},
+    {29, L"CustomSensorParentType", K::Int, 0, 18, SENSOR_FIELD(CustomSensorParentType)},
+    {30, L"CustomSensorParentIndex", K::Int, 0, 0, SENSOR_FIELD(CustomSensorParentIndex)},
+    {31, L"CustomSensorType", K::Int, 0, 2, SENSOR_FIELD(CustomSensorType)},
+    {32, L"CustomSensorEncoding", K::Int, 0, 3, SENSOR_FIELD(CustomSensorEncoding)},
+    {33, L"CustomSensorDataIndex", K::Int, 0, 2, SENSOR_FIELD(CustomSensorDataIndex)},
+    {34, L"ModBusBaud", K::Int, 0, 0, SENSOR_FIELD(ModBusBaud)},
+    {35, L"ModBusAddress", K::Int, 0, 0, SENSOR_FIELD(ModBusAddress)},
+    {36, L"ModBusFunctionCode", K::Int, 0, 0, SENSOR_FIELD(ModBusFunctionCode)},
+    {37, L"ModBusOffset", K::Int, 0, 0, SENSOR_FIELD(ModBusOffset)},
+    {38, L"ModBusDataType", K::Int, 0, 0, SENSOR_FIELD(ModBusDataType)},
+    {39, L"ModBusConfigBlocksNum", K::Int, 0, 0, SENSOR_FIELD(ModBusConfigBlocksNum)},
+    {40, L"ModBusTries", K::Int, 0, 2, SENSOR_FIELD(ModBusTries)},
+    {41, L"ModBusTimeout", K::Real, 6, 1.0, SENSOR_FIELD(ModBusTimeout)},
+    {42, L"LsaDataRequest", K::Int, 0, 2, SENSOR_FIELD(LsaDataRequest)},
+    {43, L"LsaReadingScale", K::Int, 0, 1, SENSOR_FIELD(LsaReadingScale)},
+    {44, L"SweepType", K::Int, 0, 0, SENSOR_FIELD(SweepType)},
+    {45, L"ThermType", K::Int, 0, 0, SENSOR_FIELD(ThermType)},
+    {46, L"TimeOut", K::Int, 0, 500, SENSOR_FIELD(m_CurrentSweep.TimeOut)},
+    {47, L"vwFreq1", K::Int, 0, 1200, SENSOR_FIELD(m_CurrentSweep.vwFreq1)},
+    {48, L"vwFreq2", K::Int, 0, 3550, SENSOR_FIELD(m_CurrentSweep.vwFreq2)},
+    {49, L"DisplayFormat", K::Int, 0, 0, SENSOR_FIELD(DisplayFormat)},
+    {50, L"MonitorUserTiltUnits", K::Int, 0, 0, SENSOR_FIELD(MonitorUserTiltUnits)},
+    {51, L"LCtag", K::Int, 0, 0, SENSOR_FIELD(LCtag)},
+    {52, L"LowerReading", K::Real, 6, 0.0, SENSOR_FIELD(m_Calibration.LowerReading)},
+    {53, L"UpperReading", K::Real, 6, 1.0, SENSOR_FIELD(m_Calibration.UpperReading)},
+    {54, L"LowerEngUnits", K::Real, 6, 0.0, SENSOR_FIELD(m_Calibration.LowerEngUnits)},
+    {55, L"UpperEngUnits", K::Real, 6, 1.0, SENSOR_FIELD(m_Calibration.UpperEngUnits)},
+    {56, L"ReadingDelay", K::Int, 0, 0, SENSOR_FIELD(ReadingDelay)},
+    {57, L"TiltCalValid", K::Bool, 0, 0, SENSOR_FIELD(TiltCalValid)},
+    {58, L"SensorPosition", K::Real, 2, -1.0, SENSOR_FIELD(SensorPosition)},
+    {59, L"ConfigOptions", K::Int, 0, 0, SENSOR_FIELD(ConfigOptions)},
+    {60, L"EnableJEX", K::Bool, 0, 0, SENSOR_FIELD(EnableJEX)},
+    {61, L"GainJEX", K::Int, 0, 30, SENSOR_FIELD(GainJEX)},
+    {62, L"HysteresisJEX", K::Int, 0, 80, SENSOR_FIELD(HysteresisJEX)},
+};
+
+#undef SENSOR_FIELD
+
 } // namespace
 
 void CConfigFile::WriteSensorSection(const CString& sec, CSensorRecord& r, int nSection, SensorKeySet set)
 {
-    const int s = static_cast<int>(set);
-    CCalibrationRecord& c = r.m_Calibration;
-    CSweepRecord& w = r.m_CurrentSweep;
     SetString(sec, L"SensorLabel", r.SensorLabel);
-    SetInt(sec, L"SensorSerial", r.SensorSerial);
-    SetInt(sec, L"NodeSensorNum", r.NodeSensorNum);
-    if (SetHas(s, 4))
-        SetInt(sec, L"NodeSensorConfig", r.NodeSensorConfig);
-    SetInt(sec, L"Decrement", w.Decrement);
-    SetDouble(sec, L"DefaultValue", r.DefaultValue, 2);
-    SetInt(sec, L"Delay", w.Delay);
-    SetBool(sec, L"EnableEng", c.EnableEng);
-    SetBool(sec, L"EnableTemp", c.EnableTemp);
-    SetBool(sec, L"EnableUnits", c.EnableUnits);
-    SetDouble(sec, L"LinearCal", c.LinearCal, 6);
-    SetDouble(sec, L"LinearZero", c.LinearZero, 6);
-    SetDouble(sec, L"PolyA", c.PolyA, 6);
-    SetDouble(sec, L"PolyB", c.PolyB, 6);
-    SetDouble(sec, L"PolyC", c.PolyC, 6);
-    if (SetHas(s, 16))
-        SetDouble(sec, L"PolyD", c.PolyD, 6);
-    SetInt(sec, L"PolyConversion", static_cast<int>(c.PolyConversion));
-    SetDouble(sec, L"TempCal", c.TempCal, 6);
-    SetDouble(sec, L"TempInitial", c.TempInitial, 2);
-    SetInt(sec, L"UnitsInput", c.UnitsInput);
-    SetDouble(sec, L"UnitsOffset", c.UnitsOffset, 6);
-    SetInt(sec, L"UnitsOutput", c.UnitsOutput);
-    SetInt(sec, L"UnitsType", c.UnitsType);
-    SetInt(sec, L"HalfCycles", w.HalfCycles);
-    SetInt(sec, L"LinkedChannel", r.LinkedChannel);
-    SetInt(sec, L"MaxCount", w.MaxCount);
-    SetInt(sec, L"SensorNumber", nSection);
-    SetInt(sec, L"SensorType", r.SensorType);
-    SetInt(sec, L"CustomSensorParentType", static_cast<int>(r.CustomSensorParentType));
-    SetInt(sec, L"CustomSensorParentIndex", static_cast<int>(r.CustomSensorParentIndex));
-    SetInt(sec, L"CustomSensorType", static_cast<int>(r.CustomSensorType));
-    SetInt(sec, L"CustomSensorEncoding", static_cast<int>(r.CustomSensorEncoding));
-    SetInt(sec, L"CustomSensorDataIndex", static_cast<int>(r.CustomSensorDataIndex));
-    SetInt(sec, L"ModBusBaud", static_cast<int>(r.ModBusBaud));
-    SetInt(sec, L"ModBusAddress", static_cast<int>(r.ModBusAddress));
-    SetInt(sec, L"ModBusFunctionCode", static_cast<int>(r.ModBusFunctionCode));
-    SetInt(sec, L"ModBusOffset", static_cast<int>(r.ModBusOffset));
-    SetInt(sec, L"ModBusDataType", static_cast<int>(r.ModBusDataType));
-    SetInt(sec, L"ModBusConfigBlocksNum", static_cast<int>(r.ModBusConfigBlocksNum));
-    SetInt(sec, L"ModBusTries", static_cast<int>(r.ModBusTries));
-    SetDouble(sec, L"ModBusTimeout", r.ModBusTimeout, 6);
-    SetInt(sec, L"LsaDataRequest", r.LsaDataRequest);
-    SetInt(sec, L"LsaReadingScale", static_cast<int>(r.LsaReadingScale));
-    SetInt(sec, L"SweepType", static_cast<int>(r.SweepType));
-    SetInt(sec, L"ThermType", r.ThermType);
-    SetInt(sec, L"TimeOut", w.TimeOut);
-    SetInt(sec, L"vwFreq1", w.vwFreq1);
-    SetInt(sec, L"vwFreq2", w.vwFreq2);
-    SetInt(sec, L"DisplayFormat", static_cast<int>(DisplayFormatForWrite(r)));
-    SetInt(sec, L"MonitorUserTiltUnits", r.MonitorUserTiltUnits);
-    SetInt(sec, L"LCtag", static_cast<int>(r.LCtag));
-    SetDouble(sec, L"LowerReading", c.LowerReading, 6);
-    SetDouble(sec, L"UpperReading", c.UpperReading, 6);
-    SetDouble(sec, L"LowerEngUnits", c.LowerEngUnits, 6);
-    SetDouble(sec, L"UpperEngUnits", c.UpperEngUnits, 6);
-    SetInt(sec, L"ReadingDelay", static_cast<int>(r.ReadingDelay));
-    SetBool(sec, L"TiltCalValid", r.TiltCalValid);
-    if (SetHas(s, 58))
-        SetDouble(sec, L"SensorPosition", r.SensorPosition, 2);
-    if (SetHas(s, 59))
-        SetInt(sec, L"ConfigOptions", static_cast<int>(r.ConfigOptions));
-    if (SetHas(s, 60)) {
-        SetBool(sec, L"EnableJEX", r.EnableJEX);
-        SetInt(sec, L"GainJEX", r.GainJEX);
-        SetInt(sec, L"HysteresisJEX", r.HysteresisJEX);
+    DisplayFormatForWrite(r); // the DisplayFormat byte for the logger's firmware, stored into the record
+    for (const SensorKey& k : kSensorKeys) {
+        if (!SetHasKey(set, k.nKey))
+            continue;
+        const CSensorField f = k.field(r);
+        switch (k.kind) {
+        case SensorKeyKind::Int:
+            SetInt(sec, k.key, f.GetInt());
+            break;
+        case SensorKeyKind::Real:
+            SetDouble(sec, k.key, f.GetReal(), k.nDigits);
+            break;
+        case SensorKeyKind::Bool:
+            SetBool(sec, k.key, f.GetInt());
+            break;
+        case SensorKeyKind::SectionNumber:
+            SetInt(sec, k.key, nSection);
+            break;
+        }
     }
 }
 
 void CConfigFile::ReadSensorSection(const CString& sec, CSensorRecord& r, int nSection, SensorKeySet set)
 {
-    const int s = static_cast<int>(set);
-    CCalibrationRecord& c = r.m_Calibration;
-    CSweepRecord& w = r.m_CurrentSweep;
-    int i = 0;
-    double d = 0.0;
-    BOOL b = FALSE;
-    auto geti = [&](const wchar_t* key, int def) {
-        GetInt(sec, key, &i, def);
-        return i;
-    };
-    auto getf = [&](const wchar_t* key, double def) {
-        GetDouble(sec, key, &d, def);
-        return static_cast<float>(d);
-    };
-    auto getb = [&](const wchar_t* key) {
-        GetBool(sec, key, &b, FALSE);
-        return b;
-    };
-
     CString label;
     label.Format(L"Sensor %d", nSection);
     GetString(sec, L"SensorLabel", r.SensorLabel, label);
-    r.SensorSerial = geti(L"SensorSerial", 0);
-    r.NodeSensorNum = geti(L"NodeSensorNum", 1);
-    if (SetHas(s, 4))
-        r.NodeSensorConfig = geti(L"NodeSensorConfig", 0);
-    w.Decrement = geti(L"Decrement", 9);
-    r.DefaultValue = getf(L"DefaultValue", 0.0);
-    w.Delay = geti(L"Delay", 75);
-    c.EnableEng = getb(L"EnableEng");
-    c.EnableTemp = getb(L"EnableTemp");
-    c.EnableUnits = getb(L"EnableUnits");
-    c.LinearCal = getf(L"LinearCal", -1.0);
-    c.LinearZero = getf(L"LinearZero", 0.0);
-    c.PolyA = getf(L"PolyA", 0.0);
-    c.PolyB = getf(L"PolyB", -1.0);
-    c.PolyC = getf(L"PolyC", 0.0);
-    if (SetHas(s, 16))
-        c.PolyD = getf(L"PolyD", 0.0);
-    c.PolyConversion = static_cast<BYTE>(geti(L"PolyConversion", 0));
-    c.TempCal = getf(L"TempCal", 1.0);
-    c.TempInitial = getf(L"TempInitial", 25.0);
-    c.UnitsInput = geti(L"UnitsInput", 0);
-    c.UnitsOffset = getf(L"UnitsOffset", 0.0);
-    c.UnitsOutput = geti(L"UnitsOutput", 0);
-    c.UnitsType = geti(L"UnitsType", 0);
+    for (const SensorKey& k : kSensorKeys) {
+        if (!SetHasKey(set, k.nKey))
+            continue;
+        const CSensorField f = k.field(r);
+        switch (k.kind) {
+        case SensorKeyKind::Int:
+        case SensorKeyKind::SectionNumber: {
+            int i = 0;
+            GetInt(sec, k.key, &i, static_cast<int>(k.dDefault));
+            f.SetInt(i);
+            break;
+        }
+        case SensorKeyKind::Real: {
+            double d = 0.0;
+            GetDouble(sec, k.key, &d, k.dDefault);
+            f.SetReal(d);
+            break;
+        }
+        case SensorKeyKind::Bool: {
+            BOOL b = FALSE;
+            GetBool(sec, k.key, &b, FALSE);
+            f.SetInt(b);
+            break;
+        }
+        }
+    }
+    CCalibrationRecord& c = r.m_Calibration;
     if (CustomUnitsUnsupported() && c.UnitsType > 4) {
         // The logger has no custom unit: a custom-unit sensor falls back to the first family and unit.
         c.UnitsType = 0;
         c.UnitsInput = 0;
         c.UnitsOutput = 0;
     }
-    w.HalfCycles = geti(L"HalfCycles", 2);
-    r.LinkedChannel = geti(L"LinkedChannel", 0);
-    w.MaxCount = geti(L"MaxCount", 100);
-    r.SensorNumber = geti(L"SensorNumber", 1);
-    r.SensorType = geti(L"SensorType", 0);
-    r.CustomSensorParentType = static_cast<BYTE>(geti(L"CustomSensorParentType", 18));
-    r.CustomSensorParentIndex = static_cast<BYTE>(geti(L"CustomSensorParentIndex", 0));
-    r.CustomSensorType = static_cast<BYTE>(geti(L"CustomSensorType", 2));
-    r.CustomSensorEncoding = static_cast<BYTE>(geti(L"CustomSensorEncoding", 3));
-    r.CustomSensorDataIndex = static_cast<BYTE>(geti(L"CustomSensorDataIndex", 2));
-    r.ModBusBaud = static_cast<BYTE>(geti(L"ModBusBaud", 0));
-    r.ModBusAddress = static_cast<BYTE>(geti(L"ModBusAddress", 0));
-    r.ModBusFunctionCode = static_cast<BYTE>(geti(L"ModBusFunctionCode", 0));
-    r.ModBusOffset = static_cast<WORD>(geti(L"ModBusOffset", 0));
-    r.ModBusDataType = static_cast<BYTE>(geti(L"ModBusDataType", 0));
-    r.ModBusConfigBlocksNum = static_cast<BYTE>(geti(L"ModBusConfigBlocksNum", 0));
-    r.ModBusTries = static_cast<BYTE>(geti(L"ModBusTries", 2));
-    r.ModBusTimeout = getf(L"ModBusTimeout", 1.0);
-    r.LsaDataRequest = geti(L"LsaDataRequest", 2);
-    r.LsaReadingScale = static_cast<BYTE>(geti(L"LsaReadingScale", 1));
-    r.SweepType = static_cast<BYTE>(geti(L"SweepType", 0));
-    r.ThermType = geti(L"ThermType", 0);
-    w.TimeOut = geti(L"TimeOut", 500);
-    w.vwFreq1 = geti(L"vwFreq1", 1200);
-    w.vwFreq2 = geti(L"vwFreq2", 3550);
-    r.DisplayFormat = static_cast<BYTE>(geti(L"DisplayFormat", 0));
     UnpackAfterRead(r);
-    r.MonitorUserTiltUnits = geti(L"MonitorUserTiltUnits", 0);
-    r.LCtag = static_cast<BYTE>(geti(L"LCtag", 0));
-    c.LowerReading = getf(L"LowerReading", 0.0);
-    c.UpperReading = getf(L"UpperReading", 1.0);
-    c.LowerEngUnits = getf(L"LowerEngUnits", 0.0);
-    c.UpperEngUnits = getf(L"UpperEngUnits", 1.0);
-    r.ReadingDelay = static_cast<BYTE>(geti(L"ReadingDelay", 0));
-    r.TiltCalValid = getb(L"TiltCalValid");
-    if (SetHas(s, 58))
-        r.SensorPosition = getf(L"SensorPosition", -1.0);
-    if (SetHas(s, 59))
-        r.ConfigOptions = static_cast<BYTE>(geti(L"ConfigOptions", 0));
-    if (SetHas(s, 60)) {
-        r.EnableJEX = getb(L"EnableJEX");
-        r.GainJEX = geti(L"GainJEX", 30);
-        r.HysteresisJEX = geti(L"HysteresisJEX", 80);
+}
+
+void CConfigFile::WriteSensorList(CSensorListRef list, int nFirst, SensorKeySet set)
+{
+    const int n = list.GetSize();
+    for (int i = 0; i < n; ++i)
+        if (CSensorRecord* r = list.GetAt(i))
+            WriteSensorSection(SensorSectionName(nFirst + i), *r, nFirst + i, set);
+}
+
+CSensorRecord* CConfigFile::ReadNewSensor(int nSection, SensorKeySet set, bool bConfirmSerial)
+{
+    CSensorRecord* r = new CSensorRecord();
+    r->SetDefaults();
+    if (bConfirmSerial)
+        r->m_SerialUnconfirmed = FALSE;
+    ReadSensorSection(SensorSectionName(nSection), *r, nSection, set);
+    return r;
+}
+
+BOOL CConfigFile::OpenIfArgs(const CString& strPath, BOOL bCreate, BOOL bLoad, bool bArgsOk)
+{
+    if (!Open(strPath, bCreate, bLoad))
+        return FALSE;
+    if (!bArgsOk) {
+        Close(FALSE);
+        return FALSE;
     }
+    return TRUE;
+}
+
+int CConfigFile::OpenSensorConfigForLoad(bool bListsOk)
+{
+    if (!Open(m_strPath, FALSE, TRUE))
+        return 0;
+    int n = 0;
+    GetInt(kHeader, L"SensorNumber", &n, 0);
+    if (!bListsOk || !m_View.pCurrentRecord || n < 1 || n > kMaxFileRecords) {
+        Close(FALSE);
+        return 0;
+    }
+    return n;
 }
 
 // ---- Sensor configuration files
 // ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The sensor counts of the header, in file order (after SensorNumber).
+const RecordIntKey kSensorCountKeys[] = {
+    {L"SensorNumCurrent", &CLoggerRecord::SensorNum},
+    {L"SensorNumCurrentIPI", &CLoggerRecord::SensorNumIPI},
+    {L"SensorNumCurrentVWT", &CLoggerRecord::SensorNumVWT},
+    {L"SensorNumCurrentLP", &CLoggerRecord::SensorNumLP},
+    {L"SensorNumCurrentTilt", &CLoggerRecord::SensorNumTilt},
+    {L"SensorNumCurrent420", &CLoggerRecord::SensorNum420},
+    {L"SensorNumCurrentStrain", &CLoggerRecord::SensorNumStrain},
+    {L"SensorNumCurrentJEX", &CLoggerRecord::SensorNumJEX},
+    {L"SensorNUMInclNullConf", &CLoggerRecord::SensorNUMInclNullConf},
+};
+
+} // namespace
 
 int CConfigFile::ProbeSensorConfig(int* pCount, int* pFirstType)
 {
@@ -273,25 +339,12 @@ int CConfigFile::ProbeSensorConfig(int* pCount, int* pFirstType)
 
 BOOL CConfigFile::SaveSensorConfig(CSensorListRef list, CCustomUnitsRecord& customUnits)
 {
-    if (!Open(m_strPath, TRUE, FALSE))
-        return FALSE;
     CLoggerRecord* cur = m_View.pCurrentRecord;
-    if (list.IsNull() || !cur) {
-        Close(FALSE);
+    if (!OpenIfArgs(m_strPath, TRUE, FALSE, !list.IsNull() && cur))
         return FALSE;
-    }
-    const int n = list.GetSize();
     SetInt(kHeader, L"DeviceID", DeviceType());
-    SetInt(kHeader, L"SensorNumber", n);
-    SetInt(kHeader, L"SensorNumCurrent", cur->SensorNum);
-    SetInt(kHeader, L"SensorNumCurrentIPI", cur->SensorNumIPI);
-    SetInt(kHeader, L"SensorNumCurrentVWT", cur->SensorNumVWT);
-    SetInt(kHeader, L"SensorNumCurrentLP", cur->SensorNumLP);
-    SetInt(kHeader, L"SensorNumCurrentTilt", cur->SensorNumTilt);
-    SetInt(kHeader, L"SensorNumCurrent420", cur->SensorNum420);
-    SetInt(kHeader, L"SensorNumCurrentStrain", cur->SensorNumStrain);
-    SetInt(kHeader, L"SensorNumCurrentJEX", cur->SensorNumJEX);
-    SetInt(kHeader, L"SensorNUMInclNullConf", cur->SensorNUMInclNullConf);
+    SetInt(kHeader, L"SensorNumber", list.GetSize());
+    SetRecordInts(*this, kHeader, *cur, kSensorCountKeys);
     SetString(kHeader, L"CustomUnitsLabel", customUnits.m_Label);
     SetDouble(kHeader, L"CustomUnitsConv", customUnits.m_Factor, 6);
     SetInt(kHeader, L"LoadCellOn", static_cast<int>(cur->LoadCellOn));
@@ -299,36 +352,26 @@ BOOL CConfigFile::SaveSensorConfig(CSensorListRef list, CCustomUnitsRecord& cust
     SetInt(kHeader, L"VQBusCurrHighestAddress", cur->VQBusCurrHighestAddress);
     SetInt(kHeader, L"ModBusCurrHighestAddress", cur->ModBusCurrHighestAddress);
     SetInt(kHeader, L"MaskJEX", cur->JEXMask);
-    for (int i = 0; i < n; ++i)
-        if (CSensorRecord* r = list.GetAt(i))
-            WriteSensorSection(SensorSectionName(i), *r, i, KeysAll62);
+    WriteSensorList(list, 0, KeysAll62);
     return Close(TRUE);
 }
 
 BOOL CConfigFile::SaveSensorConfigTwoGroups(CSensorListRef list1, CSensorListRef list2, CCustomUnitsRecord& customUnits)
 {
-    if (!Open(m_strPath, TRUE, FALSE))
-        return FALSE;
     CLoggerRecord* cur = m_View.pCurrentRecord;
-    if (list1.IsNull() || list2.IsNull() || !cur) {
-        Close(FALSE);
+    if (!OpenIfArgs(m_strPath, TRUE, FALSE, !list1.IsNull() && !list2.IsNull() && cur))
         return FALSE;
-    }
-    const int n1 = list1.GetSize(), n2 = list2.GetSize();
+    const int n1 = list1.GetSize();
     SetInt(kHeader, L"DeviceID", DeviceType());
-    SetInt(kHeader, L"SensorNumber", n1 + n2);
+    SetInt(kHeader, L"SensorNumber", n1 + list2.GetSize());
     SetString(kHeader, L"CustomUnitsLabel", customUnits.m_Label);
     SetDouble(kHeader, L"CustomUnitsConv", customUnits.m_Factor, 6);
     SetInt(kHeader, L"LoadCellOn", static_cast<int>(cur->LoadCellOn));
     SetInt(kHeader, L"SensorMode", static_cast<int>(cur->SensorMode));
     SetInt(kHeader, L"VQBusCurrHighestAddress", cur->VQBusCurrHighestAddress);
     SetInt(kHeader, L"ModBusCurrHighestAddress", cur->ModBusCurrHighestAddress);
-    for (int i = 0; i < n1; ++i)
-        if (CSensorRecord* r = list1.GetAt(i))
-            WriteSensorSection(SensorSectionName(i), *r, i, KeysTo57);
-    for (int j = 0; j < n2; ++j)
-        if (CSensorRecord* r = list2.GetAt(j))
-            WriteSensorSection(SensorSectionName(j + n1), *r, j + n1, KeysTo59);
+    WriteSensorList(list1, 0, KeysTo57);
+    WriteSensorList(list2, n1, KeysTo59);
     return Close(TRUE);
 }
 
@@ -363,61 +406,34 @@ void ReadLoadCellAndAddresses(CIniFile& ini, CLoggerRecord& cur)
 
 BOOL CConfigFile::LoadSensorConfig(CSensorListRef list, CCustomUnitsRecord& customUnits)
 {
-    if (!Open(m_strPath, FALSE, TRUE))
+    const int n = OpenSensorConfigForLoad(!list.IsNull());
+    if (n == 0)
         return FALSE;
     CLoggerRecord* cur = m_View.pCurrentRecord;
-    int n = 0;
-    GetInt(kHeader, L"SensorNumber", &n, 0);
-    if (list.IsNull() || !cur || n < 1 || n > kMaxFileRecords) {
-        Close(FALSE);
-        return FALSE;
-    }
     list.Clear();
     ReadCustomUnits(*this, CustomUnitsUnsupported(), customUnits);
-    GetInt(kHeader, L"SensorNumCurrent", &cur->SensorNum, 0);
-    GetInt(kHeader, L"SensorNumCurrentIPI", &cur->SensorNumIPI, 0);
-    GetInt(kHeader, L"SensorNumCurrentVWT", &cur->SensorNumVWT, 0);
-    GetInt(kHeader, L"SensorNumCurrentLP", &cur->SensorNumLP, 0);
-    GetInt(kHeader, L"SensorNumCurrentTilt", &cur->SensorNumTilt, 0);
-    GetInt(kHeader, L"SensorNumCurrent420", &cur->SensorNum420, 0);
-    GetInt(kHeader, L"SensorNumCurrentStrain", &cur->SensorNumStrain, 0);
-    GetInt(kHeader, L"SensorNumCurrentJEX", &cur->SensorNumJEX, 0);
-    GetInt(kHeader, L"SensorNUMInclNullConf", &cur->SensorNUMInclNullConf, 0);
+    GetRecordInts(*this, kHeader, *cur, kSensorCountKeys);
     ReadLoadCellAndAddresses(*this, *cur);
     GetInt(kHeader, L"MaskJEX", &cur->JEXMask, 0);
 
-    for (int i = 0; i < n; ++i) {
-        CSensorRecord* r = new CSensorRecord();
-        r->SetDefaults();
-        r->m_SerialUnconfirmed = 0;
-        ReadSensorSection(SensorSectionName(i), *r, i, KeysAll62);
-        list.Add(r);
-    }
+    for (int i = 0; i < n; ++i)
+        list.Add(ReadNewSensor(i, KeysAll62, true));
     Close(FALSE);
     return TRUE;
 }
 
 BOOL CConfigFile::LoadSensorConfigTwoGroups(CSensorListRef list1, CSensorListRef list2, CCustomUnitsRecord& customUnits)
 {
-    if (!Open(m_strPath, FALSE, TRUE))
+    const int n = OpenSensorConfigForLoad(!list1.IsNull() && !list2.IsNull());
+    if (n == 0)
         return FALSE;
-    CLoggerRecord* cur = m_View.pCurrentRecord;
-    int n = 0;
-    GetInt(kHeader, L"SensorNumber", &n, 0);
-    if (list1.IsNull() || list2.IsNull() || !cur || n < 1 || n > kMaxFileRecords) {
-        Close(FALSE);
-        return FALSE;
-    }
     list1.Clear();
     list2.Clear();
     ReadCustomUnits(*this, CustomUnitsUnsupported(), customUnits);
-    ReadLoadCellAndAddresses(*this, *cur);
+    ReadLoadCellAndAddresses(*this, *m_View.pCurrentRecord);
 
     for (int i = 0; i < n; ++i) {
-        CSensorRecord* r = new CSensorRecord();
-        r->SetDefaults();
-        r->m_SerialUnconfirmed = 0;
-        ReadSensorSection(SensorSectionName(i), *r, i, KeysTo59);
+        CSensorRecord* r = ReadNewSensor(i, KeysTo59, true);
         switch (r->SensorType) {
         case 1:
         case 2:
@@ -442,17 +458,12 @@ BOOL CConfigFile::LoadSensorConfigTwoGroups(CSensorListRef list1, CSensorListRef
 
 BOOL CConfigFile::SaveSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& customUnits, CZELKSettingsRecord& z)
 {
-    if (!Open(m_strPath, TRUE, FALSE))
-        return FALSE;
     CLoggerRecord* cur = m_View.pCurrentRecord;
-    if (list.IsNull() || !cur) {
-        Close(FALSE);
+    if (!OpenIfArgs(m_strPath, TRUE, FALSE, !list.IsNull() && cur))
         return FALSE;
-    }
     const int type = DeviceType();
-    const int n = list.GetSize();
     SetInt(kHeader, L"DeviceID", type);
-    SetInt(kHeader, L"SensorNumber", n);
+    SetInt(kHeader, L"SensorNumber", list.GetSize());
     SetString(kHeader, L"CustomUnitsLabel", customUnits.m_Label);
     SetDouble(kHeader, L"CustomUnitsConv", customUnits.m_Factor, 6);
     SetInt(kHeader, L"LoadCellOn", static_cast<int>(cur->LoadCellOn));
@@ -474,28 +485,20 @@ BOOL CConfigFile::SaveSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& 
         SetInt(kHeader, L"LEDPeriodZELK", z.LEDPeriodZELK);
         SetDouble(kHeader, L"AlarmLimitIncZELK", z.AlarmLimitIncZELK, 2);
     }
-    for (int i = 0; i < n; ++i)
-        if (CSensorRecord* r = list.GetAt(i))
-            WriteSensorSection(SensorSectionName(i), *r, i, KeysZelkWrite);
+    WriteSensorList(list, 0, KeysZelkWrite);
     return Close(TRUE);
 }
 
 BOOL CConfigFile::LoadSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& customUnits, CZELKSettingsRecord& z)
 {
-    if (!Open(m_strPath, FALSE, TRUE))
+    const int n = OpenSensorConfigForLoad(!list.IsNull());
+    if (n == 0)
         return FALSE;
-    CLoggerRecord* cur = m_View.pCurrentRecord;
-    int n = 0;
-    GetInt(kHeader, L"SensorNumber", &n, 0);
-    if (list.IsNull() || !cur || n < 1 || n > kMaxFileRecords) {
-        Close(FALSE);
-        return FALSE;
-    }
     list.Clear();
     ReadCustomUnits(*this, CustomUnitsUnsupported(), customUnits);
     int v = 0;
     GetInt(kHeader, L"LoadCellOn", &v, 0);
-    cur->m_LoadCellPending = static_cast<BYTE>(v);
+    m_View.pCurrentRecord->m_LoadCellPending = static_cast<BYTE>(v);
 
     double d = 0.0;
     auto getf = [&](const wchar_t* key, double def) {
@@ -521,12 +524,9 @@ BOOL CConfigFile::LoadSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& 
     GetInt(kHeader, L"LEDPeriodZELK", &z.LEDPeriodZELK, 60);
     z.AlarmLimitIncZELK = getf(L"AlarmLimitIncZELK", 1.0);
 
-    for (int i = 0; i < n; ++i) {
-        CSensorRecord* r = new CSensorRecord();
-        r->SetDefaults();
-        ReadSensorSection(SensorSectionName(i), *r, i, KeysZelkRead);
-        list.Add(r);
-    }
+    // The serial numbers stay marked unconfirmed: the ZELK file is not where they are confirmed.
+    for (int i = 0; i < n; ++i)
+        list.Add(ReadNewSensor(i, KeysZelkRead, false));
     Close(FALSE);
     return TRUE;
 }

@@ -122,18 +122,20 @@ public:
     // missing), *pFirstType the first kind (-1 when missing).
     int ProbeSensorConfig(int* pCount, int* pFirstType);
     // Writes the header and one section per record. The DisplayFormat byte of every record is recomputed for the
-    // logger's firmware and stored into the record. FALSE when there is no list, the file cannot be opened or written.
+    // logger's firmware and stored into the record. FALSE when there is no list or no logger, or the file cannot be
+    // opened or written.
     BOOL SaveSensorConfig(CSensorListRef list, CCustomUnitsRecord& customUnits);
     // Two lists in one file (VQ3810): the first list's sections, then the second's numbered on.
     BOOL SaveSensorConfigTwoGroups(CSensorListRef list1, CSensorListRef list2, CCustomUnitsRecord& customUnits);
     // Replaces the list's records by the file's, fills the header fields of the current record and the custom unit
-    // (unless the logger's custom-unit label is "unsup"). FALSE when the file cannot be opened, there is no list or
-    // SensorNumber is missing or below 1 (the list is then untouched).
+    // (unless the logger's custom-unit label is "unsup"). FALSE when the file cannot be opened, there is no list or no
+    // logger, or SensorNumber is missing or outside 1..2000 (the list is then untouched).
     BOOL LoadSensorConfig(CSensorListRef list, CCustomUnitsRecord& customUnits);
     // Both lists from one file: kinds 1 and 2 to list1, kinds 12, 13 and 14 to list2, other kinds dropped.
     BOOL LoadSensorConfigTwoGroups(CSensorListRef list1, CSensorListRef list2, CCustomUnitsRecord& customUnits);
-    // The ZELK (and VQ3930) variant: a smaller sensor key set and, for ZELK loggers (types 13 and 16), the sixteen
-    // alarm and graph keys in the header.
+    // The ZELK (and VQ3930) variant: a smaller sensor key set and, in the header, the sixteen alarm and graph keys.
+    // The writer puts those only for ZELK loggers (device types 13 and 16); the reader reads them always, a missing
+    // key giving its default. Results as for the two above.
     BOOL SaveSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& customUnits, CZELKSettingsRecord& zelk);
     BOOL LoadSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& customUnits, CZELKSettingsRecord& zelk);
 
@@ -146,16 +148,19 @@ public:
     // FALSE when the file cannot be opened, a required key is missing or a value is out of its range (the record may
     // then hold part of the file; the caller reads the settings from the logger instead).
     BOOL LoadSettingsCache(CLoggerRecord* pRecord);
-    // The "Sensor Info" header and sensor sections of the open cache file (used by the two above).
+    // The "Sensor Info" header and sensor sections of the open cache file (used by the two above). FALSE when no
+    // logger is bound, a key cannot be set, or (load) a sensor count of the header is below 0 or the counts add up to
+    // more than 2000.
     BOOL SaveCacheSensors();
     BOOL LoadCacheSensors();
 
     // ---- Radio settings file (user-interface thread) --------------------------------------------------------------
 
-    // The keys written and read depend on the module type of the logger's current radio record.
+    // The keys written and read depend on the module type of the logger's current radio record (not of pRecord).
+    // FALSE when pRecord is null, no logger is bound, or the file cannot be opened or written.
     BOOL SaveRadioSettings(CRadioNetworkRecord* pRecord);
-    // Refuses a file of another module family with "Module Type mismatch." ("Unknown Module" for a module type the
-    // program does not know); the record is then unchanged.
+    // Refuses a file of another module family: shows "Module Type mismatch." ("Unknown Module" for a module type the
+    // program does not know) and returns FALSE with the record unchanged. FALSE also as for the save.
     BOOL LoadRadioSettings(CRadioNetworkRecord* pRecord);
 
     // ---- Remote-logger list (user-interface thread) ---------------------------------------------------------------
@@ -164,18 +169,33 @@ public:
     // first (in memory too). 1 when written, 0 otherwise.
     int SaveRemoteNodes(CRemoteNodeListRef list, const CString& strPath, int nLastSel, BOOL bKeepResults);
     // Replaces the list by the file's nodes; LastSel goes to *pLastSel, NetIDlastUsed and NodeNumber to the current
-    // record. Without bReadResults every node's connection result is 0. 1 when read, 0 when the file cannot be opened
-    // or has no numeric NodeNumber (nothing changes then).
+    // record. Without bReadResults every node's connection result is 0. 1 when read, 0 when there is no list, the file
+    // cannot be opened, or its NodeNumber is not a number or above 2000 (nothing changes then).
     int LoadRemoteNodes(CRemoteNodeListRef list, const CString& strPath, int* pLastSel, BOOL bReadResults);
     // Appends the nodes of another list file to the caller's list; reads no list-wide value. 1 or 0.
     int ImportRemoteNodes(CRemoteNodeListRef list, const CString& strPath);
 
 private:
-    // The keys of one sensor section. nLastKey: 57 (up to TiltCalValid), 59 (up to ConfigOptions) or 62 (all); bZelk
-    // selects the ZELK set (no NodeSensorConfig, PolyD, SensorPosition nor the acoustic-array keys).
+    // The keys of one sensor section, numbered 1 to 62 in file order:
+    // - KeysTo57: up to TiltCalValid (two-group files, analog sensors of the cache);
+    // - KeysTo59: up to ConfigOptions (two-group files, bus sensors of the cache);
+    // - KeysAll62: every key, up to the three JEX keys (sensor configuration files);
+    // - KeysZelkWrite, KeysZelkRead: the ZELK files, up to ConfigOptions without NodeSensorConfig and PolyD; the
+    //   writer also leaves out SensorPosition, the reader reads it when present.
     enum SensorKeySet { KeysTo57, KeysTo59, KeysAll62, KeysZelkWrite, KeysZelkRead };
+    static bool SetHasKey(SensorKeySet set, int nKey);
     void WriteSensorSection(const CString& sec, CSensorRecord& rec, int nSection, SensorKeySet set);
     void ReadSensorSection(const CString& sec, CSensorRecord& rec, int nSection, SensorKeySet set);
+    // One "Sensor Info %d" section per record of the list, numbered from nFirst.
+    void WriteSensorList(CSensorListRef list, int nFirst, SensorKeySet set);
+    // A new record with the defaults, then section nSection read into it; the caller owns it. bConfirmSerial clears
+    // its m_SerialUnconfirmed mark (the serial number comes from the file).
+    CSensorRecord* ReadNewSensor(int nSection, SensorKeySet set, bool bConfirmSerial);
+    // Opens the file and, when bArgsOk is false, closes it again without saving. FALSE when not open afterwards.
+    BOOL OpenIfArgs(const CString& strPath, BOOL bCreate, BOOL bLoad, bool bArgsOk);
+    // Opens a sensor configuration file for reading and reads its SensorNumber. Returns it, or 0 (the file closed)
+    // when the file cannot be opened, !bListsOk, there is no current record or the count is not 1..kMaxFileRecords.
+    int OpenSensorConfigForLoad(bool bListsOk);
     BYTE DisplayFormatForWrite(CSensorRecord& rec) const;
     void UnpackAfterRead(CSensorRecord& rec) const;
     BOOL CustomUnitsUnsupported() const;

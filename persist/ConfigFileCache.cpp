@@ -6,16 +6,31 @@
 
 using namespace persist::keys;
 
+namespace {
+
+// The addresses and sensor counts of the cache's "Sensor Info" header, in file order (after SensorMode).
+const RecordIntKey kCacheSensorCountKeys[] = {
+    {L"VQBusCurrHighestAddress", &CLoggerRecord::VQBusCurrHighestAddress},
+    {L"ModBusCurrHighestAddress", &CLoggerRecord::ModBusCurrHighestAddress},
+    {L"SensorNumVWT", &CLoggerRecord::SensorNumVWT},
+    {L"SensorNumIPI", &CLoggerRecord::SensorNumIPI},
+    {L"SensorNumLP", &CLoggerRecord::SensorNumLP},
+    {L"SensorNumTilt", &CLoggerRecord::SensorNumTilt},
+    {L"SensorNum420", &CLoggerRecord::SensorNum420},
+    {L"SensorNumStrain", &CLoggerRecord::SensorNumStrain},
+    {L"SensorNumJEX", &CLoggerRecord::SensorNumJEX},
+};
+
+} // namespace
+
 BOOL CConfigFile::SaveSettingsCache(CLoggerRecord* pRecord)
 {
-    if (!Open(m_strPath, TRUE, FALSE))
-        return FALSE;
     // The schedule table holds 16 entries: a larger count cannot be written from it.
-    if (!pRecord || pRecord->IntervalNum > INTERVAL_TABLE_SIZE ||
-        (pRecord->IntervalNum > 0 && (!m_View.pReadIntervals || pRecord->IntervalNum > m_View.nReadIntervals))) {
-        Close(FALSE);
+    const bool bArgsOk =
+        pRecord && pRecord->IntervalNum <= INTERVAL_TABLE_SIZE &&
+        (pRecord->IntervalNum <= 0 || (m_View.pReadIntervals && pRecord->IntervalNum <= m_View.nReadIntervals));
+    if (!OpenIfArgs(m_strPath, TRUE, FALSE, bArgsOk))
         return FALSE;
-    }
     CLoggerRecord& r = *pRecord;
     CRadioNetworkRecord& x = r.m_Radio;
     const CString sec = kEeprom;
@@ -170,12 +185,8 @@ BOOL CConfigFile::SaveSettingsCache(CLoggerRecord* pRecord)
 
 BOOL CConfigFile::LoadSettingsCache(CLoggerRecord* pRecord)
 {
-    if (!Open(m_strPath, FALSE, TRUE))
+    if (!OpenIfArgs(m_strPath, FALSE, TRUE, pRecord != nullptr))
         return FALSE;
-    if (!pRecord) {
-        Close(FALSE);
-        return FALSE;
-    }
     CLoggerRecord& r = *pRecord;
     CRadioNetworkRecord& x = r.m_Radio;
     const CString sec = kEeprom;
@@ -445,26 +456,12 @@ BOOL CConfigFile::SaveCacheSensors()
     const CString hdr = kCacheSensorHeader;
     BOOL ok = TRUE;
     ok = ok && SetInt(hdr, L"SensorMode", static_cast<int>(cur->SensorMode));
-    ok = ok && SetInt(hdr, L"VQBusCurrHighestAddress", cur->VQBusCurrHighestAddress);
-    ok = ok && SetInt(hdr, L"ModBusCurrHighestAddress", cur->ModBusCurrHighestAddress);
-    ok = ok && SetInt(hdr, L"SensorNumVWT", cur->SensorNumVWT);
-    ok = ok && SetInt(hdr, L"SensorNumIPI", cur->SensorNumIPI);
-    ok = ok && SetInt(hdr, L"SensorNumLP", cur->SensorNumLP);
-    ok = ok && SetInt(hdr, L"SensorNumTilt", cur->SensorNumTilt);
-    ok = ok && SetInt(hdr, L"SensorNum420", cur->SensorNum420);
-    ok = ok && SetInt(hdr, L"SensorNumStrain", cur->SensorNumStrain);
-    ok = ok && SetInt(hdr, L"SensorNumJEX", cur->SensorNumJEX);
+    ok = ok && SetRecordInts(*this, hdr, *cur, kCacheSensorCountKeys);
     ok = ok && SetInt(hdr, L"FlashPageSizeComp", CompPageLen());
     if (!ok)
         return FALSE;
-    const int n1 = m_View.currentSensors.GetSize();
-    for (int i = 0; i < n1; ++i)
-        if (CSensorRecord* r = m_View.currentSensors.GetAt(i))
-            WriteSensorSection(SensorSectionName(i), *r, i, KeysTo57);
-    const int n2 = m_View.currentBusSensors.GetSize();
-    for (int j = 0; j < n2; ++j)
-        if (CSensorRecord* r = m_View.currentBusSensors.GetAt(j))
-            WriteSensorSection(SensorSectionName(j + n1), *r, j + n1, KeysTo59);
+    WriteSensorList(m_View.currentSensors, 0, KeysTo57);
+    WriteSensorList(m_View.currentBusSensors, m_View.currentSensors.GetSize(), KeysTo59);
     return TRUE;
 }
 
@@ -477,15 +474,7 @@ BOOL CConfigFile::LoadCacheSensors()
     int v = 0;
     GetInt(hdr, L"SensorMode", &v, 1);
     cur->SensorMode = static_cast<signed char>(v);
-    GetInt(hdr, L"VQBusCurrHighestAddress", &cur->VQBusCurrHighestAddress, 0);
-    GetInt(hdr, L"ModBusCurrHighestAddress", &cur->ModBusCurrHighestAddress, 0);
-    GetInt(hdr, L"SensorNumVWT", &cur->SensorNumVWT, 0);
-    GetInt(hdr, L"SensorNumIPI", &cur->SensorNumIPI, 0);
-    GetInt(hdr, L"SensorNumLP", &cur->SensorNumLP, 0);
-    GetInt(hdr, L"SensorNumTilt", &cur->SensorNumTilt, 0);
-    GetInt(hdr, L"SensorNum420", &cur->SensorNum420, 0);
-    GetInt(hdr, L"SensorNumStrain", &cur->SensorNumStrain, 0);
-    GetInt(hdr, L"SensorNumJEX", &cur->SensorNumJEX, 0);
+    GetRecordInts(*this, hdr, *cur, kCacheSensorCountKeys);
     GetInt(hdr, L"FlashPageSizeComp", &v, 0);
     SetCompPageLen(v);
 
@@ -502,10 +491,7 @@ BOOL CConfigFile::LoadCacheSensors()
         return FALSE;
 
     for (int n = 0; n < static_cast<int>(total); ++n) {
-        CSensorRecord* r = new CSensorRecord();
-        r->SetDefaults();
-        r->m_SerialUnconfirmed = FALSE;
-        ReadSensorSection(SensorSectionName(n), *r, n, KeysTo59);
+        CSensorRecord* r = ReadNewSensor(n, KeysTo59, true);
 
         auto addBoth = [&](CSensorListRef& asRead, CSensorListRef& desired) -> bool {
             if (asRead.IsNull()) {

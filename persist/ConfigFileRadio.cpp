@@ -18,12 +18,8 @@ bool FamilyA(int t)
 
 BOOL CConfigFile::SaveRadioSettings(CRadioNetworkRecord* pRecord)
 {
-    if (!Open(m_strPath, TRUE, FALSE))
+    if (!OpenIfArgs(m_strPath, TRUE, FALSE, pRecord && m_View.pCurrentRecord))
         return FALSE;
-    if (!pRecord || !m_View.pCurrentRecord) {
-        Close(FALSE);
-        return FALSE;
-    }
     const CRadioNetworkRecord& x = *pRecord;
     const bool a = FamilyA(m_View.pCurrentRecord->m_Radio.ModuleType);
     const CString s = kRadioSettings;
@@ -60,12 +56,8 @@ BOOL CConfigFile::SaveRadioSettings(CRadioNetworkRecord* pRecord)
 
 BOOL CConfigFile::LoadRadioSettings(CRadioNetworkRecord* pRecord)
 {
-    if (!Open(m_strPath, FALSE, TRUE))
+    if (!OpenIfArgs(m_strPath, FALSE, TRUE, pRecord && m_View.pCurrentRecord))
         return FALSE;
-    if (!pRecord || !m_View.pCurrentRecord) {
-        Close(FALSE);
-        return FALSE;
-    }
     const int t = m_View.pCurrentRecord->m_Radio.ModuleType;
     int fileType = 1;
     GetInt(kRadioModule, L"ModuleType", &fileType, 1);
@@ -138,22 +130,33 @@ BOOL CConfigFile::LoadRadioSettings(CRadioNetworkRecord* pRecord)
 // -----------------------------------------------------------------------------------------------
 
 namespace {
+
 CString NodeSection(int i)
 {
     CString s;
     s.Format(L"REMOTE_NODE_%d", i);
     return s;
 }
+
+// Opens a list file for reading and gets its NodeNumber into *pCount. FALSE (the file closed) when it cannot be
+// opened, !bListOk, NodeNumber is missing or not a number, or above kMaxFileRecords.
+BOOL OpenNodeList(CIniFile& ini, const CString& strPath, bool bListOk, int* pCount)
+{
+    if (!ini.Open(strPath, FALSE, TRUE))
+        return FALSE;
+    if (!bListOk || !ini.GetInt(kRemoteHeader, L"NodeNumber", pCount, 0) || *pCount > kMaxFileRecords) {
+        ini.Close(FALSE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 int CConfigFile::SaveRemoteNodes(CRemoteNodeListRef list, const CString& strPath, int nLastSel, BOOL bKeepResults)
 {
-    if (!Open(strPath, TRUE, FALSE))
+    if (!OpenIfArgs(strPath, TRUE, FALSE, !list.IsNull()))
         return 0;
-    if (list.IsNull()) {
-        Close(FALSE);
-        return 0;
-    }
     const int n = list.GetSize();
     SetInt(kRemoteHeader, L"NodeNumber", n);
     SetInt(kRemoteHeader, L"LastSel", nLastSel);
@@ -193,13 +196,9 @@ void CConfigFile::ReadRemoteNode(const CString& sec, CRemoteNodeRecord& node)
 
 int CConfigFile::LoadRemoteNodes(CRemoteNodeListRef list, const CString& strPath, int* pLastSel, BOOL bReadResults)
 {
-    if (!Open(strPath, FALSE, TRUE))
-        return 0;
     int n = 0;
-    if (list.IsNull() || !GetInt(kRemoteHeader, L"NodeNumber", &n, 0) || n > kMaxFileRecords) {
-        Close(FALSE);
+    if (!OpenNodeList(*this, strPath, !list.IsNull(), &n))
         return 0;
-    }
     int lastSel = 0;
     GetInt(kRemoteHeader, L"LastSel", &lastSel, 0);
     if (pLastSel)
@@ -228,13 +227,9 @@ int CConfigFile::LoadRemoteNodes(CRemoteNodeListRef list, const CString& strPath
 
 int CConfigFile::ImportRemoteNodes(CRemoteNodeListRef list, const CString& strPath)
 {
-    if (!Open(strPath, FALSE, TRUE))
-        return 0;
     int n = 0;
-    if (list.IsNull() || !GetInt(kRemoteHeader, L"NodeNumber", &n, 0) || n > kMaxFileRecords) {
-        Close(FALSE);
+    if (!OpenNodeList(*this, strPath, !list.IsNull(), &n))
         return 0;
-    }
     for (int i = 0; i < n; ++i) {
         CRemoteNodeRecord* p = new CRemoteNodeRecord();
         ReadRemoteNode(NodeSection(i), *p);

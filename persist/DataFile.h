@@ -21,11 +21,11 @@ public:
     CDataFile(const CDataFile&) = delete;
     CDataFile& operator=(const CDataFile&) = delete;
 
-    // Creates the timestamped file <data folder>\<part1><part2>_YYYYMMDD_HHMMSS.csv (.dat) for writing, creating the
-    // data folder when missing. The name parts come from the logger; only letters, digits, "-" and "_" of them are
-    // used. When a file of that name exists (two files within one second), "_1", "_2", ... goes before the extension,
-    // so an existing file is never emptied. Returns nonzero when open, 0 when the file cannot be created (object
-    // closed).
+    // Creates the timestamped file <data folder>\<part1><part2>_YYYYMMDD_HHMMSS.csv (.dat) for writing, in local time;
+    // the data folder is persist::DataFileFolder() and is created (one level) when missing. The name parts come from
+    // the logger; only letters, digits, "-" and "_" of them are used. When a file of that name exists (two files within
+    // one second), "_1", "_2", ... goes before the extension, so an existing file is never emptied. Returns nonzero
+    // when open, 0 when the file cannot be created (object closed).
     int CreateCsvFile(const CString& strPart1, const CString& strPart2);
     int CreateDatFile(const CString& strPart1, const CString& strPart2);
 
@@ -33,7 +33,7 @@ public:
     // "_1", "_2", ... suffix before its extension, unless bReplaceExisting, which empties it. GetFileName gives the
     // name actually opened. Nonzero when open, 0 on failure.
     int OpenForWrite(const CString& strPath, BOOL bReplaceExisting = FALSE);
-    // The same, for exclusive use.
+    // The same, denying other programs any access while it is open.
     int OpenBinaryForWrite(const CString& strPath, BOOL bReplaceExisting = FALSE);
     // Opens an existing file for reading, without sharing; the file name member is not changed. Nonzero when open.
     int OpenForRead(const CString& strPath);
@@ -47,7 +47,8 @@ public:
     // Returns 1, or 0 when a write failed now or earlier.
     int WriteOrFlush(const CString& text, BOOL bFlush);
     // The next line, without its CR; LF bytes are skipped wherever they stand. A byte of 0x80 or above becomes the
-    // character 0xFF00 + byte (writing it back gives the same byte). Empty at the end of the file.
+    // character 0xFF00 + byte (writing it back gives the same byte). Empty at the end of the file, and for an empty
+    // line.
     CString ReadLine();
     // Flushes the buffer, closes the file and marks it closed. Returns 1, or 0 when a buffered write or the close
     // failed (the data did not all reach the file). Closing a closed file returns 1.

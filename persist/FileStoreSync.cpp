@@ -19,12 +19,21 @@ bool IsFolder(const WIN32_FIND_DATA& fd)
     return (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// A path without one trailing backslash (RemoveDirectory of a listed folder).
+// A path without one trailing backslash (a listed folder for RemoveDirectory, a folder to create); "\\" stays.
 CString WithoutTrailingSlash(const CString& s)
 {
     if (s.GetLength() > 1 && s[s.GetLength() - 1] == L'\\')
         return s.Left(s.GetLength() - 1);
     return s;
+}
+
+// Sets the bar (when there is one) to 0..nUpper at position 0.
+void StartProgress(CSyncProgressView* pProgress, int nUpper)
+{
+    if (!pProgress)
+        return;
+    pProgress->SetRange(0, nUpper);
+    pProgress->SetPos(0);
 }
 
 // Letter case folded for the case-blind comparison of relative paths.
@@ -91,10 +100,9 @@ CString CFileStoreSync::FolderFor(const CString& strRoot, const CString& strRelP
 
 int CFileStoreSync::BackupChangedFiles()
 {
-    if (m_pProgress && m_nEntryCount >= 1) {
-        m_pProgress->SetRange(0, m_nEntryCount);
-        m_pProgress->SetPos(0);
-    }
+    // The number of entries is not known before the walk: the bar counts up to what the previous backup visited.
+    if (m_nEntryCount >= 1)
+        StartProgress(m_pProgress, m_nEntryCount);
     m_nEntryCount = 0;
     int result = BackupFolder(CString());
     SetStatusControls(nullptr, CString(), nullptr);
@@ -179,9 +187,7 @@ CString CFileStoreSync::AddSlashes(const CString& strPath, BOOL bLeading, BOOL b
 
 BOOL CFileStoreSync::CreateFolderTree(const CString& strPath)
 {
-    CString path = AddSlashes(strPath, TRUE, FALSE);
-    if (path.GetLength() > 1 && path[path.GetLength() - 1] == L'\\')
-        path = path.Left(path.GetLength() - 1);
+    const CString path = WithoutTrailingSlash(AddSlashes(strPath, TRUE, FALSE));
     if (PathExists(path))
         return TRUE;
 
@@ -242,10 +248,7 @@ int CFileStoreSync::CopyTree(const CString& strSrcRoot, const CString& strDstRoo
 
     std::vector<CFileEntry*> list;
     ListTree(src, CString(), list);
-    if (m_pProgress) {
-        m_pProgress->SetRange(0, static_cast<short>(list.size()));
-        m_pProgress->SetPos(0);
-    }
+    StartProgress(m_pProgress, static_cast<short>(list.size()));
 
     int copied = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -317,10 +320,7 @@ int CFileStoreSync::DeleteOrphans(const CString& strMainRoot, const CString& str
         return -1;
     }
 
-    if (m_pProgress) {
-        m_pProgress->SetRange(0, static_cast<int>(b.size()));
-        m_pProgress->SetPos(0);
-    }
+    StartProgress(m_pProgress, static_cast<int>(b.size()));
     int deleted = 0;
     CString pending;
     for (size_t i = 0; i < b.size(); ++i) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/Collections.h"
-#include "platform/Time.h"
 #include "platform/String.h"
+#include "platform/Time.h"
 #include "platform/WinTypes.h"
 
 // Where the file being copied is shown. SetText sets the text and repaints at once.
@@ -55,23 +55,27 @@ public:
 
     // Incremental backup of the main root into the backup root: every file missing in the backup or differing from its
     // copy in size (low 32 bits) or last-write time is copied; nothing is deleted. Returns the number of files handled
-    // (copied or found unchanged), or minus the number handled before a new file could not be copied. Detaches the
-    // status controls at its end.
+    // (copied or found unchanged), or minus the number handled before a new file could not be copied (a failed
+    // overwrite of a changed file counts as handled). The progress bar counts the folder entries visited and its range
+    // is the count of the previous run (unset on the first). Detaches the status controls at its end.
     int BackupChangedFiles();
     // Copies the whole tree below strSrcRoot into strDstRoot; with bReplace off an existing target file is kept.
     // Returns the number of files copied, or minus that number when a folder cannot be created. Files that cannot be
     // copied are skipped and listed in GetFailedFiles.
     int CopyTree(const CString& strSrcRoot, const CString& strDstRoot, BOOL bReplace);
-    // Deletes the backup files that have no file of the same relative path (letter case ignored) in the main tree and
-    // removes folders that this leaves empty. Refuses, returning -1 and deleting nothing, when the main tree is missing
-    // or holds no file: a missing card or folder must never wipe the backups. Otherwise returns the number deleted.
+    // Deletes the backup files that have no file of the same relative path (letter case ignored) in the main tree,
+    // then tries to remove each backup folder when the walk of the listing reaches the next folder: one that is empty
+    // by then goes, one that still holds a subfolder or files listed after that stays. Refuses, returning -1 and
+    // deleting nothing, when the main tree is missing or holds no file: a missing card or folder must never wipe the
+    // backups. Otherwise returns the number of files deleted.
     int DeleteOrphans(const CString& strMainRoot, const CString& strBackupRoot);
     // How many files DeleteOrphans would delete (for the question that names the count); -1 when it would refuse.
     int CountOrphans(const CString& strMainRoot, const CString& strBackupRoot);
     // Creates every missing level of the path; TRUE when the folder exists afterwards.
     BOOL CreateFolderTree(const CString& strPath);
 
-    // Relative paths of the files the last CopyTree could not copy (to report them).
+    // Relative paths of the files the last CopyTree could not copy (to report them); an existing file kept because
+    // bReplace was off is not one of them.
     const CStringArray& GetFailedFiles() const { return m_FailedFiles; }
 
     const CString& GetMainRoot() const { return m_strMainRoot; }

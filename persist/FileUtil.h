@@ -18,7 +18,8 @@ BOOL WriteAll(CFile& file, const void* p, UINT n);
 // Flushes and closes; FALSE when either fails. The file is closed in every case.
 BOOL CloseChecked(CFile& file);
 
-// Creates a new, empty temporary file in the folder of strPath, open for writing; its path goes to strTmpPath.
+// Creates a new, empty temporary file beside strPath (strPath + ".tmp", else ".tmp1" ... ".tmp99"), open for writing
+// and for this object only; its path goes to strTmpPath. FALSE when none of those names can be created.
 BOOL CreateTempBeside(const CString& strPath, CFile& file, CString& strTmpPath);
 // Renames strFrom over strTo (replacing it). FALSE when the rename fails; strFrom is then left in place.
 BOOL ReplaceFile(const CString& strFrom, const CString& strTo);
@@ -33,7 +34,8 @@ CString SafeNamePart(const CString& text);
 // A file name typed by the user: FALSE when it is empty or holds a path separator ("\" or "/"), "..", a wildcard
 // ("*" or "?") or a control character.
 BOOL IsSafeTypedFileName(const CString& name);
-// strPath when no file of that name exists; otherwise the first of name_1.ext, name_2.ext, ... that is free.
+// strPath when no file of that name exists; otherwise the first of name_1.ext, name_2.ext, ... name_99999.ext that is
+// free (strPath itself when all are taken).
 CString FreeFileName(const CString& strPath);
 
 // Calendar check of a stored date and time: years 1970 to 2099, months 1-12, the month's days (29 February in years

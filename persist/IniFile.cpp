@@ -14,16 +14,24 @@ bool IsBlank(wchar_t c)
     return c <= 0x20;
 }
 
-// "%d" as the C library reads it: white space, optional sign, decimal digits; wraps to 32 bits like the handheld's.
-bool ParseDecimal(const wchar_t* p, long long* pValue, const wchar_t** pEnd = nullptr)
+// The start of a "%d" or "%X" reading: white space, then an optional sign. Returns where the digits begin.
+const wchar_t* SkipSpaceAndSign(const wchar_t* p, bool* pNegative)
 {
     while (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n' || *p == L'\v' || *p == L'\f')
         ++p;
-    bool negative = false;
+    *pNegative = false;
     if (*p == L'+' || *p == L'-') {
-        negative = (*p == L'-');
+        *pNegative = (*p == L'-');
         ++p;
     }
+    return p;
+}
+
+// "%d" as the C library reads it: white space, optional sign, decimal digits; wraps to 32 bits like the handheld's.
+bool ParseDecimal(const wchar_t* p, long long* pValue, const wchar_t** pEnd = nullptr)
+{
+    bool negative = false;
+    p = SkipSpaceAndSign(p, &negative);
     if (*p < L'0' || *p > L'9')
         return false;
     unsigned long long v = 0;
@@ -42,13 +50,8 @@ bool ParseDecimal(const wchar_t* p, long long* pValue, const wchar_t** pEnd = nu
 // "%X": white space, optional sign, optional 0x, hexadecimal digits.
 bool ParseHex(const wchar_t* p, unsigned long long* pValue)
 {
-    while (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n' || *p == L'\v' || *p == L'\f')
-        ++p;
     bool negative = false;
-    if (*p == L'+' || *p == L'-') {
-        negative = (*p == L'-');
-        ++p;
-    }
+    p = SkipSpaceAndSign(p, &negative);
     auto digit = [](wchar_t c) -> int {
         if (c >= L'0' && c <= L'9')
             return c - L'0';
@@ -113,6 +116,34 @@ bool LineKey(const CString& line, CString& key)
         return false;
     key = line.Left(eq);
     return true;
+}
+
+// True when the line is a key=value line of that key.
+bool LineHasKey(const CString& line, const CString& key)
+{
+    CString k;
+    return LineKey(line, k) && k == key;
+}
+
+// Fills pValues from the tokens of a counted list value ("count v1 v2 ..."); see GetIntArray. parse(token, pValue)
+// reads one value and returns false for a token that does not parse (it is skipped).
+template <class T, class Parse> BOOL ParseCountedList(const CString& value, int* pCount, T* pValues, Parse parse)
+{
+    std::vector<CString> t = Tokens(value);
+    long long n = 0;
+    if (t.empty() || !ParseDecimal(t[0], &n)) {
+        *pCount = 0;
+        return FALSE;
+    }
+    const int capacity = *pCount;
+    if (capacity < 1 || !pValues)
+        return FALSE;
+    int stored = 0;
+    for (size_t i = 1; i < t.size() && stored < capacity; ++i)
+        if (parse(t[i], &pValues[stored]))
+            ++stored;
+    *pCount = stored;
+    return TRUE;
 }
 
 // A date part: leading blanks, optional sign, digits up to the first non-digit; no digits gives 0.
@@ -284,9 +315,8 @@ BOOL CIniFile::FindValue(const CString& sec, const CString& key, CString& value)
         const int n = static_cast<int>(s->m_Lines.GetSize());
         for (int i = 0; i < n; ++i) {
             const CString& line = s->m_Lines[i];
-            CString k;
-            if (LineKey(line, k) && k == key) {
-                value = line.Mid(k.GetLength() + 1);
+            if (LineHasKey(line, key)) {
+                value = line.Mid(key.GetLength() + 1);
                 bFound = TRUE;
             }
         }
@@ -298,11 +328,9 @@ BOOL CIniFile::FindValue(const CString& sec, const CString& key, CString& value)
 int CIniFile::FindKeyIndex(const CIniSection& section, const CString& key)
 {
     const int n = static_cast<int>(section.m_Lines.GetSize());
-    for (int i = 0; i < n; ++i) {
-        CString k;
-        if (LineKey(section.m_Lines[i], k) && k == key)
+    for (int i = 0; i < n; ++i)
+        if (LineHasKey(section.m_Lines[i], key))
             return i;
-    }
     return -1;
 }
 
@@ -336,8 +364,7 @@ BOOL CIniFile::DeleteKey(const CString& sec, const CString& key)
         if (s->m_strName != sec)
             continue;
         for (int i = static_cast<int>(s->m_Lines.GetSize()) - 1; i >= 0; --i) {
-            CString k;
-            if (LineKey(s->m_Lines[i], k) && k == key) {
+            if (LineHasKey(s->m_Lines[i], key)) {
                 s->m_Lines.RemoveAt(i);
                 bDeleted = TRUE;
             }
@@ -552,23 +579,13 @@ BOOL CIniFile::GetIntArray(const CString& sec, const CString& key, int* pCount, 
     CString v;
     if (!pCount || !FindValue(sec, key, v))
         return FALSE;
-    std::vector<CString> t = Tokens(v);
-    long long n = 0;
-    if (t.empty() || !ParseDecimal(t[0], &n)) {
-        *pCount = 0;
-        return FALSE;
-    }
-    const int capacity = *pCount;
-    if (capacity < 1 || !pValues)
-        return FALSE;
-    int stored = 0;
-    for (size_t i = 1; i < t.size() && stored < capacity; ++i) {
+    return ParseCountedList(v, pCount, pValues, [](const CString& token, int* pValue) {
         long long x = 0;
-        if (ParseDecimal(t[i], &x))
-            pValues[stored++] = ToInt32(x);
-    }
-    *pCount = stored;
-    return TRUE;
+        if (!ParseDecimal(token, &x))
+            return false;
+        *pValue = ToInt32(x);
+        return true;
+    });
 }
 
 BOOL CIniFile::GetDoubleArray(const CString& sec, const CString& key, int* pCount, double* pValues)
@@ -576,23 +593,8 @@ BOOL CIniFile::GetDoubleArray(const CString& sec, const CString& key, int* pCoun
     CString v;
     if (!pCount || !FindValue(sec, key, v))
         return FALSE;
-    std::vector<CString> t = Tokens(v);
-    long long n = 0;
-    if (t.empty() || !ParseDecimal(t[0], &n)) {
-        *pCount = 0;
-        return FALSE;
-    }
-    const int capacity = *pCount;
-    if (capacity < 1 || !pValues)
-        return FALSE;
-    int stored = 0;
-    for (size_t i = 1; i < t.size() && stored < capacity; ++i) {
-        double x = 0.0;
-        if (ParseDouble(t[i], &x))
-            pValues[stored++] = x;
-    }
-    *pCount = stored;
-    return TRUE;
+    return ParseCountedList(v, pCount, pValues,
+                            [](const CString& token, double* pValue) { return ParseDouble(token, pValue); });
 }
 
 BOOL CIniFile::GetDateTime(const CString& sec, const CString& key, CTime* pOut, const CTime& tDefault)

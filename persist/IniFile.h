@@ -8,8 +8,9 @@
 // - any other byte below 0x20 or above 0x7F ends the line and is dropped; when it comes before the first character of a
 //   line, reading stops and the rest of the file is ignored (a file that begins with a byte-order mark has no
 //   sections);
-// - "[name]" starts a section; other lines belong to the last section before them and are kept exactly as read; lines
-//   before the first section are dropped; the key is the text before the first "=", nothing is trimmed.
+// - "[name]" starts a section; other lines belong to the last section before them and are kept exactly as read; empty
+//   lines and lines before the first section are dropped; the key is the text before the first "=", nothing is
+//   trimmed.
 // Written: "[name]" CR LF, each line CR LF, then an empty line CR LF, every character as its low 8 bits.
 //
 // An object is used by one thread at a time. Every Close of an open file waits 1000 ms (platform clock) before it
@@ -96,7 +97,8 @@ public:
     BOOL GetDateTime(const CString& sec, const CString& key, CTime* pOut, const CTime& tDefault);
 
     // ---- Typed setters. FALSE and no change when no file is open; otherwise the line key=value replaces the key's
-    // first line in the section or is appended (the section is created at the end when missing). Control characters
+    // first line in the section or is appended (the section is created at the end when missing; of several sections
+    // of that name, the first holding the key is changed, else the line goes to the last). Control characters
     // and characters whose byte would be above 0x7E are dropped from the line, so no value can start a new line or cut
     // the file when it is read back.
     BOOL SetInt(const CString& sec, const CString& key, int nValue);
