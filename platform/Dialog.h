@@ -7,7 +7,8 @@
 // width and its height: x px = x du * width / 4, y px = y du * height / 8). A modal dialog disables its owner while
 // its loop runs; the loop keeps dispatching the thread's timers and posted messages, so handlers of other windows run
 // while it is up, and loops nest. DoModal called on another thread runs the dialog on the user-interface thread and
-// waits for it (see platform::RunOnUserInterfaceThread for the stop flag that ends such a wait).
+// waits for it; when the calling thread is told to stop (platform::SetThreadStopFlag) the wait ends with IDCANCEL: a
+// dialog not shown yet never appears, one that is up is closed by the user-interface thread first.
 //
 // Threads: the user-interface thread, except DoModal as said.
 
@@ -16,8 +17,7 @@
 class CDataExchange;
 
 // Thrown by CDataExchange::Fail; UpdateData catches it and returns FALSE.
-class CUserException {
-};
+class CUserException {};
 
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
@@ -67,9 +67,9 @@ public:
     BOOL m_bFullScreen = TRUE;
 
     UINT m_nIDHelp = 0;
-    UINT m_nIDTemplate = 0;               ///< the template's resource id (0 when named)
-    CString m_strTemplateName;            ///< the template's name when it has no number
-    CWnd* m_pParentWnd = nullptr;         ///< the owner given to the constructor or to Create
+    UINT m_nIDTemplate = 0;       ///< the template's resource id (0 when named)
+    CString m_strTemplateName;    ///< the template's name when it has no number
+    CWnd* m_pParentWnd = nullptr; ///< the owner given to the constructor or to Create
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -84,6 +84,7 @@ protected:
 private:
     BOOL CreateFromTemplate(CWnd* pParentWnd, BOOL bModal);
     UINT m_nDefID = IDOK;
+    bool m_bModal = false; ///< DoModal is running (from before OnInitDialog until the window is gone)
 };
 
 #define DC_HASDEFID 0x534B
@@ -115,9 +116,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 // with a message box ("Please enter an integer." ...), and the exchange fails.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value); ///< also DWORD (the same type here)
 void DDX_Text(CDataExchange* pDX, int nIDC, long& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, DWORD& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, short& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, float& value);

@@ -337,7 +337,8 @@ struct PAINTSTRUCT {
 };
 
 // Win32's object functions on handles. DeleteObject returns FALSE for a null or unknown handle and TRUE (doing
-// nothing) for a stock object. GetObject fills a LOGPEN, LOGBRUSH, LOGFONT or BITMAP for the handle's kind and
+// nothing) for a stock object; a bitmap still selected into a memory context is not deleted (FALSE), but goes as soon
+// as the context lets it go, so it does not leak. GetObject fills a LOGPEN, LOGBRUSH, LOGFONT or BITMAP for the handle's kind and
 // returns the bytes written (0 on failure or when cbBuffer is too small).
 HGDIOBJ GetStockObject(int nObject);
 BOOL DeleteObject(HGDIOBJ hObject);
@@ -574,7 +575,8 @@ public:
     BOOL Polyline(const POINT* lpPoints, int nCount);
     BOOL PolylineTo(const POINT* lpPoints, int nCount);
 
-    // Shapes: outlined with the current pen, filled with the current brush (ROP2 applies to both).
+    // Shapes: outlined with the current pen, filled with the current brush (ROP2 applies to both). Ellipses and
+    // rounded rectangles are outlined solid whatever the pen's dash style.
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL Rectangle(LPCRECT lpRect) { return Rectangle(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
     BOOL Ellipse(int x1, int y1, int x2, int y2);

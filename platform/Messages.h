@@ -10,7 +10,8 @@
 #include "platform/WinTypes.h"
 #include "platform/Geometry.h"
 
-// ---- Handles of the window system -------------------------------------------------------------------------------------
+// ---- Handles of the window system
+// -------------------------------------------------------------------------------------
 struct HWND__;
 typedef HWND__* HWND;
 struct HMENU__;
@@ -24,12 +25,17 @@ typedef HICON HCURSOR;
 struct HIMAGELIST__;
 typedef HIMAGELIST__* HIMAGELIST;
 
+// A resource named by number in place of a name.
+#define MAKEINTRESOURCE(i) ((LPCTSTR)(ULONG_PTR)(WORD)(i))
+#define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
+
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)
 #define HWND_TOPMOST ((HWND)(LONG_PTR)-1)
 #define HWND_NOTOPMOST ((HWND)(LONG_PTR)-2)
 
-// ---- The message record -------------------------------------------------------------------------------------------------
+// ---- The message record
+// -------------------------------------------------------------------------------------------------
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -48,7 +54,8 @@ struct NMHDR {
 };
 typedef NMHDR* LPNMHDR;
 
-// ---- Messages -----------------------------------------------------------------------------------------------------------
+// ---- Messages
+// -----------------------------------------------------------------------------------------------------------
 #define WM_NULL 0x0000
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
@@ -224,7 +231,8 @@ typedef NMHDR* LPNMHDR;
 #define VK_F11 0x7A
 #define VK_F12 0x7B
 
-// ---- Control notifications (high word of WM_COMMAND's wParam, or NMHDR::code) --------------------------------------------
+// ---- Control notifications (high word of WM_COMMAND's wParam, or NMHDR::code)
+// --------------------------------------------
 #define BN_CLICKED 0
 #define BN_DOUBLECLICKED 5
 #define BN_SETFOCUS 6
@@ -275,7 +283,8 @@ typedef NMHDR* LPNMHDR;
 #define UDN_FIRST (0u - 721u)
 #define UDN_DELTAPOS (UDN_FIRST - 1)
 
-// ---- Window styles -------------------------------------------------------------------------------------------------------
+// ---- Window styles
+// -------------------------------------------------------------------------------------------------------
 #define WS_OVERLAPPED 0x00000000u
 #define WS_POPUP 0x80000000u
 #define WS_CHILD 0x40000000u
@@ -512,7 +521,8 @@ typedef NMHDR* LPNMHDR;
 #define PM_REMOVE 0x0001u
 #define PM_NOYIELD 0x0002u
 
-// ---- Free message functions ------------------------------------------------------------------------------------------------
+// ---- Free message functions
+// ------------------------------------------------------------------------------------------------
 
 // Calls the window's procedure at once and returns its result; 0 for a handle that is not a window. From another
 // thread the call is carried to the user-interface thread and waits for it (the worker's questions), so a handler

@@ -2,6 +2,7 @@
 // The platform core in one include: what the system's code expects of the handheld's runtime and class library.
 
 #include "platform/WinTypes.h"
+#include "platform/Geometry.h"
 #include "platform/Handle.h"
 #include "platform/String.h"
 #include "platform/Collections.h"

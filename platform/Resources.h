@@ -64,22 +64,22 @@
 // ---- The bundle a resource set is read from (plain C, so the resource library carries no code of the platform) -----
 extern "C" {
 struct MorvaneResourceFile {
-    const char* name;           ///< as scripts name it ("icons/tick16.png")
-    const unsigned char* data;  ///< the file's bytes
+    const char* name;          ///< as scripts name it ("icons/tick16.png")
+    const unsigned char* data; ///< the file's bytes
     unsigned long size;
 };
 struct MorvaneResourceBundle {
-    unsigned long version;              ///< MORVANE_RESOURCE_VERSION
-    const char* const* scripts;         ///< UTF-8 script texts, read in order (#defines carry over)
-    const char* const* scriptNames;     ///< a name per script for error messages (may be null)
+    unsigned long version;          ///< MORVANE_RESOURCE_VERSION
+    const char* const* scripts;     ///< UTF-8 script texts, read in order (#defines carry over)
+    const char* const* scriptNames; ///< a name per script for error messages (may be null)
     unsigned long scriptCount;
-    const MorvaneResourceFile* files;   ///< image files named by the scripts
+    const MorvaneResourceFile* files; ///< image files named by the scripts
     unsigned long fileCount;
 };
 typedef const MorvaneResourceBundle* (*MorvaneResourceEntryFn)(void);
 }
 #define MORVANE_RESOURCE_VERSION 1ul
-#define MORVANE_RESOURCE_ENTRY "MorvaneResourceBundle" ///< the exported symbol of the resource library
+#define MORVANE_RESOURCE_ENTRY "MorvaneGetResourceBundle" ///< the exported symbol of the resource library
 
 namespace platform {
 
@@ -97,11 +97,11 @@ namespace platform {
 #define TRACKBAR_CLASS L"msctls_trackbar32"
 
 struct DialogControlTemplate {
-    CString className;  ///< window class (WC_BUTTON ...); any other name makes a window the program paints
-    int id = -1;        ///< control id (-1 / 0xFFFF for static texts without one)
-    CString text;       ///< caption text (or the resource id of an icon as "#133")
+    CString className; ///< window class (WC_BUTTON ...); any other name makes a window the program paints
+    int id = -1;       ///< control id (-1 / 0xFFFF for static texts without one)
+    CString text;      ///< caption text (or the resource id of an icon as "#133")
     int x = 0, y = 0, cx = 0, cy = 0; ///< dialog units, in the dialog's client area
-    DWORD style = 0;    ///< WS_CHILD | WS_VISIBLE are part of it
+    DWORD style = 0;                  ///< WS_CHILD | WS_VISIBLE are part of it
     DWORD exStyle = 0;
 };
 
@@ -111,16 +111,16 @@ struct DialogTemplate {
     int x = 0, y = 0, cx = 0, cy = 0; ///< dialog units
     DWORD style = 0;
     DWORD exStyle = 0;
-    CString fontName;   ///< empty: the system font
-    int fontSize = 8;   ///< points
+    CString fontName; ///< empty: the system font
+    int fontSize = 8; ///< points
     std::vector<DialogControlTemplate> controls;
 };
 
 struct MenuItemTemplate {
-    CString text;                         ///< "&" marks the access key; empty with MF_SEPARATOR
+    CString text; ///< "&" marks the access key; empty with MF_SEPARATOR
     UINT id = 0;
-    UINT flags = 0;                       ///< MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED (platform/Menu.h)
-    std::vector<MenuItemTemplate> items;  ///< a popup's items
+    UINT flags = 0;                      ///< MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED (platform/Menu.h)
+    std::vector<MenuItemTemplate> items; ///< a popup's items
 };
 
 struct MenuTemplate {
@@ -185,8 +185,6 @@ BOOL AfxLoadString(UINT nID, CString& rString);
 int LoadString(HINSTANCE hInstance, UINT uID, LPTSTR lpBuffer, int nBufferMax);
 // An icon of the current resources, the size nearest cx x cy (0: the first one); null when there is none.
 HICON LoadIconResource(UINT nID, int cx = 0, int cy = 0);
-#define MAKEINTRESOURCE(i) ((LPCTSTR)(ULONG_PTR)(WORD)(i))
-#define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
 
 // Loads a shared library by its handheld name: "VQLoggerResDLL.dll" opens libVQLoggerResDLL.so (beside the executable
 // first, then on the library path); a library that exports MORVANE_RESOURCE_ENTRY brings its resource set. Returns

@@ -340,6 +340,8 @@ bool SerialPortObject::GetAttributesLocked(struct termios& tio)
 void SerialPortObject::ReaderLoop()
 {
     std::vector<BYTE> chunk(4096);
+    size_t pending = 0; // bytes of chunk read from the device and not queued yet
+    size_t pendingAt = 0;
     for (;;) {
         size_t room;
         {
@@ -349,6 +351,20 @@ void SerialPortObject::ReaderLoop()
             if (m_closed)
                 return;
             room = m_queue.size() - m_count;
+            if (pending > 0) {
+                // What was read while the queue was resized (SetupComm) goes in first, as far as it fits now.
+                size_t n = std::min(room, pending);
+                size_t size = m_queue.size();
+                size_t tail = (m_head + m_count) % size;
+                for (size_t i = 0; i < n; ++i)
+                    m_queue[(tail + i) % size] = chunk[pendingAt + i];
+                m_count += n;
+                pending -= n;
+                pendingAt = pending ? pendingAt + n : 0;
+                lock.unlock();
+                m_dataCv.notify_all();
+                continue;
+            }
         }
         struct pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         int r = poll(fds, 2, -1);
@@ -364,17 +380,12 @@ void SerialPortObject::ReaderLoop()
             continue; // the loop's head sees the close
         }
         if (fds[0].revents & POLLIN) {
+            // The room seen above may shrink before these bytes are queued (SetupComm from the caller's thread), so
+            // they are queued at the loop's head under the lock, never past the queue's capacity.
             ssize_t n = read(m_fd, chunk.data(), std::min(room, chunk.size()));
             if (n > 0) {
-                {
-                    std::lock_guard<std::mutex> guard(m_lock);
-                    size_t size = m_queue.size();
-                    size_t tail = (m_head + m_count) % size;
-                    for (ssize_t i = 0; i < n; ++i)
-                        m_queue[(tail + i) % size] = chunk[i];
-                    m_count += n;
-                }
-                m_dataCv.notify_all();
+                pending = static_cast<size_t>(n);
+                pendingAt = 0;
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EINTR))

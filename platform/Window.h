@@ -22,6 +22,7 @@
 #include "platform/Collections.h"
 #include "platform/Geometry.h"
 #include "platform/Gdi.h"
+#include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/String.h"
 #include "platform/WinTypes.h"
@@ -33,7 +34,8 @@ class CWnd;
 class CScrollBar;
 class CMenu;
 
-// ---- Records carried by messages -------------------------------------------------------------------------------------
+// ---- Records carried by messages
+// -------------------------------------------------------------------------------------
 
 struct CREATESTRUCT {
     LPVOID lpCreateParams;
@@ -115,16 +117,21 @@ protected:                                                                      
 // In one source file. Handlers named in the ON_ macros with a member (ON_BN_CLICKED(1076, &CDlgX::OnBnClickedGraph))
 // are pointers to members of the class or of a base; the ON_WM_ forms call the handler of that name (OnTimer ...).
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }                                  \
+    const AFX_MSGMAP* theClass::GetMessageMap() const                                                                  \
+    {                                                                                                                  \
+        return GetThisMessageMap();                                                                                    \
+    }                                                                                                                  \
     const AFX_MSGMAP* theClass::GetThisMessageMap()                                                                    \
     {                                                                                                                  \
         typedef theClass ThisClass;                                                                                    \
         typedef baseClass TheBaseClass;                                                                                \
-        static_assert(sizeof(ThisClass) > 0 && sizeof(TheBaseClass) > 0);                                             \
+        static_assert(sizeof(ThisClass) > 0 && sizeof(TheBaseClass) > 0);                                              \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                                                              \
-    {0, 0, 0, 0, nullptr}                                                                                              \
+    {                                                                                                                  \
+        0, 0, 0, 0, nullptr                                                                                            \
+    }                                                                                                                  \
     }                                                                                                                  \
     ;                                                                                                                  \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};                      \
@@ -133,7 +140,7 @@ protected:                                                                      
 
 // The handler thunk: a captureless lambda with fixed parameter names, converted to AFX_PMSG_THUNK.
 #define AFX_THUNK(body)                                                                                                \
-    [](CCmdTarget * afx_t, UINT afx_m, WPARAM afx_w, LPARAM afx_l, LRESULT * afx_r) -> BOOL {                         \
+    [](CCmdTarget* afx_t, UINT afx_m, WPARAM afx_w, LPARAM afx_l, LRESULT* afx_r) -> BOOL {                            \
         (void)afx_t;                                                                                                   \
         (void)afx_m;                                                                                                   \
         (void)afx_w;                                                                                                   \
@@ -146,44 +153,103 @@ protected:                                                                      
 namespace platform::afx {
 CWnd* WndFromHandle(HWND hWnd);
 CDC* DcFromHandle(HDC hDC);
-inline CPoint PointFromLParam(LPARAM l) { return CPoint((short)LOWORD(l), (short)HIWORD(l)); }
+inline CPoint PointFromLParam(LPARAM l)
+{
+    return CPoint((short)LOWORD(l), (short)HIWORD(l));
+}
 } // namespace platform::afx
 
 // Window messages with their framework signatures.
 #define ON_WM_CREATE()                                                                                                 \
-    {WM_CREATE, 0, 0, 0,                                                                                               \
-     AFX_THUNK(*afx_r = AFX_THIS->OnCreate(reinterpret_cast<LPCREATESTRUCT>(afx_l)); return TRUE;)},
-#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, AFX_THUNK(AFX_THIS->OnDestroy(); return TRUE;)},
-#define ON_WM_NCDESTROY() {WM_NCDESTROY, 0, 0, 0, AFX_THUNK(AFX_THIS->OnNcDestroy(); return TRUE;)},
-#define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, AFX_THUNK(AFX_THIS->OnClose(); return TRUE;)},
-#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, AFX_THUNK(AFX_THIS->OnPaint(); return TRUE;)},
-#define ON_WM_CANCELMODE() {WM_CANCELMODE, 0, 0, 0, AFX_THUNK(AFX_THIS->OnCancelMode(); return TRUE;)},
-#define ON_WM_MOUSELEAVE() {WM_MOUSELEAVE, 0, 0, 0, AFX_THUNK(AFX_THIS->OnMouseLeave(); return TRUE;)},
+    {                                                                                                                  \
+        WM_CREATE, 0, 0, 0,                                                                                            \
+            AFX_THUNK(*afx_r = AFX_THIS->OnCreate(reinterpret_cast<LPCREATESTRUCT>(afx_l)); return TRUE;)              \
+    }                                                                                                                  \
+    ,
+#define ON_WM_DESTROY()                                                                                                \
+    {                                                                                                                  \
+        WM_DESTROY, 0, 0, 0, AFX_THUNK(AFX_THIS->OnDestroy(); return TRUE;)                                            \
+    }                                                                                                                  \
+    ,
+#define ON_WM_NCDESTROY()                                                                                              \
+    {                                                                                                                  \
+        WM_NCDESTROY, 0, 0, 0, AFX_THUNK(AFX_THIS->OnNcDestroy(); return TRUE;)                                        \
+    }                                                                                                                  \
+    ,
+#define ON_WM_CLOSE()                                                                                                  \
+    {                                                                                                                  \
+        WM_CLOSE, 0, 0, 0, AFX_THUNK(AFX_THIS->OnClose(); return TRUE;)                                                \
+    }                                                                                                                  \
+    ,
+#define ON_WM_PAINT()                                                                                                  \
+    {                                                                                                                  \
+        WM_PAINT, 0, 0, 0, AFX_THUNK(AFX_THIS->OnPaint(); return TRUE;)                                                \
+    }                                                                                                                  \
+    ,
+#define ON_WM_CANCELMODE()                                                                                             \
+    {                                                                                                                  \
+        WM_CANCELMODE, 0, 0, 0, AFX_THUNK(AFX_THIS->OnCancelMode(); return TRUE;)                                      \
+    }                                                                                                                  \
+    ,
+#define ON_WM_MOUSELEAVE()                                                                                             \
+    {                                                                                                                  \
+        WM_MOUSELEAVE, 0, 0, 0, AFX_THUNK(AFX_THIS->OnMouseLeave(); return TRUE;)                                      \
+    }                                                                                                                  \
+    ,
 #define ON_WM_SIZE()                                                                                                   \
-    {WM_SIZE, 0, 0, 0,                                                                                                 \
-     AFX_THUNK(AFX_THIS->OnSize((UINT)afx_w, (short)LOWORD(afx_l), (short)HIWORD(afx_l)); return TRUE;)},
-#define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, AFX_THUNK(AFX_THIS->OnTimer((UINT_PTR)afx_w); return TRUE;)},
+    {                                                                                                                  \
+        WM_SIZE, 0, 0, 0,                                                                                              \
+            AFX_THUNK(AFX_THIS->OnSize((UINT)afx_w, (short)LOWORD(afx_l), (short)HIWORD(afx_l)); return TRUE;)         \
+    }                                                                                                                  \
+    ,
+#define ON_WM_TIMER()                                                                                                  \
+    {                                                                                                                  \
+        WM_TIMER, 0, 0, 0, AFX_THUNK(AFX_THIS->OnTimer((UINT_PTR)afx_w); return TRUE;)                                 \
+    }                                                                                                                  \
+    ,
 #define ON_WM_SETFOCUS()                                                                                               \
-    {WM_SETFOCUS, 0, 0, 0,                                                                                             \
-     AFX_THUNK(AFX_THIS->OnSetFocus(platform::afx::WndFromHandle((HWND)afx_w)); return TRUE;)},
+    {                                                                                                                  \
+        WM_SETFOCUS, 0, 0, 0, AFX_THUNK(AFX_THIS->OnSetFocus(platform::afx::WndFromHandle((HWND)afx_w)); return TRUE;) \
+    }                                                                                                                  \
+    ,
 #define ON_WM_KILLFOCUS()                                                                                              \
-    {WM_KILLFOCUS, 0, 0, 0,                                                                                            \
-     AFX_THUNK(AFX_THIS->OnKillFocus(platform::afx::WndFromHandle((HWND)afx_w)); return TRUE;)},
+    {                                                                                                                  \
+        WM_KILLFOCUS, 0, 0, 0,                                                                                         \
+            AFX_THUNK(AFX_THIS->OnKillFocus(platform::afx::WndFromHandle((HWND)afx_w)); return TRUE;)                  \
+    }                                                                                                                  \
+    ,
 #define ON_WM_SHOWWINDOW()                                                                                             \
-    {WM_SHOWWINDOW, 0, 0, 0, AFX_THUNK(AFX_THIS->OnShowWindow((BOOL)afx_w, (UINT)afx_l); return TRUE;)},
+    {                                                                                                                  \
+        WM_SHOWWINDOW, 0, 0, 0, AFX_THUNK(AFX_THIS->OnShowWindow((BOOL)afx_w, (UINT)afx_l); return TRUE;)              \
+    }                                                                                                                  \
+    ,
 #define ON_WM_ACTIVATE()                                                                                               \
-    {WM_ACTIVATE, 0, 0, 0,                                                                                             \
-     AFX_THUNK(AFX_THIS->OnActivate(LOWORD(afx_w), platform::afx::WndFromHandle((HWND)afx_l), (BOOL)HIWORD(afx_w));   \
-               return TRUE;)},
-#define ON_WM_ENABLE() {WM_ENABLE, 0, 0, 0, AFX_THUNK(AFX_THIS->OnEnable((BOOL)afx_w); return TRUE;)},
+    {                                                                                                                  \
+        WM_ACTIVATE, 0, 0, 0,                                                                                          \
+            AFX_THUNK(                                                                                                 \
+                AFX_THIS->OnActivate(LOWORD(afx_w), platform::afx::WndFromHandle((HWND)afx_l), (BOOL)HIWORD(afx_w));   \
+                return TRUE;)                                                                                          \
+    }                                                                                                                  \
+    ,
+#define ON_WM_ENABLE()                                                                                                 \
+    {                                                                                                                  \
+        WM_ENABLE, 0, 0, 0, AFX_THUNK(AFX_THIS->OnEnable((BOOL)afx_w); return TRUE;)                                   \
+    }                                                                                                                  \
+    ,
 #define ON_WM_SETTINGCHANGE()                                                                                          \
-    {WM_SETTINGCHANGE, 0, 0, 0,                                                                                        \
-     AFX_THUNK(AFX_THIS->OnSettingChange((UINT)afx_w, reinterpret_cast<LPCTSTR>(afx_l)); return TRUE;)},
+    {                                                                                                                  \
+        WM_SETTINGCHANGE, 0, 0, 0,                                                                                     \
+            AFX_THUNK(AFX_THIS->OnSettingChange((UINT)afx_w, reinterpret_cast<LPCTSTR>(afx_l)); return TRUE;)          \
+    }                                                                                                                  \
+    ,
 #define AFX_CTLCOLOR_ENTRY(msg, kind)                                                                                  \
-    {msg, 0, 0, 0,                                                                                                     \
-     AFX_THUNK(*afx_r = (LRESULT)AFX_THIS->OnCtlColor(platform::afx::DcFromHandle((HDC)afx_w),                        \
-                                                      platform::afx::WndFromHandle((HWND)afx_l), kind);               \
-               return TRUE;)},
+    {                                                                                                                  \
+        msg, 0, 0, 0,                                                                                                  \
+            AFX_THUNK(*afx_r = (LRESULT)AFX_THIS->OnCtlColor(platform::afx::DcFromHandle((HDC)afx_w),                  \
+                                                             platform::afx::WndFromHandle((HWND)afx_l), kind);         \
+                      return TRUE;)                                                                                    \
+    }                                                                                                                  \
+    ,
 #define ON_WM_CTLCOLOR()                                                                                               \
     AFX_CTLCOLOR_ENTRY(WM_CTLCOLORMSGBOX, CTLCOLOR_MSGBOX)                                                             \
     AFX_CTLCOLOR_ENTRY(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)                                                                 \
@@ -194,18 +260,30 @@ inline CPoint PointFromLParam(LPARAM l) { return CPoint((short)LOWORD(l), (short
     AFX_CTLCOLOR_ENTRY(WM_CTLCOLORSTATIC, CTLCOLOR_STATIC)
 // The child's own colours: HBRUSH CtlColor(CDC* pDC, UINT nCtlColor); a null brush passes the question to the parent.
 #define ON_WM_CTLCOLOR_REFLECT()                                                                                       \
-    {WM_REFLECT_BASE + WM_CTLCOLORSTATIC, 0, 0, 0,                                                                     \
-     AFX_THUNK(HBRUSH afx_b = AFX_THIS->CtlColor(platform::afx::DcFromHandle((HDC)afx_w), (UINT)afx_m);              \
-               *afx_r = (LRESULT)afx_b; return afx_b != nullptr;)},
+    {                                                                                                                  \
+        WM_REFLECT_BASE + WM_CTLCOLORSTATIC, 0, 0, 0,                                                                  \
+            AFX_THUNK(HBRUSH afx_b = AFX_THIS->CtlColor(platform::afx::DcFromHandle((HDC)afx_w), (UINT)afx_m);         \
+                      *afx_r = (LRESULT)afx_b; return afx_b != nullptr;)                                               \
+    }                                                                                                                  \
+    ,
 #define ON_WM_ERASEBKGND()                                                                                             \
-    {WM_ERASEBKGND, 0, 0, 0,                                                                                           \
-     AFX_THUNK(*afx_r = AFX_THIS->OnEraseBkgnd(platform::afx::DcFromHandle((HDC)afx_w)); return TRUE;)},
+    {                                                                                                                  \
+        WM_ERASEBKGND, 0, 0, 0,                                                                                        \
+            AFX_THUNK(*afx_r = AFX_THIS->OnEraseBkgnd(platform::afx::DcFromHandle((HDC)afx_w)); return TRUE;)          \
+    }                                                                                                                  \
+    ,
 #define ON_WM_DRAWITEM()                                                                                               \
-    {WM_DRAWITEM, 0, 0, 0,                                                                                             \
-     AFX_THUNK(AFX_THIS->OnDrawItem((int)afx_w, reinterpret_cast<LPDRAWITEMSTRUCT>(afx_l)); *afx_r = TRUE;            \
-               return TRUE;)},
+    {                                                                                                                  \
+        WM_DRAWITEM, 0, 0, 0,                                                                                          \
+            AFX_THUNK(AFX_THIS->OnDrawItem((int)afx_w, reinterpret_cast<LPDRAWITEMSTRUCT>(afx_l)); *afx_r = TRUE;      \
+                      return TRUE;)                                                                                    \
+    }                                                                                                                  \
+    ,
 #define AFX_MOUSE_ENTRY(msg, fn)                                                                                       \
-    {msg, 0, 0, 0, AFX_THUNK(AFX_THIS->fn((UINT)afx_w, platform::afx::PointFromLParam(afx_l)); return TRUE;)},
+    {                                                                                                                  \
+        msg, 0, 0, 0, AFX_THUNK(AFX_THIS->fn((UINT)afx_w, platform::afx::PointFromLParam(afx_l)); return TRUE;)        \
+    }                                                                                                                  \
+    ,
 #define ON_WM_MOUSEMOVE() AFX_MOUSE_ENTRY(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_LBUTTONDOWN() AFX_MOUSE_ENTRY(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() AFX_MOUSE_ENTRY(WM_LBUTTONUP, OnLButtonUp)
@@ -216,44 +294,80 @@ inline CPoint PointFromLParam(LPARAM l) { return CPoint((short)LOWORD(l), (short
 #define ON_WM_MBUTTONDOWN() AFX_MOUSE_ENTRY(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONDBLCLK() AFX_MOUSE_ENTRY(WM_MBUTTONDBLCLK, OnMButtonDblClk)
 #define ON_WM_KEYDOWN()                                                                                                \
-    {WM_KEYDOWN, 0, 0, 0,                                                                                              \
-     AFX_THUNK(AFX_THIS->OnKeyDown((UINT)afx_w, LOWORD(afx_l), HIWORD(afx_l)); return TRUE;)},
+    {                                                                                                                  \
+        WM_KEYDOWN, 0, 0, 0, AFX_THUNK(AFX_THIS->OnKeyDown((UINT)afx_w, LOWORD(afx_l), HIWORD(afx_l)); return TRUE;)   \
+    }                                                                                                                  \
+    ,
 #define ON_WM_KEYUP()                                                                                                  \
-    {WM_KEYUP, 0, 0, 0, AFX_THUNK(AFX_THIS->OnKeyUp((UINT)afx_w, LOWORD(afx_l), HIWORD(afx_l)); return TRUE;)},
+    {                                                                                                                  \
+        WM_KEYUP, 0, 0, 0, AFX_THUNK(AFX_THIS->OnKeyUp((UINT)afx_w, LOWORD(afx_l), HIWORD(afx_l)); return TRUE;)       \
+    }                                                                                                                  \
+    ,
 #define ON_WM_CHAR()                                                                                                   \
-    {WM_CHAR, 0, 0, 0, AFX_THUNK(AFX_THIS->OnChar((UINT)afx_w, LOWORD(afx_l), HIWORD(afx_l)); return TRUE;)},
+    {                                                                                                                  \
+        WM_CHAR, 0, 0, 0, AFX_THUNK(AFX_THIS->OnChar((UINT)afx_w, LOWORD(afx_l), HIWORD(afx_l)); return TRUE;)         \
+    }                                                                                                                  \
+    ,
 #define ON_WM_HSCROLL()                                                                                                \
-    {WM_HSCROLL, 0, 0, 0,                                                                                              \
-     AFX_THUNK(AFX_THIS->OnHScroll(LOWORD(afx_w), (short)HIWORD(afx_w),                                               \
-                                   reinterpret_cast<CScrollBar*>(platform::afx::WndFromHandle((HWND)afx_l)));         \
-               return TRUE;)},
+    {                                                                                                                  \
+        WM_HSCROLL, 0, 0, 0,                                                                                           \
+            AFX_THUNK(AFX_THIS->OnHScroll(LOWORD(afx_w), (short)HIWORD(afx_w),                                         \
+                                          reinterpret_cast<CScrollBar*>(platform::afx::WndFromHandle((HWND)afx_l)));   \
+                      return TRUE;)                                                                                    \
+    }                                                                                                                  \
+    ,
 #define ON_WM_VSCROLL()                                                                                                \
-    {WM_VSCROLL, 0, 0, 0,                                                                                              \
-     AFX_THUNK(AFX_THIS->OnVScroll(LOWORD(afx_w), (short)HIWORD(afx_w),                                               \
-                                   reinterpret_cast<CScrollBar*>(platform::afx::WndFromHandle((HWND)afx_l)));         \
-               return TRUE;)},
-#define ON_WM_GETDLGCODE() {WM_GETDLGCODE, 0, 0, 0, AFX_THUNK(*afx_r = AFX_THIS->OnGetDlgCode(); return TRUE;)},
+    {                                                                                                                  \
+        WM_VSCROLL, 0, 0, 0,                                                                                           \
+            AFX_THUNK(AFX_THIS->OnVScroll(LOWORD(afx_w), (short)HIWORD(afx_w),                                         \
+                                          reinterpret_cast<CScrollBar*>(platform::afx::WndFromHandle((HWND)afx_l)));   \
+                      return TRUE;)                                                                                    \
+    }                                                                                                                  \
+    ,
+#define ON_WM_GETDLGCODE()                                                                                             \
+    {                                                                                                                  \
+        WM_GETDLGCODE, 0, 0, 0, AFX_THUNK(*afx_r = AFX_THIS->OnGetDlgCode(); return TRUE;)                             \
+    }                                                                                                                  \
+    ,
 #define ON_WM_SETCURSOR()                                                                                              \
-    {WM_SETCURSOR, 0, 0, 0,                                                                                            \
-     AFX_THUNK(*afx_r = AFX_THIS->OnSetCursor(platform::afx::WndFromHandle((HWND)afx_w), LOWORD(afx_l),               \
-                                              HIWORD(afx_l));                                                          \
-               return TRUE;)},
+    {                                                                                                                  \
+        WM_SETCURSOR, 0, 0, 0,                                                                                         \
+            AFX_THUNK(*afx_r = AFX_THIS->OnSetCursor(platform::afx::WndFromHandle((HWND)afx_w), LOWORD(afx_l),         \
+                                                     HIWORD(afx_l));                                                   \
+                      return TRUE;)                                                                                    \
+    }                                                                                                                  \
+    ,
 
 // Any message: LRESULT memberFxn(WPARAM, LPARAM).
 #define ON_MESSAGE(message, memberFxn)                                                                                 \
-    {(UINT)(message), 0, 0, 0, AFX_THUNK(*afx_r = (AFX_THIS->*(memberFxn))(afx_w, afx_l); return TRUE;)},
+    {                                                                                                                  \
+        (UINT)(message), 0, 0, 0, AFX_THUNK(*afx_r = (AFX_THIS->*(memberFxn))(afx_w, afx_l); return TRUE;)             \
+    }                                                                                                                  \
+    ,
 
 // Commands and control notifications: void memberFxn().
 #define ON_COMMAND(id, memberFxn)                                                                                      \
-    {WM_COMMAND, 0, (UINT)(id), (UINT)(id), AFX_THUNK((AFX_THIS->*(memberFxn))(); return TRUE;)},
+    {                                                                                                                  \
+        WM_COMMAND, 0, (UINT)(id), (UINT)(id), AFX_THUNK((AFX_THIS->*(memberFxn))(); return TRUE;)                     \
+    }                                                                                                                  \
+    ,
 // void memberFxn(UINT nID)
 #define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                                        \
-    {WM_COMMAND, 0, (UINT)(id), (UINT)(idLast), AFX_THUNK((AFX_THIS->*(memberFxn))(LOWORD(afx_w)); return TRUE;)},
+    {                                                                                                                  \
+        WM_COMMAND, 0, (UINT)(id), (UINT)(idLast), AFX_THUNK((AFX_THIS->*(memberFxn))(LOWORD(afx_w)); return TRUE;)    \
+    }                                                                                                                  \
+    ,
 #define ON_CONTROL(code, id, memberFxn)                                                                                \
-    {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AFX_THUNK((AFX_THIS->*(memberFxn))(); return TRUE;)},
+    {                                                                                                                  \
+        WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AFX_THUNK((AFX_THIS->*(memberFxn))(); return TRUE;)          \
+    }                                                                                                                  \
+    ,
 #define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                                                  \
-    {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast),                                                             \
-     AFX_THUNK((AFX_THIS->*(memberFxn))(LOWORD(afx_w)); return TRUE;)},
+    {                                                                                                                  \
+        WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast),                                                          \
+            AFX_THUNK((AFX_THIS->*(memberFxn))(LOWORD(afx_w)); return TRUE;)                                           \
+    }                                                                                                                  \
+    ,
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_BN_SETFOCUS(id, memberFxn) ON_CONTROL(BN_SETFOCUS, id, memberFxn)
@@ -282,27 +396,45 @@ inline CPoint PointFromLParam(LPARAM l) { return CPoint((short)LOWORD(l), (short
 
 // WM_NOTIFY: void memberFxn(NMHDR* pNMHDR, LRESULT* pResult).
 #define ON_NOTIFY(code, id, memberFxn)                                                                                 \
-    {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id),                                                                  \
-     AFX_THUNK((AFX_THIS->*(memberFxn))(reinterpret_cast<NMHDR*>(afx_l), afx_r); return TRUE;)},
+    {                                                                                                                  \
+        WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id),                                                               \
+            AFX_THUNK((AFX_THIS->*(memberFxn))(reinterpret_cast<NMHDR*>(afx_l), afx_r); return TRUE;)                  \
+    }                                                                                                                  \
+    ,
 // void memberFxn(UINT nID, NMHDR* pNMHDR, LRESULT* pResult)
 #define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                                                   \
-    {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(idLast),                                                              \
-     AFX_THUNK((AFX_THIS->*(memberFxn))((UINT)reinterpret_cast<NMHDR*>(afx_l)->idFrom,                                \
-                                        reinterpret_cast<NMHDR*>(afx_l), afx_r);                                       \
-               return TRUE;)},
+    {                                                                                                                  \
+        WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(idLast),                                                           \
+            AFX_THUNK((AFX_THIS->*(memberFxn))((UINT) reinterpret_cast<NMHDR*>(afx_l)->idFrom,                         \
+                                               reinterpret_cast<NMHDR*>(afx_l), afx_r);                                \
+                      return TRUE;)                                                                                    \
+    }                                                                                                                  \
+    ,
 
 // Reflected notifications, handled by the control that sent them. The plain forms keep the notice from the parent;
 // the _EX forms (BOOL memberFxn(...)) pass it on to the parent when they return FALSE.
 #define ON_NOTIFY_REFLECT(code, memberFxn)                                                                             \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(code), 0, 0,                                                                  \
-     AFX_THUNK((AFX_THIS->*(memberFxn))(reinterpret_cast<NMHDR*>(afx_l), afx_r); return TRUE;)},
+    {                                                                                                                  \
+        WM_REFLECT_BASE + WM_NOTIFY, (UINT)(code), 0, 0,                                                               \
+            AFX_THUNK((AFX_THIS->*(memberFxn))(reinterpret_cast<NMHDR*>(afx_l), afx_r); return TRUE;)                  \
+    }                                                                                                                  \
+    ,
 #define ON_NOTIFY_REFLECT_EX(code, memberFxn)                                                                          \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(code), 0, 0,                                                                  \
-     AFX_THUNK(return (AFX_THIS->*(memberFxn))(reinterpret_cast<NMHDR*>(afx_l), afx_r);)},
+    {                                                                                                                  \
+        WM_REFLECT_BASE + WM_NOTIFY, (UINT)(code), 0, 0,                                                               \
+            AFX_THUNK(return (AFX_THIS->*(memberFxn))(reinterpret_cast<NMHDR*>(afx_l), afx_r);)                        \
+    }                                                                                                                  \
+    ,
 #define ON_CONTROL_REFLECT(code, memberFxn)                                                                            \
-    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(code), 0, 0, AFX_THUNK((AFX_THIS->*(memberFxn))(); return TRUE;)},
+    {                                                                                                                  \
+        WM_REFLECT_BASE + WM_COMMAND, (UINT)(code), 0, 0, AFX_THUNK((AFX_THIS->*(memberFxn))(); return TRUE;)          \
+    }                                                                                                                  \
+    ,
 #define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                                         \
-    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(code), 0, 0, AFX_THUNK(return (AFX_THIS->*(memberFxn))();)},
+    {                                                                                                                  \
+        WM_REFLECT_BASE + WM_COMMAND, (UINT)(code), 0, 0, AFX_THUNK(return (AFX_THIS->*(memberFxn))();)                \
+    }                                                                                                                  \
+    ,
 
 // Declares a handler in a class body (no meaning of its own, as in the framework).
 #define afx_msg
@@ -402,7 +534,7 @@ public:
     int SetDlgCtrlID(int nID);
     CWnd* GetDlgItem(int nID) const; ///< null when there is no child with the id
     void GetDlgItem(int nID, HWND* phWnd) const;
-    CWnd* GetParent() const;         ///< null for a top-level window
+    CWnd* GetParent() const; ///< null for a top-level window
     CWnd* GetOwner() const;
     void SetOwner(CWnd* pOwnerWnd);
     CWnd* GetTopLevelParent() const;
@@ -444,7 +576,7 @@ public:
 
     // State and place. Coordinates in pixels: MoveWindow and SetWindowPos in the parent's client coordinates for a
     // child (the screen's for a top-level window).
-    BOOL ShowWindow(int nCmdShow); ///< the previous visibility
+    BOOL ShowWindow(int nCmdShow);          ///< the previous visibility
     BOOL EnableWindow(BOOL bEnable = TRUE); ///< TRUE when the window was disabled before
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
@@ -584,7 +716,7 @@ public:
     HCURSOR LoadCursor(UINT) const { return nullptr; }
     HCURSOR LoadStandardCursor(LPCTSTR) const { return nullptr; }
 
-    CWnd* m_pMainWnd = nullptr;   ///< the main window (the main dialog while it runs)
+    CWnd* m_pMainWnd = nullptr;     ///< the main window (the main dialog while it runs)
     LPCTSTR m_pszAppName = nullptr; ///< the application name (message-box captions, FindWindow)
     LPCTSTR m_pszExeName = nullptr; ///< the executable's name without extension
     HINSTANCE m_hInstance = nullptr;
@@ -594,7 +726,6 @@ public:
 private:
     CString m_strAppName;
     CString m_strExeName;
-    CString m_strCmdLine;
 };
 
 CWinApp* AfxGetApp();
@@ -621,9 +752,9 @@ BOOL IsUserInterfaceThread();
 
 // Runs fn on the user-interface thread and returns when it has run: at once on that thread, else by handing it over
 // and waiting. The wait ends early, with FALSE, when *pStop (when given) becomes non-zero, or the stop flag set for
-// the calling thread by SetThreadStopFlag does: the worker never waits on a question while it is told to stop. fn
-// then still runs (or goes on running) on the user-interface thread, its result unused; it must not refer to the
-// caller's stack. Any thread.
+// the calling thread by SetThreadStopFlag does: the worker never waits on a question while it is told to stop. An fn
+// that the user-interface thread had not taken up by then never runs; one that had begun runs to its end, its
+// result unused, so fn must not refer to the caller's stack. Any thread.
 BOOL RunOnUserInterfaceThread(const std::function<void()>& fn, const std::atomic<int>* pStop = nullptr);
 // The stop flag that RunOnUserInterfaceThread (and so SendMessage, DoModal and message boxes called on this thread)
 // checks while it waits; null removes it. Per thread; the flag must outlive the thread's use of it.

@@ -3,7 +3,8 @@
 # Sourced by start.sh and test.sh.
 set -euo pipefail
 
-MORVANE_PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+MORVANE_PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
+                  fonts-liberation)
 
 morvane_install_missing() {
     local missing=()

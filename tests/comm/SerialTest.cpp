@@ -75,7 +75,7 @@ TEST(SerialState, Copy_SharesPortAndLock)
     std::optional<CSerial::PortLock> hold;
     hold.emplace(a);
     std::atomic<bool> got{false};
-    std::thread t([&] {
+    std::jthread t([&] {
         CSerial::PortLock other(b);
         got = true;
     });
@@ -170,7 +170,7 @@ TEST_F(SimSerialTest, PortLock_TwoThreadsExchanging_NeverInterleaveBytes)
     // whole. A slow character pace widens every window in which bytes could mix.
     serial.m_nCharDelay = 1;
     std::atomic<bool> done{false};
-    std::thread ui([&] {
+    std::jthread ui([&] {
         for (int i = 0; i < 15 && !done; ++i) {
             serial.SendCmdStr(CString(L"# 20"), 1, 0);
             Sleep(3);
@@ -191,7 +191,7 @@ TEST_F(SimSerialTest, PortLock_TwoThreadsExchanging_NeverInterleaveBytes)
 TEST_F(SimSerialTest, StopFlag_EndsALongWindowAtOnce)
 {
     char text[64];
-    std::thread stopper([&] {
+    std::jthread stopper([&] {
         Sleep(200);
         serial.m_bStop = 1;
     });

@@ -277,7 +277,7 @@ TEST_F(SerialPortTest, Burst_LargerThanKernelBufferWhileCallerPauses_QueuedWhole
     ASSERT_NE(OpenConfigured(), INVALID_HANDLE_VALUE);
     const std::vector<unsigned char> bytes = Pattern(60000);
     size_t sent = 0;
-    std::thread writer([&] { sent = WriteAll(m_master, bytes); });
+    std::jthread writer([&] { sent = WriteAll(m_master, bytes); });
     writer.join(); // the caller reads nothing meanwhile
     ASSERT_EQ(sent, bytes.size());
     ASSERT_TRUE(WaitUntil([&] { return InQueue(m_port) == 60000; })) << InQueue(m_port);
@@ -297,7 +297,7 @@ TEST_F(SerialPortTest, QueueFull_ReaderWaitsForRoom_NothingLost)
     ASSERT_TRUE(SetupComm(m_port, 256, 1024));
     const std::vector<unsigned char> bytes = Pattern(20000);
     size_t sent = 0;
-    std::thread writer([&] { sent = WriteAll(m_master, bytes); });
+    std::jthread writer([&] { sent = WriteAll(m_master, bytes); });
     ASSERT_TRUE(WaitUntil([&] { return InQueue(m_port) == 256; })); // full, and no more than full
 
     std::vector<unsigned char> got;
@@ -425,7 +425,7 @@ TEST_F(SerialPortTest, ReadTimeouts_OtherForms_WaitAsConfigured)
 
     // No time-outs at all: waits until every byte asked for has come, in two pieces here.
     SetReadTimeouts(0, 0, 0);
-    std::thread writer([&] {
+    std::jthread writer([&] {
         WriteAll(m_master, {1, 2});
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         WriteAll(m_master, {3, 4});
@@ -437,7 +437,7 @@ TEST_F(SerialPortTest, ReadTimeouts_OtherForms_WaitAsConfigured)
 
     // Wait for the first byte, then return with what is there.
     SetReadTimeouts(MAXDWORD, MAXDWORD, 5000);
-    std::thread late([&] {
+    std::jthread late([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         WriteAll(m_master, {9});
     });
@@ -452,7 +452,7 @@ TEST_F(SerialPortTest, ReadWaitingForEver_PortClosedByAnotherThread_Aborted)
     ASSERT_NE(OpenConfigured(), INVALID_HANDLE_VALUE);
     SetReadTimeouts(0, 0, 0);
     std::atomic<bool> started{false};
-    std::thread closer([&] {
+    std::jthread closer([&] {
         while (!started)
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,0 +1,32 @@
+#pragma once
+// CColorStatic: a static text whose text and background colours the owning dialog sets at run time (coloured status
+// fields, the "Act" activity indicator of the monitor pages, type badges). The colours are applied on the next paint
+// through the reflected control-colour message.
+//
+// Threads: the user-interface thread only.
+
+#include "platform/Controls.h"
+#include "platform/Gdi.h"
+
+class CColorStatic : public CStatic {
+    DECLARE_DYNAMIC(CColorStatic)
+public:
+    CColorStatic();
+    ~CColorStatic() override;
+
+    // Text colour; the control is repainted without erasing.
+    void SetTextColor(COLORREF crText);
+    // Background colour: the background brush is made anew and the control repainted.
+    void SetBkColor(COLORREF crBk);
+    COLORREF GetBkColor() const { return m_crBk; }
+    COLORREF GetTextColor() const { return m_crText; }
+
+protected:
+    // The reflected WM_CTLCOLOR: text and background colours into the context, the background brush as the result.
+    afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
+
+    CBrush m_brBk;     ///< paints the background
+    COLORREF m_crBk;   ///< background colour (initially the button-face colour)
+    COLORREF m_crText; ///< text colour (initially black)
+};

@@ -1,0 +1,107 @@
+#pragma once
+// What a test does in place of a person: tap controls by id, type into edits, choose combo and list entries, answer
+// the next message boxes and popup menus, let the clock run with its timers and posted messages, act inside a modal
+// dialog, and grab a window as a PNG image.
+//
+// Each action goes the way the person's would: the control changes as a tap or typing changes it, and the parent gets
+// the notifications the handheld sends (BN_CLICKED, EN_SETFOCUS / EN_CHANGE / EN_KILLFOCUS, CBN_SELCHANGE ...).
+// Actions return FALSE when the control does not exist, is hidden or is disabled (a person could not use it).
+//
+// Message boxes: once Install has run, every message box (AfxMessageBox, CWnd::MessageBox, from any thread) is
+// recorded and answered from the queue of scripted answers; with an empty queue it gets its default button. No box is
+// ever shown to a person while the driver is installed. Threads: the user-interface thread only.
+
+#include <functional>
+#include <vector>
+
+#include "platform/Messages.h"
+#include "platform/String.h"
+
+class CWnd;
+
+namespace platform::test {
+
+// Takes over message boxes and menus (see above) and makes sure the user-interface side exists. Idempotent.
+void Install();
+// Gives message boxes back to the window backend's real boxes; clears the queues and records.
+void Uninstall();
+
+// ---- Controls of a window (a dialog, or any parent), found by control id
+// ------------------------------------------------- Taps a button: a push button sends BN_CLICKED; an automatic check
+// box toggles, an automatic radio button becomes the checked one of its group, then BN_CLICKED.
+BOOL Click(CWnd* pParent, int nID);
+// Gives the control the focus as a tap would (WM_KILLFOCUS / WM_SETFOCUS, EN_SETFOCUS ...).
+BOOL Focus(CWnd* pParent, int nID);
+// Focuses an edit (or an editable combo's field), replaces its text with `text` as typing would (EN_CHANGE, or
+// CBN_EDITUPDATE and CBN_EDITCHANGE), and leaves the focus there. A read-only edit refuses.
+BOOL Type(CWnd* pParent, int nID, LPCTSTR text);
+// Chooses the entry of a combo box or list box by index (CBN_SELCHANGE / LBN_SELCHANGE and, for a combo,
+// CBN_CLOSEUP); FALSE for an index outside the entries.
+BOOL Pick(CWnd* pParent, int nID, int index);
+// Chooses the first entry whose text equals `text` (case-sensitive); FALSE when there is none.
+BOOL Pick(CWnd* pParent, int nID, LPCTSTR text);
+// Taps a tab of a tab control (TCN_SELCHANGING, then TCN_SELCHANGE unless refused).
+BOOL PickTab(CWnd* pParent, int nID, int index);
+// Taps a list-control row (and column) in report view: selection, NM_CLICK; with check boxes, tapping column -1
+// toggles the row's check box.
+BOOL ClickListItem(CWnd* pParent, int nID, int item, int subItem = 0);
+// Presses and releases a key (VK_RETURN, VK_ESCAPE, a letter ...) in the window that has the focus (or pTarget).
+BOOL PressKey(UINT vk, CWnd* pTarget = nullptr);
+// Taps a point of a window (client pixels): WM_LBUTTONDOWN and WM_LBUTTONUP through PreTranslateMessage.
+BOOL Tap(CWnd* pWnd, int x, int y);
+// The control's window, or null.
+CWnd* Control(CWnd* pParent, int nID);
+// Text of a control (as GetWindowText).
+CString Text(CWnd* pParent, int nID);
+
+// ---- Message boxes
+// ------------------------------------------------------------------------------------------------------ Queues the
+// answer (IDOK, IDYES ...) of the next message box. pumpMs > 0: the box stays up for that many ms of the platform clock
+// before it answers, its modal loop running timers and posted messages meanwhile.
+void AnswerNextMessageBox(int nResult, DWORD pumpMs = 0);
+struct ShownMessageBox {
+    CString text;
+    CString caption;
+    UINT type;
+    int result;
+};
+// Every box shown since Install or the last ClearMessageBoxes, in order.
+std::vector<ShownMessageBox> MessageBoxes();
+void ClearMessageBoxes();
+// Number of scripted answers not used yet.
+size_t PendingMessageBoxAnswers();
+
+// ---- Popup menus
+// -------------------------------------------------------------------------------------------------------- Queues the
+// command id that the next TrackPopupMenu chooses (0 dismisses it). With an empty queue menus are dismissed. The texts
+// of each menu shown are recorded (separators as "-").
+void AnswerNextMenu(UINT nCommandId);
+std::vector<std::vector<CString>> MenusShown();
+
+// ---- Modal dialogs
+// ------------------------------------------------------------------------------------------------------ Runs `script`
+// inside the next modal dialog's loop, right after its OnInitDialog (the dialog is passed). Several queued scripts
+// serve nested or successive dialogs in order. A script that leaves the dialog open leaves it to the test's later
+// actions (or to a timer).
+void OnNextModal(std::function<void(CWnd* pDlg)> script);
+size_t PendingModalScripts();
+// The innermost running modal dialog, or null.
+CWnd* ActiveModal();
+
+// ---- Time
+// --------------------------------------------------------------------------------------------------------------- Runs
+// the event loop for ms milliseconds of the platform clock: timers fire, posted messages are dispatched (from other
+// threads too), modal loops started meanwhile run. Returns early when `until` (checked after every pass) becomes true;
+// returns what `until` said last (TRUE without one).
+BOOL Run(DWORD ms, const std::function<bool()>& until = nullptr);
+
+// ---- Images
+// ------------------------------------------------------------------------------------------------------------- The
+// window and its children as they look now, as PNG bytes; empty when it is no window.
+std::vector<unsigned char> GrabPng(CWnd* pWnd);
+// Writes GrabPng's image to a file; FALSE when it cannot be written.
+BOOL GrabPngToFile(CWnd* pWnd, LPCTSTR pszPath);
+// One pixel of the grabbed window (COLORREF); CLR_INVALID outside it.
+COLORREF GrabPixel(CWnd* pWnd, int x, int y);
+
+} // namespace platform::test

@@ -1,0 +1,111 @@
+// The message boxes of the window backend: a real Qt box on the user-interface thread (questions from other
+// threads are carried there and waited for), or the test driver's scripted answers.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
+#include <string>
+
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+#include "platform/qt/WindowBackend.h"
+
+namespace platform::qt {
+
+std::function<int(const CString&, const CString&, UINT)> g_scriptedMessageBox;
+
+namespace {
+
+int ShowQtBox(const CString& text, const CString& caption, UINT type)
+{
+    if (g_scriptedMessageBox)
+        return g_scriptedMessageBox(text, caption, type);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        icon = QMessageBox::Critical;
+        break;
+    case MB_ICONQUESTION:
+        icon = QMessageBox::Question;
+        break;
+    case MB_ICONEXCLAMATION:
+        icon = QMessageBox::Warning;
+        break;
+    case MB_ICONASTERISK:
+        icon = QMessageBox::Information;
+        break;
+    default:
+        break;
+    }
+    QWidget* parent = QApplication::activeWindow();
+    QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
+    struct B {
+        const char* label;
+        int result;
+    };
+    std::vector<B> buttons;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        buttons = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {{"Abort", IDABORT}, {"Retry", IDRETRY}, {"Ignore", IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {{"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}};
+        break;
+    case MB_YESNO:
+        buttons = {{"Yes", IDYES}, {"No", IDNO}};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {{"Retry", IDRETRY}, {"Cancel", IDCANCEL}};
+        break;
+    default:
+        buttons = {{"OK", IDOK}};
+        break;
+    }
+    std::vector<QPushButton*> made;
+    for (const B& b : buttons)
+        made.push_back(box.addButton(QString::fromLatin1(b.label), QMessageBox::AcceptRole));
+    const int def = DefaultMessageBoxResult(type);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].result == def)
+            box.setDefaultButton(made[i]);
+    if (type & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return buttons[i].result;
+    // Closed without a button: Cancel where there is one, else the default.
+    for (const B& b : buttons)
+        if (b.result == IDCANCEL)
+            return IDCANCEL;
+    return def;
+}
+
+} // namespace
+
+int HandleMessageBox(const wchar_t* text, const wchar_t* caption, UINT type)
+{
+    const CString t = text ? CString(text) : CString();
+    const CString c = caption ? CString(caption) : CString(AfxGetAppName());
+    if (!platform::IsUserInterfaceThread() && Dispatcher()) {
+        // Questions are shown by the user-interface thread only; this thread waits for the answer (or its stop flag).
+        auto result = std::make_shared<int>(DefaultMessageBoxResult(type));
+        if (!platform::RunOnUserInterfaceThread([=] { *result = ShowQtBox(t, c, type); }))
+            return DefaultMessageBoxResult(type);
+        return *result;
+    }
+    EnsureUi();
+    return ShowQtBox(t, c, type);
+}
+
+void InstallMessageBoxHandler()
+{
+    platform::SetMessageBoxHandler(&HandleMessageBox);
+}
+
+} // namespace platform::qt

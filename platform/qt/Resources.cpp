@@ -1,0 +1,1182 @@
+// Resource scripts: the parser, the loaded sets per module, the resource library (dlopen) and the lookups.
+
+#include <QImage>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <tuple>
+#include <map>
+#include <mutex>
+
+#include "platform/Controls.h"
+#include "platform/Dialog.h"
+#include "platform/Menu.h"
+#include "platform/Resources.h"
+#include "platform/qt/WindowBackend.h"
+
+namespace platform {
+
+namespace {
+
+// ---- Names the scripts may use
+// --------------------------------------------------------------------------------------------
+
+const std::map<std::string, long>& BuiltinSymbols()
+{
+    static const std::map<std::string, long> table = {
+#define S(x) {#x, (long)(x)}
+        S(WS_OVERLAPPED),
+        S(WS_POPUP),
+        S(WS_CHILD),
+        S(WS_VISIBLE),
+        S(WS_DISABLED),
+        S(WS_CLIPSIBLINGS),
+        S(WS_CLIPCHILDREN),
+        S(WS_CAPTION),
+        S(WS_BORDER),
+        S(WS_DLGFRAME),
+        S(WS_VSCROLL),
+        S(WS_HSCROLL),
+        S(WS_SYSMENU),
+        S(WS_THICKFRAME),
+        S(WS_GROUP),
+        S(WS_TABSTOP),
+        S(WS_MINIMIZEBOX),
+        S(WS_MAXIMIZEBOX),
+        S(WS_OVERLAPPEDWINDOW),
+        S(WS_EX_DLGMODALFRAME),
+        S(WS_EX_TOPMOST),
+        S(WS_EX_TRANSPARENT),
+        S(WS_EX_CLIENTEDGE),
+        S(WS_EX_STATICEDGE),
+        S(WS_EX_CAPTIONOKBTN),
+        S(DS_ABSALIGN),
+        S(DS_SYSMODAL),
+        S(DS_LOCALEDIT),
+        S(DS_SETFONT),
+        S(DS_MODALFRAME),
+        S(DS_NOIDLEMSG),
+        S(DS_SETFOREGROUND),
+        S(DS_3DLOOK),
+        S(DS_FIXEDSYS),
+        S(DS_NOFAILCREATE),
+        S(DS_CONTROL),
+        S(DS_CENTER),
+        S(DS_CENTERMOUSE),
+        S(DS_CONTEXTHELP),
+        S(DS_SHELLFONT),
+        S(BS_PUSHBUTTON),
+        S(BS_DEFPUSHBUTTON),
+        S(BS_CHECKBOX),
+        S(BS_AUTOCHECKBOX),
+        S(BS_RADIOBUTTON),
+        S(BS_3STATE),
+        S(BS_AUTO3STATE),
+        S(BS_GROUPBOX),
+        S(BS_USERBUTTON),
+        S(BS_AUTORADIOBUTTON),
+        S(BS_PUSHBOX),
+        S(BS_OWNERDRAW),
+        S(BS_LEFTTEXT),
+        S(BS_ICON),
+        S(BS_BITMAP),
+        S(BS_LEFT),
+        S(BS_RIGHT),
+        S(BS_CENTER),
+        S(BS_TOP),
+        S(BS_BOTTOM),
+        S(BS_VCENTER),
+        S(BS_PUSHLIKE),
+        S(BS_MULTILINE),
+        S(BS_NOTIFY),
+        S(BS_FLAT),
+        S(ES_LEFT),
+        S(ES_CENTER),
+        S(ES_RIGHT),
+        S(ES_MULTILINE),
+        S(ES_UPPERCASE),
+        S(ES_LOWERCASE),
+        S(ES_PASSWORD),
+        S(ES_AUTOVSCROLL),
+        S(ES_AUTOHSCROLL),
+        S(ES_NOHIDESEL),
+        S(ES_OEMCONVERT),
+        S(ES_READONLY),
+        S(ES_WANTRETURN),
+        S(ES_NUMBER),
+        S(SS_LEFT),
+        S(SS_CENTER),
+        S(SS_RIGHT),
+        S(SS_ICON),
+        S(SS_BLACKRECT),
+        S(SS_GRAYRECT),
+        S(SS_WHITERECT),
+        S(SS_BLACKFRAME),
+        S(SS_GRAYFRAME),
+        S(SS_WHITEFRAME),
+        S(SS_LEFTNOWORDWRAP),
+        S(SS_OWNERDRAW),
+        S(SS_BITMAP),
+        S(SS_ETCHEDHORZ),
+        S(SS_ETCHEDVERT),
+        S(SS_ETCHEDFRAME),
+        S(SS_NOPREFIX),
+        S(SS_NOTIFY),
+        S(SS_CENTERIMAGE),
+        S(SS_SUNKEN),
+        S(CBS_SIMPLE),
+        S(CBS_DROPDOWN),
+        S(CBS_DROPDOWNLIST),
+        S(CBS_AUTOHSCROLL),
+        S(CBS_OEMCONVERT),
+        S(CBS_SORT),
+        S(CBS_HASSTRINGS),
+        S(CBS_NOINTEGRALHEIGHT),
+        S(CBS_DISABLENOSCROLL),
+        S(CBS_UPPERCASE),
+        S(CBS_LOWERCASE),
+        S(LBS_NOTIFY),
+        S(LBS_SORT),
+        S(LBS_NOREDRAW),
+        S(LBS_MULTIPLESEL),
+        S(LBS_HASSTRINGS),
+        S(LBS_USETABSTOPS),
+        S(LBS_NOINTEGRALHEIGHT),
+        S(LBS_EXTENDEDSEL),
+        S(LBS_DISABLENOSCROLL),
+        S(LBS_NOSEL),
+        S(LBS_STANDARD),
+        S(SBS_HORZ),
+        S(SBS_VERT),
+        S(PBS_SMOOTH),
+        S(PBS_VERTICAL),
+        S(TBS_AUTOTICKS),
+        S(TBS_VERT),
+        S(TBS_HORZ),
+        S(TBS_NOTICKS),
+        S(TBS_BOTH),
+        S(UDS_WRAP),
+        S(UDS_SETBUDDYINT),
+        S(UDS_ALIGNRIGHT),
+        S(UDS_ALIGNLEFT),
+        S(UDS_AUTOBUDDY),
+        S(UDS_ARROWKEYS),
+        S(UDS_HORZ),
+        S(UDS_NOTHOUSANDS),
+        S(TCS_BOTTOM),
+        S(TCS_MULTILINE),
+        S(TCS_FIXEDWIDTH),
+        S(TCS_FOCUSNEVER),
+        S(LVS_ICON),
+        S(LVS_REPORT),
+        S(LVS_SMALLICON),
+        S(LVS_LIST),
+        S(LVS_TYPEMASK),
+        S(LVS_SINGLESEL),
+        S(LVS_SHOWSELALWAYS),
+        S(LVS_SORTASCENDING),
+        S(LVS_SORTDESCENDING),
+        S(LVS_NOLABELWRAP),
+        S(LVS_AUTOARRANGE),
+        S(LVS_EDITLABELS),
+        S(LVS_OWNERDATA),
+        S(LVS_NOSCROLL),
+        S(LVS_ALIGNTOP),
+        S(LVS_ALIGNLEFT),
+        S(LVS_OWNERDRAWFIXED),
+        S(LVS_NOCOLUMNHEADER),
+        S(LVS_NOSORTHEADER),
+        S(IDOK),
+        S(IDCANCEL),
+        S(IDABORT),
+        S(IDRETRY),
+        S(IDIGNORE),
+        S(IDYES),
+        S(IDNO),
+        S(MF_GRAYED),
+        S(MF_DISABLED),
+        S(MF_CHECKED),
+        S(MF_MENUBREAK),
+#undef S
+        {"IDC_STATIC", -1},
+    };
+    return table;
+}
+
+// ---- Tokens
+// ---------------------------------------------------------------------------------------------------------------
+
+struct Token {
+    enum Kind { End, Name, Number, String, Punct } kind = End;
+    std::string text; ///< name, punctuation or the decoded string (UTF-8)
+    long value = 0;
+    int line = 0;
+};
+
+class Lexer {
+public:
+    Lexer(const std::string& src, std::string name) : m_src(src), m_name(std::move(name)) {}
+
+    std::vector<Token> Run(std::string* pError)
+    {
+        std::vector<Token> out;
+        size_t i = 0;
+        int line = 1;
+        const size_t n = m_src.size();
+        while (i < n) {
+            const char c = m_src[i];
+            if (c == '\n') {
+                ++line;
+                ++i;
+                continue;
+            }
+            if (std::isspace((unsigned char)c)) {
+                ++i;
+                continue;
+            }
+            if (c == ';' || (c == '/' && i + 1 < n && m_src[i + 1] == '/')) {
+                while (i < n && m_src[i] != '\n')
+                    ++i;
+                continue;
+            }
+            if (c == '/' && i + 1 < n && m_src[i + 1] == '*') {
+                i += 2;
+                while (i + 1 < n && !(m_src[i] == '*' && m_src[i + 1] == '/')) {
+                    if (m_src[i] == '\n')
+                        ++line;
+                    ++i;
+                }
+                i += 2;
+                continue;
+            }
+            Token t;
+            t.line = line;
+            if (c == '"') {
+                ++i;
+                std::string s;
+                bool closed = false;
+                while (i < n) {
+                    char d = m_src[i];
+                    if (d == '\n')
+                        break;
+                    if (d == '"') {
+                        if (i + 1 < n && m_src[i + 1] == '"') {
+                            s += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        closed = true;
+                        break;
+                    }
+                    if (d == '\\' && i + 1 < n) {
+                        char e = m_src[i + 1];
+                        i += 2;
+                        switch (e) {
+                        case 'n':
+                            s += '\n';
+                            break;
+                        case 'r':
+                            s += '\r';
+                            break;
+                        case 't':
+                            s += '\t';
+                            break;
+                        case '\\':
+                            s += '\\';
+                            break;
+                        case '"':
+                            s += '"';
+                            break;
+                        case 'x': {
+                            int v = 0, k = 0;
+                            while (k < 4 && i < n && std::isxdigit((unsigned char)m_src[i])) {
+                                v = v * 16 + (std::isdigit((unsigned char)m_src[i])
+                                                  ? m_src[i] - '0'
+                                                  : (std::tolower(m_src[i]) - 'a' + 10));
+                                ++i;
+                                ++k;
+                            }
+                            AppendUtf8(s, (unsigned)v);
+                            break;
+                        }
+                        default:
+                            s += e;
+                            break;
+                        }
+                        continue;
+                    }
+                    s += d;
+                    ++i;
+                }
+                if (!closed) {
+                    *pError = Where(line) + "unterminated string";
+                    return {};
+                }
+                t.kind = Token::String;
+                t.text = s;
+            } else if (std::isdigit((unsigned char)c) ||
+                       (c == '-' && i + 1 < n && std::isdigit((unsigned char)m_src[i + 1]))) {
+                size_t j = i + 1;
+                while (j < n && (std::isalnum((unsigned char)m_src[j])))
+                    ++j;
+                std::string num = m_src.substr(i, j - i);
+                // A trailing L (long) is allowed, as resource compilers do.
+                if (!num.empty() && (num.back() == 'L' || num.back() == 'l'))
+                    num.pop_back();
+                char* end = nullptr;
+                const long v = std::strtol(num.c_str(), &end, 0);
+                if (!end || *end) {
+                    *pError = Where(line) + "bad number '" + num + "'";
+                    return {};
+                }
+                t.kind = Token::Number;
+                t.value = v;
+                t.text = num;
+                i = j;
+            } else if (std::isalpha((unsigned char)c) || c == '_' || c == '#') {
+                size_t j = i + 1;
+                while (j < n && (std::isalnum((unsigned char)m_src[j]) || m_src[j] == '_'))
+                    ++j;
+                t.kind = Token::Name;
+                t.text = m_src.substr(i, j - i);
+                i = j;
+            } else if (c == ',' || c == '|' || c == '{' || c == '}' || c == '(' || c == ')' || c == '+') {
+                t.kind = Token::Punct;
+                t.text = std::string(1, c);
+                ++i;
+            } else {
+                *pError = Where(line) + "unexpected character '" + std::string(1, c) + "'";
+                return {};
+            }
+            out.push_back(t);
+        }
+        Token e;
+        e.line = line;
+        out.push_back(e);
+        return out;
+    }
+
+    std::string Where(int line) const { return m_name + ":" + std::to_string(line) + ": "; }
+
+private:
+    static void AppendUtf8(std::string& s, unsigned c)
+    {
+        if (c < 0x80)
+            s += (char)c;
+        else if (c < 0x800) {
+            s += (char)(0xC0 | (c >> 6));
+            s += (char)(0x80 | (c & 0x3F));
+        } else {
+            s += (char)(0xE0 | (c >> 12));
+            s += (char)(0x80 | ((c >> 6) & 0x3F));
+            s += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    const std::string& m_src;
+    std::string m_name;
+};
+
+struct ParseError {
+    std::string what;
+};
+
+class Parser {
+public:
+    Parser(std::vector<Token> toks, std::string name, std::map<std::string, long>& symbols,
+           const std::map<std::string, std::vector<BYTE>>& files)
+        : m_t(std::move(toks)), m_name(std::move(name)), m_symbols(symbols), m_files(files)
+    {
+    }
+
+    std::map<UINT, DialogTemplate> dialogs;
+    std::map<std::wstring, UINT> dialogNames;
+    std::map<UINT, MenuTemplate> menus;
+    std::map<UINT, ImageResource> images;
+    std::map<UINT, CString> strings;
+
+    void Run()
+    {
+        while (Peek().kind != Token::End)
+            Statement();
+    }
+
+private:
+    const Token& Peek(size_t k = 0) const { return m_t[std::min(m_pos + k, m_t.size() - 1)]; }
+    Token Next()
+    {
+        Token t = Peek();
+        if (m_pos < m_t.size() - 1)
+            ++m_pos;
+        return t;
+    }
+    [[noreturn]] void Fail(const std::string& what, const Token& at) const
+    {
+        throw ParseError{m_name + ":" + std::to_string(at.line) + ": " + what};
+    }
+    bool IsName(const Token& t, const char* kw) const { return t.kind == Token::Name && Upper(t.text) == kw; }
+    static std::string Upper(std::string s)
+    {
+        for (char& c : s)
+            c = (char)std::toupper((unsigned char)c);
+        return s;
+    }
+    bool Accept(const char* punct)
+    {
+        if (Peek().kind == Token::Punct && Peek().text == punct) {
+            Next();
+            return true;
+        }
+        return false;
+    }
+    void Expect(const char* punct)
+    {
+        if (!Accept(punct))
+            Fail(std::string("expected '") + punct + "'", Peek());
+    }
+    bool OnLineOf(const Token& a, const Token& b) const { return a.line == b.line; }
+
+    bool LookupSymbol(const std::string& name, long* pValue) const
+    {
+        auto it = m_symbols.find(name);
+        if (it != m_symbols.end()) {
+            *pValue = it->second;
+            return true;
+        }
+        auto b = BuiltinSymbols().find(name);
+        if (b != BuiltinSymbols().end()) {
+            *pValue = b->second;
+            return true;
+        }
+        return false;
+    }
+
+    long Term()
+    {
+        Token t = Next();
+        if (t.kind == Token::Number)
+            return t.value;
+        if (t.kind == Token::Punct && t.text == "(") {
+            long v = Expression(nullptr);
+            Expect(")");
+            return v;
+        }
+        if (t.kind == Token::Name) {
+            long v;
+            if (LookupSymbol(t.text, &v))
+                return v;
+            Fail("unknown name '" + t.text + "'", t);
+        }
+        Fail("expected a number or a name", t);
+    }
+
+    // expr := ["NOT"] term { ("|" | "+") ["NOT"] term }. NOT terms go to *pRemove (or are an error without one).
+    long Expression(long* pRemove)
+    {
+        long v = 0;
+        for (;;) {
+            if (IsName(Peek(), "NOT")) {
+                const Token n = Next();
+                const long r = Term();
+                if (!pRemove)
+                    Fail("NOT is only allowed in styles", n);
+                *pRemove |= r;
+            } else {
+                v |= Term();
+            }
+            if (!Accept("|") && !Accept("+"))
+                break;
+        }
+        return v;
+    }
+
+    CString Str(const Token& t) const { return CString::FromUtf8(t.text); }
+
+    CString ExpectString()
+    {
+        Token t = Next();
+        if (t.kind != Token::String)
+            Fail("expected a string", t);
+        return Str(t);
+    }
+
+    int Int() { return (int)Expression(nullptr); }
+
+    void Block(const std::function<void()>& body)
+    {
+        if (!(IsName(Peek(), "BEGIN") || (Peek().kind == Token::Punct && Peek().text == "{")))
+            Fail("expected BEGIN", Peek());
+        Next();
+        while (!(IsName(Peek(), "END") || (Peek().kind == Token::Punct && Peek().text == "}"))) {
+            if (Peek().kind == Token::End)
+                Fail("missing END", Peek());
+            body();
+        }
+        Next();
+    }
+
+    void Statement()
+    {
+        const Token t = Peek();
+        if (t.kind == Token::Name && t.text == "#define") {
+            Next();
+            const Token name = Next();
+            if (name.kind != Token::Name)
+                Fail("expected a name after #define", name);
+            long v = 0;
+            if (OnLineOf(Peek(), name) && Peek().kind != Token::End)
+                v = Expression(nullptr);
+            m_symbols[name.text] = v;
+            return;
+        }
+        if (t.kind == Token::Name &&
+            (t.text == "#include" || t.text == "#pragma" || t.text == "#undef" || t.text == "#if" ||
+             t.text == "#ifdef" || t.text == "#ifndef" || t.text == "#endif" || t.text == "#else")) {
+            // Preprocessor lines other than #define have no meaning here: the rest of the line is skipped.
+            Next();
+            while (Peek().kind != Token::End && OnLineOf(Peek(), t))
+                Next();
+            return;
+        }
+        if (IsName(t, "STRINGTABLE")) {
+            Next();
+            while (Peek().kind == Token::Name && !IsName(Peek(), "BEGIN"))
+                Next(); // memory options
+            Block([&] {
+                const UINT id = (UINT)Int();
+                Accept(",");
+                strings[id] = ExpectString();
+            });
+            return;
+        }
+        // "<id> <TYPE> ...": the id is a number, a defined name or (dialogs) a template name.
+        const Token idTok = Next();
+        UINT id = 0;
+        CString name;
+        if (idTok.kind == Token::Number) {
+            id = (UINT)idTok.value;
+        } else if (idTok.kind == Token::Name) {
+            long v;
+            if (LookupSymbol(idTok.text, &v))
+                id = (UINT)v;
+            else
+                name = CString::FromUtf8(idTok.text);
+        } else {
+            Fail("expected a resource id", idTok);
+        }
+        const Token type = Next();
+        const std::string kw = type.kind == Token::Name ? Upper(type.text) : std::string();
+        if (kw == "DIALOG" || kw == "DIALOGEX") {
+            if (!name.IsEmpty()) {
+                // Named templates get numbers of their own above the 16-bit range.
+                id = 0x10000u + (UINT)dialogNames.size();
+                dialogNames[name.MakeUpper().Std()] = id;
+            }
+            Dialog(id, type);
+        } else if (kw == "MENU" || kw == "MENUEX") {
+            if (!name.IsEmpty())
+                Fail("a menu needs a numeric id", idTok);
+            Menu(id);
+        } else if (kw == "ICON" || kw == "BITMAP") {
+            if (!name.IsEmpty())
+                Fail("an image needs a numeric id", idTok);
+            ImageResource img;
+            img.id = id;
+            img.isIcon = kw == "ICON";
+            do {
+                const Token f = Next();
+                if (f.kind != Token::String)
+                    Fail("expected a file name", f);
+                auto it = m_files.find(f.text);
+                if (it == m_files.end())
+                    Fail("file '" + f.text + "' is not in the bundle", f);
+                img.images.push_back(it->second);
+            } while (Accept(","));
+            images[id] = std::move(img);
+        } else {
+            Fail("unknown resource type '" + type.text + "'", type);
+        }
+    }
+
+    void Dialog(UINT id, const Token& at)
+    {
+        DialogTemplate d;
+        d.id = id;
+        d.x = Int();
+        Expect(",");
+        d.y = Int();
+        Expect(",");
+        d.cx = Int();
+        Expect(",");
+        d.cy = Int();
+        d.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
+        bool styleGiven = false;
+        for (;;) {
+            const Token t = Peek();
+            if (IsName(t, "STYLE")) {
+                Next();
+                long remove = 0;
+                d.style = (DWORD)Expression(&remove);
+                d.style &= ~(DWORD)remove;
+                styleGiven = true;
+            } else if (IsName(t, "EXSTYLE")) {
+                Next();
+                d.exStyle = (DWORD)Expression(nullptr);
+            } else if (IsName(t, "CAPTION")) {
+                Next();
+                d.caption = ExpectString();
+                if (!styleGiven)
+                    d.style |= WS_CAPTION;
+            } else if (IsName(t, "FONT")) {
+                Next();
+                d.fontSize = Int();
+                Expect(",");
+                d.fontName = ExpectString();
+                // weight, italic, charset of DIALOGEX fonts
+                while (Accept(","))
+                    Int();
+            } else if (IsName(t, "MENU") || IsName(t, "CLASS") || IsName(t, "LANGUAGE") ||
+                       IsName(t, "CHARACTERISTICS") || IsName(t, "VERSION")) {
+                const Token k = Next();
+                while (Peek().kind != Token::End && OnLineOf(Peek(), k))
+                    Next();
+            } else {
+                break;
+            }
+        }
+        Block([&] { d.controls.push_back(Control()); });
+        (void)at;
+        dialogs[id] = std::move(d);
+    }
+
+    DialogControlTemplate Control()
+    {
+        const Token kwTok = Next();
+        if (kwTok.kind != Token::Name)
+            Fail("expected a control statement", kwTok);
+        const std::string kw = Upper(kwTok.text);
+        DialogControlTemplate c;
+        DWORD def = 0;
+        bool hasText = true;
+        struct Std {
+            const char* kw;
+            const wchar_t* cls;
+            DWORD style;
+            bool text;
+        };
+        static const Std table[] = {
+            {"LTEXT", WC_STATIC, SS_LEFT | WS_GROUP, true},
+            {"CTEXT", WC_STATIC, SS_CENTER | WS_GROUP, true},
+            {"RTEXT", WC_STATIC, SS_RIGHT | WS_GROUP, true},
+            {"PUSHBUTTON", WC_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, true},
+            {"DEFPUSHBUTTON", WC_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, true},
+            {"CHECKBOX", WC_BUTTON, BS_CHECKBOX | WS_TABSTOP, true},
+            {"AUTOCHECKBOX", WC_BUTTON, BS_AUTOCHECKBOX | WS_TABSTOP, true},
+            {"RADIOBUTTON", WC_BUTTON, BS_RADIOBUTTON, true},
+            {"AUTORADIOBUTTON", WC_BUTTON, BS_AUTORADIOBUTTON, true},
+            {"STATE3", WC_BUTTON, BS_3STATE | WS_TABSTOP, true},
+            {"AUTO3STATE", WC_BUTTON, BS_AUTO3STATE | WS_TABSTOP, true},
+            {"GROUPBOX", WC_BUTTON, BS_GROUPBOX, true},
+            {"EDITTEXT", WC_EDIT, ES_LEFT | WS_BORDER | WS_TABSTOP, false},
+            {"COMBOBOX", WC_COMBOBOX, CBS_SIMPLE | WS_TABSTOP, false},
+            {"LISTBOX", WC_LISTBOX, LBS_NOTIFY | WS_BORDER, false},
+            {"SCROLLBAR", WC_SCROLLBAR, SBS_HORZ, false},
+            {"ICON", WC_STATIC, SS_ICON, true},
+        };
+        const Std* std = nullptr;
+        for (const Std& s : table)
+            if (kw == s.kw)
+                std = &s;
+        if (kw == "CONTROL") {
+            c.text = Peek().kind == Token::String ? ExpectString() : CString(std::to_wstring(Int()).c_str());
+            Expect(",");
+            c.id = Int();
+            Expect(",");
+            const Token cls = Next();
+            if (cls.kind == Token::String)
+                c.className = Str(cls);
+            else if (cls.kind == Token::Name)
+                c.className = CString::FromUtf8(cls.text); // BUTTON, EDIT, STATIC ... as keywords
+            else
+                Fail("expected a class name", cls);
+            Expect(",");
+            long remove = 0;
+            const long style = Expression(&remove);
+            Expect(",");
+            c.x = Int();
+            Expect(",");
+            c.y = Int();
+            Expect(",");
+            c.cx = Int();
+            Expect(",");
+            c.cy = Int();
+            if (Accept(","))
+                c.exStyle = (DWORD)Expression(nullptr);
+            c.style = ((WS_CHILD | WS_VISIBLE | (DWORD)style) & ~(DWORD)remove);
+            return c;
+        }
+        if (!std)
+            Fail("unknown control statement '" + kwTok.text + "'", kwTok);
+        c.className = std->cls;
+        def = std->style;
+        hasText = std->text;
+        if (hasText) {
+            if (Peek().kind == Token::String)
+                c.text = ExpectString();
+            else
+                c.text = CString((L"#" + std::to_wstring(Int())).c_str()); // ICON 133, ...
+            Expect(",");
+        }
+        c.id = Int();
+        Expect(",");
+        c.x = Int();
+        Expect(",");
+        c.y = Int();
+        if (kw == "ICON") {
+            c.cx = c.cy = 0;
+            if (Accept(",")) {
+                c.cx = Int();
+                Expect(",");
+                c.cy = Int();
+            }
+        } else {
+            Expect(",");
+            c.cx = Int();
+            Expect(",");
+            c.cy = Int();
+        }
+        long remove = 0;
+        long style = 0;
+        if (Accept(",")) {
+            style = Expression(&remove);
+            if (Accept(","))
+                c.exStyle = (DWORD)Expression(nullptr);
+        }
+        c.style = (WS_CHILD | WS_VISIBLE | def | (DWORD)style) & ~(DWORD)remove;
+        return c;
+    }
+
+    void MenuItems(std::vector<MenuItemTemplate>& items)
+    {
+        Block([&] {
+            const Token t = Next();
+            if (IsName(t, "POPUP")) {
+                MenuItemTemplate m;
+                m.text = ExpectString();
+                m.flags = MF_POPUP;
+                while (Accept(","))
+                    m.flags |= (UINT)Expression(nullptr);
+                MenuItems(m.items);
+                items.push_back(std::move(m));
+            } else if (IsName(t, "MENUITEM")) {
+                MenuItemTemplate m;
+                if (IsName(Peek(), "SEPARATOR")) {
+                    Next();
+                    m.flags = MF_SEPARATOR;
+                } else {
+                    m.text = ExpectString();
+                    Expect(",");
+                    m.id = (UINT)Int();
+                    while (Accept(",")) {
+                        const Token f = Peek();
+                        if (IsName(f, "GRAYED")) {
+                            Next();
+                            m.flags |= MF_GRAYED;
+                        } else if (IsName(f, "CHECKED")) {
+                            Next();
+                            m.flags |= MF_CHECKED;
+                        } else if (IsName(f, "INACTIVE")) {
+                            Next();
+                            m.flags |= MF_DISABLED;
+                        } else if (IsName(f, "MENUBREAK")) {
+                            Next();
+                            m.flags |= MF_MENUBREAK;
+                        } else {
+                            m.flags |= (UINT)Expression(nullptr);
+                        }
+                    }
+                }
+                items.push_back(std::move(m));
+            } else {
+                Fail("expected POPUP or MENUITEM", t);
+            }
+        });
+    }
+
+    void Menu(UINT id)
+    {
+        MenuTemplate m;
+        m.id = id;
+        MenuItems(m.items);
+        menus[id] = std::move(m);
+    }
+
+    std::vector<Token> m_t;
+    size_t m_pos = 0;
+    std::string m_name;
+    std::map<std::string, long>& m_symbols;
+    const std::map<std::string, std::vector<BYTE>>& m_files;
+};
+
+// ---- Modules
+// ---------------------------------------------------------------------------------------------------------------
+
+struct Module {
+    void* dl = nullptr;
+    std::shared_ptr<const ResourceSet> set;
+};
+std::recursive_mutex g_modLock;
+std::map<uintptr_t, Module>& Modules()
+{
+    static std::map<uintptr_t, Module> m;
+    return m;
+}
+uintptr_t g_nextModule = 0x700000;
+
+BOOL LoadBitmapBytes(UINT id, std::vector<BYTE>* pBytes)
+{
+    const ImageResource* img = FindImageResource(id);
+    if (!img || img->images.empty() || !pBytes)
+        return FALSE;
+    *pBytes = img->images.front();
+    return TRUE;
+}
+
+void InstallLoaders()
+{
+    SetBitmapResourceLoader(&LoadBitmapBytes);
+}
+
+std::shared_ptr<const ResourceSet> ProgramSet()
+{
+    return ResourceSetOf(AfxGetInstanceHandle());
+}
+std::shared_ptr<const ResourceSet> CurrentSet()
+{
+    auto s = ResourceSetOf(AfxGetResourceHandle());
+    return s ? s : ProgramSet();
+}
+
+} // namespace
+
+BOOL ResourceSet::LoadScript(const std::string& script, const std::string& name, std::string* pError,
+                             const std::map<std::string, std::vector<BYTE>>& files)
+{
+    std::string err;
+    Lexer lex(script, name);
+    std::vector<Token> toks = lex.Run(&err);
+    if (!err.empty()) {
+        if (pError)
+            *pError = err;
+        return FALSE;
+    }
+    std::map<std::string, long> symbols = m_symbols;
+    Parser p(std::move(toks), name, symbols, files);
+    try {
+        p.Run();
+    } catch (const ParseError& e) {
+        if (pError)
+            *pError = e.what;
+        return FALSE;
+    }
+    m_symbols = std::move(symbols);
+    for (auto& [k, v] : p.dialogs)
+        m_dialogs[k] = std::move(v);
+    for (auto& [k, v] : p.dialogNames)
+        m_dialogNames[k] = v;
+    for (auto& [k, v] : p.menus)
+        m_menus[k] = std::move(v);
+    for (auto& [k, v] : p.images)
+        m_images[k] = std::move(v);
+    for (auto& [k, v] : p.strings)
+        m_strings[k] = v;
+    return TRUE;
+}
+
+BOOL ResourceSet::Load(const MorvaneResourceBundle& bundle, std::string* pError)
+{
+    if (bundle.version != MORVANE_RESOURCE_VERSION) {
+        if (pError)
+            *pError = "resource bundle of an unknown version";
+        return FALSE;
+    }
+    std::map<std::string, std::vector<BYTE>> files;
+    for (unsigned long i = 0; i < bundle.fileCount; ++i) {
+        const MorvaneResourceFile& f = bundle.files[i];
+        if (f.name)
+            files[f.name] = std::vector<BYTE>(f.data, f.data + f.size);
+    }
+    ResourceSet tmp;
+    for (unsigned long i = 0; i < bundle.scriptCount; ++i) {
+        const std::string name =
+            bundle.scriptNames && bundle.scriptNames[i] ? bundle.scriptNames[i] : "script " + std::to_string(i + 1);
+        if (!tmp.LoadScript(bundle.scripts[i] ? bundle.scripts[i] : "", name, pError, files))
+            return FALSE;
+    }
+    *this = std::move(tmp);
+    return TRUE;
+}
+
+const DialogTemplate* ResourceSet::FindDialog(UINT id) const
+{
+    auto it = m_dialogs.find(id);
+    return it == m_dialogs.end() ? nullptr : &it->second;
+}
+
+const DialogTemplate* ResourceSet::FindDialog(const CString& name) const
+{
+    CString up = name;
+    up.MakeUpper();
+    auto it = m_dialogNames.find(up.Std());
+    return it == m_dialogNames.end() ? nullptr : FindDialog(it->second);
+}
+
+const MenuTemplate* ResourceSet::FindMenu(UINT id) const
+{
+    auto it = m_menus.find(id);
+    return it == m_menus.end() ? nullptr : &it->second;
+}
+
+const ImageResource* ResourceSet::FindImage(UINT id) const
+{
+    auto it = m_images.find(id);
+    return it == m_images.end() ? nullptr : &it->second;
+}
+
+BOOL ResourceSet::FindString(UINT id, CString* pText) const
+{
+    auto it = m_strings.find(id);
+    if (it == m_strings.end())
+        return FALSE;
+    if (pText)
+        *pText = it->second;
+    return TRUE;
+}
+
+BOOL ResourceSet::FindSymbol(const std::string& name, long* pValue) const
+{
+    auto it = m_symbols.find(name);
+    if (it == m_symbols.end())
+        return FALSE;
+    if (pValue)
+        *pValue = it->second;
+    return TRUE;
+}
+
+void InstallResourceSet(HINSTANCE hModule, std::shared_ptr<const ResourceSet> set)
+{
+    std::lock_guard<std::recursive_mutex> g(g_modLock);
+    Modules()[reinterpret_cast<uintptr_t>(hModule)].set = std::move(set);
+    InstallLoaders();
+}
+
+std::shared_ptr<const ResourceSet> ResourceSetOf(HINSTANCE hModule)
+{
+    std::lock_guard<std::recursive_mutex> g(g_modLock);
+    auto it = Modules().find(reinterpret_cast<uintptr_t>(hModule));
+    return it == Modules().end() ? nullptr : it->second.set;
+}
+
+void RegisterProgramResources(const MorvaneResourceBundle* pBundle)
+{
+    if (!pBundle)
+        return;
+    auto set = std::make_shared<ResourceSet>();
+    std::string err;
+    if (!set->Load(*pBundle, &err)) {
+        std::fprintf(stderr, "the program's resources do not load: %s\n", err.c_str());
+        return;
+    }
+    InstallResourceSet(AfxGetInstanceHandle(), set);
+}
+
+const DialogTemplate* FindDialogTemplate(UINT id)
+{
+    if (auto s = CurrentSet())
+        if (const DialogTemplate* t = s->FindDialog(id))
+            return t;
+    auto p = ProgramSet();
+    return p ? p->FindDialog(id) : nullptr;
+}
+
+const DialogTemplate* FindDialogTemplate(LPCTSTR name)
+{
+    if (!name)
+        return nullptr;
+    if (IS_INTRESOURCE(name))
+        return FindDialogTemplate((UINT)(ULONG_PTR)name);
+    if (auto s = CurrentSet())
+        if (const DialogTemplate* t = s->FindDialog(CString(name)))
+            return t;
+    auto p = ProgramSet();
+    return p ? p->FindDialog(CString(name)) : nullptr;
+}
+
+const MenuTemplate* FindMenuTemplate(UINT id)
+{
+    if (auto s = CurrentSet())
+        if (const MenuTemplate* t = s->FindMenu(id))
+            return t;
+    auto p = ProgramSet();
+    return p ? p->FindMenu(id) : nullptr;
+}
+
+const ImageResource* FindImageResource(UINT id)
+{
+    if (auto s = CurrentSet())
+        if (const ImageResource* t = s->FindImage(id))
+            return t;
+    auto p = ProgramSet();
+    return p ? p->FindImage(id) : nullptr;
+}
+
+} // namespace platform
+
+using namespace platform;
+
+BOOL AfxLoadString(UINT nID, CString& rString)
+{
+    rString.Empty();
+    if (auto s = CurrentSet())
+        if (s->FindString(nID, &rString))
+            return TRUE;
+    auto p = ProgramSet();
+    return p && p->FindString(nID, &rString);
+}
+
+int LoadString(HINSTANCE hInstance, UINT uID, LPTSTR lpBuffer, int nBufferMax)
+{
+    CString s;
+    auto set = ResourceSetOf(hInstance);
+    if (!set || !set->FindString(uID, &s))
+        AfxLoadString(uID, s);
+    if (!lpBuffer || nBufferMax <= 0)
+        return 0;
+    const int n = std::min(s.GetLength(), nBufferMax - 1);
+    for (int i = 0; i < n; ++i)
+        lpBuffer[i] = s[i];
+    lpBuffer[n] = 0;
+    return n;
+}
+
+HICON LoadIconResource(UINT nID, int cx, int cy)
+{
+    const ImageResource* img = FindImageResource(nID);
+    if (!img || img->images.empty())
+        return nullptr;
+    // Icons live as long as the program, as loaded icons do on the handheld: one per resource, size and set.
+    static std::map<std::tuple<const void*, int, int>, HICON> cache;
+    auto key = std::make_tuple((const void*)img, cx, cy);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    QImage best;
+    long bestScore = -1;
+    for (const std::vector<BYTE>& bytes : img->images) {
+        QImage q = QImage::fromData(bytes.data(), (int)bytes.size());
+        if (q.isNull())
+            continue;
+        const long score = (cx <= 0 && cy <= 0) ? 0 : std::labs(q.width() - cx) + std::labs(q.height() - cy);
+        if (bestScore < 0 || score < bestScore) {
+            best = q;
+            bestScore = score;
+            if (cx <= 0 && cy <= 0)
+                break;
+        }
+    }
+    if (best.isNull())
+        return nullptr;
+    if (cx > 0 && cy > 0 && (best.width() != cx || best.height() != cy))
+        best = best.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    HICON h = platform::qt::CreateIconFromImage(best.convertToFormat(QImage::Format_ARGB32));
+    cache[key] = h;
+    return h;
+}
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const
+{
+    return LoadIconResource(nIDResource);
+}
+
+HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const
+{
+    return IS_INTRESOURCE(lpszResourceName) ? LoadIconResource((UINT)(ULONG_PTR)lpszResourceName) : nullptr;
+}
+
+HMODULE LoadLibrary(LPCTSTR lpLibFileName)
+{
+    if (!lpLibFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // "Name.dll" (any folder part dropped) becomes "libName.so".
+    CString n = lpLibFileName;
+    int slash = std::max(n.ReverseFind(L'\\'), n.ReverseFind(L'/'));
+    if (slash >= 0)
+        n = n.Mid(slash + 1);
+    if (n.GetLength() > 4 && n.Right(4).CompareNoCase(L".dll") == 0)
+        n = n.Left(n.GetLength() - 4);
+    const std::string lib = "lib" + n.ToUtf8() + ".so";
+    std::vector<std::string> candidates;
+    char exe[4096];
+    const ssize_t len = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (len > 0) {
+        exe[len] = 0;
+        std::string dir(exe);
+        dir = dir.substr(0, dir.find_last_of('/') + 1);
+        candidates.push_back(dir + lib);
+        candidates.push_back(dir + "../res/" + lib);
+    }
+    candidates.push_back(lib);
+    void* dl = nullptr;
+    for (const std::string& c : candidates)
+        if ((dl = dlopen(c.c_str(), RTLD_NOW | RTLD_LOCAL)) != nullptr)
+            break;
+    if (!dl) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    Module m;
+    m.dl = dl;
+    if (auto entry = reinterpret_cast<MorvaneResourceEntryFn>(dlsym(dl, MORVANE_RESOURCE_ENTRY))) {
+        auto set = std::make_shared<ResourceSet>();
+        std::string err;
+        const MorvaneResourceBundle* b = entry();
+        if (!b || !set->Load(*b, &err)) {
+            std::fprintf(stderr, "%s: resources do not load: %s\n", lib.c_str(), err.c_str());
+            dlclose(dl);
+            SetLastError(ERROR_BAD_FORMAT);
+            return nullptr;
+        }
+        m.set = set;
+    }
+    std::lock_guard<std::recursive_mutex> g(g_modLock);
+    const uintptr_t h = g_nextModule++;
+    Modules()[h] = m;
+    InstallLoaders();
+    return reinterpret_cast<HMODULE>(h);
+}
+
+BOOL FreeLibrary(HMODULE hLibModule)
+{
+    std::lock_guard<std::recursive_mutex> g(g_modLock);
+    auto it = Modules().find(reinterpret_cast<uintptr_t>(hLibModule));
+    if (it == Modules().end() || !it->second.dl) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // The resource set stays readable (templates in use keep pointing at it); the library itself is closed.
+    static std::vector<std::shared_ptr<const ResourceSet>> s_keep;
+    if (it->second.set)
+        s_keep.push_back(it->second.set);
+    dlclose(it->second.dl);
+    Modules().erase(it);
+    if (AfxGetResourceHandle() == reinterpret_cast<HINSTANCE>(hLibModule))
+        AfxSetResourceHandle(nullptr);
+    return TRUE;
+}

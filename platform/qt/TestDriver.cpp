@@ -1,0 +1,488 @@
+// The test driver: a person's actions as the window backend sees them, scripted message boxes and menus, the
+// clock run with its timers, window images.
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <deque>
+
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/TestDriver.h"
+#include "platform/qt/WindowBackend.h"
+
+namespace platform::qt {
+extern std::function<int(const CString&, const CString&, UINT)> g_scriptedMessageBox;
+bool TabTappedPublic(HWND hwnd, int index);
+} // namespace platform::qt
+
+using namespace platform::qt;
+
+namespace platform::test {
+
+namespace {
+
+struct Answer {
+    int result;
+    DWORD pumpMs;
+};
+std::deque<Answer> g_answers;
+std::vector<ShownMessageBox> g_boxes;
+std::deque<UINT> g_menuAnswers;
+std::vector<std::vector<CString>> g_menus;
+std::deque<std::function<void(CWnd*)>> g_modalScripts;
+bool g_installed = false;
+
+WindowData* Usable(CWnd* pParent, int nID)
+{
+    CWnd* c = pParent ? pParent->GetDlgItem(nID) : nullptr;
+    WindowData* wd = c ? Find(c->m_hWnd) : nullptr;
+    if (!wd || !wd->widget)
+        return nullptr;
+    if (!(c->GetStyle() & WS_VISIBLE) || !wd->widget->isEnabled())
+        return nullptr;
+    return wd;
+}
+
+int KeyOf(UINT vk)
+{
+    if (vk >= '0' && vk <= '9')
+        return Qt::Key_0 + int(vk - '0');
+    if (vk >= 'A' && vk <= 'Z')
+        return Qt::Key_A + int(vk - 'A');
+    if (vk >= VK_F1 && vk <= VK_F12)
+        return Qt::Key_F1 + int(vk - VK_F1);
+    switch (vk) {
+    case VK_RETURN:
+        return Qt::Key_Return;
+    case VK_ESCAPE:
+        return Qt::Key_Escape;
+    case VK_TAB:
+        return Qt::Key_Tab;
+    case VK_BACK:
+        return Qt::Key_Backspace;
+    case VK_DELETE:
+        return Qt::Key_Delete;
+    case VK_SPACE:
+        return Qt::Key_Space;
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_PRIOR:
+        return Qt::Key_PageUp;
+    case VK_NEXT:
+        return Qt::Key_PageDown;
+    default:
+        return 0;
+    }
+}
+
+// A key press and release into a widget, through the input filter as real keys go.
+void SendKey(QWidget* target, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+QWidget* KeyTarget(WindowData* wd)
+{
+    if (auto* cb = qobject_cast<QComboBox*>(wd->widget.data()))
+        if (cb->lineEdit())
+            return cb->lineEdit();
+    if (auto* te = qobject_cast<QPlainTextEdit*>(wd->widget.data()))
+        return te;
+    return wd->widget;
+}
+
+bool TapAt(HWND hwnd, int x, int y)
+{
+    MSG down{hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y), GetTickCount(), {x, y}};
+    if (DeliverInput(down))
+        SendNativeMouse(hwnd, WM_LBUTTONDOWN, x, y);
+    if (!Find(hwnd))
+        return true;
+    MSG up{hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y), GetTickCount(), {x, y}};
+    if (DeliverInput(up))
+        SendNativeMouse(hwnd, WM_LBUTTONUP, x, y);
+    return true;
+}
+
+} // namespace
+
+void Install()
+{
+    EnsureUi();
+    g_installed = true;
+    g_scriptedMessageBox = [](const CString& text, const CString& caption, UINT type) {
+        int result = DefaultMessageBoxResult(type);
+        DWORD pump = 0;
+        if (!g_answers.empty()) {
+            result = g_answers.front().result;
+            pump = g_answers.front().pumpMs;
+            g_answers.pop_front();
+        }
+        g_boxes.push_back(ShownMessageBox{text, caption, type, result});
+        if (pump)
+            platform::PumpMessages(pump);
+        return result;
+    };
+    g_menuHook = [](const std::vector<CString>& texts, const std::vector<UINT>&, UINT* pCmd) {
+        g_menus.push_back(texts);
+        *pCmd = 0;
+        if (!g_menuAnswers.empty()) {
+            *pCmd = g_menuAnswers.front();
+            g_menuAnswers.pop_front();
+        }
+        return true;
+    };
+    g_modalStartedHook = [](CWnd* dlg) {
+        if (g_modalScripts.empty())
+            return;
+        auto script = std::move(g_modalScripts.front());
+        g_modalScripts.pop_front();
+        script(dlg);
+    };
+}
+
+void Uninstall()
+{
+    g_installed = false;
+    g_scriptedMessageBox = nullptr;
+    g_menuHook = nullptr;
+    g_modalStartedHook = nullptr;
+    g_answers.clear();
+    g_boxes.clear();
+    g_menuAnswers.clear();
+    g_menus.clear();
+    g_modalScripts.clear();
+}
+
+CWnd* Control(CWnd* pParent, int nID)
+{
+    return pParent ? pParent->GetDlgItem(nID) : nullptr;
+}
+
+CString Text(CWnd* pParent, int nID)
+{
+    CString s;
+    if (CWnd* c = Control(pParent, nID))
+        c->GetWindowText(s);
+    return s;
+}
+
+BOOL Click(CWnd* pParent, int nID)
+{
+    WindowData* wd = Usable(pParent, nID);
+    if (!wd)
+        return FALSE;
+    const HWND h = wd->hwnd;
+    if (wd->kind == Kind::Button) {
+        if ((wd->style & BS_TYPEMASK) == BS_GROUPBOX)
+            return FALSE;
+        const int cx = wd->widget->width() / 2, cy = wd->widget->height() / 2;
+        MSG down{h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy), GetTickCount(), {cx, cy}};
+        if (!DeliverInput(down))
+            return TRUE; // the button's own handler took the tap
+        if (!Find(h))
+            return TRUE;
+        SetFocusTo(h);
+        MSG up{h, WM_LBUTTONUP, 0, MAKELPARAM(cx, cy), GetTickCount(), {cx, cy}};
+        if (!Find(h) || !DeliverInput(up))
+            return TRUE;
+        if (Find(h))
+            ::SendMessage(h, BM_CLICK, 0, 0);
+        return TRUE;
+    }
+    if (wd->kind == Kind::Static) {
+        if (wd->style & SS_NOTIFY)
+            NotifyCommand(wd, STN_CLICKED);
+        return TRUE;
+    }
+    return TapAt(h, wd->widget->width() / 2, wd->widget->height() / 2);
+}
+
+BOOL Focus(CWnd* pParent, int nID)
+{
+    WindowData* wd = Usable(pParent, nID);
+    if (!wd)
+        return FALSE;
+    SetFocusTo(wd->hwnd);
+    return TRUE;
+}
+
+BOOL Type(CWnd* pParent, int nID, LPCTSTR text)
+{
+    WindowData* wd = Usable(pParent, nID);
+    if (!wd)
+        return FALSE;
+    const HWND h = wd->hwnd;
+    const bool combo = wd->kind == Kind::ComboBox && qobject_cast<QComboBox*>(wd->widget.data())->lineEdit();
+    if (wd->kind != Kind::Edit && !combo)
+        return FALSE;
+    if (wd->kind == Kind::Edit && (wd->style & ES_READONLY))
+        return FALSE;
+    SetFocusTo(h);
+    if (!(wd = Find(h)))
+        return FALSE;
+    QWidget* target = KeyTarget(wd);
+    if (auto* le = qobject_cast<QLineEdit*>(target))
+        le->selectAll();
+    else if (auto* te = qobject_cast<QPlainTextEdit*>(target))
+        te->selectAll();
+    const CString t = text ? CString(text) : CString();
+    if (t.IsEmpty()) {
+        SendKey(target, Qt::Key_Delete, QString());
+        return TRUE;
+    }
+    for (int i = 0; i < t.GetLength() && Find(h); ++i) {
+        const wchar_t ch = t[i];
+        int key = 0;
+        if (ch >= L'a' && ch <= L'z')
+            key = Qt::Key_A + (ch - L'a');
+        else if (ch >= L'A' && ch <= L'Z')
+            key = Qt::Key_A + (ch - L'A');
+        else if (ch >= L'0' && ch <= L'9')
+            key = Qt::Key_0 + (ch - L'0');
+        else if (ch == L' ')
+            key = Qt::Key_Space;
+        else if (ch == L'\n' || ch == L'\r') {
+            if (ch == L'\r' && i + 1 < t.GetLength() && t[i + 1] == L'\n')
+                continue;
+            SendKey(target, Qt::Key_Return, QStringLiteral("\r"));
+            continue;
+        } else
+            key = Qt::Key_unknown;
+        SendKey(target, key, QString(QChar((char16_t)ch)));
+        if (!Find(h))
+            break;
+        target = KeyTarget(Find(h));
+    }
+    return TRUE;
+}
+
+BOOL Pick(CWnd* pParent, int nID, int index)
+{
+    WindowData* wd = Usable(pParent, nID);
+    if (!wd)
+        return FALSE;
+    const HWND h = wd->hwnd;
+    if (wd->kind == Kind::ComboBox) {
+        auto* cb = qobject_cast<QComboBox*>(wd->widget.data());
+        if (index < 0 || index >= cb->count())
+            return FALSE;
+        SetFocusTo(h);
+        if (!(wd = Find(h)))
+            return TRUE;
+        NotifyCommand(wd, CBN_DROPDOWN);
+        if (!(wd = Find(h)))
+            return TRUE;
+        cb->setCurrentIndex(index);
+        for (UINT code : {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}) {
+            if (!(wd = Find(h)))
+                break;
+            NotifyCommand(wd, code);
+        }
+        return TRUE;
+    }
+    if (wd->kind == Kind::ListBox) {
+        auto* lb = qobject_cast<QListWidget*>(wd->widget.data());
+        if (index < 0 || index >= lb->count())
+            return FALSE;
+        SetFocusTo(h);
+        if (!(wd = Find(h)))
+            return TRUE;
+        lb->setCurrentRow(index, QItemSelectionModel::ClearAndSelect); // LBN_SELCHANGE through the widget
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL Pick(CWnd* pParent, int nID, LPCTSTR text)
+{
+    WindowData* wd = Usable(pParent, nID);
+    if (!wd || !text)
+        return FALSE;
+    const QString q = ToQString(CString(text));
+    if (auto* cb = qobject_cast<QComboBox*>(wd->widget.data())) {
+        for (int i = 0; i < cb->count(); ++i)
+            if (cb->itemText(i) == q)
+                return Pick(pParent, nID, i);
+    } else if (auto* lb = qobject_cast<QListWidget*>(wd->widget.data())) {
+        for (int i = 0; i < lb->count(); ++i)
+            if (lb->item(i)->text() == q)
+                return Pick(pParent, nID, i);
+    }
+    return FALSE;
+}
+
+BOOL PickTab(CWnd* pParent, int nID, int index)
+{
+    WindowData* wd = Usable(pParent, nID);
+    if (!wd || wd->kind != Kind::Tab)
+        return FALSE;
+    if (index < 0 || index >= (int)::SendMessage(wd->hwnd, TCM_GETITEMCOUNT, 0, 0))
+        return FALSE;
+    TabTappedPublic(wd->hwnd, index);
+    return TRUE;
+}
+
+BOOL ClickListItem(CWnd* pParent, int nID, int item, int subItem)
+{
+    WindowData* wd = Usable(pParent, nID);
+    if (!wd || wd->kind != Kind::ListView)
+        return FALSE;
+    auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(wd->hwnd));
+    CRect r;
+    // Column -1: the row's check box at the left of column 0.
+    if (!list->GetSubItemRect(item, subItem < 0 ? 0 : subItem, LVIR_BOUNDS, r))
+        return FALSE;
+    const int x = subItem < 0 ? r.left + 6 : (r.left + r.right) / 2;
+    const int y = (r.top + r.bottom) / 2;
+    return TapAt(wd->hwnd, x, y);
+}
+
+BOOL PressKey(UINT vk, CWnd* pTarget)
+{
+    HWND h = pTarget ? pTarget->m_hWnd : FocusWindow();
+    WindowData* wd = Find(h);
+    if (!wd || !wd->widget)
+        return FALSE;
+    const int key = KeyOf(vk);
+    if (!key)
+        return FALSE;
+    QString text;
+    if (vk == VK_RETURN)
+        text = QStringLiteral("\r");
+    else if (vk == VK_ESCAPE)
+        text = QString(QChar(27));
+    else if (vk == VK_SPACE)
+        text = QStringLiteral(" ");
+    else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        text = QString(QChar((char16_t)(vk >= 'A' ? vk - 'A' + 'a' : vk)));
+    SendKey(KeyTarget(wd), key, text);
+    return TRUE;
+}
+
+BOOL Tap(CWnd* pWnd, int x, int y)
+{
+    WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
+    if (!wd)
+        return FALSE;
+    return TapAt(wd->hwnd, x, y);
+}
+
+void AnswerNextMessageBox(int nResult, DWORD pumpMs)
+{
+    g_answers.push_back(Answer{nResult, pumpMs});
+}
+std::vector<ShownMessageBox> MessageBoxes()
+{
+    return g_boxes;
+}
+void ClearMessageBoxes()
+{
+    g_boxes.clear();
+}
+size_t PendingMessageBoxAnswers()
+{
+    return g_answers.size();
+}
+
+void AnswerNextMenu(UINT nCommandId)
+{
+    g_menuAnswers.push_back(nCommandId);
+}
+std::vector<std::vector<CString>> MenusShown()
+{
+    return g_menus;
+}
+
+void OnNextModal(std::function<void(CWnd*)> script)
+{
+    g_modalScripts.push_back(std::move(script));
+}
+size_t PendingModalScripts()
+{
+    return g_modalScripts.size();
+}
+CWnd* ActiveModal()
+{
+    return ModalStack().empty() ? nullptr : CWnd::FromHandle(ModalStack().back());
+}
+
+BOOL Run(DWORD ms, const std::function<bool()>& until)
+{
+    EnsureUi();
+    const int64_t deadline = platform::ClockMicroseconds() + int64_t(ms) * 1000;
+    for (;;) {
+        if (until && until())
+            return TRUE;
+        const int64_t now = platform::ClockMicroseconds();
+        if (now >= deadline)
+            break;
+        QEventLoop loop;
+        const double realMs = double(deadline - now) / 1000.0 / platform::GetClockScale();
+        // With a condition, look at it every few real milliseconds.
+        const int wait = std::max(1, int(until ? std::min(realMs, 5.0) : realMs + 0.999));
+        QTimer::singleShot(wait, Qt::PreciseTimer, &loop, [&loop] { loop.quit(); });
+        loop.exec();
+    }
+    // What fell due in the last moment (a timer's posted message) is delivered before the caller looks, so that a
+    // loaded machine that runs the loop late gives the same picture as an idle one.
+    QCoreApplication::processEvents();
+    return until ? (until() ? TRUE : FALSE) : TRUE;
+}
+
+std::vector<unsigned char> GrabPng(CWnd* pWnd)
+{
+    WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
+    if (!wd || !wd->widget)
+        return {};
+    QPixmap pm = wd->widget->grab();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    pm.save(&buf, "PNG");
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+BOOL GrabPngToFile(CWnd* pWnd, LPCTSTR pszPath)
+{
+    WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
+    if (!wd || !wd->widget || !pszPath)
+        return FALSE;
+    return wd->widget->grab().save(ToQString(CString(pszPath)), "PNG") ? TRUE : FALSE;
+}
+
+COLORREF GrabPixel(CWnd* pWnd, int x, int y)
+{
+    WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
+    if (!wd || !wd->widget)
+        return CLR_INVALID;
+    const QImage img = wd->widget->grab().toImage();
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
+        return CLR_INVALID;
+    const QRgb c = img.pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+} // namespace platform::test

@@ -1,0 +1,577 @@
+// The user-interface thread's machinery: the Qt application, the queue of posted messages, the timers on the
+// platform clock, hand-over of calls from other threads, and the message loops.
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <clocale>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+#include "platform/Clock.h"
+#include "platform/Thread.h"
+#include "platform/Window.h"
+#include "platform/qt/WindowBackend.h"
+
+namespace platform::qt {
+void InstallMessageBoxHandler();
+namespace {
+
+std::atomic<std::thread::id> g_uiThread{};
+std::atomic<bool> g_uiThreadSet{false};
+QObject* g_dispatcher = nullptr;
+
+struct Posted {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+};
+std::mutex g_queueLock;
+std::deque<Posted> g_queue;
+std::atomic<bool> g_wakePending{false};
+int g_quitCode = 0;
+
+struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    DWORD period; ///< platform ms
+    int64_t due;  ///< platform µs
+    TIMERPROC proc;
+    uint64_t serial;
+};
+std::vector<Timer> g_timers;
+uint64_t g_timerSerial = 0;
+QTimer* g_qtimer = nullptr;
+
+thread_local const std::atomic<int>* t_stopFlag = nullptr;
+
+void DispatchPosted();
+
+void Wake()
+{
+    if (!g_dispatcher)
+        return;
+    if (g_wakePending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        g_dispatcher, [] { DispatchPosted(); }, Qt::QueuedConnection);
+}
+
+void DispatchPosted()
+{
+    g_wakePending = false;
+    // Only what is queued now: messages posted by these handlers wait for the next pass, so input and timers are not
+    // starved by a window that keeps posting to itself.
+    size_t n;
+    {
+        std::lock_guard<std::mutex> g(g_queueLock);
+        n = g_queue.size();
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Posted p;
+        {
+            std::lock_guard<std::mutex> g(g_queueLock);
+            if (g_queue.empty())
+                break;
+            p = g_queue.front();
+            g_queue.pop_front();
+        }
+        MSG m{p.hwnd, p.msg, p.wParam, p.lParam, p.time, {0, 0}};
+        DispatchMessage(&m);
+    }
+    std::lock_guard<std::mutex> g(g_queueLock);
+    if (!g_queue.empty())
+        Wake();
+}
+
+void ScheduleTimers();
+
+void FireTimers()
+{
+    const int64_t now = ClockMicroseconds();
+    std::vector<Timer> due;
+    for (Timer& t : g_timers) {
+        if (t.due <= now) {
+            due.push_back(t);
+            // The next tick counts from now: a late timer is not made up for, as on the handheld.
+            t.due = now + int64_t(std::max<DWORD>(t.period, 1)) * 1000;
+        }
+    }
+    // Rescheduled before the handlers run, so a handler that runs a modal loop keeps the timers ticking.
+    ScheduleTimers();
+    for (const Timer& t : due) {
+        auto it = std::find_if(g_timers.begin(), g_timers.end(), [&](const Timer& x) { return x.serial == t.serial; });
+        if (it == g_timers.end() || !Find(t.hwnd))
+            continue;
+        if (t.proc)
+            t.proc(t.hwnd, WM_TIMER, t.id, GetTickCount());
+        else
+            ::SendMessage(t.hwnd, WM_TIMER, t.id, 0);
+    }
+}
+
+void ScheduleTimers()
+{
+    if (!g_qtimer)
+        return;
+    if (g_timers.empty()) {
+        g_qtimer->stop();
+        return;
+    }
+    int64_t next = g_timers.front().due;
+    for (const Timer& t : g_timers)
+        next = std::min(next, t.due);
+    const int64_t now = ClockMicroseconds();
+    double realMs = double(std::max<int64_t>(0, next - now)) / 1000.0 / GetClockScale();
+    int ms = realMs > 1e8 ? 100000000 : int(realMs + 0.999);
+    g_qtimer->start(ms);
+}
+
+} // namespace
+
+std::function<void(CWnd*)> g_modalStartedHook;
+std::function<bool(const std::vector<CString>&, const std::vector<UINT>&, UINT*)> g_menuHook;
+
+std::vector<HWND>& ModalStack()
+{
+    static std::vector<HWND> stack;
+    return stack;
+}
+
+QObject* Dispatcher()
+{
+    return g_dispatcher;
+}
+
+void EnsureUi()
+{
+    if (g_dispatcher)
+        return;
+    platform::InitUserInterface();
+}
+
+void KillTimersOf(HWND hWnd)
+{
+    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [&](const Timer& t) { return t.hwnd == hWnd; }),
+                   g_timers.end());
+    ScheduleTimers();
+}
+
+void DropPostedMessagesOf(HWND hWnd)
+{
+    std::lock_guard<std::mutex> g(g_queueLock);
+    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(), [&](const Posted& p) { return p.hwnd == hWnd; }),
+                  g_queue.end());
+}
+
+UINT_PTR SetTimerFor(HWND hWnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
+    if (!Find(hWnd))
+        return 0;
+    const int64_t due = ClockMicroseconds() + int64_t(std::max<UINT>(elapse, 1)) * 1000;
+    for (Timer& t : g_timers) {
+        if (t.hwnd == hWnd && t.id == id) {
+            t.period = elapse;
+            t.due = due;
+            t.proc = proc;
+            t.serial = ++g_timerSerial;
+            ScheduleTimers();
+            return id;
+        }
+    }
+    g_timers.push_back(Timer{hWnd, id, elapse, due, proc, ++g_timerSerial});
+    ScheduleTimers();
+    return id ? id : 1;
+}
+
+BOOL KillTimerFor(HWND hWnd, UINT_PTR id)
+{
+    auto it =
+        std::find_if(g_timers.begin(), g_timers.end(), [&](const Timer& t) { return t.hwnd == hWnd && t.id == id; });
+    if (it == g_timers.end())
+        return FALSE;
+    g_timers.erase(it);
+    ScheduleTimers();
+    return TRUE;
+}
+
+bool PostToQueue(HWND hWnd, UINT msg, WPARAM w, LPARAM l)
+{
+    {
+        std::lock_guard<std::mutex> g(g_queueLock);
+        g_queue.push_back(Posted{hWnd, msg, w, l, GetTickCount()});
+    }
+    Wake();
+    return true;
+}
+
+bool TakePosted(MSG* pMsg)
+{
+    std::lock_guard<std::mutex> g(g_queueLock);
+    if (g_queue.empty())
+        return false;
+    const Posted p = g_queue.front();
+    g_queue.pop_front();
+    *pMsg = MSG{p.hwnd, p.msg, p.wParam, p.lParam, p.time, {0, 0}};
+    return true;
+}
+
+void ReloadTimersAfterClockChange()
+{
+    ScheduleTimers();
+}
+
+} // namespace platform::qt
+
+using namespace platform::qt;
+
+BOOL platform::InitUserInterface(int argc, char** argv)
+{
+    (void)argc;
+    (void)argv;
+    if (g_uiThreadSet && g_uiThread.load() != std::this_thread::get_id())
+        return FALSE;
+    if (g_dispatcher)
+        return TRUE;
+    g_uiThread = std::this_thread::get_id();
+    g_uiThreadSet = true;
+    EnsureApplication();
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setQuitOnLastWindowClosed(false);
+    g_dispatcher = new QObject(QCoreApplication::instance());
+    g_qtimer = new QTimer(g_dispatcher);
+    g_qtimer->setSingleShot(true);
+    g_qtimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(g_qtimer, &QTimer::timeout, [] { FireTimers(); });
+    InstallMessageBoxHandler();
+    SetSurfaceResolver([](CWnd* pWnd) -> Surface* {
+        WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
+        if (!wd || !wd->widget)
+            return nullptr;
+        if (wd->surface.Width() != wd->widget->width() || wd->surface.Height() != wd->widget->height())
+            wd->surface.Resize(wd->widget->width(), wd->widget->height());
+        return &wd->surface;
+    });
+    // Messages posted before the loop existed.
+    std::lock_guard<std::mutex> g(g_queueLock);
+    if (!g_queue.empty())
+        Wake();
+    return TRUE;
+}
+
+BOOL platform::IsUserInterfaceThread()
+{
+    return g_uiThreadSet && g_uiThread.load() == std::this_thread::get_id();
+}
+
+void platform::SetThreadStopFlag(const std::atomic<int>* pStop)
+{
+    t_stopFlag = pStop;
+}
+
+namespace platform::qt {
+
+// RunOnUserInterfaceThread with the state of an abandoned call: *pStarted tells whether fn had begun to run.
+BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pStop, bool* pStarted)
+{
+    if (pStarted)
+        *pStarted = false;
+    if (!g_uiThreadSet || platform::IsUserInterfaceThread()) {
+        EnsureUi();
+        if (pStarted)
+            *pStarted = true;
+        fn();
+        return TRUE;
+    }
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::atomic<int> phase{0}; ///< 0 queued, 1 running, 2 abandoned before it ran
+    };
+    auto st = std::make_shared<State>();
+    std::function<void()> copy = fn;
+    QMetaObject::invokeMethod(
+        g_dispatcher,
+        [st, copy] {
+            int queued = 0;
+            if (!st->phase.compare_exchange_strong(queued, 1))
+                return; // the caller stopped waiting before this was taken up: it never runs
+            copy();
+            std::lock_guard<std::mutex> g(st->m);
+            st->done = true;
+            st->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(st->m);
+    const std::atomic<int>* threadStop = t_stopFlag;
+    for (;;) {
+        if (WaitOnCondition(st->cv, lock, 20, [&] { return st->done; }))
+            return TRUE;
+        if ((pStop && pStop->load()) || (threadStop && threadStop->load())) {
+            int queued = 0;
+            const bool cancelled = st->phase.compare_exchange_strong(queued, 2);
+            if (pStarted)
+                *pStarted = !cancelled;
+            return FALSE;
+        }
+    }
+}
+
+} // namespace platform::qt
+
+BOOL platform::RunOnUserInterfaceThread(const std::function<void()>& fn, const std::atomic<int>* pStop)
+{
+    return RunOnUiThread(fn, pStop, nullptr);
+}
+
+void platform::PumpMessages(DWORD ms)
+{
+    EnsureUi();
+    if (ms == 0) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        MSG m;
+        while (TakePosted(&m))
+            DispatchMessage(&m);
+        return;
+    }
+    const int64_t deadline = ClockMicroseconds() + int64_t(ms) * 1000;
+    while (ClockMicroseconds() < deadline) {
+        QEventLoop loop;
+        double realMs = double(deadline - ClockMicroseconds()) / 1000.0 / GetClockScale();
+        QTimer::singleShot(std::max(1, int(realMs + 0.999)), Qt::PreciseTimer, &loop, [&loop] { loop.quit(); });
+        loop.exec();
+    }
+}
+
+// ---- Free message functions
+// -------------------------------------------------------------------------------------------
+
+BOOL IsWindow(HWND hWnd)
+{
+    std::lock_guard<std::recursive_mutex> g(g_tableLock);
+    return Find(hWnd) != nullptr;
+}
+
+BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    {
+        std::lock_guard<std::recursive_mutex> g(g_tableLock);
+        WindowData* wd = Find(hWnd);
+        if (!wd || wd->destroying) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+    }
+    return PostToQueue(hWnd, msg, wParam, lParam) ? TRUE : FALSE;
+}
+
+void PostQuitMessage(int nExitCode)
+{
+    g_quitCode = nExitCode;
+    PostToQueue(nullptr, WM_QUIT, (WPARAM)nExitCode, 0);
+}
+
+LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (g_uiThreadSet && !platform::IsUserInterfaceThread()) {
+        auto result = std::make_shared<LRESULT>(0);
+        platform::RunOnUserInterfaceThread([=] { *result = ::SendMessage(hWnd, msg, wParam, lParam); });
+        return *result;
+    }
+    WindowData* wd = Find(hWnd);
+    if (!wd)
+        return 0;
+    CWnd* pWnd = wd->pWnd;
+    if (!pWnd)
+        return 0;
+    return AfxCallWndProc(pWnd, hWnd, msg, wParam, lParam);
+}
+
+BOOL PeekMessage(LPMSG pMsg, HWND hWnd, UINT, UINT, UINT wRemoveMsg)
+{
+    (void)hWnd;
+    EnsureUi();
+    MSG m;
+    if (!TakePosted(&m)) {
+        // Input and the window system's own events first; what they post comes back here.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!TakePosted(&m))
+            return FALSE;
+    }
+    if (!(wRemoveMsg & PM_REMOVE)) {
+        std::lock_guard<std::mutex> g(g_queueLock);
+        g_queue.push_front(Posted{m.hwnd, m.message, m.wParam, m.lParam, m.time});
+    }
+    if (pMsg)
+        *pMsg = m;
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG*)
+{
+    return FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* pMsg)
+{
+    if (!pMsg)
+        return 0;
+    if (pMsg->message == WM_QUIT && !pMsg->hwnd) {
+        QCoreApplication::exit((int)pMsg->wParam);
+        return 0;
+    }
+    if (pMsg->message == WM_TIMER && pMsg->lParam) {
+        reinterpret_cast<TIMERPROC>(pMsg->lParam)(pMsg->hwnd, WM_TIMER, pMsg->wParam, GetTickCount());
+        return 0;
+    }
+    return ::SendMessage(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+}
+
+// ---- Timers of CWnd
+// ------------------------------------------------------------------------------------------------------
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
+{
+    return SetTimerFor(m_hWnd, nIDEvent, nElapse, lpfnTimer);
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    return KillTimerFor(m_hWnd, nIDEvent);
+}
+
+// ---- Modal loops
+// ---------------------------------------------------------------------------------------------------------
+
+int CWnd::RunModalLoop(DWORD)
+{
+    WindowData* wd = Find(m_hWnd);
+    if (!wd)
+        return -1;
+    m_nFlags |= WF_CONTINUEMODAL;
+    if (!wd->modalEnded) {
+        QEventLoop loop;
+        wd->modalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        wd = Find(m_hWnd);
+        if (wd)
+            wd->modalLoop = nullptr;
+    }
+    m_nFlags &= ~WF_CONTINUEMODAL;
+    wd = Find(m_hWnd);
+    return wd ? wd->modalResult : m_nModalResult;
+}
+
+void CWnd::EndModalLoop(int nResult)
+{
+    m_nModalResult = nResult;
+    WindowData* wd = Find(m_hWnd);
+    if (!wd)
+        return;
+    wd->modalResult = nResult;
+    wd->modalEnded = true;
+    if (wd->modalLoop)
+        wd->modalLoop->exit(0);
+}
+
+BOOL CWnd::ContinueModal() const
+{
+    return (m_nFlags & WF_CONTINUEMODAL) != 0;
+}
+
+// ---- The application
+// -----------------------------------------------------------------------------------------------------
+
+namespace {
+CWinApp* g_app = nullptr;
+HINSTANCE g_hResource = nullptr;
+CString ExeName()
+{
+    char buf[4096];
+    std::string path;
+    if (FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+        size_t n = std::fread(buf, 1, sizeof(buf) - 1, f);
+        std::fclose(f);
+        buf[n] = 0;
+        path = buf;
+    }
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name = name.substr(0, dot);
+    return CString::FromUtf8(name);
+}
+} // namespace
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+CWinApp::CWinApp(LPCTSTR lpszAppName)
+{
+    g_app = this;
+    m_strExeName = ExeName();
+    m_strAppName = lpszAppName ? CString(lpszAppName) : m_strExeName;
+    m_pszAppName = m_strAppName;
+    m_pszExeName = m_strExeName;
+    m_hInstance = AfxGetInstanceHandle();
+    static wchar_t s_emptyCmdLine[1] = {0};
+    m_lpCmdLine = s_emptyCmdLine;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+int CWinApp::Run()
+{
+    platform::InitUserInterface();
+    QCoreApplication::exec();
+    return ExitInstance();
+}
+
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
+CWnd* AfxGetMainWnd()
+{
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
+HINSTANCE AfxGetInstanceHandle()
+{
+    return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000));
+}
+HINSTANCE AfxGetResourceHandle()
+{
+    return g_hResource ? g_hResource : AfxGetInstanceHandle();
+}
+void AfxSetResourceHandle(HINSTANCE hInstResource)
+{
+    g_hResource = hInstResource;
+}
+LPCTSTR AfxGetAppName()
+{
+    return g_app ? g_app->m_pszAppName : L"Mobile Morvane Logger";
+}
+
+int AfxWinMain(int argc, char** argv)
+{
+    platform::InitUserInterface(argc, argv);
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return 1;
+    if (!app->InitInstance())
+        return app->ExitInstance();
+    return app->Run();
+}

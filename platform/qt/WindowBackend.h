@@ -1,0 +1,169 @@
+#pragma once
+// The window backend's own state (private to platform/qt): the window table, one record per window with its Qt
+// widget and backing surface, the event loop's queue of posted messages and the timers.
+//
+// Threads: the table's lookups by handle (IsWindow, PostMessage) may come from any thread and take g_tableLock;
+// everything else runs on the user-interface thread.
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/Window.h"
+#include "platform/qt/Surface.h"
+
+class QEventLoop;
+
+namespace platform::qt {
+
+enum class Kind {
+    Custom, ///< a window the program paints (no class, or an unknown class name)
+    Dialog,
+    Button,
+    Edit,
+    Static,
+    ComboBox,
+    ListBox,
+    ListView,
+    Tab,
+    Progress,
+    UpDown,
+    Trackbar,
+    ScrollBar,
+};
+
+// Per-window record. Owned by the table; the widget is owned by its Qt parent (top-level widgets by the record).
+struct WindowData {
+    HWND hwnd = nullptr;
+    Kind kind = Kind::Custom;
+    CString className;
+    CWnd* pWnd = nullptr;                              ///< the attached object; null when detached
+    std::unique_ptr<CWnd> ownObject;                   ///< the platform's default object of a template control
+    std::vector<std::unique_ptr<CWnd>> retiredObjects; ///< default objects replaced by a subclass, kept to the end
+    QPointer<QWidget> widget;
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    int id = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HFONT hFont = nullptr;
+    CString text; ///< caption of windows whose widget keeps none (custom windows, tab controls)
+    QFont font;
+    Surface surface;
+    std::atomic<bool> destroying{false}; ///< read by PostMessage on other threads
+    bool inPaint = false;
+    bool needsPaint = true; ///< invalidated: the next paint erases and sends WM_PAINT
+    bool redraw = true;
+    HICON iconBig = nullptr, iconSmall = nullptr;
+    // Dialogs.
+    SIZE baseUnits{0, 0};
+    QEventLoop* modalLoop = nullptr;
+    bool modalEnded = false;
+    int modalResult = 0;
+    std::vector<HWND> disabledOwners;
+    // Window scroll bars (SetScrollPos on the window itself).
+    int scrollPos[2]{0, 0}, scrollMin[2]{0, 0}, scrollMax[2]{0, 100};
+    // Kind-specific state (controls).
+    std::shared_ptr<void> control;
+};
+
+extern std::recursive_mutex g_tableLock;
+
+// Lookups. Find: the record of a live window (null otherwise); user-interface thread, or under g_tableLock.
+WindowData* Find(HWND hWnd);
+WindowData* FindByWidget(const QObject* widget);
+// Every live window, in creation order (children after their parents).
+std::vector<HWND> AllWindows();
+std::vector<HWND> ChildrenOf(HWND hParent); ///< direct children, in creation (tab) order
+
+// Creates a window record and its widget. parent may be null (top-level). Sends WM_CREATE. Returns null when the
+// parent is not a window or WM_CREATE returned -1.
+struct CreateParams {
+    Kind kind = Kind::Custom;
+    CString className;
+    CString text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{0, 0, 0, 0}; ///< pixels, parent client coordinates (screen for top-level)
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    int id = 0;
+    CWnd* pWnd = nullptr; ///< the object to attach; null: a default object of the kind is made
+    HFONT hFont = nullptr;
+};
+HWND CreateWindowRecord(const CreateParams& params);
+void DestroyWindowRecord(HWND hWnd);
+Kind KindFromClassName(const CString& className);
+std::unique_ptr<CWnd> MakeDefaultObject(Kind kind);
+
+// The backend's handling of the control messages of each kind (the controls' DefWindowProc). *pHandled is false for
+// a message the kind does not know.
+LRESULT ControlDefProc(WindowData* wd, UINT msg, WPARAM wParam, LPARAM lParam, bool* pHandled);
+// Makes a control's widget (the record's kind and style decide).
+QWidget* MakeControlWidget(WindowData* wd, QWidget* parentWidget, const CString& text);
+// Applies a changed style to the widget (ModifyStyle).
+void ApplyStyle(WindowData* wd);
+// Text of a window (edits, statics, buttons, combos' field, captions).
+CString GetText(WindowData* wd);
+void SetText(WindowData* wd, const CString& text);
+// Sets the focus to the window, sending WM_KILLFOCUS / WM_SETFOCUS at once. Returns the window that had it.
+HWND SetFocusTo(HWND hWnd);
+HWND FocusWindow();
+// Forgets the focus when its window goes.
+void FocusWindowDestroyed(HWND hWnd);
+// While on, Qt's own focus moves (after hiding or disabling a widget) send no focus messages.
+void SuppressQtFocus(bool on);
+// Offers an input message to PreTranslateMessage (window, parents, application), then to the window. True when it
+// reached DefWindowProc, so the widget's own handling may run.
+bool DeliverInput(MSG& m);
+// Gives a widget the Qt mouse event of a message that reached its default handling (test driver's taps).
+void SendNativeMouse(HWND hWnd, UINT msg, int x, int y);
+void RegisterInnerWidget(QObject* inner, HWND hWnd);
+// Brings a top-level widget to the front and activates it.
+void RaiseWindow(QWidget* top);
+
+// Notifications to the parent.
+void NotifyCommand(WindowData* wd, UINT code);
+LRESULT NotifyParent(WindowData* wd, NMHDR* pHdr);
+
+// Input: the filter that turns Qt input into messages; installed on every widget of a window.
+void InstallInputFilter(QWidget* widget, HWND hWnd);
+
+// Painting helpers of the windows that draw themselves (custom windows, dialogs with WM_PAINT, owner-drawn
+// buttons): run inside the widget's paint event.
+void PaintSurfaceWindow(WindowData* wd, QWidget* widget, const QRect& dirty);
+// Asks the parent (and through reflection the control) for a control's colours with WM_CTLCOLOR*; false when
+// nobody answered with a brush (default colours then).
+bool QueryControlColors(WindowData* wd, UINT ctlMsg, QColor* pText, QColor* pBack, bool* pTransparent);
+
+// Event loop.
+void EnsureUi();
+// RunOnUserInterfaceThread that also tells, when the wait was abandoned, whether fn had begun (it then runs on).
+BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pStop, bool* pStarted);
+QObject* Dispatcher();
+// Timer scheduling after changes.
+void KillTimersOf(HWND hWnd);
+void DropPostedMessagesOf(HWND hWnd);
+// The running modal dialogs, innermost last.
+std::vector<HWND>& ModalStack();
+// The test driver's hook: called when a modal dialog has been initialised and is about to run its loop.
+extern std::function<void(CWnd*)> g_modalStartedHook;
+// The test driver's menu hook: returns true when it answered (the command in *pCmd).
+extern std::function<bool(const std::vector<CString>& texts, const std::vector<UINT>& ids, UINT* pCmd)> g_menuHook;
+
+// Base units of a font (average character width, height), as dialog templates use them.
+SIZE BaseUnitsOf(const QFont& font);
+// The template font as a font handle (cached per face and size; never deleted).
+HFONT TemplateFont(const CString& face, int pointSize);
+QString ToQString(const CString& s);
+CString FromQString(const QString& s);
+
+} // namespace platform::qt

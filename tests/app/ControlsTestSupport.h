@@ -1,0 +1,67 @@
+#pragma once
+// What the tests of the common controls share: a module of test-only dialog templates (hosts for the controls), the
+// test driver set up once, a faster platform clock, and pictures written into the build folder.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/MessageBox.h"
+#include "platform/Clock.h"
+#include "platform/Dialog.h"
+#include "platform/Resources.h"
+#include "platform/Shell.h"
+#include "platform/TestDriver.h"
+
+namespace controls_test {
+
+// A module handle of our own for the test templates; lookups fall back to the program's set for the real ones.
+inline HINSTANCE TestModule(int n)
+{
+    return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x7A0000 + n * 0x100));
+}
+
+// Installs the script's resources as the set of test module n. Fails the test when the script does not parse.
+inline void InstallTestResources(int n, const std::string& script)
+{
+    auto set = std::make_shared<platform::ResourceSet>();
+    std::string error;
+    ASSERT_TRUE(set->LoadScript(script, "test" + std::to_string(n) + ".rc", &error)) << error;
+    platform::InstallResourceSet(TestModule(n), set);
+}
+
+// Creates a modeless dialog from a template of test module n, shown; the program's own set is the resource source
+// again afterwards.
+inline BOOL CreateFromTestModule(CDialog& dlg, int n, UINT nTemplate, CWnd* pParent = nullptr)
+{
+    AfxSetResourceHandle(TestModule(n));
+    const BOOL bOk = dlg.Create(nTemplate, pParent);
+    AfxSetResourceHandle(AfxGetInstanceHandle());
+    if (bOk)
+        dlg.ShowWindow(SW_SHOW);
+    return bOk;
+}
+
+// The test driver for every test; the clock runs 10 times faster so that the 3-second notices stay short.
+class ControlsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::test::Install();
+        platform::SetClockScale(10.0);
+    }
+    void TearDown() override
+    {
+        platform::test::Run(0);
+        platform::SetClockScale(1.0);
+    }
+    // Writes the window's picture as <name>.png into the working folder (the build folder of the tests).
+    static void Picture(CWnd* pWnd, const char* name)
+    {
+        const std::string file = std::string(name) + ".png";
+        EXPECT_TRUE(platform::test::GrabPngToFile(pWnd, std::wstring(file.begin(), file.end()).c_str()));
+    }
+};
+
+} // namespace controls_test

@@ -1,0 +1,163 @@
+// The test driver itself, the handheld's screen and the shell stand-ins, and dialogs asked for by the worker.
+
+#include <atomic>
+#include <thread>
+
+#include "UiTestSupport.h"
+
+#include "platform/Controls.h"
+#include "platform/Thread.h"
+
+using namespace uitest;
+namespace td = platform::test;
+
+class TestDriverTest : public UiTest {};
+
+TEST_F(TestDriverTest, MessageBoxes_AnsweredFromTheQueueThenByTheirDefaultButton)
+{
+    td::AnswerNextMessageBox(IDNO);
+    EXPECT_EQ(AfxMessageBox(L"Proceed?", MB_YESNO | MB_ICONEXCLAMATION | MB_TOPMOST), IDNO);
+    EXPECT_EQ(AfxMessageBox(L"Again?", MB_YESNO | MB_DEFBUTTON2), IDNO) << "empty queue: the default button";
+    EXPECT_EQ(AfxMessageBox(L"Done"), IDOK);
+    CDialog dlg(IDD_FORM);
+    ASSERT_TRUE(dlg.Create(IDD_FORM));
+    EXPECT_EQ(dlg.MessageBox(L"Box of a window", L"Title", MB_OKCANCEL), IDOK);
+    const auto boxes = td::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].text, CString(L"Proceed?"));
+    EXPECT_EQ(boxes[0].type, (UINT)(MB_YESNO | MB_ICONEXCLAMATION | MB_TOPMOST));
+    EXPECT_EQ(boxes[0].result, IDNO);
+    EXPECT_EQ(boxes[3].caption, CString(L"Title"));
+    EXPECT_EQ(td::PendingMessageBoxAnswers(), 0u);
+    dlg.DestroyWindow();
+}
+
+TEST_F(TestDriverTest, Actions_RefuseHiddenDisabledAndReadOnlyControls)
+{
+    CDialog dlg(IDD_FORM);
+    ASSERT_TRUE(dlg.Create(IDD_FORM));
+    EXPECT_FALSE(td::Click(&dlg, 4242)) << "no such control";
+    dlg.GetDlgItem(IDC_APPLY - 9)->ShowWindow(SW_HIDE); // IDC_NAME
+    EXPECT_FALSE(td::Type(&dlg, IDC_NAME, L"x"));
+    dlg.GetDlgItem(IDC_NAME)->ShowWindow(SW_SHOW);
+    static_cast<CEdit*>(dlg.GetDlgItem(IDC_NAME))->SetReadOnly(TRUE);
+    EXPECT_FALSE(td::Type(&dlg, IDC_NAME, L"x"));
+    EXPECT_FALSE(td::Pick(&dlg, IDC_UNITS, 0)) << "an empty combo has no entry 0";
+    EXPECT_FALSE(td::Pick(&dlg, IDC_UNITS, L"mm"));
+    EXPECT_TRUE(td::Type(&dlg, IDC_COUNT, L"12a3")) << "a number edit takes digits only";
+    EXPECT_EQ(td::Text(&dlg, IDC_COUNT), CString(L"123"));
+    dlg.DestroyWindow();
+}
+
+TEST_F(TestDriverTest, Screen_MetricsFollowTheChosenScreen)
+{
+    struct Case {
+        int cx, cy, fullHeight, dpi;
+    } cases[] = {{480, 640, 536, 192}, {240, 320, 268, 96}};
+    for (const Case& c : cases) {
+        platform::SetScreenSize(c.cx, c.cy);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.cx);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), c.cy);
+        EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), c.cx);
+        EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), c.fullHeight);
+        EXPECT_EQ(platform::GetScreenLogPixels(), c.dpi);
+    }
+    platform::SetScreenSize(480, 640);
+}
+
+TEST_F(TestDriverTest, ShellCalls_AreRecordedAndTheInputPanelStateKept)
+{
+    platform::ClearShellCalls();
+    SipShowIM(SIPF_ON);
+    EXPECT_TRUE(platform::IsInputPanelShown());
+    SipShowIM(SIPF_OFF);
+    EXPECT_FALSE(platform::IsInputPanelShown());
+    CallShellOrdinal(21, 2);
+    EXPECT_FALSE(ShellOpen(L"http://example.invalid")) << "nothing is started";
+    const auto calls = platform::GetShellCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].name, CString(L"SipShowIM"));
+    EXPECT_EQ(calls[2].name, CString(L"Ordinal"));
+    EXPECT_EQ(calls[2].args[0], 21u);
+    EXPECT_EQ(calls[2].args[1], 2u);
+    EXPECT_EQ(calls[3].text, CString(L"http://example.invalid"));
+}
+
+TEST_F(TestDriverTest, DoModalFromTheWorker_RunsOnTheUserInterfaceThread)
+{
+    const DWORD uiThread = GetCurrentThreadId();
+    DWORD dialogThread = 0;
+    td::OnNextModal([&](CWnd* d) {
+        dialogThread = GetCurrentThreadId();
+        EXPECT_TRUE(td::Click(d, IDCANCEL));
+    });
+    std::atomic<INT_PTR> result{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        CDialog question(IDD_NOTICE);
+        question.m_bFullScreen = FALSE;
+        result = question.DoModal();
+        done = true;
+    });
+    EXPECT_TRUE(td::Run(3000, [&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(dialogThread, uiThread);
+    EXPECT_EQ(result.load(), IDCANCEL);
+}
+
+TEST_F(TestDriverTest, GrabPng_WritesAnImageOfTheWindow)
+{
+    CDialog dlg(IDD_FORM);
+    ASSERT_TRUE(dlg.Create(IDD_FORM));
+    const auto png = td::GrabPng(&dlg);
+    ASSERT_GT(png.size(), 100u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    EXPECT_TRUE(td::GrabPngToFile(&dlg, L"/tmp/morvane_ui_platform_grab.png"));
+    EXPECT_EQ(td::GrabPixel(&dlg, 100000, 0), (COLORREF)0xFFFFFFFF);
+    dlg.DestroyWindow();
+    EXPECT_TRUE(td::GrabPng(&dlg).empty());
+}
+
+TEST_F(TestDriverTest, WorkerDialog_StopWhileItIsUp_ClosesItAndReturnsCancel)
+{
+    std::atomic<int> stop{0};
+    std::atomic<INT_PTR> result{0};
+    std::atomic<bool> done{false};
+    bool shown = false;
+    td::OnNextModal([&](CWnd*) {
+        shown = true;
+        stop = 1; // the worker is told to stop while its question is on the screen
+    });
+    std::thread worker([&] {
+        platform::SetThreadStopFlag(&stop);
+        CDialog question(IDD_NOTICE);
+        result = question.DoModal();
+        platform::SetThreadStopFlag(nullptr);
+        done = true;
+    });
+    EXPECT_TRUE(td::Run(3000, [&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(result.load(), IDCANCEL);
+    EXPECT_EQ(td::ActiveModal(), nullptr);
+}
+
+TEST_F(TestDriverTest, WorkerDialog_StopBeforeItIsShown_NeverShowsIt)
+{
+    std::atomic<int> stop{1};
+    bool shown = false;
+    td::OnNextModal([&](CWnd*) { shown = true; });
+    INT_PTR result = 0;
+    std::thread worker([&] {
+        platform::SetThreadStopFlag(&stop);
+        CDialog question(IDD_NOTICE);
+        result = question.DoModal(); // the user-interface thread is not pumping: the wait ends on the flag
+        platform::SetThreadStopFlag(nullptr);
+    });
+    worker.join();
+    platform::PumpMessages(0);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_FALSE(shown);
+    td::Uninstall(); // drop the unused script
+    td::Install();
+}
