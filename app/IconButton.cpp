@@ -9,31 +9,9 @@ IMPLEMENT_DYNAMIC(CIconButton, CButton)
 
 namespace {
 
-// The pointer as the buttons last saw it (screen pixels). See CIconButton::GetPointerPos.
-POINT g_pointer = {-32768, -32768};
-
-// The cursor shown now. The handheld's touch screen shows no cursor; the buttons only keep the bookkeeping of the
-// cursor they replace, so that it can be given back.
-HCURSOR g_cursor = nullptr;
-HCURSOR SwapCursor(HCURSOR hCursor)
-{
-    HCURSOR old = g_cursor;
-    g_cursor = hCursor;
-    return old;
-}
-
 const int kMaxCaption = 256;
 
 } // namespace
-
-POINT CIconButton::GetPointerPos()
-{
-    return g_pointer;
-}
-void CIconButton::SetPointerPos(POINT pt)
-{
-    g_pointer = pt;
-}
 
 BEGIN_MESSAGE_MAP(CIconButton, CButton)
     ON_WM_MOUSEMOVE()
@@ -44,7 +22,6 @@ BEGIN_MESSAGE_MAP(CIconButton, CButton)
     ON_WM_DESTROY()
     ON_WM_KILLFOCUS()
     ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
     ON_WM_SETCURSOR()
     ON_MESSAGE(BM_SETSTYLE, &CIconButton::OnSetStyle)
     ON_WM_MOUSELEAVE()
@@ -59,7 +36,7 @@ CIconButton::~CIconButton()
 {
     FreeIcons();
     if (m_hOldCursor) {
-        SwapCursor(m_hOldCursor);
+        ::SetCursor(m_hOldCursor);
         m_hOldCursor = nullptr;
     }
     m_hHoverCursor = nullptr; // cursors of the resources are shared; nothing to free
@@ -114,15 +91,6 @@ void CIconButton::OnLButtonDown(UINT nFlags, CPoint point)
     Default();
 }
 
-void CIconButton::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    (void)nFlags;
-    (void)point;
-    // The pen is lifted: the face the press pushed comes up again.
-    SetState(FALSE);
-    Default();
-}
-
 UINT CIconButton::OnGetDlgCode()
 {
     UINT nCode = CButton::OnGetDlgCode();
@@ -174,7 +142,7 @@ void CIconButton::OnDestroy()
 BOOL CIconButton::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (m_hHoverCursor) {
-        HCURSOR hPrev = SwapCursor(m_hHoverCursor);
+        HCURSOR hPrev = ::SetCursor(m_hHoverCursor);
         if (!m_hOldCursor)
             m_hOldCursor = hPrev;
         return TRUE;
@@ -187,17 +155,14 @@ BOOL CIconButton::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 void CIconButton::OnMouseMove(UINT nFlags, CPoint point)
 {
     CButton::OnMouseMove(nFlags, point);
-    POINT ptScreen = point;
-    ClientToScreen(&ptScreen);
-    g_pointer = ptScreen;
     if (!m_bFlat)
         return;
     // Dragging onto the button with the pen down does not light it.
     if ((nFlags & MK_LBUTTON) && !m_bHover)
         return;
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    const BOOL bOver = rcClient.PtInRect(point);
+    POINT ptCursor;
+    ::GetCursorPos(&ptCursor);
+    const BOOL bOver = ::WindowFromPoint(ptCursor) == m_hWnd;
     if (bOver && !m_bHover && (m_bTrackInactive || CWnd::GetActiveWindow() != nullptr)) {
         m_bHover = TRUE;
         Invalidate();
@@ -213,7 +178,8 @@ void CIconButton::HoverTimerProc(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD d
     CWnd* pWnd = CWnd::FromHandle(hWnd);
     if (!pWnd)
         return;
-    POINT pt = g_pointer;
+    POINT pt;
+    ::GetCursorPos(&pt);
     pWnd->ScreenToClient(&pt);
     CRect rcClient;
     pWnd->GetClientRect(&rcClient);
@@ -237,7 +203,7 @@ void CIconButton::CancelHover()
         return;
     if (m_bHover) {
         if (m_hOldCursor) {
-            SwapCursor(m_hOldCursor);
+            ::SetCursor(m_hOldCursor);
             m_hOldCursor = nullptr;
         }
         m_bHover = FALSE;
@@ -566,7 +532,7 @@ DWORD CIconButton::SetTrackInactive(BOOL bTrack)
 DWORD CIconButton::SetHoverCursor(UINT nCursorId, BOOL bRepaint)
 {
     if (m_hOldCursor) {
-        SwapCursor(m_hOldCursor);
+        ::SetCursor(m_hOldCursor);
         m_hOldCursor = nullptr;
     }
     m_hHoverCursor = nullptr;

@@ -77,11 +77,6 @@ public:
     // The icon slot DrawItem used last (0, 1, 2), -1 when it drew no icon.
     int GetLastIconSlot() const { return m_nLastIconSlot; }
 
-    // Where the pointer is (screen pixels) as the icon buttons last saw it: the window platform offers no pointer
-    // query, so the buttons keep the position of the last mouse move they received. Tests move it with the setter.
-    static POINT GetPointerPos();
-    static void SetPointerPos(POINT pt);
-
 protected:
     struct IconSlot {
         HICON hIcon = nullptr;
@@ -104,7 +99,6 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg LRESULT OnSetStyle(WPARAM wParam, LPARAM lParam);
     afx_msg void OnMouseLeave();

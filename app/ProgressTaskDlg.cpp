@@ -205,8 +205,8 @@ void CProgressTaskDlg::PumpMessages()
             ::PostQuitMessage((int)msg.wParam);
             return;
         }
-        // The dialog's own keyboard handling (Enter, Escape) gets the first look at messages of its windows.
-        if (!m_hWnd || !PreTranslateMessage(&msg)) {
+        // The dialog manager takes (and dispatches) what belongs to this dialog's windows: Tab, Enter, Escape.
+        if (!m_hWnd || !::IsDialogMessage(m_hWnd, &msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessage(&msg);
         }

@@ -80,6 +80,9 @@ typedef NMHDR* LPNMHDR;
 #define WM_ACTIVATEAPP 0x001C
 #define WM_CANCELMODE 0x001F
 #define WM_SETCURSOR 0x0020
+#define HTCLIENT 1
+#define WM_MOUSEFIRST 0x0200
+#define WM_MOUSELAST 0x0209
 #define WM_DRAWITEM 0x002B
 #define WM_MEASUREITEM 0x002C
 #define WM_SETFONT 0x0030
@@ -544,7 +547,15 @@ BOOL PeekMessage(LPMSG pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, 
 BOOL TranslateMessage(const MSG* pMsg);
 // Calls the procedure of the message's window; 0 when the window no longer exists.
 LRESULT DispatchMessage(const MSG* pMsg);
-// Gives a dialog's keyboard navigation a chance (Enter, Escape); TRUE when it took the message.
+// The dialog manager's look at a message taken from the queue. For a message of hDlg or one of its controls: Tab and
+// Shift-Tab move the focus to the next / previous tab stop, Enter clicks the focused push button or else the default
+// button (IDOK without one), Escape sends IDCANCEL, unless the control asks for the key (WM_GETDLGCODE); any other
+// message of those windows is dispatched here. Returns TRUE when the message was taken (it must not be dispatched
+// again), FALSE for a message of another window. User-interface thread.
 BOOL IsDialogMessage(HWND hDlg, LPMSG pMsg);
+// State of a key as of the last key message delivered or taken from the queue: the high bit (a negative value) when
+// it is down. VK_SHIFT, VK_CONTROL and VK_MENU also follow the modifiers of the window system's key events.
+// User-interface thread.
+SHORT GetKeyState(int nVirtKey);
 
 #define ERROR_INVALID_WINDOW_HANDLE 1400L

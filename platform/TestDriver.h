@@ -49,6 +49,9 @@ BOOL ClickListItem(CWnd* pParent, int nID, int item, int subItem = 0);
 BOOL PressKey(UINT vk, CWnd* pTarget = nullptr);
 // Taps a point of a window (client pixels): WM_LBUTTONDOWN and WM_LBUTTONUP through PreTranslateMessage.
 BOOL Tap(CWnd* pWnd, int x, int y);
+// Moves the pen over a point of a window (client pixels) without touching: the pointer position (GetCursorPos) goes
+// there, then WM_SETCURSOR and WM_MOUSEMOVE through PreTranslateMessage. ::SetCursorPos moves it without a message.
+BOOL MovePointer(CWnd* pWnd, int x, int y);
 // The control's window, or null.
 CWnd* Control(CWnd* pParent, int nID);
 // Text of a control (as GetWindowText).

@@ -713,8 +713,10 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
     HICON LoadIcon(LPCTSTR lpszResourceName) const;
     HICON LoadStandardIcon(LPCTSTR) const { return nullptr; }
-    HCURSOR LoadCursor(UINT) const { return nullptr; }
-    HCURSOR LoadStandardCursor(LPCTSTR) const { return nullptr; }
+    // A cursor of the current resources (an icon of that id serves as the cursor); null when there is none.
+    HCURSOR LoadCursor(UINT nIDResource) const;
+    // One of the standard cursors (IDC_ARROW, IDC_WAIT ...); null for an unknown name.
+    HCURSOR LoadStandardCursor(LPCTSTR lpszCursorName) const;
 
     CWnd* m_pMainWnd = nullptr;     ///< the main window (the main dialog while it runs)
     LPCTSTR m_pszAppName = nullptr; ///< the application name (message-box captions, FindWindow)
@@ -740,6 +742,33 @@ LPCTSTR AfxGetAppName();
 // Runs the program: creates the user-interface side on the calling thread (which becomes the user-interface thread),
 // then the application's InitInstance, and the message loop when it returns TRUE. Returns the exit code.
 int AfxWinMain(int argc, char** argv);
+
+// ---- The pointer and the cursor
+// The handheld's pen: the position is the last one the platform saw over any of its windows (a move, a tap), in
+// screen pixels; it stays where it was when the pen leaves. User-interface thread.
+BOOL GetCursorPos(LPPOINT lpPoint);
+// Moves the recorded position (no message is sent). Always TRUE.
+BOOL SetCursorPos(int x, int y);
+// The innermost visible window at a screen point (a child before its parent, the later of overlapping siblings);
+// null when no window of the program is there.
+HWND WindowFromPoint(POINT point);
+// Standard cursors for LoadCursor(NULL, ...) and CWinApp::LoadStandardCursor.
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_UPARROW MAKEINTRESOURCE(32516)
+#define IDC_SIZEALL MAKEINTRESOURCE(32646)
+#define IDC_NO MAKEINTRESOURCE(32648)
+#define IDC_HAND MAKEINTRESOURCE(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
+// hInstance null: a standard cursor; else a cursor of the resources in use (AfxGetResourceHandle: an icon of that id
+// serves as the cursor). Null when there is none. The handles are shared and never destroyed.
+HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName);
+// Makes hCursor the cursor shown over the window under the pointer (null: that window's own shape). Returns the
+// previous cursor (null at first).
+HCURSOR SetCursor(HCURSOR hCursor);
+HCURSOR GetCursor();
 
 namespace platform {
 

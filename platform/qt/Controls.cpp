@@ -119,7 +119,7 @@ protected:
                 const QString t = text();
                 const int tw = fm.horizontalAdvance(t) + 4;
                 p.fillRect(QRect(6, 0, tw, fm.height()), fill);
-                p.setPen(answered ? txt : palette().color(QPalette::WindowText));
+                p.setPen(answered && isEnabled() ? txt : palette().color(QPalette::WindowText));
                 p.drawText(QRect(8, 0, tw, fm.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, t);
             }
             return;
@@ -130,8 +130,11 @@ protected:
             if (QueryControlColors(wd, WM_CTLCOLORSTATIC, &txt, &back, &transparent)) {
                 if (!transparent)
                     p.fillRect(rect(), back);
-                opt.palette.setColor(QPalette::WindowText, txt);
-                opt.palette.setColor(QPalette::ButtonText, txt);
+                // The parent's text colour for the enabled look; a disabled box keeps the greyed text.
+                for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+                    opt.palette.setColor(g, QPalette::WindowText, txt);
+                    opt.palette.setColor(g, QPalette::ButtonText, txt);
+                }
             }
             opt.state |= st->check == BST_CHECKED         ? QStyle::State_On
                          : st->check == BST_INDETERMINATE ? QStyle::State_NoChange
@@ -152,6 +155,24 @@ protected:
             opt.icon = QIcon(QPixmap::fromImage(img));
             opt.iconSize = img.size();
         }
+        if ((wd->style & BS_MULTILINE) && !st->icon) {
+            // The caption wraps at word breaks onto as many lines as it needs, centred as a block.
+            style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
+            QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+            if (opt.state & QStyle::State_Sunken)
+                area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this),
+                               style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this));
+            p.setFont(font());
+            p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+            p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
+            if (opt.state & QStyle::State_HasFocus) {
+                QStyleOptionFocusRect focus;
+                focus.QStyleOption::operator=(opt);
+                focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &opt, this);
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+            }
+            return;
+        }
         style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
     }
 
@@ -161,6 +182,7 @@ protected:
         if (wd->surface.Width() != width() || wd->surface.Height() != height())
             wd->surface.Resize(width(), height());
         wd->inPaint = true;
+        wd->needsPaint = false;
         HDC hdc = OpenSurfaceDC(&wd->surface);
         DRAWITEMSTRUCT dis{};
         dis.CtlType = ODT_BUTTON;
@@ -264,6 +286,16 @@ LRESULT ButtonProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
         ApplyStyle(wd);
         if (l && wd->widget)
             wd->widget->update();
+        return 0;
+    case WM_LBUTTONUP:
+        // Lifting the pen ends the pushed look, whoever set it (BM_SETSTATE included); the click itself follows
+        // in the widget's own handling.
+        if (st->pushed) {
+            st->pushed = false;
+            if (wd->widget)
+                wd->widget->update();
+        }
+        *handled = false;
         return 0;
     case BM_CLICK:
         if (wd->widget && wd->widget->isEnabled())
@@ -619,7 +651,8 @@ protected:
         if (type != SS_LEFTNOWORDWRAP)
             flags |= Qt::TextWordWrap;
         p.setFont(font());
-        p.setPen(answered ? text : (isEnabled() ? Q(GetSysColor(COLOR_WINDOWTEXT)) : Qt::gray));
+        // A disabled static is greyed whatever colour its parent gives it.
+        p.setPen(!isEnabled() ? QColor(Qt::gray) : answered ? text : Q(GetSysColor(COLOR_WINDOWTEXT)));
         QString t = m_text;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         t.remove(QChar('\r'));

@@ -392,6 +392,69 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     return TRUE;
 }
 
+BOOL IsDialogMessage(HWND hDlg, LPMSG pMsg)
+{
+    CWnd* dlg = CWnd::FromHandle(hDlg);
+    if (!pMsg || !dlg || !Find(hDlg))
+        return FALSE;
+    CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+    if (!target || (target != dlg && !dlg->IsChild(target)))
+        return FALSE;
+    const bool key = pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR;
+    const WPARAM k = pMsg->wParam;
+    const bool navigation = key && (pMsg->message == WM_KEYDOWN ? (k == VK_TAB || k == VK_RETURN || k == VK_ESCAPE)
+                                                                : (k == L'\t' || k == L'\r' || k == 27));
+    UINT code = 0;
+    if (navigation && target != dlg)
+        code = (UINT)target->SendMessage(WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg));
+    const bool wanted =
+        (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) || ((k == VK_TAB || k == L'\t') && (code & DLGC_WANTTAB));
+    if (!navigation || wanted || !Find(pMsg->hwnd)) {
+        if (Find(pMsg->hwnd))
+            ::DispatchMessage(pMsg);
+        return TRUE;
+    }
+    if (pMsg->message == WM_CHAR)
+        return TRUE; // the key's character: its key down did the work
+    if (k == VK_TAB) {
+        CWnd* focus = CWnd::GetFocus();
+        if (focus && focus != dlg && !dlg->IsChild(focus))
+            focus = nullptr;
+        CWnd* next = dlg->GetNextDlgTabItem(focus == dlg ? nullptr : focus, GetKeyState(VK_SHIFT) < 0);
+        if (next) {
+            next->SetFocus();
+            // An edit reached with Tab has its text selected, ready to be typed over.
+            if (platform::GetWindowClassName(next->m_hWnd) == L"Edit")
+                next->SendMessage(EM_SETSEL, 0, -1);
+        }
+        return TRUE;
+    }
+    if (k == VK_RETURN) {
+        CWnd* button = nullptr;
+        UINT id = IDOK;
+        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            button = target;
+            id = (UINT)target->GetDlgCtrlID();
+        } else {
+            if (auto* d = dynamic_cast<CDialog*>(dlg))
+                if (HIWORD(d->GetDefID()) == DC_HASDEFID)
+                    id = LOWORD(d->GetDefID());
+            button = dlg->GetDlgItem((int)id);
+        }
+        if (button && !button->IsWindowEnabled())
+            return TRUE;
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button ? button->m_hWnd : nullptr));
+        return TRUE;
+    }
+    CWnd* cancel = dlg->GetDlgItem(IDCANCEL);
+    if (cancel && !cancel->IsWindowEnabled())
+        return TRUE;
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(cancel ? cancel->m_hWnd : nullptr));
+    return TRUE;
+}
+
 void CDialog::NextDlgCtrl() const
 {
     if (CWnd* n = GetNextDlgTabItem(GetFocus(), FALSE))

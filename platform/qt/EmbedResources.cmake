@@ -1,53 +1,151 @@
-# Writes a C++ source that carries resource scripts and image files as a MorvaneResourceBundle (platform/Resources.h).
-# Run as a script: cmake -DOUT=<file.cpp> -DMODE=<PROGRAM|LIBRARY> -DBASE=<dir> -DSCRIPTS=<a;b> -DFILES=<x;y> -P this
-#   PROGRAM: the bundle registers itself as the program's own resources when the executable starts.
-#   LIBRARY: the bundle is handed over by the exported function named MORVANE_RESOURCE_ENTRY (the resource library).
-# SCRIPTS and FILES are paths relative to BASE; files keep those relative names for the scripts' ICON/BITMAP lines.
+# Writes one resource set as a C++ source: every script and image file as a constant array and a
+# MorvaneResourceBundle (platform/Resources.h) that points at them. The build runs it through
+# morvane_embed_resources (platform/qt/CMakeLists.txt).
+#
+#   cmake -DROOT=<folder> -DMANIFEST=<list file> -DOUTPUT=<.cpp> -DFUNCTION=<name> [-DENTRY=ON] -P EmbedResources.cmake
+#
+# The manifest holds one line per file, "script <path>" or "file <path>", paths relative to ROOT and written with "/".
+# Scripts keep the manifest's order (the loader reads them in that order and #defines carry over); a script's name in
+# the bundle is its path ("common/TimedMessageBoxDlg.rc"), an image's name is its path as the scripts give it
+# ("icons/tick16.png"). The source defines `const MorvaneResourceBundle* FUNCTION()` in namespace res and nothing
+# else outside an anonymous namespace; with ENTRY on it defines instead the exported entry function that LoadLibrary
+# looks up (MORVANE_RESOURCE_ENTRY), for a resource library that carries nothing else. Run by the build whenever a
+# listed file or this script changes.
 
-function(_morvane_hex path out)
-  file(READ "${path}" hex HEX)
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
-  set(${out} "${hex}" PARENT_SCOPE)
+cmake_minimum_required(VERSION 3.20)
+
+foreach(var ROOT MANIFEST OUTPUT FUNCTION)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "EmbedResources.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+file(STRINGS "${MANIFEST}" _lines)
+
+# Bytes as "0x.., " rows of 16 for an unsigned char array; a file with no bytes gets one 0 so the array is legal (its
+# size in the bundle stays 0).
+function(_bytes_as_array hex out)
+  if(hex STREQUAL "")
+    set(${out} "0x00" PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _a "${hex}")
+  string(REGEX REPLACE "((0x..,){16})" "\\1\n    " _a "${_a}")
+  set(${out} "${_a}" PARENT_SCOPE)
 endfunction()
 
-set(src "// Generated from the resource scripts; do not edit.\n#include \"platform/Resources.h\"\n\nnamespace {\n")
-set(i 0)
-set(script_ptrs "")
-set(script_names "")
-foreach(s IN LISTS SCRIPTS)
-  _morvane_hex("${BASE}/${s}" hex)
-  string(APPEND src "const char kScript${i}[] = {${hex}0x00};\n")
-  string(APPEND script_ptrs "kScript${i}, ")
-  string(APPEND script_names "\"${s}\", ")
-  math(EXPR i "${i} + 1")
+# Bytes as adjacent string literals of \x escapes (every byte escaped, so no escape runs into the next character);
+# the compiler adds the terminating zero the loader expects of a script text.
+function(_bytes_as_literal hex out)
+  if(hex STREQUAL "")
+    set(${out} "\"\"" PARENT_SCOPE)
+    return()
+  endif()
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" _s "${hex}")
+  string(REGEX REPLACE "((\\\\x..){32})" "\\1\"\n    \"" _s "${_s}")
+  set(${out} "\"${_s}\"" PARENT_SCOPE)
+endfunction()
+
+# A C string literal for a path (paths are plain: letters, digits, "/", ".", "_", "-").
+function(_quote text out)
+  if(NOT text MATCHES "^[A-Za-z0-9_./-]+$")
+    message(FATAL_ERROR "EmbedResources.cmake: resource path \"${text}\" may hold only letters, digits and _ . / -")
+  endif()
+  set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+set(_body "")
+set(_scriptRefs "")
+set(_scriptNames "")
+set(_fileRefs "")
+set(_nScripts 0)
+set(_nFiles 0)
+
+foreach(line IN LISTS _lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(NOT line MATCHES "^(script|file) (.+)$")
+    message(FATAL_ERROR "EmbedResources.cmake: bad manifest line \"${line}\"")
+  endif()
+  set(kind "${CMAKE_MATCH_1}")
+  set(path "${CMAKE_MATCH_2}")
+  if(NOT EXISTS "${ROOT}/${path}")
+    message(FATAL_ERROR "EmbedResources.cmake: ${ROOT}/${path} does not exist")
+  endif()
+  file(READ "${ROOT}/${path}" hex HEX)
+  _quote("${path}" qpath)
+  if(kind STREQUAL "script")
+    _bytes_as_literal("${hex}" lit)
+    string(APPEND _body "// ${path}\nconst char kScript${_nScripts}[] =\n    ${lit};\n\n")
+    string(APPEND _scriptRefs "    kScript${_nScripts},\n")
+    string(APPEND _scriptNames "    ${qpath},\n")
+    math(EXPR _nScripts "${_nScripts} + 1")
+  else()
+    string(LENGTH "${hex}" hexLength)
+    math(EXPR size "${hexLength} / 2")
+    _bytes_as_array("${hex}" arr)
+    string(APPEND _body "// ${path}\nconst unsigned char kFile${_nFiles}[] = {\n    ${arr}\n};\n\n")
+    string(APPEND _fileRefs "    {${qpath}, kFile${_nFiles}, ${size}ul},\n")
+    math(EXPR _nFiles "${_nFiles} + 1")
+  endif()
 endforeach()
-set(nscripts ${i})
-set(i 0)
-set(file_entries "")
-foreach(f IN LISTS FILES)
-  _morvane_hex("${BASE}/${f}" hex)
-  string(APPEND src "const unsigned char kFile${i}[] = {${hex}0x00};\n")
-  string(APPEND file_entries "{\"${f}\", kFile${i}, sizeof(kFile${i}) - 1}, ")
-  math(EXPR i "${i} + 1")
-endforeach()
-set(nfiles ${i})
-if(nscripts EQUAL 0)
-  set(script_ptrs "nullptr")
-  set(script_names "nullptr")
-endif()
-if(nfiles EQUAL 0)
-  set(file_entries "{nullptr, nullptr, 0}")
-endif()
-string(APPEND src "const char* const kScripts[] = {${script_ptrs}};\n")
-string(APPEND src "const char* const kScriptNames[] = {${script_names}};\n")
-string(APPEND src "const MorvaneResourceFile kFiles[] = {${file_entries}};\n")
-string(APPEND src "const MorvaneResourceBundle kBundle = {MORVANE_RESOURCE_VERSION, kScripts, kScriptNames, ${nscripts}, kFiles, ${nfiles}};\n")
-if(MODE STREQUAL "LIBRARY")
-  # The symbol's name is also the bundle struct's name: the function gets a C++ name and the symbol an assembler label.
-  string(APPEND src "} // namespace\n\nextern \"C\" __attribute__((visibility(\"default\"))) const MorvaneResourceBundle* MorvaneResourceEntryFunction(void) __asm__(MORVANE_RESOURCE_ENTRY);\nconst MorvaneResourceBundle* MorvaneResourceEntryFunction(void)\n{\n    return &kBundle;\n}\n")
+
+if(_nScripts EQUAL 0)
+  set(_scriptsDecl "")
+  set(_scriptsRef "nullptr")
+  set(_namesRef "nullptr")
 else()
-  string(APPEND src "struct Register {\n    Register() { platform::RegisterProgramResources(&kBundle); }\n} g_register;\n} // namespace\n")
+  set(_scriptsDecl "const char* const kScripts[] = {\n${_scriptRefs}};\nconst char* const kScriptNames[] = {\n${_scriptNames}};\n")
+  set(_scriptsRef "kScripts")
+  set(_namesRef "kScriptNames")
 endif()
-file(WRITE "${OUT}.tmp" "${src}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUT}.tmp" "${OUT}")
-file(REMOVE "${OUT}.tmp")
+if(_nFiles EQUAL 0)
+  set(_filesDecl "")
+  set(_filesRef "nullptr")
+else()
+  set(_filesDecl "const MorvaneResourceFile kFiles[] = {\n${_fileRefs}};\n")
+  set(_filesRef "kFiles")
+endif()
+
+if(ENTRY)
+  # The loader's symbol name is also the name of the bundle's struct, so the function gets a C++ name of its own and
+  # the symbol name through an assembler label.
+  set(_access "extern \"C\" __attribute__((visibility(\"default\"))) const MorvaneResourceBundle* MorvaneGetResourceBundle(void)
+    __asm__(MORVANE_RESOURCE_ENTRY);
+static_assert(std::is_same_v<decltype(&MorvaneGetResourceBundle), MorvaneResourceEntryFn>,
+              \"the exported function must have the loader's entry type\");
+const MorvaneResourceBundle* MorvaneGetResourceBundle(void) { return &kBundle; }
+")
+else()
+  set(_access "namespace res {
+const MorvaneResourceBundle* ${FUNCTION}() { return &kBundle; }
+} // namespace res
+")
+endif()
+
+set(_text "// Generated by platform/qt/EmbedResources.cmake from resource scripts and images. Do not edit: change the
+// scripts and images, the build writes this file again.
+#include <type_traits>
+
+#include \"platform/Resources.h\"
+
+namespace {
+
+${_body}${_scriptsDecl}${_filesDecl}
+const MorvaneResourceBundle kBundle = {
+    MORVANE_RESOURCE_VERSION, ${_scriptsRef}, ${_namesRef}, ${_nScripts}ul, ${_filesRef}, ${_nFiles}ul,
+};
+
+} // namespace
+
+${_access}")
+
+# Write only when the text changes, so an unchanged set does not recompile.
+set(_old "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" _old)
+endif()
+if(NOT _old STREQUAL _text)
+  file(WRITE "${OUTPUT}" "${_text}")
+endif()

@@ -174,6 +174,8 @@ private:
         if (!vk)
             return false;
         const bool down = ke->type() == QEvent::KeyPress;
+        const Qt::KeyboardModifiers mods = ke->modifiers();
+        NoteModifiers(mods & Qt::ShiftModifier, mods & Qt::ControlModifier, mods & Qt::AltModifier);
         MSG m{wd->hwnd, down ? (UINT)WM_KEYDOWN : (UINT)WM_KEYUP, vk, 1, GetTickCount(), {0, 0}};
         if (!DeliverInput(m))
             return true;
@@ -219,6 +221,16 @@ InputFilter* Filter()
 // the window. Returns true when the message reached DefWindowProc (the widget's own handling may run).
 bool DeliverInput(MSG& m)
 {
+    if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) {
+        NotePointer(m.hwnd, (short)LOWORD(m.lParam), (short)HIWORD(m.lParam));
+        // As on the handheld, the window under the pen chooses the cursor first.
+        if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONDOWN)
+            ::SendMessage(m.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), MAKELPARAM(HTCLIENT, m.message));
+        if (!Find(m.hwnd))
+            return false;
+    } else {
+        NoteKeyMessage(m.message, m.wParam);
+    }
     for (HWND h = m.hwnd; h;) {
         WindowData* wd = Find(h);
         if (!wd)

@@ -259,6 +259,22 @@ public:
                     qs);
     }
 
+    // A row is as tall as its font, and at least as tall as the images it shows (the small and the state images).
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        WindowData* wd = Find(m_hwnd);
+        if (!wd)
+            return s;
+        auto st = StateOf(wd);
+        for (int list : {LVSIL_SMALL, LVSIL_STATE}) {
+            int cx = 0, cy = 0;
+            if (st->images[list] && st->images[list]->GetImageSize(&cx, &cy))
+                s.setHeight(std::max(s.height(), cy + 1));
+        }
+        return s;
+    }
+
 private:
     HWND m_hwnd;
 };
@@ -516,6 +532,9 @@ CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
         return nullptr;
     CImageList* old = st->images[nImageListType];
     st->images[nImageListType] = pImageList;
+    // The rows take the height of the new images.
+    if (st->tree)
+        st->tree->doItemsLayout();
     return old;
 }
 

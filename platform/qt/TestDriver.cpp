@@ -390,6 +390,18 @@ BOOL Tap(CWnd* pWnd, int x, int y)
     return TapAt(wd->hwnd, x, y);
 }
 
+BOOL MovePointer(CWnd* pWnd, int x, int y)
+{
+    WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
+    if (!wd)
+        return FALSE;
+    const HWND h = wd->hwnd;
+    MSG move{h, WM_MOUSEMOVE, 0, MAKELPARAM(x, y), GetTickCount(), {x, y}};
+    if (DeliverInput(move))
+        SendNativeMouse(h, WM_MOUSEMOVE, x, y);
+    return TRUE;
+}
+
 void AnswerNextMessageBox(int nResult, DWORD pumpMs)
 {
     g_answers.push_back(Answer{nResult, pumpMs});
@@ -449,6 +461,9 @@ BOOL Run(DWORD ms, const std::function<bool()>& until)
     // What fell due in the last moment (a timer's posted message) is delivered before the caller looks, so that a
     // loaded machine that runs the loop late gives the same picture as an idle one.
     QCoreApplication::processEvents();
+    // Run(0) included: what is already posted (a menu's command, a control's notification) is delivered now, not on
+    // the loop's next pass.
+    DispatchPosted();
     return until ? (until() ? TRUE : FALSE) : TRUE;
 }
 

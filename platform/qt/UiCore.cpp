@@ -51,7 +51,11 @@ QTimer* g_qtimer = nullptr;
 
 thread_local const std::atomic<int>* t_stopFlag = nullptr;
 
+} // namespace
+
 void DispatchPosted();
+
+namespace {
 
 void Wake()
 {
@@ -62,6 +66,8 @@ void Wake()
     QMetaObject::invokeMethod(
         g_dispatcher, [] { DispatchPosted(); }, Qt::QueuedConnection);
 }
+
+} // namespace
 
 void DispatchPosted()
 {
@@ -89,6 +95,8 @@ void DispatchPosted()
     if (!g_queue.empty())
         Wake();
 }
+
+namespace {
 
 void ScheduleTimers();
 
@@ -410,6 +418,8 @@ BOOL PeekMessage(LPMSG pMsg, HWND hWnd, UINT, UINT, UINT wRemoveMsg)
     if (!(wRemoveMsg & PM_REMOVE)) {
         std::lock_guard<std::mutex> g(g_queueLock);
         g_queue.push_front(Posted{m.hwnd, m.message, m.wParam, m.lParam, m.time});
+    } else {
+        NoteKeyMessage(m.message, m.wParam); // the key state as of the last message taken
     }
     if (pMsg)
         *pMsg = m;

@@ -124,6 +124,11 @@ void SuppressQtFocus(bool on);
 // Offers an input message to PreTranslateMessage (window, parents, application), then to the window. True when it
 // reached DefWindowProc, so the widget's own handling may run.
 bool DeliverInput(MSG& m);
+// What input left behind for GetCursorPos, WindowFromPoint, SetCursor and GetKeyState: the pointer at (x, y) of
+// hWnd's client area; a key message; the modifiers of a window-system key event.
+void NotePointer(HWND hWnd, int x, int y);
+void NoteKeyMessage(UINT msg, WPARAM vk);
+void NoteModifiers(bool shift, bool control, bool alt);
 // Gives a widget the Qt mouse event of a message that reached its default handling (test driver's taps).
 void SendNativeMouse(HWND hWnd, UINT msg, int x, int y);
 void RegisterInnerWidget(QObject* inner, HWND hWnd);
@@ -149,6 +154,8 @@ void EnsureUi();
 // RunOnUserInterfaceThread that also tells, when the wait was abandoned, whether fn had begun (it then runs on).
 BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pStop, bool* pStarted);
 QObject* Dispatcher();
+// Dispatches the posted messages queued now (not those their handlers post). User-interface thread.
+void DispatchPosted();
 // Timer scheduling after changes.
 void KillTimersOf(HWND hWnd);
 void DropPostedMessagesOf(HWND hWnd);

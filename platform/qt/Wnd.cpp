@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmap>
 #include <QPaintEvent>
 #include <QScreen>
 
@@ -775,8 +776,23 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return 0;
+    case WM_CTLCOLORSTATIC: {
+        // As the handheld's default: edits and lists on the window colour, everything else on the dialog's face,
+        // with the window text colour.
+        const int index = (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX) ? COLOR_WINDOW : COLOR_BTNFACE;
+        if (CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
+            pDC->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+            pDC->SetBkColor(GetSysColor(index));
+        }
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(index));
+    }
+    case WM_SETCURSOR:
+        // The parent may choose for its children; else the window's own shape.
+        if (wd->parent && ::SendMessage(wd->parent, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+        if (LOWORD(lParam) == HTCLIENT && wd->widget && reinterpret_cast<HWND>(wParam) == m_hWnd)
+            wd->widget->unsetCursor();
+        return FALSE;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -1627,8 +1643,21 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL)
 void CWnd::UpdateWindow()
 {
     WindowData* wd = Find(m_hWnd);
-    if (wd && wd->widget && wd->widget->isVisible())
+    if (!wd || !wd->widget || !wd->redraw)
+        return;
+    if (wd->widget->isVisible()) {
         wd->widget->repaint();
+        return;
+    }
+    // A window not on the screen (a dialog not shown yet, a page behind another) still paints what is invalid into
+    // its backing image at once, so owner-drawn controls have drawn their state when this returns.
+    if (!wd->needsPaint || wd->widget->width() <= 0 || wd->widget->height() <= 0)
+        return;
+    const HWND h = m_hWnd;
+    QPixmap scratch(wd->widget->size());
+    wd->widget->render(&scratch);
+    if ((wd = Find(h)) != nullptr)
+        wd->needsPaint = false;
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags)

@@ -91,7 +91,6 @@ protected:
     {
         wnd.Invalidate();
         wnd.UpdateWindow();
-        platform::test::GrabPixel(&wnd, 0, 0);
     }
     static CSize SizeOf(CWnd& wnd)
     {
@@ -198,7 +197,7 @@ TEST_F(IconButtonTest, Flat_FrameOnlyWhileHovered_LeavingRemovesItOnTheNextTick)
     Repaint(b);
     EXPECT_EQ(m_face, platform::test::GrabPixel(&b, 0, 0));
 
-    b.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    platform::test::MovePointer(&b, 5, 5);
     Repaint(b);
     EXPECT_TRUE(b.IsHovered());
     EXPECT_EQ(m_highlight, platform::test::GrabPixel(&b, 0, 0));
@@ -207,7 +206,7 @@ TEST_F(IconButtonTest, Flat_FrameOnlyWhileHovered_LeavingRemovesItOnTheNextTick)
     // loaded machine that delivers the tick late still passes.
     CRect rc;
     b.GetWindowRect(&rc);
-    CIconButton::SetPointerPos(CPoint(rc.right + 30, rc.bottom + 30));
+    ::SetCursorPos(rc.right + 30, rc.bottom + 30);
     platform::test::Run(300);
     Repaint(b);
     EXPECT_FALSE(b.IsHovered());
@@ -270,7 +269,7 @@ TEST_F(IconButtonTest, PopupMenu_ClickOpensFirstSubmenu_CommandGoesToOwner_Paren
 
     platform::test::AnswerNextMenu(9111);
     ASSERT_TRUE(platform::test::Click(&m_host, 1008));
-    platform::test::Run(10); // the chosen command arrives as a posted WM_COMMAND
+    platform::test::Run(0); // the chosen command arrives as a posted WM_COMMAND
     const auto menus = platform::test::MenusShown();
     ASSERT_FALSE(menus.empty());
     EXPECT_EQ(std::vector<CString>({_T("First"), _T("Second")}), menus.back());
