@@ -13,7 +13,9 @@ namespace {
 constexpr wchar_t kActiveDrivers[] = L"Drivers\\Active";
 constexpr wchar_t kFtdiDriverKey[] = L"Drivers\\USB\\ClientDrivers\\FTDI_DEVICE";
 constexpr DWORD kNameChars = 256;
-constexpr DWORD kValueBytes = 256;
+// Values are read into areas of 256 bytes of the handheld's 2-byte characters: 128 characters, terminator included,
+// whatever the size of wchar_t here.
+constexpr DWORD kValueChars = 128;
 
 // A text value into a wide area of size bytes, always zero-terminated. FALSE when it cannot be read.
 bool QueryText(HKEY key, const wchar_t* valueName, wchar_t* area, DWORD sizeBytes)
@@ -33,7 +35,7 @@ bool QueryText(HKEY key, const wchar_t* valueName, wchar_t* area, DWORD sizeByte
 
 int CSerial::CheckDeviceType(HKEY instance)
 {
-    wchar_t driverKey[kValueBytes / sizeof(wchar_t)] = {};
+    wchar_t driverKey[kValueChars] = {};
     if (!QueryText(instance, L"Key", driverKey, sizeof driverKey))
         return 0;
     return wcsncmp(driverKey, kFtdiDriverKey, wcslen(kFtdiDriverKey)) == 0 ? 1 : 0;
@@ -43,7 +45,7 @@ int CSerial::GetDriverPrefix(wchar_t* prefix, DWORD size, HKEY instance)
 {
     if (prefix == nullptr || size < sizeof(wchar_t))
         return 0;
-    wchar_t driverKey[kValueBytes / sizeof(wchar_t)] = {};
+    wchar_t driverKey[kValueChars] = {};
     if (!QueryText(instance, L"Key", driverKey, sizeof driverKey))
         return 0;
     HKEY driver = nullptr;
@@ -86,9 +88,9 @@ int CSerial::EnumCOMPortsMobile()
         HKEY instance = nullptr;
         if (RegOpenKeyExW(active, subkeyName, 0, KEY_READ, &instance) != ERROR_SUCCESS)
             continue;
-        wchar_t deviceName[kValueBytes / sizeof(wchar_t)] = {};
+        wchar_t deviceName[kValueChars] = {};
         if (QueryText(instance, L"Name", deviceName, sizeof deviceName) && CheckDeviceType(instance)) {
-            wchar_t prefix[kValueBytes / sizeof(wchar_t)] = {};
+            wchar_t prefix[kValueChars] = {};
             if (GetDriverPrefix(prefix, sizeof prefix, instance)) {
                 const int number = CheckNameIndex(deviceName, prefix);
                 if (number >= 0)

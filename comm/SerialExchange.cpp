@@ -164,19 +164,17 @@ int CSerial::ReadEchoLine(char* line, int capacity, bool onTimer, int span, int*
             continue;
         }
         ++taken;
-        if (c == kLF)
-            continue;
-        if (c == kCR) {
-            if (lineChars > 0) {
-                result = 1;
-                break;
-            }
-            continue;
+        if (c == kCR && lineChars > 0) {
+            result = 1;
+            break;
         }
-        ++lineChars;
-        if (stored < capacity - 1)
-            line[stored++] = c;
-        // The window counts from the call, so a line that never ends cannot hold the reader.
+        if (c != kLF && c != kCR) {
+            ++lineChars;
+            if (stored < capacity - 1)
+                line[stored++] = c;
+        }
+        // The window counts from the call, so a line that never ends (or a run of bare CRs and LFs) cannot hold the
+        // reader.
         if (WindowEnded(window))
             break;
     }
@@ -222,9 +220,7 @@ int CSerial::ReadBackCmdWithCR(char* line, int ms, int capacity)
             continue;
         }
         ++received;
-        if (c == kLF)
-            continue;
-        if (stored < capacity - 1)
+        if (c != kLF && stored < capacity - 1)
             line[stored++] = c;
         if (c == kCR || Expired(deadline))
             break;

@@ -79,6 +79,19 @@ TEST_F(UsbDiscoveryTest, NoFtdiDevice_MinusOneAndZero)
     EXPECT_EQ(-1, serial.EnumCOMPortsMobile());
 }
 
+TEST_F(UsbDiscoveryTest, CheckDeviceType_LongFtdiDriverPath_StillMatches)
+{
+    // A driver path of 100 characters fits the 256-byte value area of the handheld's 2-byte characters.
+    const std::wstring path = L"Drivers\\USB\\ClientDrivers\\FTDI_DEVICE" + std::wstring(100 - 37, L'X');
+    HKEY instance = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Comm\\TestInstance", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &instance, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(instance, L"Key", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                                            static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))));
+    EXPECT_EQ(1, serial.CheckDeviceType(instance));
+    RegCloseKey(instance);
+}
+
 TEST(UsbDiscovery, CheckNameIndex_TableOfNames)
 {
     struct Case {

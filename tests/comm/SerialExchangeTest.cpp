@@ -236,6 +236,28 @@ TEST_F(SimSerialTest, ReadBackCmd_NoLine_ReturnsZeroAfterWindow)
     EXPECT_STREQ("", line);
 }
 
+TEST_F(SimSerialTest, LineReaders_FloodOfBareCRsAndLFs_EndAtTheirWindow)
+{
+    // Line ends that keep the queue full never form a line; the window still counts from the call.
+    std::string flood(4000000, '\n');
+    for (size_t i = 0; i < flood.size(); i += 2)
+        flood[i] = '\r';
+    sim.EmitRaw(flood);
+    WaitQueued(1000);
+    char line[80];
+    DWORD start = GetTickCount();
+    EXPECT_EQ(0, serial.ReadBackCmd(line, 300));
+    EXPECT_LT(Since(start), 1000u);
+    EXPECT_STREQ("", line);
+
+    start = GetTickCount();
+    const int received = serial.ReadBackCmdWithCR(line, 300);
+    EXPECT_LT(Since(start), 1000u);
+    // Ends at a CR (after at most one LF) or at the window.
+    EXPECT_GE(received, 1);
+    EXPECT_LE(received, 2);
+}
+
 TEST_F(SimSerialTest, ReadBackCmdWithCR_ABThenLFThenCR_ReturnsFourAndKeepsCR)
 {
     sim.EmitRaw("AB\n\r");

@@ -23,13 +23,15 @@ TEST(SerialState, DefaultConstruction_HasPortOneAndPageLength518)
     EXPECT_TRUE(s.m_strError.IsEmpty());
 }
 
-TEST(SerialState, OpenPort_NoDevice_FailsWithErrorTextAndNoHandle)
+TEST(SerialState, OpenPort_NoDevice_FailsWithItsOwnErrorTextAndNoHandle)
 {
     platform::SetComPortPathForTest(77, "/nonexistent/tty-for-test");
     CSerial s;
+    s.m_strError = L"earlier failure";
     EXPECT_EQ(0, s.OpenPort(77, 115200));
     EXPECT_NE(0u, s.m_dwError);
-    EXPECT_FALSE(s.m_strError.IsEmpty());
+    // A failed open always says why, even when the platform gave only its failure result.
+    EXPECT_TRUE(s.m_strError.Find(L"Unable to open the serial port") == 0) << s.m_strError.ToUtf8();
     EXPECT_EQ(INVALID_HANDLE_VALUE, s.m_hPort);
     EXPECT_EQ(0, s.IsPortOpen());
     // Nothing is left open, so a second failure is the same failure.
