@@ -209,7 +209,7 @@ template <typename Ch> long long ScanIntegerText(const Ch* psz, const Ch** pEnd,
 
 // ---- Format -------------------------------------------------------------------------------------------------------
 
-struct Spec {
+struct FieldSpec {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -241,22 +241,22 @@ template <typename T> void AppendPrintf(std::wstring& out, const std::string& fm
     AppendNarrow(out, big.data(), static_cast<size_t>(n));
 }
 
-std::string NarrowSpec(const Spec& spec, const char* length, char conv)
+std::string NarrowFieldSpec(const FieldSpec& field, const char* length, char conv)
 {
-    std::string fmt = "%" + spec.flags;
-    if (spec.width >= 0)
-        fmt += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        fmt += "." + std::to_string(spec.precision);
+    std::string fmt = "%" + field.flags;
+    if (field.width >= 0)
+        fmt += std::to_string(field.width);
+    if (field.precision >= 0)
+        fmt += "." + std::to_string(field.precision);
     fmt += length;
     fmt.push_back(conv);
     return fmt;
 }
 
-void Pad(std::wstring& out, const std::wstring& body, const Spec& spec)
+void Pad(std::wstring& out, const std::wstring& body, const FieldSpec& field)
 {
-    bool left = spec.flags.find('-') != std::string::npos;
-    size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    bool left = field.flags.find('-') != std::string::npos;
+    size_t width = field.width > 0 ? static_cast<size_t>(field.width) : 0;
     if (!left && body.size() < width)
         out.append(width - body.size(), L' ');
     out += body;
@@ -304,15 +304,15 @@ double ArgAsDouble(const platform::FormatArg& a)
 
 // The number of bits an integer argument is formatted with: the size prefix when given; else 32 bits, as the
 // handheld's int and long, unless a 64-bit argument does not fit in 32 bits (then all 64 are kept).
-int IntegerBits(const platform::FormatArg& a, Spec::Length length)
+int IntegerBits(const platform::FormatArg& a, FieldSpec::Length length)
 {
     using K = platform::FormatArg;
     switch (length) {
-    case Spec::HH:
+    case FieldSpec::HH:
         return 8;
-    case Spec::H:
+    case FieldSpec::H:
         return 16;
-    case Spec::LL:
+    case FieldSpec::LL:
         return 64;
     default:
         break;
@@ -329,11 +329,11 @@ int IntegerBits(const platform::FormatArg& a, Spec::Length length)
     return 32;
 }
 
-void AppendText(std::wstring& out, const platform::FormatArg* a, const Spec& spec)
+void AppendText(std::wstring& out, const platform::FormatArg* a, const FieldSpec& field)
 {
     using K = platform::FormatArg;
     std::wstring body;
-    size_t maxLen = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
+    size_t maxLen = field.precision >= 0 ? static_cast<size_t>(field.precision) : SIZE_MAX;
     if (!a) {
         // missing argument: empty text
     } else if (a->kind == K::WideText) {
@@ -352,10 +352,10 @@ void AppendText(std::wstring& out, const platform::FormatArg* a, const Spec& spe
         // A number given for %s is written in decimal instead of being taken for an address.
         AppendPrintf(body, "%lld", ArgAsSigned(*a));
     }
-    Pad(out, body, spec);
+    Pad(out, body, field);
 }
 
-void AppendChar(std::wstring& out, const platform::FormatArg* a, const Spec& spec)
+void AppendChar(std::wstring& out, const platform::FormatArg* a, const FieldSpec& field)
 {
     using K = platform::FormatArg;
     wchar_t ch = 0;
@@ -364,37 +364,37 @@ void AppendChar(std::wstring& out, const platform::FormatArg* a, const Spec& spe
             ch = a->ws ? a->ws[0] : 0;
         else if (a->kind == K::NarrowText)
             ch = a->ns ? static_cast<wchar_t>(static_cast<unsigned char>(a->ns[0])) : 0;
-        else if (a->size == 1 || spec.length == Spec::H || spec.length == Spec::HH)
+        else if (a->size == 1 || field.length == FieldSpec::H || field.length == FieldSpec::HH)
             ch = static_cast<wchar_t>(static_cast<unsigned long long>(ArgAsSigned(*a)) & 0xFF);
         else
             ch = static_cast<wchar_t>(static_cast<uint32_t>(ArgAsSigned(*a)));
     }
-    Pad(out, std::wstring(1, ch), spec);
+    Pad(out, std::wstring(1, ch), field);
 }
 
-void AppendInteger(std::wstring& out, const platform::FormatArg* a, const Spec& spec)
+void AppendInteger(std::wstring& out, const platform::FormatArg* a, const FieldSpec& field)
 {
     static const platform::FormatArg zero(0);
     const platform::FormatArg& arg = a ? *a : zero;
-    int bits = IntegerBits(arg, spec.length);
+    int bits = IntegerBits(arg, field.length);
     unsigned long long raw = static_cast<unsigned long long>(ArgAsSigned(arg));
     unsigned long long mask = bits == 64 ? ~0ull : ((1ull << bits) - 1);
     raw &= mask;
-    char conv = static_cast<char>(spec.conv);
+    char conv = static_cast<char>(field.conv);
     if (conv == 'd' || conv == 'i') {
         long long v = static_cast<long long>(raw);
         if (bits < 64 && (raw >> (bits - 1)) != 0)
             v = static_cast<long long>(raw | ~mask); // sign-extend
-        AppendPrintf(out, NarrowSpec(spec, "ll", 'd'), v);
+        AppendPrintf(out, NarrowFieldSpec(field, "ll", 'd'), v);
     } else {
-        AppendPrintf(out, NarrowSpec(spec, "ll", conv), raw);
+        AppendPrintf(out, NarrowFieldSpec(field, "ll", conv), raw);
     }
 }
 
-void AppendFloating(std::wstring& out, const platform::FormatArg* a, const Spec& spec)
+void AppendFloating(std::wstring& out, const platform::FormatArg* a, const FieldSpec& field)
 {
     double v = a ? ArgAsDouble(*a) : 0.0;
-    AppendPrintf(out, NarrowSpec(spec, "", static_cast<char>(spec.conv)), v);
+    AppendPrintf(out, NarrowFieldSpec(field, "", static_cast<char>(field.conv)), v);
 }
 
 } // namespace
@@ -428,11 +428,11 @@ std::wstring platform::FormatString(const wchar_t* format, const FormatArg* args
         }
         const wchar_t* specStart = p;
         ++p;
-        Spec spec;
+        FieldSpec field;
         for (;; ++p) {
             if (*p == L'-' || *p == L'+' || *p == L' ' || *p == L'#' || *p == L'0') {
-                if (spec.flags.find(static_cast<char>(*p)) == std::string::npos)
-                    spec.flags.push_back(static_cast<char>(*p));
+                if (field.flags.find(static_cast<char>(*p)) == std::string::npos)
+                    field.flags.push_back(static_cast<char>(*p));
             } else {
                 break;
             }
@@ -440,11 +440,11 @@ std::wstring platform::FormatString(const wchar_t* format, const FormatArg* args
         if (*p == L'*') {
             long long w = takeInt();
             if (w < 0) {
-                if (spec.flags.find('-') == std::string::npos)
-                    spec.flags.push_back('-');
+                if (field.flags.find('-') == std::string::npos)
+                    field.flags.push_back('-');
                 w = -w;
             }
-            spec.width = static_cast<int>(std::min<long long>(w, kMaxWidth));
+            field.width = static_cast<int>(std::min<long long>(w, kMaxWidth));
             ++p;
         } else if (IsDigit(*p)) {
             long long w = 0;
@@ -452,13 +452,13 @@ std::wstring platform::FormatString(const wchar_t* format, const FormatArg* args
                 w = std::min<long long>(w * 10 + (*p - L'0'), kMaxWidth);
                 ++p;
             }
-            spec.width = static_cast<int>(w);
+            field.width = static_cast<int>(w);
         }
         if (*p == L'.') {
             ++p;
             if (*p == L'*') {
                 long long pr = takeInt();
-                spec.precision = pr < 0 ? -1 : static_cast<int>(std::min<long long>(pr, kMaxWidth));
+                field.precision = pr < 0 ? -1 : static_cast<int>(std::min<long long>(pr, kMaxWidth));
                 ++p;
             } else {
                 long long pr = 0;
@@ -466,29 +466,29 @@ std::wstring platform::FormatString(const wchar_t* format, const FormatArg* args
                     pr = std::min<long long>(pr * 10 + (*p - L'0'), kMaxWidth);
                     ++p;
                 }
-                spec.precision = static_cast<int>(pr);
+                field.precision = static_cast<int>(pr);
             }
         }
         // Size prefixes: h, hh, l, ll, L, q, j, z, t, w, I, I32, I64.
         for (bool more = true; more;) {
             switch (*p) {
             case L'h':
-                spec.length = (spec.length == Spec::H) ? Spec::HH : Spec::H;
+                field.length = (field.length == FieldSpec::H) ? FieldSpec::HH : FieldSpec::H;
                 ++p;
                 break;
             case L'l':
-                spec.length = (spec.length == Spec::L) ? Spec::LL : Spec::L;
+                field.length = (field.length == FieldSpec::L) ? FieldSpec::LL : FieldSpec::L;
                 ++p;
                 break;
             case L'q':
             case L'j':
             case L'L':
-                spec.length = Spec::LL;
+                field.length = FieldSpec::LL;
                 ++p;
                 break;
             case L'z':
             case L't':
-                spec.length = Spec::Ptr;
+                field.length = FieldSpec::Ptr;
                 ++p;
                 break;
             case L'w':
@@ -496,13 +496,13 @@ std::wstring platform::FormatString(const wchar_t* format, const FormatArg* args
                 break;
             case L'I':
                 if (p[1] == L'6' && p[2] == L'4') {
-                    spec.length = Spec::LL;
+                    field.length = FieldSpec::LL;
                     p += 3;
                 } else if (p[1] == L'3' && p[2] == L'2') {
-                    spec.length = Spec::None;
+                    field.length = FieldSpec::None;
                     p += 3;
                 } else {
-                    spec.length = Spec::Ptr;
+                    field.length = FieldSpec::Ptr;
                     ++p;
                 }
                 break;
@@ -511,7 +511,7 @@ std::wstring platform::FormatString(const wchar_t* format, const FormatArg* args
                 break;
             }
         }
-        spec.conv = *p;
+        field.conv = *p;
         switch (*p) {
         case L'%':
             out.push_back(L'%');
@@ -523,7 +523,7 @@ std::wstring platform::FormatString(const wchar_t* format, const FormatArg* args
         case L'X':
         case L'o':
             locale.Enter();
-            AppendInteger(out, take(), spec);
+            AppendInteger(out, take(), field);
             break;
         case L'f':
         case L'F':
@@ -534,23 +534,23 @@ std::wstring platform::FormatString(const wchar_t* format, const FormatArg* args
         case L'a':
         case L'A':
             locale.Enter();
-            AppendFloating(out, take(), spec);
+            AppendFloating(out, take(), field);
             break;
         case L's':
         case L'S':
             locale.Enter();
-            AppendText(out, take(), spec);
+            AppendText(out, take(), field);
             break;
         case L'c':
         case L'C':
-            AppendChar(out, take(), spec);
+            AppendChar(out, take(), field);
             break;
         case L'p': {
             locale.Enter();
             const FormatArg* a = take();
-            Spec ps = spec;
+            FieldSpec ps = field;
             ps.conv = L'X';
-            ps.length = Spec::LL;
+            ps.length = FieldSpec::LL;
             ps.flags = "0";
             ps.width = static_cast<int>(2 * sizeof(void*));
             ps.precision = -1;
