@@ -6,16 +6,6 @@ BEGIN_MESSAGE_MAP(CColorEdit, CEdit)
     ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
-CColorEdit::CColorEdit() : m_crBk(::GetSysColor(COLOR_BTNFACE)), m_crText(RGB(0, 0, 0))
-{
-    m_brBk.CreateSolidBrush(m_crBk);
-}
-
-CColorEdit::~CColorEdit()
-{
-    m_brBk.DeleteObject();
-}
-
 void CColorEdit::SetTextColor(COLORREF crText)
 {
     m_crText = crText;
@@ -25,9 +15,7 @@ void CColorEdit::SetTextColor(COLORREF crText)
 
 void CColorEdit::SetBkColor(COLORREF crBk)
 {
-    m_crBk = crBk;
-    m_brBk.DeleteObject();
-    m_brBk.CreateSolidBrush(crBk);
+    StoreBkColor(crBk);
     if (m_hWnd)
         Invalidate(TRUE);
 }
@@ -44,9 +32,5 @@ BOOL CColorEdit::SetReadOnly(BOOL bReadOnly)
 HBRUSH CColorEdit::CtlColor(CDC* pDC, UINT nCtlColor)
 {
     (void)nCtlColor;
-    if (pDC) {
-        pDC->SetBkColor(m_crBk);
-        pDC->SetTextColor(m_crText);
-    }
-    return (HBRUSH)m_brBk.GetSafeHandle();
+    return ApplyColors(pDC);
 }

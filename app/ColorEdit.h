@@ -7,18 +7,18 @@
 #include "platform/Controls.h"
 #include "platform/Gdi.h"
 
-class CColorEdit : public CEdit {
+#include "app/ControlColors.h"
+
+class CColorEdit : public CEdit, public CControlColors {
     DECLARE_DYNAMIC(CColorEdit)
 public:
-    CColorEdit();
-    ~CColorEdit() override;
+    CColorEdit() = default;
 
     // Text colour; the control is repainted without erasing.
     void SetTextColor(COLORREF crText);
     // Background colour: the background brush is made anew and the control repainted.
     void SetBkColor(COLORREF crBk);
-    COLORREF GetBkColor() const { return m_crBk; }
-    COLORREF GetTextColor() const { return m_crText; }
+    // GetBkColor() and GetTextColor(): CControlColors.
     // Sets the edit's read-only state. A value of exactly 1 keeps the stored background; any other value makes it
     // white (and white stays the stored background). Callers set the background they want afterwards. Returns what
     // EM_SETREADONLY returns.
@@ -29,7 +29,5 @@ protected:
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
-    CBrush m_brBk;     ///< paints the background
-    COLORREF m_crBk;   ///< background colour (initially the button-face colour)
-    COLORREF m_crText; ///< text colour (initially black)
+    // m_brBk, m_crBk, m_crText: CControlColors.
 };

@@ -6,16 +6,6 @@ BEGIN_MESSAGE_MAP(CColorStatic, CStatic)
     ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
-CColorStatic::CColorStatic() : m_crBk(::GetSysColor(COLOR_BTNFACE)), m_crText(RGB(0, 0, 0))
-{
-    m_brBk.CreateSolidBrush(m_crBk);
-}
-
-CColorStatic::~CColorStatic()
-{
-    m_brBk.DeleteObject();
-}
-
 void CColorStatic::SetTextColor(COLORREF crText)
 {
     m_crText = crText;
@@ -25,9 +15,7 @@ void CColorStatic::SetTextColor(COLORREF crText)
 
 void CColorStatic::SetBkColor(COLORREF crBk)
 {
-    m_crBk = crBk;
-    m_brBk.DeleteObject();
-    m_brBk.CreateSolidBrush(crBk);
+    StoreBkColor(crBk);
     if (m_hWnd)
         Invalidate(TRUE);
 }
@@ -35,9 +23,5 @@ void CColorStatic::SetBkColor(COLORREF crBk)
 HBRUSH CColorStatic::CtlColor(CDC* pDC, UINT nCtlColor)
 {
     (void)nCtlColor;
-    if (pDC) {
-        pDC->SetBkColor(m_crBk);
-        pDC->SetTextColor(m_crText);
-    }
-    return (HBRUSH)m_brBk.GetSafeHandle();
+    return ApplyColors(pDC);
 }

@@ -8,25 +8,23 @@
 #include "platform/Controls.h"
 #include "platform/Gdi.h"
 
-class CColorStatic : public CStatic {
+#include "app/ControlColors.h"
+
+class CColorStatic : public CStatic, public CControlColors {
     DECLARE_DYNAMIC(CColorStatic)
 public:
-    CColorStatic();
-    ~CColorStatic() override;
+    CColorStatic() = default;
 
     // Text colour; the control is repainted without erasing.
     void SetTextColor(COLORREF crText);
     // Background colour: the background brush is made anew and the control repainted.
     void SetBkColor(COLORREF crBk);
-    COLORREF GetBkColor() const { return m_crBk; }
-    COLORREF GetTextColor() const { return m_crText; }
+    // GetBkColor() and GetTextColor(): CControlColors.
 
 protected:
     // The reflected WM_CTLCOLOR: text and background colours into the context, the background brush as the result.
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
 
-    CBrush m_brBk;     ///< paints the background
-    COLORREF m_crBk;   ///< background colour (initially the button-face colour)
-    COLORREF m_crText; ///< text colour (initially black)
+    // m_brBk, m_crBk, m_crText: CControlColors.
 };

@@ -12,7 +12,7 @@ namespace {
 
 const int kEditId = 1;         // the in-place editor's control id inside the list
 const int kImageIndent = 16;   // a sub-item image of the small image list sits left of the text
-const int kDefaultWidth = 100; // pixels, for a column spec without a width
+const int kDefaultWidth = 100; // pixels, for a column entry without a width
 
 // The standard unsigned conversion in base 16 takes the whole text.
 bool ParseHex(const CString& s, unsigned long* pValue)
@@ -236,18 +236,18 @@ BOOL CEditableListCtrl::DeleteAllColumns()
     return TRUE;
 }
 
-BOOL CEditableListCtrl::SetColumns(CString spec)
+BOOL CEditableListCtrl::SetColumns(CString columns)
 {
     DeleteAllItems(RSM_ALL);
     DeleteAllColumns();
 
     int added = 0;
     int start = 0;
-    while (start <= spec.GetLength()) {
-        int end = spec.Find(L';', start);
+    while (start <= columns.GetLength()) {
+        int end = columns.Find(L';', start);
         if (end < 0)
-            end = spec.GetLength();
-        const CString entry = spec.Mid(start, end - start);
+            end = columns.GetLength();
+        const CString entry = columns.Mid(start, end - start);
         start = end + 1;
         if (entry.IsEmpty())
             continue;

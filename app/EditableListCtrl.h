@@ -51,10 +51,10 @@ public:
     // Creates the list as a report-view child (the styles below are forced). FALSE when the window cannot be made.
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-    // Deletes every row and column, then adds one column per entry of spec: entries separated by ";", fields by ",":
+    // Deletes every row and column, then adds one column per entry of columns: entries separated by ";", fields by ",":
     // name, width in pixels (default 100), alignment (1 centred, 2 right, else left). Nothing is trimmed. TRUE when at
     // least one column was added.
-    BOOL SetColumns(CString spec);
+    BOOL SetColumns(CString columns);
     // Deletes column 0 until none is left. TRUE.
     BOOL DeleteAllColumns();
     int GetColumnCount();

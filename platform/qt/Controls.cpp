@@ -66,6 +66,29 @@ QColor Q(COLORREF c)
     return ToQColor(c);
 }
 
+// BM_SETIMAGE and STM_SETIMAGE of a button or a static (a state with `icon` and `bitmap`): stores the icon (w =
+// IMAGE_ICON) or the bitmap at `l`, which stays the caller's, and repaints. Returns the handle it replaces.
+template <class State> LRESULT SetImage(WindowData* wd, State& st, WPARAM w, LPARAM l)
+{
+    LRESULT old;
+    if (w == IMAGE_ICON) {
+        old = reinterpret_cast<LRESULT>(st.icon);
+        st.icon = reinterpret_cast<HICON>(l);
+    } else {
+        old = reinterpret_cast<LRESULT>(st.bitmap);
+        st.bitmap = reinterpret_cast<HBITMAP>(l);
+    }
+    if (wd->widget)
+        wd->widget->update();
+    return old;
+}
+
+// BM_GETIMAGE and STM_GETIMAGE: the icon (w = IMAGE_ICON) or the bitmap handle.
+template <class State> LRESULT GetImage(const State& st, WPARAM w)
+{
+    return w == IMAGE_ICON ? reinterpret_cast<LRESULT>(st.icon) : reinterpret_cast<LRESULT>(st.bitmap);
+}
+
 // ---- Buttons
 // -------------------------------------------------------------------------------------------------------------
 
@@ -301,21 +324,10 @@ LRESULT ButtonProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
         if (wd->widget && wd->widget->isEnabled())
             ButtonClicked(wd->hwnd);
         return 0;
-    case BM_SETIMAGE: {
-        LRESULT old;
-        if (w == IMAGE_ICON) {
-            old = reinterpret_cast<LRESULT>(st->icon);
-            st->icon = reinterpret_cast<HICON>(l);
-        } else {
-            old = reinterpret_cast<LRESULT>(st->bitmap);
-            st->bitmap = reinterpret_cast<HBITMAP>(l);
-        }
-        if (wd->widget)
-            wd->widget->update();
-        return old;
-    }
+    case BM_SETIMAGE:
+        return SetImage(wd, *st, w, l);
     case BM_GETIMAGE:
-        return w == IMAGE_ICON ? reinterpret_cast<LRESULT>(st->icon) : reinterpret_cast<LRESULT>(st->bitmap);
+        return GetImage(*st, w);
     case WM_GETDLGCODE:
         if (IsRadioType(type))
             return DLGC_BUTTON | DLGC_RADIOBUTTON;
@@ -694,21 +706,10 @@ LRESULT StaticProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
     }
     case STM_GETICON:
         return reinterpret_cast<LRESULT>(st->icon);
-    case STM_SETIMAGE: {
-        LRESULT old;
-        if (w == IMAGE_ICON) {
-            old = reinterpret_cast<LRESULT>(st->icon);
-            st->icon = reinterpret_cast<HICON>(l);
-        } else {
-            old = reinterpret_cast<LRESULT>(st->bitmap);
-            st->bitmap = reinterpret_cast<HBITMAP>(l);
-        }
-        if (wd->widget)
-            wd->widget->update();
-        return old;
-    }
+    case STM_SETIMAGE:
+        return SetImage(wd, *st, w, l);
     case STM_GETIMAGE:
-        return w == IMAGE_ICON ? reinterpret_cast<LRESULT>(st->icon) : reinterpret_cast<LRESULT>(st->bitmap);
+        return GetImage(*st, w);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     default:
@@ -750,30 +751,70 @@ QComboBox* ComboOf(WindowData* wd)
     return qobject_cast<QComboBox*>(wd->widget.data());
 }
 
-int FindEntry(int count, int startAfter, const std::function<bool(int)>& match)
+// The entries of a combo box's or a list box's list, by index; both kinds share the list logic below.
+using ItemTextFn = std::function<QString(int)>;
+
+// Where a new entry goes in a list of `count` entries: for an add, at the end, or in case-blind order where the list
+// is sorted; for an insert, at index `w` (-1 = the end). Returns -1 where the index asked for is past the end.
+int InsertPosition(bool add, bool sorted, int count, WPARAM w, const QString& s, const ItemTextFn& text)
+{
+    if (add) {
+        if (!sorted)
+            return count;
+        int i = 0;
+        while (i < count && QString::compare(text(i), s, Qt::CaseInsensitive) <= 0)
+            ++i;
+        return i;
+    }
+    const int at = (int)(INT_PTR)w;
+    if (at < 0)
+        return count;
+    return at > count ? -1 : at;
+}
+
+// The first entry after `startAfter` (wrapping round; out of range = from the top) whose text is the string at `l`
+// (exact, case-blind) or starts with it. Returns -1 where none does.
+int FindItem(bool exact, int count, WPARAM startAfter, LPARAM l, const ItemTextFn& text)
 {
     if (count <= 0)
         return -1;
-    int start = (startAfter < -1 || startAfter >= count) ? 0 : startAfter + 1;
+    const QString s = ToQString(CString(reinterpret_cast<LPCTSTR>(l)));
+    const int after = (int)(INT_PTR)startAfter;
+    const int start = (after < -1 || after >= count) ? 0 : after + 1;
     for (int k = 0; k < count; ++k) {
-        int i = (start + k) % count;
-        if (match(i))
+        const int i = (start + k) % count;
+        if (exact ? QString::compare(text(i), s, Qt::CaseInsensitive) == 0 : text(i).startsWith(s, Qt::CaseInsensitive))
             return i;
     }
     return -1;
 }
 
-bool StartsWithNoCase(const QString& s, const QString& prefix)
+// Copies the text of entry `w` with its terminating 0 into the caller's buffer at `l` (none: only measures), as
+// CB_GETLBTEXT and LB_GETTEXT do; the caller sized the buffer from the matching ..._GETTEXTLEN. Returns the length in
+// characters, without the 0; -1 (CB_ERR, LB_ERR) where `w` is no entry.
+LRESULT ItemTextReply(int count, WPARAM w, LPARAM l, const ItemTextFn& text)
 {
-    return s.startsWith(prefix, Qt::CaseInsensitive);
+    const int i = (int)(INT_PTR)w;
+    if (i < 0 || i >= count)
+        return -1;
+    const std::wstring t = text(i).toStdWString();
+    if (LPTSTR buf = reinterpret_cast<LPTSTR>(l)) {
+        std::copy(t.begin(), t.end(), buf);
+        buf[t.size()] = 0;
+    }
+    return (LRESULT)t.size();
 }
 
-int SortedIndex(const QStringList& items, const QString& s)
+// An entry's text asked of a combo or list box by its length message, then its text message; empty where the box has
+// no such entry.
+CString EntryText(const CWnd& box, UINT lenMsg, UINT textMsg, int nIndex)
 {
-    int i = 0;
-    while (i < items.size() && QString::compare(items[i], s, Qt::CaseInsensitive) <= 0)
-        ++i;
-    return i;
+    const int n = (int)box.SendMessage(lenMsg, (WPARAM)nIndex);
+    if (n < 0)
+        return CString();
+    std::wstring buf((size_t)n + 1, L'\0');
+    box.SendMessage(textMsg, (WPARAM)nIndex, reinterpret_cast<LPARAM>(buf.data()));
+    return CString(buf.c_str(), n);
 }
 
 LRESULT ComboProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
@@ -805,19 +846,9 @@ LRESULT ComboProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
         const QString s = ToQString(CString(reinterpret_cast<LPCTSTR>(l)));
-        int at;
-        if (msg == CB_ADDSTRING) {
-            QStringList items;
-            for (int i = 0; i < count; ++i)
-                items << itemText(i);
-            at = (wd->style & CBS_SORT) ? SortedIndex(items, s) : count;
-        } else {
-            at = (int)(INT_PTR)w;
-            if (at < 0)
-                at = count;
-            if (at > count)
-                return CB_ERR;
-        }
+        const int at = InsertPosition(msg == CB_ADDSTRING, (wd->style & CBS_SORT) != 0, count, w, s, itemText);
+        if (at < 0)
+            return CB_ERR;
         const QString keep = cb->isEditable() ? cb->currentText() : QString();
         const int cur = cb->currentIndex();
         cb->insertItem(at, s, QVariant::fromValue<qulonglong>(0));
@@ -842,30 +873,14 @@ LRESULT ComboProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
         if (cb->isEditable())
             cb->setEditText(QString());
         return CB_OKAY;
-    case CB_GETLBTEXT: {
-        const int i = (int)(INT_PTR)w;
-        if (i < 0 || i >= count)
-            return CB_ERR;
-        const std::wstring t = itemText(i).toStdWString();
-        if (LPTSTR buf = reinterpret_cast<LPTSTR>(l)) {
-            std::copy(t.begin(), t.end(), buf);
-            buf[t.size()] = 0;
-        }
-        return (LRESULT)t.size();
-    }
-    case CB_GETLBTEXTLEN: {
-        const int i = (int)(INT_PTR)w;
-        return (i < 0 || i >= count) ? CB_ERR : (LRESULT)itemText(i).toStdWString().size();
-    }
+    case CB_GETLBTEXT:
+        return ItemTextReply(count, w, l, itemText);
+    case CB_GETLBTEXTLEN:
+        return ItemTextReply(count, w, 0, itemText);
     case CB_FINDSTRING:
     case CB_SELECTSTRING:
     case CB_FINDSTRINGEXACT: {
-        const QString s = ToQString(CString(reinterpret_cast<LPCTSTR>(l)));
-        const bool exact = msg == CB_FINDSTRINGEXACT;
-        int i = FindEntry(count, (int)(INT_PTR)w, [&](int k) {
-            return exact ? QString::compare(itemText(k), s, Qt::CaseInsensitive) == 0
-                         : StartsWithNoCase(itemText(k), s);
-        });
+        const int i = FindItem(msg == CB_FINDSTRINGEXACT, count, w, l, itemText);
         if (msg == CB_SELECTSTRING && i >= 0)
             cb->setCurrentIndex(i);
         return i < 0 ? CB_ERR : i;
@@ -995,19 +1010,9 @@ LRESULT ListBoxProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
         const QString s = ToQString(CString(reinterpret_cast<LPCTSTR>(l)));
-        int at;
-        if (msg == LB_ADDSTRING) {
-            QStringList items;
-            for (int i = 0; i < count; ++i)
-                items << text(i);
-            at = (wd->style & LBS_SORT) ? SortedIndex(items, s) : count;
-        } else {
-            at = (int)(INT_PTR)w;
-            if (at < 0)
-                at = count;
-            if (at > count)
-                return LB_ERR;
-        }
+        const int at = InsertPosition(msg == LB_ADDSTRING, (wd->style & LBS_SORT) != 0, count, w, s, text);
+        if (at < 0)
+            return LB_ERR;
         auto* item = new QListWidgetItem(s);
         item->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(0));
         lb->insertItem(at, item);
@@ -1023,29 +1028,14 @@ LRESULT ListBoxProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
     case LB_RESETCONTENT:
         lb->clear();
         return 0;
-    case LB_GETTEXT: {
-        const int i = (int)(INT_PTR)w;
-        if (i < 0 || i >= count)
-            return LB_ERR;
-        const std::wstring t = text(i).toStdWString();
-        if (LPTSTR buf = reinterpret_cast<LPTSTR>(l)) {
-            std::copy(t.begin(), t.end(), buf);
-            buf[t.size()] = 0;
-        }
-        return (LRESULT)t.size();
-    }
-    case LB_GETTEXTLEN: {
-        const int i = (int)(INT_PTR)w;
-        return (i < 0 || i >= count) ? LB_ERR : (LRESULT)text(i).toStdWString().size();
-    }
+    case LB_GETTEXT:
+        return ItemTextReply(count, w, l, text);
+    case LB_GETTEXTLEN:
+        return ItemTextReply(count, w, 0, text);
     case LB_FINDSTRING:
     case LB_SELECTSTRING:
     case LB_FINDSTRINGEXACT: {
-        const QString s = ToQString(CString(reinterpret_cast<LPCTSTR>(l)));
-        const bool exact = msg == LB_FINDSTRINGEXACT;
-        int i = FindEntry(count, (int)(INT_PTR)w, [&](int k) {
-            return exact ? QString::compare(text(k), s, Qt::CaseInsensitive) == 0 : StartsWithNoCase(text(k), s);
-        });
+        const int i = FindItem(msg == LB_FINDSTRINGEXACT, count, w, l, text);
         if (msg == LB_SELECTSTRING && i >= 0)
             lb->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
         return i < 0 ? LB_ERR : i;
@@ -1592,12 +1582,8 @@ LRESULT TabProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
         if (!item || i < 0 || i >= count)
             return FALSE;
         const TabItem& t = st->items[(size_t)i];
-        if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-            const int n = std::min(t.text.GetLength(), item->cchTextMax - 1);
-            for (int k = 0; k < n; ++k)
-                item->pszText[k] = t.text[k];
-            item->pszText[n] = 0;
-        }
+        if (item->mask & TCIF_TEXT)
+            CopyTextTo(t.text, item->pszText, item->cchTextMax);
         if (item->mask & TCIF_IMAGE)
             item->iImage = t.image;
         if (item->mask & TCIF_PARAM)
@@ -2212,14 +2198,7 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
-    const int n = GetLBTextLen(nIndex);
-    if (n < 0) {
-        rString.Empty();
-        return;
-    }
-    std::wstring buf((size_t)n + 1, L'\0');
-    GetLBText(nIndex, buf.data());
-    rString = CString(buf.c_str(), n);
+    rString = EntryText(*this, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex);
 }
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -2229,14 +2208,7 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
 
 void CListBox::GetText(int nIndex, CString& rString) const
 {
-    const int n = GetTextLen(nIndex);
-    if (n < 0) {
-        rString.Empty();
-        return;
-    }
-    std::wstring buf((size_t)n + 1, L'\0');
-    GetText(nIndex, buf.data());
-    rString = CString(buf.c_str(), n);
+    rString = EntryText(*this, LB_GETTEXTLEN, LB_GETTEXT, nIndex);
 }
 
 BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)

@@ -107,11 +107,6 @@ using namespace platform::gdi;
 
 namespace {
 
-DcState* S(const CDC* dc)
-{
-    return dc ? StateOf(dc->m_hDC) : nullptr;
-}
-
 int RegionKindOf(const QRegion& r)
 {
     if (r.isEmpty())

@@ -182,11 +182,6 @@ using namespace platform::gdi;
 
 namespace {
 
-DcState* S(const CDC* dc)
-{
-    return dc ? StateOf(dc->m_hDC) : nullptr;
-}
-
 // Dash patterns of one-pixel pens, in pixels: on, off, on, off ...
 const std::vector<int>* PatternOf(int style)
 {
@@ -326,6 +321,40 @@ QRect DevRect(const DcState& st, int x1, int y1, int x2, int y2)
     return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1))
         .translated(st.a.org);
 }
+QRect DevRect(const DcState& st, const RECT& r)
+{
+    return DevRect(st, r.left, r.top, r.right, r.bottom);
+}
+
+// Logical points to device points.
+std::vector<QPoint> DevPoints(const DcState& st, const POINT* pts, int n)
+{
+    std::vector<QPoint> out;
+    out.reserve((size_t)n);
+    for (int i = 0; i < n; ++i)
+        out.push_back(Dev(st, pts[i].x, pts[i].y));
+    return out;
+}
+
+// Strokes a figure of its own: its dash pattern starts afresh and the pattern step of the current line is kept.
+void StrokeFigure(DcState& st, const std::vector<QPoint>& pts, bool closed)
+{
+    const int saved = st.a.styleStep;
+    st.a.styleStep = 0;
+    StrokeDevice(st, pts, closed);
+    st.a.styleStep = saved;
+}
+
+// The box a rounded shape's outline follows (through the centres of the edge pixels of `r`) and the one its fill
+// follows: the same, or without a pen one pixel less at the right and the bottom.
+QRectF OutlineBox(const QRect& r)
+{
+    return QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1);
+}
+QRectF FillBox(const DcState& st, const QRect& r)
+{
+    return PenIsNull(st) ? QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1) : OutlineBox(r);
+}
 
 // A shape given as a Qt path in device coordinates (pixel corners), filled with the brush and outlined with the pen.
 // `fill` covers the interior (pixel centres inside), `outline` passes through the centres of the edge pixels.
@@ -400,14 +429,7 @@ BOOL CDC::Polyline(const POINT* lpPoints, int nCount)
     DcState* st = S(this);
     if (!st || !lpPoints || nCount < 2)
         return FALSE;
-    std::vector<QPoint> pts;
-    pts.reserve((size_t)nCount);
-    for (int i = 0; i < nCount; ++i)
-        pts.push_back(Dev(*st, lpPoints[i].x, lpPoints[i].y));
-    const int saved = st->a.styleStep;
-    st->a.styleStep = 0;
-    StrokeDevice(*st, pts, false);
-    st->a.styleStep = saved; // Polyline neither uses nor moves the current position
+    StrokeFigure(*st, DevPoints(*st, lpPoints, nCount), false); // neither uses nor moves the current position
     return TRUE;
 }
 
@@ -416,9 +438,8 @@ BOOL CDC::PolylineTo(const POINT* lpPoints, int nCount)
     DcState* st = S(this);
     if (!st || !lpPoints || nCount < 1)
         return FALSE;
-    std::vector<QPoint> pts{Dev(*st, st->a.pos.x(), st->a.pos.y())};
-    for (int i = 0; i < nCount; ++i)
-        pts.push_back(Dev(*st, lpPoints[i].x, lpPoints[i].y));
+    std::vector<QPoint> pts = DevPoints(*st, lpPoints, nCount);
+    pts.insert(pts.begin(), Dev(*st, st->a.pos.x(), st->a.pos.y()));
     StrokeDevice(*st, pts, false);
     st->a.pos = QPoint(lpPoints[nCount - 1].x, lpPoints[nCount - 1].y);
     return TRUE;
@@ -448,13 +469,10 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
     }
     const int inner = w <= 1 ? 1 : (w + 1) / 2;
     FillDeviceRect(*st, frame.adjusted(inner, inner, -inner, -inner), BrushSource(*st), st->a.rop2);
-    const int saved = st->a.styleStep;
-    st->a.styleStep = 0;
-    StrokeDevice(*st,
+    StrokeFigure(*st,
                  {frame.topLeft(), QPoint(frame.right(), frame.top()), frame.bottomRight(),
                   QPoint(frame.left(), frame.bottom())},
                  true);
-    st->a.styleStep = saved;
     return TRUE;
 }
 
@@ -467,11 +485,8 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
     if (r.width() < 1 || r.height() < 1)
         return TRUE;
     QPainterPath fill, outline;
-    if (PenIsNull(*st))
-        fill.addEllipse(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
-    else
-        fill.addEllipse(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1));
-    outline.addEllipse(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1));
+    fill.addEllipse(FillBox(*st, r));
+    outline.addEllipse(OutlineBox(r));
     DrawShape(*st, r, fill, outline);
     return TRUE;
 }
@@ -486,12 +501,8 @@ BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
         return TRUE;
     const double rx = std::abs(x3) / 2.0, ry = std::abs(y3) / 2.0;
     QPainterPath fill, outline;
-    const QRectF box(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1);
-    if (PenIsNull(*st))
-        fill.addRoundedRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1), rx, ry);
-    else
-        fill.addRoundedRect(box, rx, ry);
-    outline.addRoundedRect(box, rx, ry);
+    fill.addRoundedRect(FillBox(*st, r), rx, ry);
+    outline.addRoundedRect(OutlineBox(r), rx, ry);
     DrawShape(*st, r, fill, outline);
     return TRUE;
 }
@@ -501,12 +512,10 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
     DcState* st = S(this);
     if (!st || !lpPoints || nCount < 2)
         return FALSE;
-    std::vector<QPoint> pts;
+    const std::vector<QPoint> pts = DevPoints(*st, lpPoints, nCount);
     QPolygonF poly;
-    for (int i = 0; i < nCount; ++i) {
-        pts.push_back(Dev(*st, lpPoints[i].x, lpPoints[i].y));
-        poly << QPointF(pts.back()) + QPointF(0.5, 0.5);
-    }
+    for (const QPoint& pt : pts)
+        poly << QPointF(pt) + QPointF(0.5, 0.5);
     Source brush = BrushSource(*st);
     if (!brush.none) {
         QPainterPath path;
@@ -524,10 +533,7 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
             &origin);
         FillMask(*st, mask, origin, brush, st->a.rop2);
     }
-    const int saved = st->a.styleStep;
-    st->a.styleStep = 0;
-    StrokeDevice(*st, pts, true);
-    st->a.styleStep = saved;
+    StrokeFigure(*st, pts, true);
     return TRUE;
 }
 
@@ -542,8 +548,7 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
     auto b = LookupAs<BrushObj>(pBrush->m_hObject, Kind::Brush);
     if (!b)
         return;
-    FillDeviceRect(*st, DevRect(*st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom),
-                   BrushSource(*st, b.get()), R2_COPYPEN);
+    FillDeviceRect(*st, DevRect(*st, *lpRect), BrushSource(*st, b.get()), R2_COPYPEN);
 }
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
@@ -552,8 +557,7 @@ void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
     if (!st || !lpRect)
         return;
     st->a.bk = clr;
-    FillDeviceRect(*st, DevRect(*st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom), SolidSource(clr),
-                   R2_COPYPEN);
+    FillDeviceRect(*st, DevRect(*st, *lpRect), SolidSource(clr), R2_COPYPEN);
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)
@@ -570,7 +574,7 @@ void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush)
     auto b = LookupAs<BrushObj>(pBrush->m_hObject, Kind::Brush);
     if (!b)
         return;
-    const QRect r = DevRect(*st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    const QRect r = DevRect(*st, *lpRect);
     if (r.isEmpty())
         return;
     Source src = BrushSource(*st, b.get());
@@ -585,7 +589,7 @@ void CDC::InvertRect(LPCRECT lpRect)
     DcState* st = S(this);
     if (!st || !lpRect)
         return;
-    FillDeviceRect(*st, DevRect(*st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom), SolidSource(0), R2_NOT);
+    FillDeviceRect(*st, DevRect(*st, *lpRect), SolidSource(0), R2_NOT);
 }
 
 void CDC::Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight)
@@ -636,7 +640,7 @@ void CDC::DrawFocusRect(LPCRECT lpRect)
     DcState* st = S(this);
     if (!st || !lpRect)
         return;
-    InvertHalftone(*st, FrameRegion(DevRect(*st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom), 1, 1));
+    InvertHalftone(*st, FrameRegion(DevRect(*st, *lpRect), 1, 1));
 }
 
 void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeLast, CBrush*, CBrush*)
@@ -645,12 +649,9 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
     if (!st)
         return;
     if (lpRectLast && !::IsRectEmpty(lpRectLast))
-        InvertHalftone(
-            *st, FrameRegion(DevRect(*st, lpRectLast->left, lpRectLast->top, lpRectLast->right, lpRectLast->bottom),
-                             sizeLast.cx, sizeLast.cy));
+        InvertHalftone(*st, FrameRegion(DevRect(*st, *lpRectLast), sizeLast.cx, sizeLast.cy));
     if (lpRect && !::IsRectEmpty(lpRect))
-        InvertHalftone(
-            *st, FrameRegion(DevRect(*st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom), size.cx, size.cy));
+        InvertHalftone(*st, FrameRegion(DevRect(*st, *lpRect), size.cx, size.cy));
 }
 
 BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags)

@@ -122,6 +122,11 @@ struct DcState {
 };
 
 DcState* StateOf(HDC h); ///< null for unknown handles
+// The state behind a CDC: null for none, an unattached one or an unknown handle.
+inline DcState* S(const CDC* dc)
+{
+    return dc ? StateOf(dc->m_hDC) : nullptr;
+}
 HDC NewDc(std::unique_ptr<DcState> st);
 void DeleteDc(HDC h);
 void InitDefaults(DcState& st);

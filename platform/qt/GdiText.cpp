@@ -15,11 +15,6 @@ using namespace platform::gdi;
 
 namespace {
 
-DcState* S(const CDC* dc)
-{
-    return dc ? StateOf(dc->m_hDC) : nullptr;
-}
-
 const QFont& FontOf(const DcState& st)
 {
     static const QFont fallback;

@@ -616,12 +616,8 @@ BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
         pColumn->fmt = c.fmt;
     if (pColumn->mask & LVCF_WIDTH)
         pColumn->cx = c.width;
-    if ((pColumn->mask & LVCF_TEXT) && pColumn->pszText && pColumn->cchTextMax > 0) {
-        const int n = std::min(c.text.GetLength(), pColumn->cchTextMax - 1);
-        for (int i = 0; i < n; ++i)
-            pColumn->pszText[i] = c.text[i];
-        pColumn->pszText[n] = 0;
-    }
+    if (pColumn->mask & LVCF_TEXT)
+        CopyTextTo(c.text, pColumn->pszText, pColumn->cchTextMax);
     if (pColumn->mask & LVCF_SUBITEM)
         pColumn->iSubItem = nCol;
     return TRUE;
@@ -777,10 +773,7 @@ BOOL CListCtrl::GetItem(LVITEM* pItem) const
         const CString t = pItem->iSubItem >= 0 && pItem->iSubItem < (int)r.texts.size()
                               ? r.texts[(size_t)pItem->iSubItem]
                               : CString();
-        const int n = std::min(t.GetLength(), pItem->cchTextMax - 1);
-        for (int i = 0; i < n; ++i)
-            pItem->pszText[i] = t[i];
-        pItem->pszText[n] = 0;
+        CopyTextTo(t, pItem->pszText, pItem->cchTextMax);
     }
     if (pItem->mask & LVIF_IMAGE)
         pItem->iImage = r.image;
@@ -839,14 +832,7 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const
 {
-    const CString t = GetItemText(nItem, nSubItem);
-    if (!lpszText || nLen <= 0)
-        return 0;
-    const int n = std::min(t.GetLength(), nLen - 1);
-    for (int i = 0; i < n; ++i)
-        lpszText[i] = t[i];
-    lpszText[n] = 0;
-    return n;
+    return CopyTextTo(GetItemText(nItem, nSubItem), lpszText, nLen);
 }
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)

@@ -862,6 +862,17 @@ std::shared_ptr<const ResourceSet> CurrentSet()
     return s ? s : ProgramSet();
 }
 
+// Looks a resource up (`find` answers a pointer or null) in the current resource set, then in the program's own.
+// Returns null where neither has it.
+template <class Find> auto FindInSets(const Find& find)
+{
+    if (auto s = CurrentSet())
+        if (auto* t = find(*s))
+            return t;
+    auto p = ProgramSet();
+    return p ? find(*p) : nullptr;
+}
+
 } // namespace
 
 BOOL ResourceSet::LoadScript(const std::string& script, const std::string& name, std::string* pError,
@@ -997,11 +1008,7 @@ void RegisterProgramResources(const MorvaneResourceBundle* pBundle)
 
 const DialogTemplate* FindDialogTemplate(UINT id)
 {
-    if (auto s = CurrentSet())
-        if (const DialogTemplate* t = s->FindDialog(id))
-            return t;
-    auto p = ProgramSet();
-    return p ? p->FindDialog(id) : nullptr;
+    return FindInSets([&](const ResourceSet& set) { return set.FindDialog(id); });
 }
 
 const DialogTemplate* FindDialogTemplate(LPCTSTR name)
@@ -1010,29 +1017,18 @@ const DialogTemplate* FindDialogTemplate(LPCTSTR name)
         return nullptr;
     if (IS_INTRESOURCE(name))
         return FindDialogTemplate((UINT)(ULONG_PTR)name);
-    if (auto s = CurrentSet())
-        if (const DialogTemplate* t = s->FindDialog(CString(name)))
-            return t;
-    auto p = ProgramSet();
-    return p ? p->FindDialog(CString(name)) : nullptr;
+    const CString key(name);
+    return FindInSets([&](const ResourceSet& set) { return set.FindDialog(key); });
 }
 
 const MenuTemplate* FindMenuTemplate(UINT id)
 {
-    if (auto s = CurrentSet())
-        if (const MenuTemplate* t = s->FindMenu(id))
-            return t;
-    auto p = ProgramSet();
-    return p ? p->FindMenu(id) : nullptr;
+    return FindInSets([&](const ResourceSet& set) { return set.FindMenu(id); });
 }
 
 const ImageResource* FindImageResource(UINT id)
 {
-    if (auto s = CurrentSet())
-        if (const ImageResource* t = s->FindImage(id))
-            return t;
-    auto p = ProgramSet();
-    return p ? p->FindImage(id) : nullptr;
+    return FindInSets([&](const ResourceSet& set) { return set.FindImage(id); });
 }
 
 } // namespace platform
@@ -1055,13 +1051,7 @@ int LoadString(HINSTANCE hInstance, UINT uID, LPTSTR lpBuffer, int nBufferMax)
     auto set = ResourceSetOf(hInstance);
     if (!set || !set->FindString(uID, &s))
         AfxLoadString(uID, s);
-    if (!lpBuffer || nBufferMax <= 0)
-        return 0;
-    const int n = std::min(s.GetLength(), nBufferMax - 1);
-    for (int i = 0; i < n; ++i)
-        lpBuffer[i] = s[i];
-    lpBuffer[n] = 0;
-    return n;
+    return platform::qt::CopyTextTo(s, lpBuffer, nBufferMax);
 }
 
 HICON LoadIconResource(UINT nID, int cx, int cy)

@@ -172,5 +172,8 @@ SIZE BaseUnitsOf(const QFont& font);
 HFONT TemplateFont(const CString& face, int pointSize);
 QString ToQString(const CString& s);
 CString FromQString(const QString& s);
+// Copies `text` into the caller's buffer of `cchMax` characters, cut to fit, with its terminating 0. Returns the
+// characters copied without the 0; 0, with nothing written, where there is no buffer or no room.
+int CopyTextTo(const CString& text, LPTSTR buf, int cchMax);
 
 } // namespace platform::qt

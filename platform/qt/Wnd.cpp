@@ -119,6 +119,17 @@ CString FromQString(const QString& s)
     return CString(w);
 }
 
+int CopyTextTo(const CString& text, LPTSTR buf, int cchMax)
+{
+    if (!buf || cchMax <= 0)
+        return 0;
+    const int n = std::min(text.GetLength(), cchMax - 1);
+    for (int i = 0; i < n; ++i)
+        buf[i] = text[i];
+    buf[n] = 0;
+    return n;
+}
+
 Kind KindFromClassName(const CString& name)
 {
     if (name.IsEmpty())
@@ -725,16 +736,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SetText(wd, lParam ? CString(reinterpret_cast<LPCTSTR>(lParam)) : CString());
         return TRUE;
     case WM_GETTEXT: {
-        const CString t = GetText(wd);
-        LPTSTR buf = reinterpret_cast<LPTSTR>(lParam);
-        int max = (int)wParam;
-        if (!buf || max <= 0)
-            return 0;
-        int n = std::min(t.GetLength(), max - 1);
-        for (int i = 0; i < n; ++i)
-            buf[i] = t[i];
-        buf[n] = 0;
-        return n;
+        return CopyTextTo(GetText(wd), reinterpret_cast<LPTSTR>(lParam), (int)wParam);
     }
     case WM_GETTEXTLENGTH:
         return GetText(wd).GetLength();
