@@ -215,11 +215,6 @@ public:
     int m_nToa5RecordNumber = 0;             ///< RECORD of the last TOA5 row
     CTime m_timeNow;                         ///< the handheld's time as the CSV header read it
     CString m_strDownloadError;              ///< why the last download step failed (for the user)
-    // TEMP-I10-STUB begin
-    static constexpr int PAGE_BUFFER_SIZE = 22 * 528;
-    std::unique_ptr<BYTE[]> m_pageBuffer{new BYTE[PAGE_BUFFER_SIZE]()};
-    int ReadCPURam(int address, BYTE* pBuffer, int count);
-    // TEMP-I10-STUB end
     // ==== End of memory download and data export ==================================================================
 
 private:
