@@ -150,14 +150,21 @@ int CLogger::ExpandCompressedRecords(const BYTE* pSrc, int srcLength, BYTE* pDes
     return written;
 }
 
-namespace {
-
-bool ValidRun(int firstPage, int pageCount, int lastPageRecords, int recordsPerPage)
+// The full pages of a run (the last one comes from the page buffer when it holds lastPageRecords records), or -1
+// with the reason in m_strDownloadError when the layout or the run cannot be read.
+static int FullPagesOfRun(CLogger& logger, int firstPage, int pageCount, int lastPageRecords)
 {
-    return firstPage >= 0 && pageCount >= 1 && pageCount <= MAX_RUN_PAGES && lastPageRecords <= recordsPerPage;
+    if (!logger.CheckDownloadGeometry()) {
+        return -1;
+    }
+    if (firstPage < 0 || pageCount < 1 || pageCount > MAX_RUN_PAGES ||
+        lastPageRecords > logger.m_CurrentRecord.RecordsPerPage) {
+        logger.m_strDownloadError.Format(L"Pages %d to %d cannot be read in one run.", firstPage,
+                                         firstPage + pageCount - 1);
+        return -1;
+    }
+    return lastPageRecords < 1 ? pageCount : pageCount - 1;
 }
-
-} // namespace
 
 // Rows of the record list just decoded; the TOA5 rows follow the CSV rows and never stop the download.
 static int WritePageRows(CLogger& logger, int recordCount, int page)
@@ -187,15 +194,11 @@ static int DownloadBufferPage(CLogger& logger, BYTE* buffer, int capacity, int p
 
 int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
 {
-    if (!CheckDownloadGeometry()) {
-        return 0;
-    }
-    if (!ValidRun(firstPage, pageCount, lastPageRecords, m_CurrentRecord.RecordsPerPage)) {
-        m_strDownloadError.Format(L"Pages %d to %d cannot be read in one run.", firstPage, firstPage + pageCount - 1);
+    const int full = FullPagesOfRun(*this, firstPage, pageCount, lastPageRecords);
+    if (full < 0) {
         return 0;
     }
     BYTE* buffer = m_pageBuffer.get();
-    const int full = lastPageRecords < 1 ? pageCount : pageCount - 1;
     if (full > 0) {
         // Byte 0 is the line feed that ends the echo; page p of the run starts at 1 + p * 528.
         const int result = m_Serial.CmdReadPageMulti(firstPage, full, buffer, 0, PAGE_BUFFER_SIZE);
@@ -221,15 +224,11 @@ int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
 
 int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageRecords)
 {
-    if (!CheckDownloadGeometry()) {
-        return 0;
-    }
-    if (!ValidRun(firstPage, pageCount, lastPageRecords, m_CurrentRecord.RecordsPerPage)) {
-        m_strDownloadError.Format(L"Pages %d to %d cannot be read in one run.", firstPage, firstPage + pageCount - 1);
+    const int full = FullPagesOfRun(*this, firstPage, pageCount, lastPageRecords);
+    if (full < 0) {
         return 0;
     }
     BYTE* buffer = m_pageBuffer.get();
-    const int full = lastPageRecords < 1 ? pageCount : pageCount - 1;
     if (full > 0) {
         // Reply: a line feed, the data length (16 bits, low byte first), the data from byte 3, one check byte.
         BYTE* comp = m_compBuffer.get();

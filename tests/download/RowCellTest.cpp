@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "DownloadTestSupport.h"
@@ -290,4 +291,32 @@ TEST(DataRow, LoadCellAverages)
     row.clear();
     FormatDataRow(ctx, r, 1, RowLayout::Csv, row);
     EXPECT_NE(std::string::npos, row.find(",NAN,21.40,300.00,,100.500000,21.4,300.0,,,")) << row;
+}
+
+TEST(RowNumbers, FixedCellsAreTheCLibrarysText)
+{
+    // Ties, values near a rounding edge, negative zero, large and tiny magnitudes, and a spread of random bit patterns.
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 0.0078125, -0.0078125, 1e-300, -1e-7, 123456.5,
+                                  2.675, 1.005, 9.9999995, 999999.9999995, 4.5e15, 9.3e18, 1e300, -2.5e-7,
+                                  static_cast<double>(99.9f), static_cast<double>(0.1f)};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double v;
+        const uint64_t bits = (state & 0x800FFFFFFFFFFFFFull) | (static_cast<uint64_t>(1023 - 30 + state % 70) << 52);
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        values.push_back(static_cast<double>(static_cast<float>(v)));
+    }
+    for (double v : values) {
+        for (int decimals : {1, 2, 3, 6}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+            std::string cell;
+            AppendFixed(cell, v, decimals);
+            ASSERT_EQ(expected, cell) << decimals << " decimals of " << v;
+        }
+    }
 }
