@@ -48,9 +48,8 @@ protected:
     // Replaces the answer of a keyword with a fixed text after the echo line's command (no blank added).
     void AnswerRaw(const std::string& keyword, const std::string& text)
     {
-        sim.RegisterCommand(keyword, [text](sim::SimLogger&, const sim::SimCommand&, sim::SimReply& r) {
-            r.echo += text;
-        });
+        sim.RegisterCommand(keyword,
+                            [text](sim::SimLogger&, const sim::SimCommand&, sim::SimReply& r) { r.echo += text; });
     }
 
     sim::SimLogger sim{"VQ3520B"};
