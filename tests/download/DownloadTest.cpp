@@ -362,3 +362,68 @@ TEST_F(DownloadTest, RowsNeedAnOpenFileAndTheirRecords)
     EXPECT_EQ(1, logger.WriteToa5Records(3, 0));
     EXPECT_EQ(3, logger.m_nToa5RecordNumber);
 }
+
+TEST_F(DownloadTest, MemoryPointersFromRam)
+{
+    simLogger.ClearCommands();
+    int first = 0, last = 0, status = 7;
+    ASSERT_EQ(1, logger.ReadMemoryPointersFromRam(&first, &last, &status));
+    EXPECT_EQ(kFirstPage, first);
+    EXPECT_EQ(stored.lastPage, last);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(kRecords, logger.m_CurrentRecord.m_RecordCount);
+    EXPECT_EQ(L"30", logger.m_CurrentRecord.m_RecordCountText);
+    const std::vector<std::string> commands = simLogger.Commands();
+    ASSERT_EQ(16u, commands.size()); // three wake-up lines, then one command per byte
+    EXPECT_EQ("#", commands[0]);
+    EXPECT_EQ("#", commands[1]);
+    EXPECT_EQ("# 20", commands[2]);
+    EXPECT_EQ("RCR 0", commands[3]);
+    EXPECT_EQ("RCR 1A", commands[15]);
+
+    struct Case {
+        int first, last;
+        uint32_t count, counter;
+        int result, storedCount, storedCounter;
+    } cases[] = {
+        {0, 8192, 1000000, 5, 1, 1000000, 5},
+        {0, 8193, 10, 5, -1, 10, 5},
+        {1, 2, 1000001, 0x80000000u, 1, 0, 0}, // a count above a million and a negative counter are taken as 0
+        {1, 2, 7, 2000000001, 1, 7, 0},
+    };
+    for (const Case& c : cases) {
+        sim::SetMemoryPointers(simLogger, c.first, c.last, c.count, c.counter);
+        EXPECT_EQ(c.result, logger.ReadMemoryPointersQuiet(&first, &last, &status)) << c.last;
+        EXPECT_EQ(c.result == 1 ? c.first : -1, first);
+        EXPECT_EQ(c.result == 1 ? c.last : -1, last);
+        EXPECT_EQ(c.storedCount, logger.m_CurrentRecord.m_RecordCount);
+        EXPECT_EQ(c.storedCounter, logger.m_CurrentRecord.m_nRam23Counter);
+    }
+}
+
+TEST_F(DownloadTest, MemoryPointerReadThatStopsKeepsWhatWasRead)
+{
+    int first = -5, last = -5, status = -5;
+    simLogger.InjectFault("RCR 4", sim::SimFault::NoReply());
+    EXPECT_EQ(0, logger.ReadMemoryPointersQuiet(&first, &last, &status));
+    EXPECT_EQ(kFirstPage, first);
+    EXPECT_EQ(stored.lastPage, last);
+    EXPECT_EQ(-5, status);
+}
+
+TEST_F(DownloadTest, RecordPointers)
+{
+    simLogger.SetBytes(sim::SimMemory::Ram, 0, std::string("\x10\x00\x00\x00\x00\x00\x00\x00", 8));
+    long first = 9, last = 9;
+    ASSERT_EQ(1, logger.ReadRecordPointers(&first, &last));
+    EXPECT_EQ(16, first);
+    EXPECT_EQ(-1, last);
+    simLogger.SetBytes(sim::SimMemory::Ram, 0, std::string("\x00\x00\x00\x80\x21\x00\x00\x00", 8));
+    ASSERT_EQ(1, logger.ReadRecordPointers(&first, &last));
+    EXPECT_EQ(2147483647L, first); // read as a signed hexadecimal number, which saturates
+    EXPECT_EQ(32, last);
+    simLogger.InjectFault("RCR 5", sim::SimFault::NoReply());
+    EXPECT_EQ(0, logger.ReadRecordPointers(&first, &last));
+    EXPECT_EQ(2147483647L, first);
+    EXPECT_EQ(0, last);
+}

@@ -320,3 +320,21 @@ TEST(RowNumbers, FixedCellsAreTheCLibrarysText)
         }
     }
 }
+
+TEST(RowContext, IntervalOfTheRatesComesFromTheScheduleInUse)
+{
+    CLogger logger;
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    logger.m_ReadIntervals[0].IntervalStructM = 15;
+    logger.m_ReadIntervals[2].IntervalStructH = 1;
+    struct Case {
+        int multi, index, seconds;
+    } cases[] = {{0, 2, 900}, {1, 2, 3600}, {1, 3, 86400}, {1, 16, 0}, {1, -1, 0}}; // 0:0:0 is a day; outside: none
+    for (const Case& c : cases) {
+        r.m_MultiInterval = c.multi;
+        r.m_CurrentInterval = c.index;
+        EXPECT_EQ(c.seconds, logger.MakeRowContext().intervalSeconds) << c.index;
+    }
+    r.LoadCellOn = 200; // more load cells than a logger has: the rows use the ten groups there are
+    EXPECT_EQ(LOAD_CELL_GROUPS, logger.MakeRowContext().loadCells);
+}
