@@ -95,9 +95,9 @@ struct Exporter {
         r.OpenCircuitResistance = 1937320.0;
         r.ScalingResistance = 1.0;
         logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
-        const int kinds[kChannels] = {SENSOR_VW,         SENSOR_VW,          SENSOR_VW, SENSOR_THERMISTOR,
-                                      SENSOR_THERMISTOR, SENSOR_VW,          SENSOR_CURRENT_LOOP,
-                                      SENSOR_CURRENT_LOOP, SENSOR_VW,        SENSOR_VW};
+        const int kinds[kChannels] = {SENSOR_VW,         SENSOR_VW, SENSOR_VW,           SENSOR_THERMISTOR,
+                                      SENSOR_THERMISTOR, SENSOR_VW, SENSOR_CURRENT_LOOP, SENSOR_CURRENT_LOOP,
+                                      SENSOR_VW,         SENSOR_VW};
         for (int c = 0; c < kChannels; ++c) {
             sensors.push_back(std::make_unique<CSensorRecord>());
             CSensorRecord& s = *sensors.back();

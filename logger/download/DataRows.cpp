@@ -493,8 +493,7 @@ void AppendBlockBCell(const CRowContext& ctx, const CMemoryRecord& r, int c, Row
     }
 }
 
-void FormatDataRow(const CRowContext& ctx, const CMemoryRecord& r, int recordNumber, RowLayout layout,
-                   std::string& out)
+void FormatDataRow(const CRowContext& ctx, const CMemoryRecord& r, int recordNumber, RowLayout layout, std::string& out)
 {
     const bool toa5 = layout == RowLayout::Toa5;
     const int n = ctx.Channels();

@@ -74,8 +74,7 @@ int WriteRows(CLogger& logger, CDataFile& file, int& recordNumber, RowLayout lay
         file.PutBytes(row.data(), row.size());
     }
     if (!file.WriteOrFlush(L"", TRUE)) {
-        logger.m_strDownloadError.Format(L"The data file %s could not be written.",
-                                         file.GetDataFileName().GetString());
+        logger.m_strDownloadError.Format(L"The data file %s could not be written.", file.GetDataFileName().GetString());
         return 0;
     }
     return 1;

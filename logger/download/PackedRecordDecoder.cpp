@@ -14,10 +14,10 @@ constexpr int kCommonYear = 31536000;
 constexpr int kLeapYear = 31622400;
 constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-constexpr int kHeaderBytes = 8;     ///< time stamp, flags and codes before the first channel value
-constexpr int kValueBytes = 3;      ///< one channel value
+constexpr int kHeaderBytes = 8;      ///< time stamp, flags and codes before the first channel value
+constexpr int kValueBytes = 3;       ///< one channel value
 constexpr int kMultiHeaderBytes = 6; ///< a type 0x8A value
-constexpr int kMultiValueBytes = 4; ///< one value of a multi-value run
+constexpr int kMultiValueBytes = 4;  ///< one value of a multi-value run
 
 int DaysIn(int monthIndex, bool leap)
 {
@@ -375,8 +375,8 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
     if (IsZelk(s.deviceType)) {
         out.m_fBattery = DecodeBatteryAA(b4, b6);
     } else if (s.deviceType == DEVICE_VQ3520) {
-        out.m_fBattery = static_cast<double>(s.firmware) < 1.21 ? DecodeBatteryEarly(b4, 1)
-                                                                 : DecodeBatteryLithium(b4, b6);
+        out.m_fBattery =
+            static_cast<double>(s.firmware) < 1.21 ? DecodeBatteryEarly(b4, 1) : DecodeBatteryLithium(b4, b6);
     } else if (s.deviceType == DEVICE_VQ3810) {
         out.m_fBattery = DecodeBatteryLithium(b4, b6) * 3.0f; // three cells in series
     } else if (s.batteryType == 4 || s.batteryType == 5) {
@@ -384,8 +384,8 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
     } else {
         out.m_fBattery = DecodeBatteryLithium(b4, b6);
     }
-    out.m_fLoggerTemp = ((b4 & 7) != 0 || b5 != 0) ? DecodeLoggerTemp((((b4 & 7) << 8) | b5) & 0x7FF)
-                                                   : LOGGER_TEMP_NONE;
+    out.m_fLoggerTemp =
+        ((b4 & 7) != 0 || b5 != 0) ? DecodeLoggerTemp((((b4 & 7) << 8) | b5) & 0x7FF) : LOGGER_TEMP_NONE;
     out.m_bReset = static_cast<BYTE>((b4 >> 7) & 1);
     out.m_bUsb = (b6 >> 7) & 1;
     if (IsZelk(s.deviceType)) {
@@ -413,7 +413,7 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
                 if (bus->CustomSensorParentType == SENSOR_MODBUS) {
                     m_nBusKind = 6;
                 } else {
-                    m_nBusKind = bus->CustomSensorType == 1 ? 5
+                    m_nBusKind = bus->CustomSensorType == 1   ? 5
                                  : bus->CustomSensorType == 2 ? 3
                                  : bus->CustomSensorType == 3 ? 4
                                                               : 0;

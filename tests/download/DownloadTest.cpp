@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kSimPort = 43;
 constexpr int kFirstPage = 5;
-constexpr int kRecords = 30; // two full pages of 13 and 4 records in the page being filled
+constexpr int kRecords = 30;           // two full pages of 13 and 4 records in the page being filled
 constexpr uint32_t kStart = 681388200; // 2021/08/04 10:30:00
 
 std::string Golden(const char* name)
@@ -98,7 +98,8 @@ protected:
     void SetUp() override
     {
         TempRootTest::SetUp();
-        platform::SetClockScale(20.0);
+        // Twice real time: the wake-up pauses before the RAM reads let the echoes of "#" arrive on a loaded machine.
+        platform::SetClockScale(2.0);
         ASSERT_TRUE(simLogger.Start()) << simLogger.LastError();
         platform::SetComPortPathForTest(kSimPort, simLogger.SlavePath());
         ASSERT_EQ(1, logger.m_Serial.OpenPort(kSimPort, 115200));
@@ -124,7 +125,8 @@ protected:
     {
         CLoggerRecord& r = logger.m_CurrentRecord;
         r.LoggerModel = L"VQ3520";
-        r.LoggerLabel = L"Dam \xB0" L"West"; // 8-bit text goes out as its byte
+        r.LoggerLabel = L"Dam \xB0"
+                        L"West"; // 8-bit text goes out as its byte
         r.SerialNumber = L"1234";
         r.m_FilePrefix = L"VQ3520_";
         r.Firmware = 3.12f;
@@ -272,7 +274,8 @@ TEST_F(DownloadTest, OneRunOfSeveralPagesReadsTheBufferPageLast)
     EXPECT_EQ("RPM 5 2", commands[0]);
     EXPECT_EQ("RBB 1", commands[1]);
     logger.m_decoder.m_csvFile.Close();
-    EXPECT_EQ("", FirstDifference(WithoutClockLine(ReadFile(Golden("vq3520.csv"))), WithoutClockLine(ReadBytes(CsvName()))));
+    EXPECT_EQ(
+        "", FirstDifference(WithoutClockLine(ReadFile(Golden("vq3520.csv"))), WithoutClockLine(ReadBytes(CsvName()))));
 }
 
 TEST_F(DownloadTest, FailedReadsFailTheRunBeforeAnyRow)

@@ -14,7 +14,7 @@ TEST(CompressedRecords, MaskBytesByChannelCapacity)
     CLogger logger;
     struct Case {
         int m, n, masks;
-    } cases[] = {{2, 0, 2}, {2, 2, 2}, {3, 3, 5}, {10, 10, 5}, {18, 18, 8}, {11, 11, 9}, {17, 17, 9},
+    } cases[] = {{2, 0, 2},   {2, 2, 2},   {3, 3, 5},    {10, 10, 5},  {18, 18, 8},  {11, 11, 9},   {17, 17, 9},
                  {19, 19, 9}, {20, 20, 9}, {21, 21, 16}, {40, 40, 16}, {41, 41, 17}, {170, 170, 65}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.masks, logger.RecordMaskBytes(c.m, c.n)) << c.m << " of " << c.n;
@@ -53,9 +53,9 @@ TEST(CompressedRecords, UnchangedBytesRepeatThePreviousRecord)
     EXPECT_EQ(0xEE, out[static_cast<size_t>(bytes)]); // nothing written past the records
 
     // Cut inside the third record: only the two whole ones; a destination of 50 bytes takes one record.
-    EXPECT_EQ(2 * length, logger.ExpandCompressedRecords(reinterpret_cast<const BYTE*>(stream.data()),
-                                                         static_cast<int>(stream.size()) - 1, out.data(), 4096,
-                                                         &records));
+    EXPECT_EQ(2 * length,
+              logger.ExpandCompressedRecords(reinterpret_cast<const BYTE*>(stream.data()),
+                                             static_cast<int>(stream.size()) - 1, out.data(), 4096, &records));
     EXPECT_EQ(2, records);
     std::fill(out.begin(), out.end(), 0xEE);
     EXPECT_EQ(length, logger.ExpandCompressedRecords(reinterpret_cast<const BYTE*>(stream.data()),

@@ -18,14 +18,14 @@ namespace {
 struct CellCase {
     const char* name;
     int kind;
-    bool eng;               // EnableEng
-    int linearCalOnly;      // SensorMode
+    bool eng;          // EnableEng
+    int linearCalOnly; // SensorMode
     int deviceType;
     float value;
     const char* csvA;
     const char* csvB;
-    const char* toa5A;      // null: as csvA
-    const char* toa5B;      // null: as csvB
+    const char* toa5A; // null: as csvA
+    const char* toa5B; // null: as csvB
     void (*setup)(CSensorRecord& s, CRowContext& ctx, CMemoryRecord& r);
 };
 
@@ -82,7 +82,8 @@ std::string Ohms10k()
 const std::string kTenK = Ohms10k();
 
 const CellCase kCases[] = {
-    {"vw below its range (99.9 as a float)", SENSOR_VW, false, 0, DEVICE_VQ3520, 99.9f, "NAN", "316.069615", nullptr, nullptr, nullptr},
+    {"vw below its range (99.9 as a float)", SENSOR_VW, false, 0, DEVICE_VQ3520, 99.9f, "NAN", "316.069615", nullptr,
+     nullptr, nullptr},
     {"vw in hertz", SENSOR_VW, false, 0, DEVICE_VQ3520, 2500.0f, "1581.14", "1581.138830", nullptr, nullptr, nullptr},
     {"vw in B units", SENSOR_VW, false, 1, DEVICE_VQ3520, 2500.0f, "2500.00", "2500.000000", nullptr, nullptr, nullptr},
     {"vw linear calibration", SENSOR_VW, true, 1, DEVICE_VQ3520, 2500.0f, "-250.000000", "2500.000000", nullptr,
@@ -296,9 +297,27 @@ TEST(DataRow, LoadCellAverages)
 TEST(RowNumbers, FixedCellsAreTheCLibrarysText)
 {
     // Ties, values near a rounding edge, negative zero, large and tiny magnitudes, and a spread of random bit patterns.
-    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 0.0078125, -0.0078125, 1e-300, -1e-7, 123456.5,
-                                  2.675, 1.005, 9.9999995, 999999.9999995, 4.5e15, 9.3e18, 1e300, -2.5e-7,
-                                  static_cast<double>(99.9f), static_cast<double>(0.1f)};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  0.125,
+                                  0.0078125,
+                                  -0.0078125,
+                                  1e-300,
+                                  -1e-7,
+                                  123456.5,
+                                  2.675,
+                                  1.005,
+                                  9.9999995,
+                                  999999.9999995,
+                                  4.5e15,
+                                  9.3e18,
+                                  1e300,
+                                  -2.5e-7,
+                                  static_cast<double>(99.9f),
+                                  static_cast<double>(0.1f)};
     uint64_t state = 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < 20000; ++i) {
         state ^= state << 13;
