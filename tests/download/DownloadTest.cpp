@@ -370,7 +370,11 @@ TEST_F(DownloadTest, MemoryPointersFromRam)
 {
     simLogger.ClearCommands();
     int first = 0, last = 0, status = 7;
+    // The wake-up lines are not read back: at real speed their echoes have arrived before the first read clears
+    // the input, as a logger's do.
+    platform::SetClockScale(1.0);
     ASSERT_EQ(1, logger.ReadMemoryPointersFromRam(&first, &last, &status));
+    platform::SetClockScale(2.0);
     EXPECT_EQ(kFirstPage, first);
     EXPECT_EQ(stored.lastPage, last);
     EXPECT_EQ(0, status);
