@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "logger/download/ByteCursor.h"
+#include "logger/download/RecordCursor.h"
 #include "model/DeviceTypes.h"
 
 namespace {
@@ -353,7 +353,7 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
 {
     out = CMemoryRecord();
     m_nDeviceType = s.deviceType;
-    CByteCursor cursor(p, length > 0 ? static_cast<size_t>(length) : 0);
+    CRecordCursor cursor(p, length > 0 ? static_cast<size_t>(length) : 0);
     const BYTE* h = cursor.Take(kHeaderBytes);
     if (!h) {
         LoggerDateTime epoch;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "logger/Logger.h"
-#include "logger/download/ByteCursor.h"
+#include "logger/download/RecordCursor.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ int CLogger::ParseMemoryPage(const BYTE* pPage, int recordCount, int recordsAtSt
     const int length = m_CurrentRecord.RecordLength;
     const int n = recordCount < 1 ? m_CurrentRecord.RecordsPerPage : recordCount;
     const CRecordDecodeSettings settings = MakeDecodeSettings();
-    CByteCursor page(pPage, MEMORY_PAGE_SIZE);
+    CRecordCursor page(pPage, MEMORY_PAGE_SIZE);
     if (length < 1 || !page.Seek(recordsAtStart ? 0 : MEMORY_PAGE_HEADER)) {
         return 0;
     }
@@ -123,7 +123,7 @@ int CLogger::ExpandCompressedRecords(const BYTE* pSrc, int srcLength, BYTE* pDes
     // Each entry: the change mask (bit j for record byte j), then the new values of the bytes whose bit is set;
     // the others keep the previous record's value. The first record carries all its bytes.
     std::vector<BYTE> reference(std::max(8 * masks, length), 0);
-    CByteCursor src(pSrc, srcLength > 0 ? static_cast<size_t>(srcLength) : 0);
+    CRecordCursor src(pSrc, srcLength > 0 ? static_cast<size_t>(srcLength) : 0);
     int written = 0;
     int count = 0;
     while (src.Remaining() > 0) {
