@@ -500,8 +500,8 @@ void FormatDataRow(const CRowContext& ctx, const CMemoryRecord& r, int recordNum
     if (toa5) {
         out += '"';
     }
-    for (int i = 0; i < r.m_strTimestamp.GetLength(); ++i) {
-        out += static_cast<char>(r.m_strTimestamp.GetAt(i) & 0xFF);
+    for (wchar_t ch : r.m_strTimestamp.Std()) {
+        out += static_cast<char>(ch & 0xFF);
     }
     out += toa5 ? "\"," : ",";
     AppendInt(out, recordNumber);

@@ -68,6 +68,19 @@ bool IsZelk(int type)
     return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
 }
 
+// Every field of a record to zero (its time stamp is set by the decoder): nothing of a previous record remains.
+void Clear(CMemoryRecord& r)
+{
+    std::memset(r.m_fValues, 0, sizeof r.m_fValues);
+    std::memset(r.m_bValid, 0, sizeof r.m_bValid);
+    r.m_fBattery = 0.0f;
+    r.m_bReset = 0;
+    r.m_fLoggerTemp = 0.0f;
+    r.m_bUsb = 0;
+    r.m_nStatus = 0;
+    r.m_nRssi = 0;
+}
+
 } // namespace
 
 CPackedRecordDecoder::CPackedRecordDecoder() = default;
@@ -351,7 +364,7 @@ BYTE CPackedRecordDecoder::DecodeRadioStatus(BYTE b) const
 
 int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordDecodeSettings& s, CMemoryRecord& out)
 {
-    out = CMemoryRecord();
+    Clear(out);
     m_nDeviceType = s.deviceType;
     CRecordCursor cursor(p, length > 0 ? static_cast<size_t>(length) : 0);
     const BYTE* h = cursor.Take(kHeaderBytes);

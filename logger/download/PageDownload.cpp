@@ -97,13 +97,15 @@ int CLogger::ParseMemoryPage(const BYTE* pPage, int recordCount, int recordsAtSt
         return 0;
     }
     int count = 0;
+    m_decoder.m_records.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const BYTE* record = page.Take(static_cast<size_t>(length));
         if (!record) {
             break; // the page holds no further whole record
         }
-        m_decoder.DecodeRecord(record, length, settings, m_record);
-        m_decoder.m_records.push_back(m_record);
+        // Decoded in place in the list: a record is 1.5 kB, and every page has a dozen of them.
+        m_decoder.m_records.emplace_back();
+        m_decoder.DecodeRecord(record, length, settings, m_decoder.m_records.back());
         ++count;
     }
     return count;
@@ -247,9 +249,10 @@ int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageR
         m_decoder.m_records.clear();
         const int length = m_CurrentRecord.RecordLength;
         const CRecordDecodeSettings settings = MakeDecodeSettings();
+        m_decoder.m_records.reserve(static_cast<size_t>(records));
         for (int i = 0; i < records && (i + 1) * length <= bytes; ++i) {
-            m_decoder.DecodeRecord(buffer + i * length, length, settings, m_record);
-            m_decoder.m_records.push_back(m_record);
+            m_decoder.m_records.emplace_back();
+            m_decoder.DecodeRecord(buffer + i * length, length, settings, m_decoder.m_records.back());
         }
         if (!WritePageRows(*this, records, firstPage)) {
             return 0;
