@@ -58,14 +58,14 @@ void QueryModule(const CReaderContext& ctx)
 
 void DecodeRadioBlock(const CReaderContext& ctx, int imageBase)
 {
-    const CImageView image{ctx.State().m_pSettingsImage, static_cast<size_t>(kSettingsImageSize), imageBase};
+    const CImageView image{ctx.pImage, static_cast<size_t>(kSettingsImageSize), imageBase};
     CLoggerRecord& rec = ctx.Rec();
     CRadioNetworkRecord& x = rec.m_Radio;
     CSerial& serial = *ctx.pSerial;
     serial.SendCmdStr(L"#", 1, 0);
-    CReaderContext::Pause(kWakeAfterHashMs);
+    ctx.Pause(kWakeAfterHashMs);
     serial.SendCmdStr(L"# 20", 1, 0);
-    CReaderContext::Pause(kWakeAfterCommandMs);
+    ctx.Pause(kWakeAfterCommandMs);
     x.xBeeEnabled = image.U8(kRadioKindAddress);
     QueryModule(ctx);
 

@@ -22,6 +22,8 @@ typedef CTypedPtrArray<CPtrArray, CSensorRecord*> CSensorRecordList;
 
 namespace readers {
 
+struct CReaderProfile; // SettingsReader.h
+
 constexpr int kSettingsImageSize = 2000; ///< bytes of the settings image buffer; byte i holds logger address 16 + i
 constexpr int kSettingsImageBase = 16;   ///< logger address of the image buffer's first byte
 constexpr int kSensorPageSize = 528;     ///< bytes of one sensor-configuration page
@@ -50,8 +52,6 @@ struct CMemoryStatus {
 
 /// The buffers and counters the readers keep between reads (members of the connected-logger object).
 struct CReaderState {
-    BYTE m_pSettingsImage[kSettingsImageSize] = {}; ///< bytes that a read does not reach keep earlier contents
-    BYTE m_pageBuffer[kSensorPageSize] = {};        ///< one sensor-configuration page
     BYTE m_statusBuffer[kStatusBufferSize] = {};    ///< combined-status replies (never the settings image)
     int m_nImageReadFailures = 0;  ///< failed whole-image reads since the worker last cleared it
     int m_nImageChunkFailures = 0; ///< consecutive failed chunks of the chunked image read
@@ -96,6 +96,8 @@ struct CReaderContext {
     CSerial* pSerial = nullptr;
     IReaderHost* pHost = nullptr;
     CReaderState* pState = nullptr;
+    BYTE* pImage = nullptr; ///< kSettingsImageSize bytes; bytes that a read does not reach keep earlier contents
+    BYTE* pPage = nullptr;  ///< at least kSensorPageSize bytes: one sensor-configuration page
     CLoggerRecord* pRecord = nullptr;          ///< the current record, filled in place
     CSensorRecordList* pSensorsRead = nullptr; ///< sensors as read; owns what is appended
     CSensorRecordList* pSensorsWork = nullptr; ///< their working copies; owns what is appended
@@ -124,8 +126,8 @@ struct CReaderContext {
     }
     CLoggerRecord& Rec() const { return *pRecord; }
     CReaderState& State() const { return *pState; }
-    /// A plain pause of the worker thread, ms on the platform clock.
-    static void Pause(int ms);
+    /// A pause of the worker thread, ms on the platform clock; ends early once the connection's stop flag is set.
+    void Pause(int ms) const;
 };
 
 /// Deletes every record of a list and empties it.

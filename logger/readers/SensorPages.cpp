@@ -85,14 +85,14 @@ PageRead ReadPage(const CReaderContext& ctx, int page)
     CReaderState& st = ctx.State();
     CSerial& serial = *ctx.pSerial;
     if (st.m_nSensorPageFailures < kWholePageFailuresBeforeFragments)
-        return serial.CmdReadPage(page, 1, st.m_pageBuffer, 0, kSensorPageSize) == kSensorPageSize
+        return serial.CmdReadPage(page, 1, ctx.pPage, 0, kSensorPageSize) == kSensorPageSize
                    ? PageRead::Ok
                    : PageRead::WholeFailed;
     for (int f = 0; f < kFragments; ++f) {
         const int first = f * kFragmentBytes;
-        const int got = serial.CmdReadPageFragment(page, first, first + kFragmentBytes - 1, st.m_pageBuffer + first, 0,
+        const int got = serial.CmdReadPageFragment(page, first, first + kFragmentBytes - 1, ctx.pPage + first, 0,
                                                    kSensorPageSize - first);
-        CReaderContext::Pause(kFragmentPauseMs);
+        ctx.Pause(kFragmentPauseMs);
         if (got == -1)
             return PageRead::FragmentEcho;
         if (got != kFragmentBytes)
@@ -199,7 +199,7 @@ int ReadSensorPages(const CReaderContext& ctx)
     if (perPage < 1 || size < 0 || header < 0 || header + perPage * size > kSensorPageSize)
         return -1;
 
-    CReaderContext::Pause(kPagePauseMs);
+    ctx.Pause(kPagePauseMs);
     switch (ReadPage(ctx, 0)) {
     case PageRead::Ok: break;
     case PageRead::WholeFailed: ++st.m_nSensorPageFailures; return -1;
@@ -217,7 +217,7 @@ int ReadSensorPages(const CReaderContext& ctx)
     int nextPage = 1, sum = 0;
     for (int i = 0; i < records; ++i) {
         if (i == nextPage * perPage) {
-            CReaderContext::Pause(kPagePauseMs);
+            ctx.Pause(kPagePauseMs);
             if (ReadPage(ctx, nextPage) != PageRead::Ok) {
                 ctx.Post(STATUS_PAGES_FAILED, FAIL_LATER_PAGE);
                 return -1;
@@ -225,7 +225,7 @@ int ReadSensorPages(const CReaderContext& ctx)
             st.m_nSensorRecordOffset = header;
             ++nextPage;
         }
-        const BYTE* record = st.m_pageBuffer + st.m_nSensorRecordOffset;
+        const BYTE* record = ctx.pPage + st.m_nSensorRecordOffset;
         const size_t length = static_cast<size_t>(kSensorPageSize - st.m_nSensorRecordOffset);
         if (const RecordDecoder decoder = DecoderFor(*walk, record, length)) {
             sum += decoder(ctx, record, length);

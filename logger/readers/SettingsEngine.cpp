@@ -33,7 +33,7 @@ constexpr int kScanTimeVWFloor = 2000;
 
 CImageView ImageOf(const CReaderContext& ctx)
 {
-    return {ctx.State().m_pSettingsImage, static_cast<size_t>(kSettingsImageSize), kSettingsImageBase};
+    return {ctx.pImage, static_cast<size_t>(kSettingsImageSize), kSettingsImageBase};
 }
 
 // Fails a step: posts (10, detail) when the model's connect-time reader reports details.
@@ -68,12 +68,12 @@ bool WakeStep(const CReaderContext& ctx, const CReaderProfile& p)
     }
     if (!awake)
         return false;
-    CReaderContext::Pause(kWakePauseMs);
+    ctx.Pause(kWakePauseMs);
     serial.SendCmdStr(L"# 20", 1, 0);
-    CReaderContext::Pause(kWakePauseMs);
+    ctx.Pause(kWakePauseMs);
     if (p.afterWake) {
         serial.SendCmdStr(CString(p.afterWake), 1, 0);
-        CReaderContext::Pause(kAfterWakeCommandPauseMs);
+        ctx.Pause(kAfterWakeCommandPauseMs);
     }
     return true;
 }
@@ -85,7 +85,7 @@ int ImageReadStep(const CReaderContext& ctx, const CReaderProfile& p)
     CSerial& serial = *ctx.pSerial;
     CReaderState& st = ctx.State();
     if (st.m_nImageReadFailures < 2) {
-        const int got = serial.CmdReadBinaryXBEE(kSettingsImageBase, p.imageLast, st.m_pSettingsImage, false,
+        const int got = serial.CmdReadBinaryXBEE(kSettingsImageBase, p.imageLast, ctx.pImage, false,
                                                  kSettingsImageSize);
         if (got > 0)
             return 1;
@@ -96,7 +96,7 @@ int ImageReadStep(const CReaderContext& ctx, const CReaderProfile& p)
     for (int chunk = 0; chunk < p.chunkCount;) {
         const int offset = chunk * kChunkStride;
         const int got = serial.CmdReadBinaryXBEE(kSettingsImageBase + offset, kSettingsImageBase + offset +
-                                                 kChunkBytes - 1, st.m_pSettingsImage + offset, false,
+                                                 kChunkBytes - 1, ctx.pImage + offset, false,
                                                  kSettingsImageSize - offset);
         if (got > 0) {
             st.m_nImageChunkFailures = 0;
@@ -105,7 +105,7 @@ int ImageReadStep(const CReaderContext& ctx, const CReaderProfile& p)
             return 0;
         }
         if (chunk < p.chunkCount)
-            CReaderContext::Pause(kChunkPauseMs);
+            ctx.Pause(kChunkPauseMs);
     }
     return 1;
 }
@@ -153,7 +153,7 @@ bool SensorStep(const CReaderContext& ctx)
 {
     ClearSensorsAndNodes(ctx);
     if (!ctx.bQuiet)
-        CReaderContext::Pause(kPagesPauseMs);
+        ctx.Pause(kPagesPauseMs);
     if (ReadSensorPages(ctx) < 0)
         return false;
     const CImageView image = ImageOf(ctx);
@@ -246,15 +246,15 @@ int FinishingStep(const CReaderContext& ctx, const CReaderProfile& p)
     if (rec.SensorNum > ctx.pSensorsRead->GetSize())
         return Fail(ctx, p, FAIL_SENSOR_COUNT);
     ScanTimeSums(ctx, p);
-    CReaderContext::Pause(kSleepPauseMs);
+    ctx.Pause(kSleepPauseMs);
     if (ctx.bQuiet) {
-        CReaderContext::Pause(kSleepPauseMs); // the logger stays awake for the download that follows
+        ctx.Pause(kSleepPauseMs); // the logger stays awake for the download that follows
         return 1;
     }
     if (p.successBeforeSleep)
         ctx.Post(p.successCode, 0);
     ctx.pSerial->SendCmdStr(L"# 0", 1, 0);
-    CReaderContext::Pause(kSleepPauseMs);
+    ctx.Pause(kSleepPauseMs);
     if (!p.successBeforeSleep)
         ctx.Post(p.successCode, 0);
     return 1;
@@ -262,7 +262,17 @@ int FinishingStep(const CReaderContext& ctx, const CReaderProfile& p)
 
 } // namespace
 
-void CReaderContext::Pause(int ms) { Sleep(static_cast<DWORD>(ms)); }
+void CReaderContext::Pause(int ms) const
+{
+    const DWORD start = GetTickCount();
+    while (!pSerial->m_bStop) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= static_cast<DWORD>(ms))
+            return;
+        const DWORD left = static_cast<DWORD>(ms) - elapsed;
+        Sleep(left < 10 ? left : 10);
+    }
+}
 
 void ClearSensorList(CSensorRecordList& list)
 {

@@ -94,7 +94,7 @@ int ReadStatusFromRam(const CReaderContext& ctx)
     rec.LastMemoryPage = CByteCursor(b, 2).U16();
     CString reply;
     ctx.pSerial->CmdSend(L"TU 3", &reply, kTextReplyMs);
-    CReaderContext::Pause(kBetweenUnitCommandsMs);
+    ctx.Pause(kBetweenUnitCommandsMs);
     ctx.pSerial->CmdSend(L"VWU 3", &reply, kTextReplyMs);
     host.ReadCurrentIntervalIndex();
     host.ReadClock(rec.m_LoggerTime);

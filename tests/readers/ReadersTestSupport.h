@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -28,6 +29,8 @@ struct LoggerParts {
     {
         ctx.pSerial = &serial;
         ctx.pState = &state;
+        ctx.pImage = image;
+        ctx.pPage = page;
         ctx.pRecord = &rec;
         ctx.pSensorsRead = &sensorsRead;
         ctx.pSensorsWork = &sensorsWork;
@@ -57,6 +60,8 @@ struct LoggerParts {
 
     CSerial serial;
     readers::CReaderState state;
+    BYTE image[readers::kSettingsImageSize] = {};
+    BYTE page[readers::kSensorPageSize] = {};
     CLoggerRecord rec;
     CSensorRecordList sensorsRead, sensorsWork, busRead, busWork;
     int busIndex[readers::kBusDeviceIndexSize] = {};
@@ -78,6 +83,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_posts.emplace_back(code, detail);
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_posts.clear();
     }
     std::vector<std::pair<int, int>> Posts() const
     {
