@@ -9,8 +9,14 @@
 
 /// Firmware versions travel as single-precision floats ("3.03" read from a logger is 3.0299999714f). Comparing them
 /// with a threshold of the same precision keeps 3.03 equal to 3.03; widening only one side to double would not.
-inline bool FirmwareBelow(float fFirmware, float fThreshold) { return fFirmware < fThreshold; }
-inline bool FirmwareAbove(float fFirmware, float fThreshold) { return fFirmware > fThreshold; }
+inline bool FirmwareBelow(float fFirmware, float fThreshold)
+{
+    return fFirmware < fThreshold;
+}
+inline bool FirmwareAbove(float fFirmware, float fThreshold)
+{
+    return fFirmware > fThreshold;
+}
 
 /// First firmware whose sensor records keep the display mode in bits 6-7.
 constexpr float kDisplayFormatNewFirmware = 3.03f;

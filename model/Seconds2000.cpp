@@ -54,4 +54,3 @@ void SecondsToDateTime2000(int seconds, int* pYear, int* pMonth, int* pDay, int*
     *pMinute = (rest % 3600) / 60;
     *pSecond = rest % 60;
 }
-

@@ -6,10 +6,22 @@
 
 namespace readers {
 
-BYTE CImageView::U8(int address) const { return Cursor().U8At(Index(address)); }
-WORD CImageView::U16(int address) const { return Cursor().U16At(Index(address)); }
-DWORD CImageView::U32(int address) const { return Cursor().U32At(Index(address)); }
-float CImageView::F32(int address) const { return Cursor().F32At(Index(address)); }
+BYTE CImageView::U8(int address) const
+{
+    return Cursor().U8At(Index(address));
+}
+WORD CImageView::U16(int address) const
+{
+    return Cursor().U16At(Index(address));
+}
+DWORD CImageView::U32(int address) const
+{
+    return Cursor().U32At(Index(address));
+}
+float CImageView::F32(int address) const
+{
+    return Cursor().F32At(Index(address));
+}
 
 bool CImageView::AllFF(int address, int n) const
 {
@@ -59,19 +71,29 @@ void DecodeStartTime(const CImageView& image, CLoggerRecord& rec)
 {
     CByteCursor c = image.Cursor();
     c.Seek(image.Index(kStartTimeAddress));
-    const int year = c.U8() + 2000;
-    int month = c.U8(), day = c.U8(), hour = c.U8(), minute = c.U8(), second = c.U8();
+    CLoggerDateTime t;
+    t.year = c.U8() + 2000;
+    t.month = c.U8();
+    t.day = c.U8();
+    t.hour = c.U8();
+    t.minute = c.U8();
+    t.second = c.U8();
+    t.Clamp();
+    rec.TimeStart = CTime(t.year, t.month, t.day, t.hour, t.minute, t.second, -1);
+}
+
+void CLoggerDateTime::Clamp()
+{
     if (month < 1 || month > 12)
         month = 1;
     if (day < 1 || day > 31)
         day = 1;
-    if (hour > 23)
+    if (hour < 0 || hour > 23)
         hour = 0;
-    if (minute > 59)
+    if (minute < 0 || minute > 59)
         minute = 0;
-    if (second > 59)
+    if (second < 0 || second > 59)
         second = 0;
-    rec.TimeStart = CTime(year, month, day, hour, minute, second, -1);
 }
 
 bool DecodeLoggerStatus(const BYTE* pData, size_t nLength, CCombinedStatus& status)
@@ -107,8 +129,8 @@ int DecodeMemoryStatus(const BYTE* pData, size_t nLength, CMemoryStatus& status,
     status.MemRecordCount = c.U32();
     status.MemStatusByte = c.S8();
     StoreRecordCount(status.MemRecordCount, rec);
-    const bool valid = status.MemFirstPage <= 8192 && status.MemLastPage <= 8192 &&
-                       static_cast<int>(status.MemRecordCount) >= 0;
+    const bool valid =
+        status.MemFirstPage <= 8192 && status.MemLastPage <= 8192 && static_cast<int>(status.MemRecordCount) >= 0;
     if (valid)
         return 1;
     status.MemFirstPage = -1;

@@ -36,6 +36,13 @@ struct CImageView {
     CString Text(int address, int n, bool (*isEnd)(BYTE)) const;
 };
 
+/// A date and time as the logger keeps it, with the readers' repairs: month 1 unless 1-12, day 1 unless 1-31, hour 0
+/// unless 0-23, minute and second 0 above 59 (the day is not compared with the length of the month).
+struct CLoggerDateTime {
+    int year, month, day, hour, minute, second;
+    void Clamp();
+};
+
 /// The multi-interval schedule at 303: IntervalNum, IntervalNumMulti, the entries of both tables (16 each) and the
 /// multi-interval flag. A count above the 16 table entries is taken as 16: no entry beyond the table is written.
 void DecodeSchedule(const CImageView& image, CLoggerRecord& rec, CIntervalEntry* pRead, CIntervalEntry* pEdit);

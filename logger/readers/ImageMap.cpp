@@ -10,19 +10,31 @@ namespace readers {
 
 namespace {
 
-bool IsZero(BYTE b) { return b == 0; }
-bool IsLineEnd(BYTE b) { return b == 0 || b == 10 || b == 13; }
+bool IsZero(BYTE b)
+{
+    return b == 0;
+}
+bool IsLineEnd(BYTE b)
+{
+    return b == 0 || b == 10 || b == 13;
+}
 
 double ReadValue(const CImageView& image, const CImageRow& r)
 {
     switch (r.wire) {
-    case ImageWire::U8: return image.U8(r.address);
-    case ImageWire::S8: return static_cast<signed char>(image.U8(r.address));
-    case ImageWire::U16: return image.U16(r.address);
-    case ImageWire::U32: return image.U32(r.address);
-    case ImageWire::F32: return image.F32(r.address);
+    case ImageWire::U8:
+        return image.U8(r.address);
+    case ImageWire::S8:
+        return static_cast<signed char>(image.U8(r.address));
+    case ImageWire::U16:
+        return image.U16(r.address);
+    case ImageWire::U32:
+        return image.U32(r.address);
+    case ImageWire::F32:
+        return image.F32(r.address);
     case ImageWire::None:
-    case ImageWire::Text: break;
+    case ImageWire::Text:
+        break;
     }
     return 0.0;
 }
@@ -47,54 +59,135 @@ void Store(const CReaderContext& ctx, const CImageRow& r, double v)
     const int iv = static_cast<int>(v);
     const BYTE bv = static_cast<BYTE>(iv);
     switch (r.field) {
-    case ImageField::Firmware: rec.Firmware = static_cast<float>(v); break;
-    case ImageField::HardwareVariant: rec.m_Variant = static_cast<signed char>(iv); break;
-    case ImageField::BoardRev: rec.BoardRev = iv; break;
-    case ImageField::SCommandType: rec.SCommandType = iv; break;
-    case ImageField::SensorInfoSize: rec.SensorInfoSize = iv; break;
-    case ImageField::SensorsPerPage: rec.SensorsPerPage = iv; break;
-    case ImageField::SensorInfoPageNum: rec.SensorInfoPageNum = iv; break;
-    case ImageField::FlashPageNum: rec.FlashPageNum = iv; break;
-    case ImageField::SensorHeaderSize: rec.SensorHeaderSize = iv; break;
+    case ImageField::Firmware:
+        rec.Firmware = static_cast<float>(v);
+        break;
+    case ImageField::HardwareVariant:
+        rec.m_Variant = static_cast<signed char>(iv);
+        break;
+    case ImageField::BoardRev:
+        rec.BoardRev = iv;
+        break;
+    case ImageField::SCommandType:
+        rec.SCommandType = iv;
+        break;
+    case ImageField::SensorInfoSize:
+        rec.SensorInfoSize = iv;
+        break;
+    case ImageField::SensorsPerPage:
+        rec.SensorsPerPage = iv;
+        break;
+    case ImageField::SensorInfoPageNum:
+        rec.SensorInfoPageNum = iv;
+        break;
+    case ImageField::FlashPageNum:
+        rec.FlashPageNum = iv;
+        break;
+    case ImageField::SensorHeaderSize:
+        rec.SensorHeaderSize = iv;
+        break;
     case ImageField::SensorNum:
         rec.m_SensorNumRead = iv;
         break;
-    case ImageField::MaxChannelNum: rec.MaxChannelNum = iv; break;
-    case ImageField::MaxSensorNum: rec.MaxSensorNum = iv; break;
-    case ImageField::ErrorCode: rec.ErrorCode = static_cast<DWORD>(v); break;
-    case ImageField::ErrorCode2: rec.ErrorCode2 = static_cast<DWORD>(v); break;
-    case ImageField::RecordLength: rec.RecordLength = iv; break;
-    case ImageField::RecordsPerPage: rec.RecordsPerPage = iv; break;
-    case ImageField::SensorUpdateNum: rec.SensorUpdateNum = static_cast<int>(static_cast<DWORD>(v)); break;
-    case ImageField::ResetPDI: rec.ResetPDI = bv; break;
-    case ImageField::ResetWD: rec.ResetWD = bv; break;
-    case ImageField::ResetEXT: rec.ResetEXT = bv; break;
-    case ImageField::ResetBO: rec.ResetBO = bv; break;
-    case ImageField::ResetPO: rec.ResetPO = bv; break;
-    case ImageField::ResetSW: rec.ResetSW = bv; break;
-    case ImageField::BatteryType: rec.BatteryType = bv; break;
-    case ImageField::LoadCellOn: rec.LoadCellOn = bv; break;
-    case ImageField::DelayBeforeScan: rec.DelayBeforeScan = bv; break;
-    case ImageField::OpenCircuitResistance: rec.OpenCircuitResistance = v; break;
-    case ImageField::ShortCircuitResistance: rec.ShortCircuitResistance = v; break;
-    case ImageField::ScalingResistance: rec.ScalingResistance = v; break;
-    case ImageField::ThermistorReadingDelay: rec.ThermistorReadingDelay = bv; break;
-    case ImageField::StopOnMemFull: rec.StopOnMemFull = iv; break;
-    case ImageField::LoggerStopped: rec.LoggerStopped = iv; break;
-    case ImageField::MemFillsStr: rec.MemFillsStr.Format(L"%d", iv); break;
-    case ImageField::TestForVWbeforeReading: rec.TestForVWbeforeReading = bv; break;
-    case ImageField::RecHeaderByte8: rec.RecHeaderByte8 = bv; break;
-    case ImageField::xBeeAutoUpdateBaseAddr: x.xBeeAutoUpdateBaseAddr = bv; break;
-    case ImageField::KAVEX_capable: rec.KAVEX_capable = bv; break;
-    case ImageField::KAVEX_status: rec.KAVEX_status = bv; break;
-    case ImageField::xBeeCapable: x.xBeeCapable = bv; break;
-    case ImageField::RadioChangeFlag: x.RadioChangeFlag = static_cast<DWORD>(v); break;
-    case ImageField::xBeeModuleOption: x.xBeeModuleOption = bv; break;
+    case ImageField::MaxChannelNum:
+        rec.MaxChannelNum = iv;
+        break;
+    case ImageField::MaxSensorNum:
+        rec.MaxSensorNum = iv;
+        break;
+    case ImageField::ErrorCode:
+        rec.ErrorCode = static_cast<DWORD>(v);
+        break;
+    case ImageField::ErrorCode2:
+        rec.ErrorCode2 = static_cast<DWORD>(v);
+        break;
+    case ImageField::RecordLength:
+        rec.RecordLength = iv;
+        break;
+    case ImageField::RecordsPerPage:
+        rec.RecordsPerPage = iv;
+        break;
+    case ImageField::SensorUpdateNum:
+        rec.SensorUpdateNum = static_cast<int>(static_cast<DWORD>(v));
+        break;
+    case ImageField::ResetPDI:
+        rec.ResetPDI = bv;
+        break;
+    case ImageField::ResetWD:
+        rec.ResetWD = bv;
+        break;
+    case ImageField::ResetEXT:
+        rec.ResetEXT = bv;
+        break;
+    case ImageField::ResetBO:
+        rec.ResetBO = bv;
+        break;
+    case ImageField::ResetPO:
+        rec.ResetPO = bv;
+        break;
+    case ImageField::ResetSW:
+        rec.ResetSW = bv;
+        break;
+    case ImageField::BatteryType:
+        rec.BatteryType = bv;
+        break;
+    case ImageField::LoadCellOn:
+        rec.LoadCellOn = bv;
+        break;
+    case ImageField::DelayBeforeScan:
+        rec.DelayBeforeScan = bv;
+        break;
+    case ImageField::OpenCircuitResistance:
+        rec.OpenCircuitResistance = v;
+        break;
+    case ImageField::ShortCircuitResistance:
+        rec.ShortCircuitResistance = v;
+        break;
+    case ImageField::ScalingResistance:
+        rec.ScalingResistance = v;
+        break;
+    case ImageField::ThermistorReadingDelay:
+        rec.ThermistorReadingDelay = bv;
+        break;
+    case ImageField::StopOnMemFull:
+        rec.StopOnMemFull = iv;
+        break;
+    case ImageField::LoggerStopped:
+        rec.LoggerStopped = iv;
+        break;
+    case ImageField::MemFillsStr:
+        rec.MemFillsStr.Format(L"%d", iv);
+        break;
+    case ImageField::TestForVWbeforeReading:
+        rec.TestForVWbeforeReading = bv;
+        break;
+    case ImageField::RecHeaderByte8:
+        rec.RecHeaderByte8 = bv;
+        break;
+    case ImageField::xBeeAutoUpdateBaseAddr:
+        x.xBeeAutoUpdateBaseAddr = bv;
+        break;
+    case ImageField::KAVEX_capable:
+        rec.KAVEX_capable = bv;
+        break;
+    case ImageField::KAVEX_status:
+        rec.KAVEX_status = bv;
+        break;
+    case ImageField::xBeeCapable:
+        x.xBeeCapable = bv;
+        break;
+    case ImageField::RadioChangeFlag:
+        x.RadioChangeFlag = static_cast<DWORD>(v);
+        break;
+    case ImageField::xBeeModuleOption:
+        x.xBeeModuleOption = bv;
+        break;
     case ImageField::SerialNumber:
     case ImageField::BoardRevStr:
     case ImageField::SensorCounts:
     case ImageField::CountTexts:
-    case ImageField::CustomUnits: break; // stored by DeriveField
+    case ImageField::CustomUnits:
+        break; // stored by DeriveField
     }
 }
 
@@ -102,12 +195,18 @@ void Store(const CReaderContext& ctx, const CImageRow& r, double v)
 double Stored(const CLoggerRecord& rec, ImageField f)
 {
     switch (f) {
-    case ImageField::BoardRev: return rec.BoardRev;
-    case ImageField::SensorInfoPageNum: return rec.SensorInfoPageNum;
-    case ImageField::SensorNum: return rec.m_SensorNumRead;
-    case ImageField::MaxSensorNum: return rec.MaxSensorNum;
-    case ImageField::LoadCellOn: return rec.LoadCellOn;
-    default: return 0.0;
+    case ImageField::BoardRev:
+        return rec.BoardRev;
+    case ImageField::SensorInfoPageNum:
+        return rec.SensorInfoPageNum;
+    case ImageField::SensorNum:
+        return rec.m_SensorNumRead;
+    case ImageField::MaxSensorNum:
+        return rec.MaxSensorNum;
+    case ImageField::LoadCellOn:
+        return rec.LoadCellOn;
+    default:
+        return 0.0;
     }
 }
 
@@ -116,8 +215,12 @@ void DeriveField(const CReaderContext& ctx, const CImageView& image, const CImag
 {
     CLoggerRecord& rec = ctx.Rec();
     switch (r.field) {
-    case ImageField::SerialNumber: rec.SerialNumber = image.Text(r.address, 16, IsZero); break;
-    case ImageField::BoardRevStr: rec.BoardRevStr.Format(L"%d", rec.BoardRev); break;
+    case ImageField::SerialNumber:
+        rec.SerialNumber = image.Text(r.address, 16, IsZero);
+        break;
+    case ImageField::BoardRevStr:
+        rec.BoardRevStr.Format(L"%d", rec.BoardRev);
+        break;
     case ImageField::SensorCounts:
         // The working count and the record counts start at the image's sensor count.
         rec.SensorNum = rec.m_SensorNumRead;
@@ -128,9 +231,14 @@ void DeriveField(const CReaderContext& ctx, const CImageView& image, const CImag
         rec.m_SensorNumText.Format(L"%d", rec.m_SensorNumRead);
         rec.m_MaxSensorNumText.Format(L"%d", rec.MaxSensorNum);
         break;
-    case ImageField::CustomUnits: StoreCustomUnits(image, r.address, rec); break;
-    case ImageField::RadioChangeFlag: rec.m_Radio.RadioChangeFlag = 0; break;
-    default: break;
+    case ImageField::CustomUnits:
+        StoreCustomUnits(image, r.address, rec);
+        break;
+    case ImageField::RadioChangeFlag:
+        rec.m_Radio.RadioChangeFlag = 0;
+        break;
+    default:
+        break;
     }
 }
 
@@ -143,7 +251,8 @@ int DecodeImageMap(const CReaderContext& ctx, const CImageView& image, const CIm
         const CImageRow& r = rows[i];
         double v = ReadValue(image, r);
         switch (r.rule) {
-        case ImageRule::AsRead: break;
+        case ImageRule::AsRead:
+            break;
         case ImageRule::FailOutside:
             Store(ctx, r, v);
             if (!(v >= r.a && v <= r.b))

@@ -13,32 +13,71 @@ namespace readers {
 
 /// Destinations of image rows (fields of the current record and its radio and custom-units parts).
 enum class ImageField : BYTE {
-    SerialNumber, Firmware, HardwareVariant, BoardRev, SCommandType, BoardRevStr, SensorInfoSize, SensorsPerPage,
-    SensorInfoPageNum, FlashPageNum, SensorHeaderSize, SensorNum, MaxChannelNum, MaxSensorNum, SensorCounts,
-    CountTexts, ErrorCode, ErrorCode2, RecordLength, RecordsPerPage, SensorUpdateNum, ResetPDI, ResetWD, ResetEXT,
-    ResetBO, ResetPO, ResetSW, BatteryType, LoadCellOn, DelayBeforeScan, OpenCircuitResistance,
-    ShortCircuitResistance, ScalingResistance, ThermistorReadingDelay, StopOnMemFull, LoggerStopped, MemFillsStr,
-    CustomUnits, TestForVWbeforeReading, RecHeaderByte8, xBeeAutoUpdateBaseAddr, KAVEX_capable, KAVEX_status,
-    xBeeCapable, RadioChangeFlag, xBeeModuleOption,
+    SerialNumber,
+    Firmware,
+    HardwareVariant,
+    BoardRev,
+    SCommandType,
+    BoardRevStr,
+    SensorInfoSize,
+    SensorsPerPage,
+    SensorInfoPageNum,
+    FlashPageNum,
+    SensorHeaderSize,
+    SensorNum,
+    MaxChannelNum,
+    MaxSensorNum,
+    SensorCounts,
+    CountTexts,
+    ErrorCode,
+    ErrorCode2,
+    RecordLength,
+    RecordsPerPage,
+    SensorUpdateNum,
+    ResetPDI,
+    ResetWD,
+    ResetEXT,
+    ResetBO,
+    ResetPO,
+    ResetSW,
+    BatteryType,
+    LoadCellOn,
+    DelayBeforeScan,
+    OpenCircuitResistance,
+    ShortCircuitResistance,
+    ScalingResistance,
+    ThermistorReadingDelay,
+    StopOnMemFull,
+    LoggerStopped,
+    MemFillsStr,
+    CustomUnits,
+    TestForVWbeforeReading,
+    RecHeaderByte8,
+    xBeeAutoUpdateBaseAddr,
+    KAVEX_capable,
+    KAVEX_status,
+    xBeeCapable,
+    RadioChangeFlag,
+    xBeeModuleOption,
 };
 
 /// How a row's value is read and what is done with it.
 enum class ImageRule : BYTE {
-    AsRead,        ///< the value as read
-    FailOutside,   ///< fail with the row's detail below a or above b
-    FailAbove,     ///< fail with the row's detail above a
-    Replace,       ///< a becomes b
+    AsRead,         ///< the value as read
+    FailOutside,    ///< fail with the row's detail below a or above b
+    FailAbove,      ///< fail with the row's detail above a
+    Replace,        ///< a becomes b
     ReplaceOutside, ///< below a or above b becomes c
-    KeepRange,     ///< a to b kept, anything else becomes 0
-    ZeroIfVariant, ///< the field (no byte read) becomes 0 when the hardware variant is 1 or 2
-    VariantPrefix, ///< the hardware variant; variant 2 sets the cache prefix "VQ3930_"
-    CommandType,   ///< SCommandType (no byte read): 2 when Firmware is above a (single precision), else 1
+    KeepRange,      ///< a to b kept, anything else becomes 0
+    ZeroIfVariant,  ///< the field (no byte read) becomes 0 when the hardware variant is 1 or 2
+    VariantPrefix,  ///< the hardware variant; variant 2 sets the cache prefix "VQ3930_"
+    CommandType,    ///< SCommandType (no byte read): 2 when Firmware is above a (single precision), else 1
     PagesByVariant, ///< SensorInfoPageNum: variant 2 fails above a with the detail, others above b with detail 2
-    AllFFZero,     ///< a 32-bit word that is 0 when its four bytes are 0xFF
-    AllFFOne,      ///< a float that is 1.0 when its four bytes are 0xFF, then as ReplaceOutside
-    OpenCircuit,   ///< kept from a to b inclusive or exactly -1.0, anything else becomes c
-    IfCapable,     ///< read only when KAVEX_capable is 1, else 0
-    Derived,       ///< no byte read: the field is derived from earlier ones (counts, texts, flags)
+    AllFFZero,      ///< a 32-bit word that is 0 when its four bytes are 0xFF
+    AllFFOne,       ///< a float that is 1.0 when its four bytes are 0xFF, then as ReplaceOutside
+    OpenCircuit,    ///< kept from a to b inclusive or exactly -1.0, anything else becomes c
+    IfCapable,      ///< read only when KAVEX_capable is 1, else 0
+    Derived,        ///< no byte read: the field is derived from earlier ones (counts, texts, flags)
 };
 
 /// Widths of image rows.
@@ -50,7 +89,7 @@ struct CImageRow {
     ImageWire wire;
     ImageRule rule;
     double a, b, c;
-    BYTE detail;  ///< failure detail of a check (5 to 14 on the VQ3520), detail2 for PagesByVariant's other case
+    BYTE detail; ///< failure detail of a check (5 to 14 on the VQ3520), detail2 for PagesByVariant's other case
     BYTE detail2;
 };
 

@@ -32,10 +32,22 @@ public:
     }
     int SetRadioCommandMode(int on) override { return readers::SetRadioCommandMode(Serial(), on); }
     int ReadRadioPresent() override { return readers::ReadRadioPresent(Serial()); }
-    int ReadRadioEncryptionType1() override { return readers::ReadRadioEncryption(Serial(), readers::kRadioFieldKind1); }
-    int ReadRadioEncryptionType2() override { return readers::ReadRadioEncryption(Serial(), readers::kRadioFieldKind2); }
-    int ReadRadioPowerLevelType1() override { return readers::ReadRadioPowerLevel(Serial(), readers::kRadioFieldKind1); }
-    int ReadRadioPowerLevelType2() override { return readers::ReadRadioPowerLevel(Serial(), readers::kRadioFieldKind2); }
+    int ReadRadioEncryptionType1() override
+    {
+        return readers::ReadRadioEncryption(Serial(), readers::kRadioFieldKind1);
+    }
+    int ReadRadioEncryptionType2() override
+    {
+        return readers::ReadRadioEncryption(Serial(), readers::kRadioFieldKind2);
+    }
+    int ReadRadioPowerLevelType1() override
+    {
+        return readers::ReadRadioPowerLevel(Serial(), readers::kRadioFieldKind1);
+    }
+    int ReadRadioPowerLevelType2() override
+    {
+        return readers::ReadRadioPowerLevel(Serial(), readers::kRadioFieldKind2);
+    }
     int ReadRadioRetries() override { return readers::ReadRadioRetries(Serial()); }
     int ReadRadioModuleInfo(CString& text) override { return readers::ReadRadioModuleInfo(Serial(), text); }
 
@@ -78,9 +90,15 @@ int CLogger::RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQui
     return readers::RunSettingsRead(ctx, profile, bQuiet != 0);
 }
 
-int CLogger::ReadSettingsImageVQ3520() { return RunSettingsReader(readers::ProfileVQ3520(), FALSE); }
+int CLogger::ReadSettingsImageVQ3520()
+{
+    return RunSettingsReader(readers::ProfileVQ3520(), FALSE);
+}
 
-int CLogger::RefreshSettingsImageVQ3520() { return RunSettingsReader(readers::ProfileVQ3520(), TRUE); }
+int CLogger::RefreshSettingsImageVQ3520()
+{
+    return RunSettingsReader(readers::ProfileVQ3520(), TRUE);
+}
 
 int CLogger::ReadStatus()
 {

@@ -101,9 +101,15 @@ int ReadRadioEncryption(CSerial& serial, int k)
     return 2;
 }
 
-int ReadRadioPowerLevel(CSerial& serial, int k) { return SmallNumber(serial, L"AT PL", k, 4); }
+int ReadRadioPowerLevel(CSerial& serial, int k)
+{
+    return SmallNumber(serial, L"AT PL", k, 4);
+}
 
-int ReadRadioRetries(CSerial& serial) { return SmallNumber(serial, L"AT RR", kRadioFieldKind2, 9); }
+int ReadRadioRetries(CSerial& serial)
+{
+    return SmallNumber(serial, L"AT RR", kRadioFieldKind2, 9);
+}
 
 int ReadRadioModuleInfo(CSerial& serial, CString& text)
 {

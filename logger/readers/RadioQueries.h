@@ -10,11 +10,11 @@
 
 namespace readers {
 
-int SetRadioCommandMode(CSerial& serial, int on);   ///< 1 answered; 0 (after 100 ms) not
-int ReadRadioPresent(CSerial& serial);               ///< 1 a module answers, 2 none, 0 no reply or no comma
-int ReadRadioEncryption(CSerial& serial, int field); ///< field 3 (kind 1) or 1 (kind 2): 1 on, 0 off, 2 unknown
-int ReadRadioPowerLevel(CSerial& serial, int field); ///< field 3 (kind 1) or 1 (kind 2): 0-4, -1 unknown
-int ReadRadioRetries(CSerial& serial);               ///< 0-9, -1 unknown
+int SetRadioCommandMode(CSerial& serial, int on);        ///< 1 answered; 0 (after 100 ms) not
+int ReadRadioPresent(CSerial& serial);                   ///< 1 a module answers, 2 none, 0 no reply or no comma
+int ReadRadioEncryption(CSerial& serial, int field);     ///< field 3 (kind 1) or 1 (kind 2): 1 on, 0 off, 2 unknown
+int ReadRadioPowerLevel(CSerial& serial, int field);     ///< field 3 (kind 1) or 1 (kind 2): 0-4, -1 unknown
+int ReadRadioRetries(CSerial& serial);                   ///< 0-9, -1 unknown
 int ReadRadioModuleInfo(CSerial& serial, CString& text); ///< module number with its text, or -1
 
 /// Field index (counted from 0) of the answers of module kind 1 and of kind 2.

@@ -32,29 +32,29 @@ constexpr int kBusDeviceIndexSize = 200; ///< registered bus devices the index t
 
 /// The decoded type-1 combined-status record ("LS 1 3 3").
 struct CCombinedStatus {
-    DWORD m_nStatusWord = 0;            ///< data bytes 0-3
-    DWORD m_nRecordCount = 0;           ///< data bytes 4-7
-    WORD m_nLastPage = 0;               ///< data bytes 8-9
-    signed char m_nIntervalIndex = 0;   ///< data byte 10
-    float m_fLTValue = 0.0f;            ///< data bytes 11-14
-    DWORD m_nClockSeconds = 0;          ///< data bytes 15-18: seconds since 2000-01-01 00:00:00
-    BYTE m_Tail[4] = {0, 0, 0, 0};      ///< data bytes 19-22
+    DWORD m_nStatusWord = 0;          ///< data bytes 0-3
+    DWORD m_nRecordCount = 0;         ///< data bytes 4-7
+    WORD m_nLastPage = 0;             ///< data bytes 8-9
+    signed char m_nIntervalIndex = 0; ///< data byte 10
+    float m_fLTValue = 0.0f;          ///< data bytes 11-14
+    DWORD m_nClockSeconds = 0;        ///< data bytes 15-18: seconds since 2000-01-01 00:00:00
+    BYTE m_Tail[4] = {0, 0, 0, 0};    ///< data bytes 19-22
 };
 
 /// The decoded type-2 combined-status record ("LS 2 20").
 struct CMemoryStatus {
-    int MemFirstPage = 0;          ///< data bytes 0-1; -1 when the pointers were invalid
-    int MemLastPage = 0;           ///< data bytes 2-3; -1 when the pointers were invalid
+    int MemFirstPage = 0;           ///< data bytes 0-1; -1 when the pointers were invalid
+    int MemLastPage = 0;            ///< data bytes 2-3; -1 when the pointers were invalid
     signed char MemPageRecords = 0; ///< data byte 4
-    DWORD MemRecordCount = 0;      ///< data bytes 5-8
-    signed char MemStatusByte = 0; ///< data byte 9
+    DWORD MemRecordCount = 0;       ///< data bytes 5-8
+    signed char MemStatusByte = 0;  ///< data byte 9
 };
 
 /// The buffers and counters the readers keep between reads (members of the connected-logger object).
 struct CReaderState {
-    BYTE m_statusBuffer[kStatusBufferSize] = {};    ///< combined-status replies (never the settings image)
-    int m_nImageReadFailures = 0;  ///< failed whole-image reads since the worker last cleared it
-    int m_nImageChunkFailures = 0; ///< consecutive failed chunks of the chunked image read
+    BYTE m_statusBuffer[kStatusBufferSize] = {}; ///< combined-status replies (never the settings image)
+    int m_nImageReadFailures = 0;                ///< failed whole-image reads since the worker last cleared it
+    int m_nImageChunkFailures = 0;               ///< consecutive failed chunks of the chunked image read
     int m_nSensorPageFailures = 0; ///< failed whole reads of page 0; at 2 or more pages are read in fragments
     int m_nSensorRecordOffset = 0; ///< bytes: offset in m_pageBuffer of the record being decoded
     CCombinedStatus m_combinedStatus;
@@ -81,13 +81,13 @@ public:
     /// The memory pointers from CPU RAM: 1 read and valid, -1 out of range (both pages -1), 0 a read failed.
     virtual int ReadMemoryPointersFromRam(int& firstPage, int& lastPage, BYTE& pageByte) = 0;
     // The logger's radio module, through the logger ("AT", "XBEE 2", "XINIT -2").
-    virtual int SetRadioCommandMode(int on) = 0;      ///< 1 answered, 0 not
-    virtual int ReadRadioPresent() = 0;               ///< 1 module answers, 2 none, 0 no reply
-    virtual int ReadRadioEncryptionType1() = 0;       ///< 1 on, 0 off, 2 not determined
-    virtual int ReadRadioEncryptionType2() = 0;       ///< as above
-    virtual int ReadRadioPowerLevelType1() = 0;       ///< 0-4, -1 not determined
-    virtual int ReadRadioPowerLevelType2() = 0;       ///< as above
-    virtual int ReadRadioRetries() = 0;               ///< 0-9, -1 not determined
+    virtual int SetRadioCommandMode(int on) = 0;        ///< 1 answered, 0 not
+    virtual int ReadRadioPresent() = 0;                 ///< 1 module answers, 2 none, 0 no reply
+    virtual int ReadRadioEncryptionType1() = 0;         ///< 1 on, 0 off, 2 not determined
+    virtual int ReadRadioEncryptionType2() = 0;         ///< as above
+    virtual int ReadRadioPowerLevelType1() = 0;         ///< 0-4, -1 not determined
+    virtual int ReadRadioPowerLevelType2() = 0;         ///< as above
+    virtual int ReadRadioRetries() = 0;                 ///< 0-9, -1 not determined
     virtual int ReadRadioModuleInfo(CString& text) = 0; ///< module number (text filled) or -1
 };
 
@@ -98,16 +98,16 @@ struct CReaderContext {
     CReaderState* pState = nullptr;
     BYTE* pImage = nullptr; ///< kSettingsImageSize bytes; bytes that a read does not reach keep earlier contents
     BYTE* pPage = nullptr;  ///< at least kSensorPageSize bytes: one sensor-configuration page
-    CLoggerRecord* pRecord = nullptr;          ///< the current record, filled in place
-    CSensorRecordList* pSensorsRead = nullptr; ///< sensors as read; owns what is appended
-    CSensorRecordList* pSensorsWork = nullptr; ///< their working copies; owns what is appended
-    CSensorRecordList* pBusRead = nullptr;     ///< bus nodes as read
-    CSensorRecordList* pBusWork = nullptr;     ///< their working copies
-    int* pBusDeviceIndex = nullptr;            ///< kBusDeviceIndexSize entries: node index of each registered device
-    CStringArray* pBusAddressTexts = nullptr;  ///< "%d" bus address of each registered device
+    CLoggerRecord* pRecord = nullptr;            ///< the current record, filled in place
+    CSensorRecordList* pSensorsRead = nullptr;   ///< sensors as read; owns what is appended
+    CSensorRecordList* pSensorsWork = nullptr;   ///< their working copies; owns what is appended
+    CSensorRecordList* pBusRead = nullptr;       ///< bus nodes as read
+    CSensorRecordList* pBusWork = nullptr;       ///< their working copies
+    int* pBusDeviceIndex = nullptr;              ///< kBusDeviceIndexSize entries: node index of each registered device
+    CStringArray* pBusAddressTexts = nullptr;    ///< "%d" bus address of each registered device
     CStringArray* pModBusAddressTexts = nullptr; ///< "%d" slave address of each Modbus node
-    CIntervalEntry* pScheduleRead = nullptr;   ///< INTERVAL_TABLE_SIZE entries
-    CIntervalEntry* pScheduleEdit = nullptr;   ///< INTERVAL_TABLE_SIZE entries
+    CIntervalEntry* pScheduleRead = nullptr;     ///< INTERVAL_TABLE_SIZE entries
+    CIntervalEntry* pScheduleEdit = nullptr;     ///< INTERVAL_TABLE_SIZE entries
     const CSweepRecord* pSweepPresetB = nullptr;
     const CSweepRecord* pSweepPresetC = nullptr;
     const CSweepRecord* pSweepPresetF = nullptr;

@@ -71,24 +71,35 @@ const CScanTimeRow kScanTimesVQ3520[] = {
     {SENSOR_LP_VQ3930, 1000, 750, false},
 };
 
-template <typename T, size_t N> constexpr size_t Count(const T (&)[N]) { return N; }
+template <typename T, size_t N> constexpr size_t Count(const T (&)[N])
+{
+    return N;
+}
 
 const CReaderProfile kProfileVQ3520 = {
     47,    // success code
     true,  // posts (10, detail)
     false, // success after "# 0"
-    kPrefixesVQ3520, Count(kPrefixesVQ3520), nullptr,
+    kPrefixesVQ3520,
+    Count(kPrefixesVQ3520),
+    nullptr,
     nullptr, // nothing after "# 20"
     1024,    // whole image 16-1024
     13,      // chunks at offsets 0 ... 960
-    kMapVQ3520, Count(kMapVQ3520),
-    kScanTimesVQ3520, Count(kScanTimesVQ3520),
+    kMapVQ3520,
+    Count(kMapVQ3520),
+    kScanTimesVQ3520,
+    Count(kScanTimesVQ3520),
     192, // label 192-223
-    nullptr, nullptr,
+    nullptr,
+    nullptr,
 };
 
 } // namespace
 
-const CReaderProfile& ProfileVQ3520() { return kProfileVQ3520; }
+const CReaderProfile& ProfileVQ3520()
+{
+    return kProfileVQ3520;
+}
 
 } // namespace readers

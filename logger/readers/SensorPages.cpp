@@ -25,15 +25,22 @@ struct KindDecoder {
 
 // Records of the digital-bus loggers go to the decoder of their kind byte; other kinds are skipped.
 const KindDecoder kVQ3690Kinds[] = {
-    {SENSOR_BUS_TILT_A, DecodeTiltNode},          {SENSOR_BUS_TILT_B, DecodeTiltNode},
-    {SENSOR_BUS_TILT_TEMP, DecodeTiltNode},       {SENSOR_BUS_TILT_EXTRA, DecodeTiltNode},
-    {SENSOR_BUS_THERM_ARRAY, DecodeThermarrayNode}, {SENSOR_BUS_PRESSURE, DecodePressureNode},
-    {SENSOR_BUS_CUSTOM, DecodeCustomNode},        {SENSOR_MODBUS, DecodeModBusNode},
+    {SENSOR_BUS_TILT_A, DecodeTiltNode},
+    {SENSOR_BUS_TILT_B, DecodeTiltNode},
+    {SENSOR_BUS_TILT_TEMP, DecodeTiltNode},
+    {SENSOR_BUS_TILT_EXTRA, DecodeTiltNode},
+    {SENSOR_BUS_THERM_ARRAY, DecodeThermarrayNode},
+    {SENSOR_BUS_PRESSURE, DecodePressureNode},
+    {SENSOR_BUS_CUSTOM, DecodeCustomNode},
+    {SENSOR_MODBUS, DecodeModBusNode},
 };
 const KindDecoder kVQ3810Kinds[] = {
-    {SENSOR_VW, DecodeVWSensor},           {SENSOR_THERMISTOR, DecodeVWSensor},
-    {SENSOR_NULL_CONFIG, DecodeVWSensor},  {SENSOR_BUS_TILT_A, DecodeTiltNodeVQ3810},
-    {SENSOR_BUS_TILT_B, DecodeTiltNodeVQ3810}, {SENSOR_BUS_TILT_TEMP, DecodeTiltNodeVQ3810},
+    {SENSOR_VW, DecodeVWSensor},
+    {SENSOR_THERMISTOR, DecodeVWSensor},
+    {SENSOR_NULL_CONFIG, DecodeVWSensor},
+    {SENSOR_BUS_TILT_A, DecodeTiltNodeVQ3810},
+    {SENSOR_BUS_TILT_B, DecodeTiltNodeVQ3810},
+    {SENSOR_BUS_TILT_TEMP, DecodeTiltNodeVQ3810},
 };
 
 enum class Recount { Analog, VQ3690, VQ3810 };
@@ -41,7 +48,7 @@ enum class Recount { Analog, VQ3690, VQ3810 };
 // The walk of one device type.
 struct PageWalk {
     int deviceTypes[3];
-    RecordDecoder every;       ///< decoder of every record, or null: by kind
+    RecordDecoder every; ///< decoder of every record, or null: by kind
     const KindDecoder* byKind;
     size_t nKinds;
     Recount recount;
@@ -59,10 +66,10 @@ const PageWalk kWalks[] = {
 };
 // The VQ3520 family: the VQ3930 variant has a decoder of its own, and each of its records that leaves the sum at 0
 // is reported.
-const PageWalk kWalkVQ3520 = {{DEVICE_VQ3520, DEVICE_VQ3170B, DEVICE_VQ3520B}, DecodeVWSensor, nullptr, 0,
-                              Recount::Analog};
-const PageWalk kWalkVQ3930 = {{DEVICE_VQ3520, DEVICE_VQ3170B, DEVICE_VQ3520B}, DecodeVQ3930Sensor, nullptr, 0,
-                              Recount::Analog};
+const PageWalk kWalkVQ3520 = {
+    {DEVICE_VQ3520, DEVICE_VQ3170B, DEVICE_VQ3520B}, DecodeVWSensor, nullptr, 0, Recount::Analog};
+const PageWalk kWalkVQ3930 = {
+    {DEVICE_VQ3520, DEVICE_VQ3170B, DEVICE_VQ3520B}, DecodeVQ3930Sensor, nullptr, 0, Recount::Analog};
 
 const PageWalk* WalkOf(const CReaderContext& ctx)
 {
@@ -85,9 +92,8 @@ PageRead ReadPage(const CReaderContext& ctx, int page)
     CReaderState& st = ctx.State();
     CSerial& serial = *ctx.pSerial;
     if (st.m_nSensorPageFailures < kWholePageFailuresBeforeFragments)
-        return serial.CmdReadPage(page, 1, ctx.pPage, 0, kSensorPageSize) == kSensorPageSize
-                   ? PageRead::Ok
-                   : PageRead::WholeFailed;
+        return serial.CmdReadPage(page, 1, ctx.pPage, 0, kSensorPageSize) == kSensorPageSize ? PageRead::Ok
+                                                                                             : PageRead::WholeFailed;
     for (int f = 0; f < kFragments; ++f) {
         const int first = f * kFragmentBytes;
         const int got = serial.CmdReadPageFragment(page, first, first + kFragmentBytes - 1, ctx.pPage + first, 0,
@@ -135,9 +141,9 @@ void RecountSensors(const CReaderContext& ctx, Recount recount)
     const CSensorRecordList& nodes = *ctx.pBusRead;
     switch (recount) {
     case Recount::VQ3690:
-        r.m_SensorNumIPIRead = CountKinds(nodes, {SENSOR_BUS_TILT_A, SENSOR_BUS_TILT_B, SENSOR_BUS_TILT_TEMP,
-                                                  SENSOR_BUS_THERM_ARRAY, SENSOR_BUS_PRESSURE, SENSOR_BUS_CUSTOM,
-                                                  SENSOR_MODBUS});
+        r.m_SensorNumIPIRead =
+            CountKinds(nodes, {SENSOR_BUS_TILT_A, SENSOR_BUS_TILT_B, SENSOR_BUS_TILT_TEMP, SENSOR_BUS_THERM_ARRAY,
+                               SENSOR_BUS_PRESSURE, SENSOR_BUS_CUSTOM, SENSOR_MODBUS});
         r.SensorNumIPI = r.m_SensorNumIPIRead;
         return;
     case Recount::VQ3810:
@@ -146,7 +152,8 @@ void RecountSensors(const CReaderContext& ctx, Recount recount)
         r.SensorNumIPI = r.m_SensorNumIPIRead;
         r.SensorNumVWT = r.m_SensorNumVWTRead;
         return;
-    case Recount::Analog: break;
+    case Recount::Analog:
+        break;
     }
     for (int i = 0; i < sensors.GetSize(); ++i) {
         const CSensorRecord& s = *sensors.GetAt(i);
@@ -161,13 +168,24 @@ void RecountSensors(const CReaderContext& ctx, Recount recount)
             ++r.m_SensorNumVWTRead;
             ++r.m_ChannelFlagsB[tag];
             break;
-        case SENSOR_TILT: ++r.m_SensorNumTiltRead; break;
+        case SENSOR_TILT:
+            ++r.m_SensorNumTiltRead;
+            break;
         case SENSOR_LP_ZELK:
-        case SENSOR_LP_VQ3930: ++r.m_SensorNumLPRead; break;
-        case SENSOR_CURRENT_LOOP: ++r.m_SensorNum420Read; break;
-        case SENSOR_STRAIN: ++r.m_SensorNumStrainRead; break;
-        case SENSOR_ACOUSTIC: ++r.m_SensorNumJEXRead; break;
-        default: break;
+        case SENSOR_LP_VQ3930:
+            ++r.m_SensorNumLPRead;
+            break;
+        case SENSOR_CURRENT_LOOP:
+            ++r.m_SensorNum420Read;
+            break;
+        case SENSOR_STRAIN:
+            ++r.m_SensorNumStrainRead;
+            break;
+        case SENSOR_ACOUSTIC:
+            ++r.m_SensorNumJEXRead;
+            break;
+        default:
+            break;
         }
     }
     r.SensorNumVWT = r.m_SensorNumVWTRead;
@@ -201,10 +219,17 @@ int ReadSensorPages(const CReaderContext& ctx)
 
     ctx.Pause(kPagePauseMs);
     switch (ReadPage(ctx, 0)) {
-    case PageRead::Ok: break;
-    case PageRead::WholeFailed: ++st.m_nSensorPageFailures; return -1;
-    case PageRead::FragmentEcho: ctx.Post(STATUS_PAGES_FAILED, FAIL_PAGE0_ECHO); return -1;
-    case PageRead::FragmentFailed: ctx.Post(STATUS_PAGES_FAILED, FAIL_PAGE0_FRAGMENT); return -1;
+    case PageRead::Ok:
+        break;
+    case PageRead::WholeFailed:
+        ++st.m_nSensorPageFailures;
+        return -1;
+    case PageRead::FragmentEcho:
+        ctx.Post(STATUS_PAGES_FAILED, FAIL_PAGE0_ECHO);
+        return -1;
+    case PageRead::FragmentFailed:
+        ctx.Post(STATUS_PAGES_FAILED, FAIL_PAGE0_FRAGMENT);
+        return -1;
     }
     st.m_nSensorRecordOffset = header;
     const PageWalk* walk = WalkOf(ctx);

@@ -85,8 +85,8 @@ int ImageReadStep(const CReaderContext& ctx, const CReaderProfile& p)
     CSerial& serial = *ctx.pSerial;
     CReaderState& st = ctx.State();
     if (st.m_nImageReadFailures < 2) {
-        const int got = serial.CmdReadBinaryXBEE(kSettingsImageBase, p.imageLast, ctx.pImage, false,
-                                                 kSettingsImageSize);
+        const int got =
+            serial.CmdReadBinaryXBEE(kSettingsImageBase, p.imageLast, ctx.pImage, false, kSettingsImageSize);
         if (got > 0)
             return 1;
         ++st.m_nImageReadFailures;
@@ -95,9 +95,9 @@ int ImageReadStep(const CReaderContext& ctx, const CReaderProfile& p)
     }
     for (int chunk = 0; chunk < p.chunkCount;) {
         const int offset = chunk * kChunkStride;
-        const int got = serial.CmdReadBinaryXBEE(kSettingsImageBase + offset, kSettingsImageBase + offset +
-                                                 kChunkBytes - 1, ctx.pImage + offset, false,
-                                                 kSettingsImageSize - offset);
+        const int got =
+            serial.CmdReadBinaryXBEE(kSettingsImageBase + offset, kSettingsImageBase + offset + kChunkBytes - 1,
+                                     ctx.pImage + offset, false, kSettingsImageSize - offset);
         if (got > 0) {
             st.m_nImageChunkFailures = 0;
             ++chunk;
@@ -130,7 +130,10 @@ void RadioStep(const CReaderContext& ctx)
         DecodeRadioBlock(ctx, kSettingsImageBase);
 }
 
-bool IsZero(BYTE b) { return b == 0; }
+bool IsZero(BYTE b)
+{
+    return b == 0;
+}
 
 // Empties the four lists and everything registered with the bus nodes, so nothing of an earlier logger survives.
 void ClearSensorsAndNodes(const CReaderContext& ctx)
@@ -197,10 +200,14 @@ void SweepStep(const CReaderContext& ctx)
 const CSweepRecord& SweepOf(const CReaderContext& ctx, const CSensorRecord& s)
 {
     switch (s.SweepType) {
-    case 2: return *ctx.pSweepPresetC;
-    case 5: return *ctx.pSweepPresetF;
-    case 6: return UsableSweep(s.m_CurrentSweep) ? s.m_CurrentSweep : *ctx.pSweepPresetB;
-    default: return *ctx.pSweepPresetB;
+    case 2:
+        return *ctx.pSweepPresetC;
+    case 5:
+        return *ctx.pSweepPresetF;
+    case 6:
+        return UsableSweep(s.m_CurrentSweep) ? s.m_CurrentSweep : *ctx.pSweepPresetB;
+    default:
+        return *ctx.pSweepPresetB;
     }
 }
 

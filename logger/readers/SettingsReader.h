@@ -24,10 +24,10 @@ namespace readers {
 
 /// Status codes the readers post with WM_LOGGER_STATUS.
 enum ReaderStatus {
-    STATUS_PROGRESS = 8,          ///< detail: percent of the sensor records decoded
-    STATUS_SETTINGS_FAILED = 10,  ///< detail: where (ReaderFailure)
+    STATUS_PROGRESS = 8,           ///< detail: percent of the sensor records decoded
+    STATUS_SETTINGS_FAILED = 10,   ///< detail: where (ReaderFailure)
     STATUS_IMAGE_READ_FAILED = 18, ///< detail: the new count of failed whole-image reads
-    STATUS_PAGES_FAILED = 47,     ///< the sensor page reader's own failures (details 15-17)
+    STATUS_PAGES_FAILED = 47,      ///< the sensor page reader's own failures (details 15-17)
 };
 
 /// Details of STATUS_SETTINGS_FAILED and of the page reader's failures.
@@ -46,9 +46,9 @@ enum ReaderFailure {
 /// One row of the scan-time table: what a sensor of that kind adds to the two sums, ms.
 struct CScanTimeRow {
     int kind;
-    int minimumMs;  ///< added to ScanTimeMin; kVWReadingTime: the VW reading time of the sensor's sweep
-    int warningMs;  ///< added to ScanTimeWarning
-    bool vw;        ///< a VW sensor: ScanTimeMin is at least kScanTimeVWFloor
+    int minimumMs; ///< added to ScanTimeMin; kVWReadingTime: the VW reading time of the sensor's sweep
+    int warningMs; ///< added to ScanTimeWarning
+    bool vw;       ///< a VW sensor: ScanTimeMin is at least kScanTimeVWFloor
 };
 constexpr int kVWReadingTime = -1;
 
@@ -61,8 +61,8 @@ struct CPrefixRow {
 /// Everything by which the model readers differ in the common procedure. The model readers are rows of data;
 /// what no field can say goes into the hooks (each may be null).
 struct CReaderProfile {
-    int successCode;        ///< posted (detail 0) after a successful connect-time read
-    bool postsDetails;      ///< the connect-time reader posts (10, detail) on its failures
+    int successCode;         ///< posted (detail 0) after a successful connect-time read
+    bool postsDetails;       ///< the connect-time reader posts (10, detail) on its failures
     bool successBeforeSleep; ///< the success code goes before "# 0" (else after it)
     const CPrefixRow* prefixes;
     size_t nPrefixes;

@@ -22,7 +22,10 @@ constexpr int kBetweenUnitCommandsMs = 200;
 // The combined-status reply in the buffer: a first byte, the length byte, the data, the sum.
 constexpr int kStatusDataIndex = 2;
 
-bool CombinedStatusFirmware(const CLoggerRecord& rec) { return FirmwareAbove(rec.Firmware, kCombinedStatusFirmware); }
+bool CombinedStatusFirmware(const CLoggerRecord& rec)
+{
+    return FirmwareAbove(rec.Firmware, kCombinedStatusFirmware);
+}
 
 // One combined-status exchange: the data bytes' length, or 0 when the exchange failed.
 int ReadCombined(const CReaderContext& ctx, int type)
@@ -35,25 +38,16 @@ int ReadCombined(const CReaderContext& ctx, int type)
 // The logger clock of the status: seconds since 2000 as a local time; false when the date does not validate.
 bool StatusClock(DWORD seconds, CTime& time)
 {
-    int year, month, day, hour, minute, second;
-    SecondsToDateTime2000(static_cast<int>(seconds), &year, &month, &day, &hour, &minute, &second);
-    if (month < 1 || month > 12)
-        month = 1;
-    if (day < 1 || day > 31)
-        day = 1;
-    if (hour < 0 || hour > 23)
-        hour = 0;
-    if (minute > 59)
-        minute = 0;
-    if (second > 59)
-        second = 0;
+    CLoggerDateTime t;
+    SecondsToDateTime2000(static_cast<int>(seconds), &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second);
+    t.Clamp();
     SYSTEMTIME st = {};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
+    st.wYear = static_cast<WORD>(t.year);
+    st.wMonth = static_cast<WORD>(t.month);
+    st.wDay = static_cast<WORD>(t.day);
+    st.wHour = static_cast<WORD>(t.hour);
+    st.wMinute = static_cast<WORD>(t.minute);
+    st.wSecond = static_cast<WORD>(t.second);
     if (!CDataConverter::ValidateSystemTime(&st))
         return false;
     time = CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, -1);

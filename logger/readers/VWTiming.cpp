@@ -11,7 +11,10 @@ namespace {
 constexpr double kLoggerClock = 7372800.0; // Hz: the logger's sweep counts periods of this clock
 
 // Period count of a frequency: the unsigned truncation of clock / (2 f) - 1.
-unsigned PeriodCount(int freq) { return static_cast<unsigned>(kLoggerClock / (2.0 * freq) - 1.0); }
+unsigned PeriodCount(int freq)
+{
+    return static_cast<unsigned>(kLoggerClock / (2.0 * freq) - 1.0);
+}
 
 } // namespace
 

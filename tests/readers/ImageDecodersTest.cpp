@@ -11,7 +11,10 @@
 
 namespace {
 
-const BYTE* Bytes(const std::string& s) { return reinterpret_cast<const BYTE*>(s.data()); }
+const BYTE* Bytes(const std::string& s)
+{
+    return reinterpret_cast<const BYTE*>(s.data());
+}
 
 TEST(ByteCursorTest, ReadsLittleEndianAndNeverPastTheEnd)
 {
@@ -128,8 +131,8 @@ TEST(StatusRecordTest, MemoryStatus_PagesAndCounts_Table)
         int result;
         int recordCount;
     } cases[] = {
-        {0, 8192, 5, 10, 1, 5},           {8193, 5, 5, 10, -1, 5},    {5, 8193, 5, 10, -1, 5},
-        {1, 2, 1000001, 10, 1, 0},        {1, 2, 0x80000000u, 10, -1, 0}, {1, 2, 5, 9, -1, 77},
+        {0, 8192, 5, 10, 1, 5},    {8193, 5, 5, 10, -1, 5},        {5, 8193, 5, 10, -1, 5},
+        {1, 2, 1000001, 10, 1, 0}, {1, 2, 0x80000000u, 10, -1, 0}, {1, 2, 5, 9, -1, 77},
     };
     for (const Case& c : cases) {
         std::string d(10, '\0');
@@ -220,8 +223,8 @@ TEST_F(ImageMapTest, BoardRevision_FailKeepsEarlierFields)
     img.U8(56, 11).F32(52, 2.11f);
     parts.rec.SensorInfoSize = -7;
     EXPECT_EQ(6, Decode());
-    EXPECT_EQ(parts.rec.SCommandType, 2); // set before the check failed
-    EXPECT_EQ(parts.rec.BoardRev, 11);    // the failing field keeps its value
+    EXPECT_EQ(parts.rec.SCommandType, 2);    // set before the check failed
+    EXPECT_EQ(parts.rec.BoardRev, 11);       // the failing field keeps its value
     EXPECT_EQ(parts.rec.SensorInfoSize, -7); // nothing after it was decoded
     img.U8(56, 3).F32(52, 2.1f);
     EXPECT_EQ(0, Decode());

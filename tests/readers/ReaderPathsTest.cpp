@@ -157,8 +157,7 @@ TEST_F(ReaderPathsTest, VQ3930_LinearPotentiometers)
 {
     sim::SimSettingsFixture f;
     f.variant = 2;
-    f.sensors = {SimSensorRecord(11).Label("LP 1").F32(4, 100.0f).F32(44, 50.0f),
-                 SimSensorRecord(1).Label("dropped")};
+    f.sensors = {SimSensorRecord(11).Label("LP 1").F32(4, 100.0f).F32(44, 50.0f), SimSensorRecord(1).Label("dropped")};
     Use(f, DEVICE_VQ3520B);
     ASSERT_EQ(1, Read());
     EXPECT_EQ(parts.rec.m_FilePrefix, L"VQ3930_");

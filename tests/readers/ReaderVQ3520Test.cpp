@@ -22,10 +22,7 @@ protected:
                      SimSensorRecord::Thermistor("Air", 2), SimSensorRecord::NullConfig()};
         return f;
     }
-    int Read(bool quiet = false)
-    {
-        return readers::RunSettingsRead(parts.ctx, readers::ProfileVQ3520(), quiet);
-    }
+    int Read(bool quiet = false) { return readers::RunSettingsRead(parts.ctx, readers::ProfileVQ3520(), quiet); }
 };
 
 TEST_F(ReaderVQ3520Test, Success_CommandsPostsRecordAndLists)
@@ -37,7 +34,7 @@ TEST_F(ReaderVQ3520Test, Success_CommandsPostsRecordAndLists)
     std::vector<std::string> cmds = sim.Commands();
     cmds.erase(std::remove_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("RE ", 0) == 0; }),
                cmds.end());
-    const std::vector<std::string> expected = {"#",     "# 20",    "REB 0010-0400", "RPB 0", "RPB 1",
+    const std::vector<std::string> expected = {"#",        "# 20", "REB 0010-0400", "RPB 0", "RPB 1",
                                                "LS 1 3 3", "ML",   "B 3",           "# 0"};
     EXPECT_EQ(cmds, expected);
     EXPECT_EQ(CommandsStarting("RE ").size(), 8u); // 838-841 and 833-836
@@ -127,43 +124,73 @@ TEST_F(ReaderVQ3520Test, Failures_EachDetail_Table)
     const auto noFault = [](sim::SimLogger&, readerstest::LoggerParts&) {};
     const Case cases[] = {
         {"device type", none, noFault, DEVICE_TILT_L, {{10, 1}}},
-        {"no wake", none, [](sim::SimLogger& s, readerstest::LoggerParts&) {
-             s.InjectFault("#", sim::SimFault::NoReply(), -1);
-         }, DEVICE_VQ3520, {{10, 2}}},
-        {"whole image", none, [](sim::SimLogger& s, readerstest::LoggerParts&) {
-             s.InjectFault("REB", sim::SimFault::BadCheckByte(), 1);
-         }, DEVICE_VQ3520, {{18, 1}, {10, 3}}},
+        {"no wake",
+         none,
+         [](sim::SimLogger& s, readerstest::LoggerParts&) { s.InjectFault("#", sim::SimFault::NoReply(), -1); },
+         DEVICE_VQ3520,
+         {{10, 2}}},
+        {"whole image",
+         none,
+         [](sim::SimLogger& s, readerstest::LoggerParts&) { s.InjectFault("REB", sim::SimFault::BadCheckByte(), 1); },
+         DEVICE_VQ3520,
+         {{18, 1}, {10, 3}}},
         {"firmware", [](sim::SimSettingsFixture& f) { f.firmware = 10.01; }, noFault, DEVICE_VQ3520, {{10, 5}}},
         {"board revision", [](sim::SimSettingsFixture& f) { f.image.U8(56, 11); }, noFault, DEVICE_VQ3520, {{10, 6}}},
         {"record size", [](sim::SimSettingsFixture& f) { f.sensorInfoSize = 105; }, noFault, DEVICE_VQ3520, {{10, 7}}},
-        {"records per page", [](sim::SimSettingsFixture& f) { f.sensorsPerPage = 6; }, noFault, DEVICE_VQ3520,
+        {"records per page",
+         [](sim::SimSettingsFixture& f) { f.sensorsPerPage = 6; },
+         noFault,
+         DEVICE_VQ3520,
          {{10, 8}}},
-        {"pages of a VQ3930", [](sim::SimSettingsFixture& f) { f.variant = 2; f.sensorPages = 5; }, noFault,
-         DEVICE_VQ3520, {{10, 9}}},
+        {"pages of a VQ3930",
+         [](sim::SimSettingsFixture& f) {
+             f.variant = 2;
+             f.sensorPages = 5;
+         },
+         noFault,
+         DEVICE_VQ3520,
+         {{10, 9}}},
         {"pages", [](sim::SimSettingsFixture& f) { f.sensorPages = 4; }, noFault, DEVICE_VQ3520, {{10, 10}}},
-        {"memory pages", [](sim::SimSettingsFixture& f) { f.image.U16(48, 8193); }, noFault, DEVICE_VQ3520,
-         {{10, 11}}},
-        {"page header", [](sim::SimSettingsFixture& f) { f.sensorHeaderSize = 9; }, noFault, DEVICE_VQ3520,
-         {{10, 12}}},
-        {"sensor count", [](sim::SimSettingsFixture& f) { f.sensorCount = 171; }, noFault, DEVICE_VQ3520,
-         {{10, 13}}},
-        {"largest sensor count", [](sim::SimSettingsFixture& f) { f.maxSensors = 171; }, noFault, DEVICE_VQ3520,
+        {"memory pages", [](sim::SimSettingsFixture& f) { f.image.U16(48, 8193); }, noFault, DEVICE_VQ3520, {{10, 11}}},
+        {"page header", [](sim::SimSettingsFixture& f) { f.sensorHeaderSize = 9; }, noFault, DEVICE_VQ3520, {{10, 12}}},
+        {"sensor count", [](sim::SimSettingsFixture& f) { f.sensorCount = 171; }, noFault, DEVICE_VQ3520, {{10, 13}}},
+        {"largest sensor count",
+         [](sim::SimSettingsFixture& f) { f.maxSensors = 171; },
+         noFault,
+         DEVICE_VQ3520,
          {{10, 14}}},
-        {"page 0 fragment echo", none, [](sim::SimLogger& s, readerstest::LoggerParts& p) {
+        {"page 0 fragment echo",
+         none,
+         [](sim::SimLogger& s, readerstest::LoggerParts& p) {
              p.state.m_nSensorPageFailures = 2;
              s.InjectFault("RPB 0", sim::SimFault::BadEcho(), 1);
-         }, DEVICE_VQ3520, {{47, 15}}},
-        {"page 0 fragment short", none, [](sim::SimLogger& s, readerstest::LoggerParts& p) {
+         },
+         DEVICE_VQ3520,
+         {{47, 15}}},
+        {"page 0 fragment short",
+         none,
+         [](sim::SimLogger& s, readerstest::LoggerParts& p) {
              p.state.m_nSensorPageFailures = 2;
              s.InjectFault("RPB 0 84", sim::SimFault::ShortBlock(10), 1);
-         }, DEVICE_VQ3520, {{47, 16}}},
-        {"later page", none, [](sim::SimLogger& s, readerstest::LoggerParts&) {
+         },
+         DEVICE_VQ3520,
+         {{47, 16}}},
+        {"later page",
+         none,
+         [](sim::SimLogger& s, readerstest::LoggerParts&) {
              s.InjectFault("RPB 1", sim::SimFault::ShortBlock(100), 1);
-         }, DEVICE_VQ3520, {{8, 25}, {8, 50}, {8, 75}, {47, 17}}},
-        {"status", none, [](sim::SimLogger& s, readerstest::LoggerParts&) {
-             s.InjectFault("LS", sim::SimFault::NoReply(), -1);
-         }, DEVICE_VQ3520, {{8, 25}, {8, 50}, {8, 75}, {8, 100}, {10, 17}}},
-        {"status record short", [](sim::SimSettingsFixture& f) { f.statusLength = 20; }, noFault, DEVICE_VQ3520,
+         },
+         DEVICE_VQ3520,
+         {{8, 25}, {8, 50}, {8, 75}, {47, 17}}},
+        {"status",
+         none,
+         [](sim::SimLogger& s, readerstest::LoggerParts&) { s.InjectFault("LS", sim::SimFault::NoReply(), -1); },
+         DEVICE_VQ3520,
+         {{8, 25}, {8, 50}, {8, 75}, {8, 100}, {10, 17}}},
+        {"status record short",
+         [](sim::SimSettingsFixture& f) { f.statusLength = 20; },
+         noFault,
+         DEVICE_VQ3520,
          {{8, 25}, {8, 50}, {8, 75}, {8, 100}, {10, 17}}},
     };
     for (const Case& c : cases) {

@@ -112,10 +112,22 @@ public:
     }
     int SetRadioCommandMode(int on) override { return readers::SetRadioCommandMode(m_serial, on); }
     int ReadRadioPresent() override { return readers::ReadRadioPresent(m_serial); }
-    int ReadRadioEncryptionType1() override { return readers::ReadRadioEncryption(m_serial, readers::kRadioFieldKind1); }
-    int ReadRadioEncryptionType2() override { return readers::ReadRadioEncryption(m_serial, readers::kRadioFieldKind2); }
-    int ReadRadioPowerLevelType1() override { return readers::ReadRadioPowerLevel(m_serial, readers::kRadioFieldKind1); }
-    int ReadRadioPowerLevelType2() override { return readers::ReadRadioPowerLevel(m_serial, readers::kRadioFieldKind2); }
+    int ReadRadioEncryptionType1() override
+    {
+        return readers::ReadRadioEncryption(m_serial, readers::kRadioFieldKind1);
+    }
+    int ReadRadioEncryptionType2() override
+    {
+        return readers::ReadRadioEncryption(m_serial, readers::kRadioFieldKind2);
+    }
+    int ReadRadioPowerLevelType1() override
+    {
+        return readers::ReadRadioPowerLevel(m_serial, readers::kRadioFieldKind1);
+    }
+    int ReadRadioPowerLevelType2() override
+    {
+        return readers::ReadRadioPowerLevel(m_serial, readers::kRadioFieldKind2);
+    }
     int ReadRadioRetries() override { return readers::ReadRadioRetries(m_serial); }
     int ReadRadioModuleInfo(CString& text) override { return readers::ReadRadioModuleInfo(m_serial, text); }
 

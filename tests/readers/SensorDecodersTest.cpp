@@ -94,8 +94,8 @@ TEST_F(SensorDecodersTest, VW_FieldsAndLimits)
     const CSensorRecord& s = Last();
     EXPECT_EQ(s.SensorLabel, L"Pile 1");
     EXPECT_FLOAT_EQ(s.m_Calibration.LinearCal, 0.0123f);
-    EXPECT_EQ(s.m_Calibration.PolyC, 0.0f);      // 2e7 out of range
-    EXPECT_EQ(s.m_Calibration.TempCal, 0.0f);    // NaN counts as out of range
+    EXPECT_EQ(s.m_Calibration.PolyC, 0.0f);       // 2e7 out of range
+    EXPECT_EQ(s.m_Calibration.TempCal, 0.0f);     // NaN counts as out of range
     EXPECT_EQ(s.m_Calibration.TempInitial, 0.0f); // so does an infinity
     EXPECT_EQ(s.m_Calibration.UnitsType, 0);
     EXPECT_EQ(s.ThermType, 0);
@@ -119,7 +119,9 @@ TEST_F(SensorDecodersTest, Labels_Table)
     } cases[] = {
         {std::string("\0ABC", 4), L""},
         {"ABCDE\0", L"ABCDE"},
-        {"AB\x7F" "CD", L"AB"},
+        {"AB\x7F"
+         "CD",
+         L"AB"},
         {"0123456789ABCDEF", L"0123456789ABCDEF"},
     };
     for (const Case& c : cases) {

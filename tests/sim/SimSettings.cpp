@@ -22,7 +22,10 @@ uint32_t Bits(float f)
     return u;
 }
 
-bool Leap(int year) { return (year - 2000) % 4 == 0; }
+bool Leap(int year)
+{
+    return (year - 2000) % 4 == 0;
+}
 
 } // namespace
 
@@ -94,7 +97,10 @@ SimSensorRecord SimSensorRecord::Thermistor(const std::string& label, int channe
     return r.F32(0, 0.0f).F32(4, 0.0f);
 }
 
-SimSensorRecord SimSensorRecord::NullConfig() { return SimSensorRecord(8); }
+SimSensorRecord SimSensorRecord::NullConfig()
+{
+    return SimSensorRecord(8);
+}
 
 // ---- The image ------------------------------------------------------------------------------------------------
 
@@ -118,12 +124,16 @@ SimSettingsImage& SimSettingsImage::U32(int address, uint32_t value)
     return *this;
 }
 
-SimSettingsImage& SimSettingsImage::F32(int address, float value) { return U32(address, Bits(value)); }
+SimSettingsImage& SimSettingsImage::F32(int address, float value)
+{
+    return U32(address, Bits(value));
+}
 
 SimSettingsImage& SimSettingsImage::Text(int address, const std::string& text, int width)
 {
     for (int i = 0; i < width; ++i)
-        U8(address + i, i < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[static_cast<size_t>(i)]) : 0);
+        U8(address + i,
+           i < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[static_cast<size_t>(i)]) : 0);
     return *this;
 }
 
@@ -134,26 +144,55 @@ SimSettingsFixture::SimSettingsFixture()
     clockSeconds = SimSeconds2000(2024, 2, 3, 4, 5, 6);
     image.Text(16, "VQ-4711", 16)
         .U8(38, variant)
-        .U8(56, 3)           // board revision
-        .U16(48, 8192)       // memory pages
-        .U32(61, 0)          // error word
+        .U8(56, 3)            // board revision
+        .U16(48, 8192)        // memory pages
+        .U32(61, 0)           // error word
         .U32(106, 0xFFFFFFFF) // second error word erased
-        .U16(70, 38)         // record length
-        .U16(72, 13)         // records per page
-        .U32(76, 5)          // sensor configuration updates
-        .U8(75, 0).U8(87, 1).U8(88, 2).U8(89, 3).U8(90, 4).U8(91, 5)
-        .U8(110, 1)          // battery type
-        .U8(105, 0)          // no load cells
-        .U8(191, 2)          // delay before a scan
-        .F32(240, 1937320.0f).F32(244, 1.5f).F32(248, 1.0f)
-        .U8(644, 100)        // thermistor reading delay
-        .U8(268, 1).U8(269, 0).U16(270, 3)
-        .U8(283, 1).U8(301, 0)
-        .U8(458, 0).U8(449, 0).U8(438, 0).U8(464, 0).U8(454, 0)
+        .U16(70, 38)          // record length
+        .U16(72, 13)          // records per page
+        .U32(76, 5)           // sensor configuration updates
+        .U8(75, 0)
+        .U8(87, 1)
+        .U8(88, 2)
+        .U8(89, 3)
+        .U8(90, 4)
+        .U8(91, 5)
+        .U8(110, 1) // battery type
+        .U8(105, 0) // no load cells
+        .U8(191, 2) // delay before a scan
+        .F32(240, 1937320.0f)
+        .F32(244, 1.5f)
+        .F32(248, 1.0f)
+        .U8(644, 100) // thermistor reading delay
+        .U8(268, 1)
+        .U8(269, 0)
+        .U16(270, 3)
+        .U8(283, 1)
+        .U8(301, 0)
+        .U8(458, 0)
+        .U8(449, 0)
+        .U8(438, 0)
+        .U8(464, 0)
+        .U8(454, 0)
         .Text(192, "Dam crest", 32)
-        .U8(115, 2).U16(116, 1400).U16(118, 3000).U16(120, 9).U16(122, 75).U16(124, 500).U16(126, 100)
-        .U8(303, 1).U8(304, 1).U8(305, 0).U8(306, 0).U16(307, 16)
-        .U8(256, 13).U8(257, 5).U8(258, 6).U8(259, 7).U8(260, 8).U8(261, 9)
+        .U8(115, 2)
+        .U16(116, 1400)
+        .U16(118, 3000)
+        .U16(120, 9)
+        .U16(122, 75)
+        .U16(124, 500)
+        .U16(126, 100)
+        .U8(303, 1)
+        .U8(304, 1)
+        .U8(305, 0)
+        .U8(306, 0)
+        .U16(307, 16)
+        .U8(256, 13)
+        .U8(257, 5)
+        .U8(258, 6)
+        .U8(259, 7)
+        .U8(260, 8)
+        .U8(261, 9)
         .U8(837, 0);
     for (int i = 0; i < 40; ++i)
         image.U8(768 + i, 0x82);
@@ -211,9 +250,8 @@ void RegisterSettingsCommands(SimLogger& logger, const SimRadioAnswers& radio)
     const SimHandler echo = [](SimLogger&, const SimCommand&, SimReply&) {};
     logger.RegisterCommand("TU", echo);
     logger.RegisterCommand("VWU", echo);
-    logger.RegisterCommand("XBEE", [radio](SimLogger&, const SimCommand&, SimReply& r) {
-        r.echo += radio.present ? ",1," : ",0,";
-    });
+    logger.RegisterCommand(
+        "XBEE", [radio](SimLogger&, const SimCommand&, SimReply& r) { r.echo += radio.present ? ",1," : ",0,"; });
     logger.RegisterCommand("AT", [radio](SimLogger&, const SimCommand& c, SimReply& r) {
         const std::string what = c.args.empty() ? "" : c.args[0];
         // The module's answers, as the logger passes them on: the field a module kind reads is the second or the

@@ -64,11 +64,11 @@ public:
 
 /// What the logger's radio module answers through the logger.
 struct SimRadioAnswers {
-    bool present = true;  ///< "XBEE 2" answers ",1," (else ",0,")
-    int encryption = 1;   ///< "AT EE" fields
-    int powerLevel = 3;   ///< "AT PL" fields
-    int retries = 4;      ///< "AT RR" field
-    int moduleNumber = 17;              ///< "XINIT -2" answer line: number, text
+    bool present = true;   ///< "XBEE 2" answers ",1," (else ",0,")
+    int encryption = 1;    ///< "AT EE" fields
+    int powerLevel = 3;    ///< "AT PL" fields
+    int retries = 4;       ///< "AT RR" field
+    int moduleNumber = 17; ///< "XINIT -2" answer line: number, text
     std::string moduleText = "XB24 V1";
 };
 
