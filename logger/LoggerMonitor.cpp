@@ -9,6 +9,7 @@
 #include "logger/Logger.h"
 #include "logger/MonitorProtocol.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -458,4 +459,10 @@ int CLogger::GetTerminalStatus() const
 {
     std::lock_guard<std::mutex> lock(m_SpecialLock);
     return m_CurrentRecord.m_nTerminalStatus;
+}
+
+void CLogger::SetMainWndForTest(CWnd* pWnd)
+{
+    m_pMainWnd = pWnd;
+    m_hMainWnd = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
 }

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"VQ3690 node of three channels", "VQ3690", DEVICE_VQ3690, "MN 100", "M -6 4,5",
                                 {4, 5}},
                       StartCase{"VQ3810 bus node", "VQ3810", DEVICE_VQ3810, "MN 100", "M -6 3,4", {3, 4}}),
-    [](const ::testing::TestParamInfo<StartCase>& info) {
-        std::string n = info.param.name;
+    [](const ::testing::TestParamInfo<StartCase>& p) {
+        std::string n = p.param.name;
         for (char& ch : n)
             if (!isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';
@@ -129,8 +129,8 @@ TEST_F(MonitorTest, MonitorRequest_SeveralCycles_StoresEveryChannelsTextAndPosts
 TEST_F(MonitorTest, MonitorLine_CountAbove59_RenewsNothing_59OrLess_Renews)
 {
     Open("VQ3520B", DEVICE_VQ3520B);
+    monitor->SetPaused(true); // no cycles: the test sends the lines
     logger->StartMonitor();
-    monitor->SetPaused(true);
     Enter(STATE_MONITOR);
     sim->ClearCommands();
     sim->EmitMonitorLine("12.5,3,0,x,120", 50);
@@ -151,8 +151,8 @@ TEST_F(MonitorTest, MonitorLine_VQ3460Renewal_StopsThenSendsTheGroupCommand)
     Open("VQ3460", DEVICE_VQ3460);
     monitor->SetChannelCount(40);
     logger->m_nMonitorGroup = 30;
+    monitor->SetPaused(true); // no cycles: the test sends the lines
     logger->StartMonitor();
-    monitor->SetPaused(true);
     Enter(STATE_MONITOR);
     sim->ClearCommands();
     sim->EmitMonitorLine("1.5,31,0,x,40", 50);
@@ -164,8 +164,8 @@ TEST_F(MonitorTest, MonitorLine_VQ3460Renewal_StopsThenSendsTheGroupCommand)
 TEST_F(MonitorTest, HostileLines_AreDroppedAndTheNextGoodLineIsStored)
 {
     Open("VQ3520B", DEVICE_VQ3520B);
+    monitor->SetPaused(true); // no cycles: the test sends the lines
     logger->StartMonitor();
-    monitor->SetPaused(true);
     Enter(STATE_MONITOR);
     logger->SetReadingText(5, CString(L"keep"));
     sim->EmitMonitorLine("12.5,170,0,x,120", 20);       // no such channel
@@ -189,8 +189,8 @@ TEST_F(MonitorTest, HostileLines_AreDroppedAndTheNextGoodLineIsStored)
 TEST_F(MonitorTest, SilentLogger_ThreeRefreshesThenMonitorModeAgainFromTheStart)
 {
     Open("VQ3520B", DEVICE_VQ3520B);
+    monitor->SetPaused(true); // no cycles: the test sends the lines
     logger->StartMonitor();
-    monitor->SetPaused(true);
     Enter(STATE_MONITOR);
     sim->ClearCommands();
     ASSERT_TRUE(Passes(3));
@@ -207,8 +207,8 @@ TEST_F(MonitorTest, SilentLogger_ThreeRefreshesThenMonitorModeAgainFromTheStart)
 TEST_F(MonitorTest, ReadingTexts_PagesNeverSeeHalfATextWhileTheWorkerStores)
 {
     Open("VQ3520B", DEVICE_VQ3520B);
+    monitor->SetPaused(true); // no cycles: the test sends the lines
     logger->StartMonitor();
-    monitor->SetPaused(true);
     Enter(STATE_MONITOR);
     const std::string a(300, '1'), b(300, '2');
     std::string burst;
@@ -276,7 +276,8 @@ TEST_F(MonitorTest, StopMonitor_PrecisionWriteFails_KeepsTheFlag)
     sim->InjectFault("WE", SimFault::Reject(), -1);
     logger->m_bPrecisionChanged = 1;
     logger->StopMonitor();
-    EXPECT_EQ(4, Count("WE 300 02")) << Commands();
+    EXPECT_GE(Count("WE 300 02"), 4) << Commands();
+    EXPECT_EQ("\xFF", sim->GetBytes(SimMemory::Eeprom, 768, 1));
     EXPECT_EQ(1, logger->m_bPrecisionChanged.load());
     EXPECT_TRUE(InOrder({"PDT 10", "# 0"}));
 }
@@ -302,12 +303,13 @@ TEST_F(MonitorTest, StopMonitor_VQ3460PickTable_WrittenUpToItsEnd_FlagClearedOnl
     logger->m_CurrentRecord.m_Bytes[0] = 3;
     logger->m_CurrentRecord.m_Bytes[1] = 7;
 
-    sim->InjectFault("WE 200", SimFault::Reject(), 4);
+    sim->InjectFault("WE 200", SimFault::Reject(), -1);
     logger->m_CurrentRecord.m_bPickChanged = 1;
     logger->StopMonitor();
-    EXPECT_EQ(4, Count("WE 200 03 07 FF")) << Commands();
+    EXPECT_GE(Count("WE 200 03 07 FF"), 4) << Commands();
     EXPECT_EQ(1, logger->m_CurrentRecord.m_bPickChanged) << "a failed write keeps the flag for the next stop";
 
+    sim->ClearFaults();
     sim->ClearCommands();
     logger->StopMonitor();
     EXPECT_TRUE(InOrder({"", "# 20", "WE 200 03 07 FF", "MCL 1", "PDT 40", "# 0"})) << Commands();

@@ -57,6 +57,7 @@ struct SimMonitor::State {
     std::mutex lock;
     std::condition_variable changed;
     bool quit = false;
+    int generation = 0; // changes with every change the cycle thread must look at
 
     int periodMs = 1000;
     int channelCount = 10;
@@ -91,6 +92,7 @@ struct SimMonitor::State {
         hashPending = hash;
         count = startCount;
         nextCycle = GetTickCount() + static_cast<DWORD>(periodMs);
+        ++generation;
         changed.notify_all();
     }
 
@@ -297,7 +299,8 @@ SimMonitor::SimMonitor(SimLogger& logger) : m_logger(logger), m_state(std::make_
                 }
                 wait = static_cast<DWORD>(left);
             }
-            platform::WaitOnCondition(st->changed, lk, wait, [&] { return st->quit; });
+            const int seen = st->generation;
+            platform::WaitOnCondition(st->changed, lk, wait, [&] { return st->quit || st->generation != seen; });
         }
     });
 }
@@ -317,6 +320,7 @@ SimMonitor::~SimMonitor()
     {                                                                                                                  \
         std::lock_guard<std::mutex> g(m_state->lock);                                                                  \
         body;                                                                                                          \
+        ++m_state->generation;                                                                                         \
     }                                                                                                                  \
     m_state->changed.notify_all();
 
