@@ -71,6 +71,7 @@ struct SimMonitor::State {
     int count = 0;
     int cycle = 0;
     DWORD nextCycle = 0;
+    DWORD runStart = 0;
     int cyclesSent = 0;
     int linesSent = 0;
     int mn = -1;
@@ -84,14 +85,17 @@ struct SimMonitor::State {
     std::vector<int> ipia;
     std::vector<std::string> tadp = {"TADP 1,0", "TADP 2,0"};
 
-    // Starts a run over chans (lock held).
+    // Starts a run over chans (lock held). A run that is renewed keeps the logger's cycle clock.
     void Start(std::vector<int> chans, bool hash)
     {
         channels = std::move(chans);
-        monitoring = true;
         hashPending = hash;
         count = startCount;
-        nextCycle = GetTickCount() + static_cast<DWORD>(periodMs);
+        if (!monitoring) {
+            runStart = GetTickCount();
+            nextCycle = runStart + static_cast<DWORD>(periodMs);
+        }
+        monitoring = true;
         ++generation;
         changed.notify_all();
     }
@@ -355,6 +359,7 @@ int SimMonitor::CyclesSent() const { SIM_MONITOR_GET(m_state->cyclesSent) }
 int SimMonitor::LinesSent() const { SIM_MONITOR_GET(m_state->linesSent) }
 int SimMonitor::MonitorCount() const { SIM_MONITOR_GET(m_state->mn) }
 int SimMonitor::PowerDownTime() const { SIM_MONITOR_GET(m_state->pdt) }
+DWORD SimMonitor::RunStartTick() const { SIM_MONITOR_GET(m_state->runStart) }
 std::vector<int> SimMonitor::LastIpia() const { SIM_MONITOR_GET(m_state->ipia) }
 
 #undef SIM_MONITOR_GET

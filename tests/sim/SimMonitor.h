@@ -11,7 +11,7 @@
 //   While monitor mode runs, one cycle is sent per period of the platform clock: for each monitored channel (in
 //   order, below the channel count) one line "*" value "," channel ",0,A," count CR LF. The count starts at the MN
 //   value and falls by one each cycle; a cycle that would send a count below 0 ends monitor mode (the logger's own
-//   time-out). A new "M" restarts the count.
+//   time-out). An "M" while monitor mode runs restarts the count and keeps the cycle clock.
 // - The empty line: while monitor mode runs it ends it and answers CR LF "Stop" CR LF; otherwise the banner. On the
 //   VQ3810 the handheld sends a lone "#" without CR after its monitor command; the simulator takes a line "#" that
 //   arrives while that monitor runs as the empty line it precedes.
@@ -29,6 +29,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/WinTypes.h"
 
 namespace sim {
 
@@ -67,6 +69,8 @@ public:
     int CyclesSent() const;
     /// Lines sent since construction.
     int LinesSent() const;
+    /// Platform tick at which the running (or last) monitor run began: its first cycle follows one period later.
+    DWORD RunStartTick() const;
     /// Last "MN" and "PDT" values (-1 before any).
     int MonitorCount() const;
     int PowerDownTime() const;
