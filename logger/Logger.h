@@ -106,6 +106,16 @@ enum LoggerRequestCode : DWORD {
     REQUEST_END_WORKER = 0x40000000,      ///< close the port and end the worker
 };
 
+/// What each of the battery values of the current record (CLoggerRecordFields::m_BatteryValues) holds. The texts:
+/// m_BatteryText1 the voltage as the logger sent it, m_BatteryText2 the life with "%", m_BatteryText3 the lowest
+/// extra value ("%.2f"; "- - -" when "B 3" gave none, "N/A" after "B").
+enum BatteryValue {
+    BATTERY_VOLTAGE = 0, ///< volts
+    BATTERY_LIFE = 1,    ///< per cent remaining
+    BATTERY_MIN = 2,     ///< lowest extra value of "B 3"; 99.0 when there is none
+    BATTERY_MID = 3,     ///< the value between voltage and life in "B 3"
+};
+
 /// The memory-status record: what the combined status read reports of the memory ring.
 struct CMemoryStatusRecord {
     int m_nFirstPage = 0;       ///< first data page
