@@ -207,6 +207,9 @@ private:
     /// One detection line into its channel's record; 1 complete, 0 not (a silent window adds 1 to m_nRetry).
     int ReadDetectLine();
     void BusStringStep();        // 66, 67
+    /// Parses the reply buffer of the last bus command (it reads nothing from the port): 1 when it holds a usable
+    /// value (the bus result and m_nCommandResult 1), else 0; a "?" or a missing comma adds 1 to m_nRetry.
+    int ParseBusReply();
     void TerminalStep();         // 68
     void TadpStep();             // 69
 };

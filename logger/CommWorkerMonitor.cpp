@@ -145,10 +145,15 @@ int CCommWorker::ReadDetectLine()
 
 // ---- Bus strings (states 66 and 67) -------------------------------------------------------------------------------
 
+int CCommWorker::ParseBusReply()
+{
+    return m_pLogger->ParseBusResult(&m_nRetry);
+}
+
 void CCommWorker::BusStringStep()
 {
     CLogger& logger = *m_pLogger;
-    if (logger.ParseBusResult(&m_nRetry)) {
+    if (ParseBusReply()) {
         m_nRetry = 0;
         logger.m_nCommandResult = kCommandDone;
         SwitchNow(STATE_IDLE);

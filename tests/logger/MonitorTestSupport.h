@@ -23,7 +23,7 @@
 namespace monitortest {
 
 constexpr int kSimPort = 43; ///< COM number mapped to the simulator's pseudo-terminal
-constexpr double kClockScale = 20.0;
+constexpr double kClockScale = 10.0;
 
 /// Records WM_LOGGER_STATUS and WM_LOGGER_NOTIFY posts (user-interface thread: the test thread).
 class CRecordingWnd : public CWnd {
