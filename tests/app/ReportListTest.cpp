@@ -51,6 +51,7 @@ protected:
     void SetUp() override
     {
         platform::test::Install();
+        platform::test::UseVirtualClock();
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640), nullptr, 0));
         ASSERT_TRUE(m_list.Create(WS_BORDER | LVS_EDITLABELS | LVS_ICON, CRect(0, 0, 460, 300), &m_host, kListId));
     }
@@ -130,6 +131,25 @@ TEST(ReportListCompare, CompareTexts_HexThenNumberThenDateThenText)
         const int r = CEditableListCtrl::CompareTexts(c.a, c.b);
         EXPECT_EQ(c.sign, r > 0 ? 1 : (r < 0 ? -1 : 0))
             << CString(c.a).GetString() << " vs " << CString(c.b).GetString();
+    }
+}
+
+// Texts that the C library would read as numbers of its own kinds ("NAN", "inf", hexadecimal floats): they are texts
+// here, so the comparison stays a strict order (a NaN would be equal to every number and break the sort).
+TEST(ReportListCompare, CompareTexts_NanInfinityAndHexFloatsAreTexts_OrderIsStrict)
+{
+    const wchar_t* special[] = {L"NAN", L"nan", L"inf", L"-INF", L"infinity", L"0x1p3", L"1e400x"};
+    const wchar_t* numbers[] = {L"3.5", L"-2.25", L"12.5%", L"1e3", L"0.0"};
+    auto sign = [](int r) { return r > 0 ? 1 : (r < 0 ? -1 : 0); };
+    for (const wchar_t* s : special) {
+        for (const wchar_t* n : numbers) {
+            const int r = sign(CEditableListCtrl::CompareTexts(s, n));
+            EXPECT_NE(0, r) << CString(s).GetString() << " vs " << CString(n).GetString();
+            EXPECT_EQ(-r, sign(CEditableListCtrl::CompareTexts(n, s)))
+                << CString(n).GetString() << " vs " << CString(s).GetString();
+            // Compared as texts, character by character.
+            EXPECT_EQ(sign(CString(s).Compare(n)), r) << CString(s).GetString() << " vs " << CString(n).GetString();
+        }
     }
 }
 
