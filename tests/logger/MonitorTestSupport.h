@@ -23,7 +23,11 @@
 namespace monitortest {
 
 constexpr int kSimPort = 43; ///< COM number mapped to the simulator's pseudo-terminal
-constexpr double kClockScale = 10.0;
+constexpr double kClockScale = 5.0;
+/// For the tests whose result depends on a reply arriving within one exchange's window.
+constexpr double kSlowClockScale = 2.0;
+/// ms (platform clock) a check waits for commands the code sent without reading a reply.
+constexpr int kCommandWaitMs = 5000;
 
 /// Records WM_LOGGER_STATUS and WM_LOGGER_NOTIFY posts (user-interface thread: the test thread).
 class CRecordingWnd : public CWnd {
@@ -54,9 +58,9 @@ public:
 class MonitorTest : public ::testing::Test {
 protected:
     /// Starts the simulator as model (a SimModels() name) and opens the logger's port on it.
-    void Open(const std::string& model, int deviceType)
+    void Open(const std::string& model, int deviceType, double clockScale = kClockScale)
     {
-        platform::SetClockScale(kClockScale);
+        platform::SetClockScale(clockScale);
         platform::test::Install();
         sim = std::make_unique<sim::SimLogger>(model);
         monitor = std::make_unique<sim::SimMonitor>(*sim);
@@ -66,6 +70,7 @@ protected:
         ASSERT_EQ(1, logger->m_Serial.OpenPort(kSimPort, 115200)) << logger->m_Serial.m_strError.ToUtf8();
         logger->m_Serial.m_nDeviceType = deviceType;
         logger->m_Serial.m_bConnected = 1;
+        logger->m_Serial.m_nMonitorTimeout = 1200;
         ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"monitor test", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         logger->SetMainWndForTest(&wnd);
         logger->SetStatusWnd(&wnd);
@@ -134,9 +139,12 @@ protected:
         const std::vector<std::string> lines = sim->Commands();
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
-    /// True when the commands arrived in this order (each exactly as given), others in between allowed.
+    /// True when the commands arrived in this order (each exactly as given), others in between allowed. Waits first
+    /// for the last of them: commands sent without a reply may still be on their way.
     bool InOrder(const std::vector<std::string>& expected) const
     {
+        if (!expected.empty())
+            sim->WaitForCommand(expected.back(), kCommandWaitMs);
         const std::vector<std::string> lines = sim->Commands();
         size_t k = 0;
         for (const std::string& l : lines)

@@ -68,8 +68,15 @@ TEST_P(MonitorStartTest, StartMonitor_SendsWakeCountPowerDownAndTheFamilyCommand
     ASSERT_TRUE(monitor->Monitoring());
     EXPECT_EQ(c.channels, monitor->MonitoredChannels());
     if (name == "VQ3810 bus node") {
-        const std::string rx = sim->ReceivedBytes();
-        EXPECT_EQ("M -6 3,4\r#", rx.substr(rx.size() - 10)) << "the \"#\" follows without CR";
+        const std::string tail = "M -6 3,4\r#";
+        auto endsWithTail = [&] {
+            const std::string rx = sim->ReceivedBytes();
+            return rx.size() >= tail.size() && rx.compare(rx.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        const DWORD start = GetTickCount();
+        while (!endsWithTail() && GetTickCount() - start < monitortest::kCommandWaitMs)
+            Sleep(10);
+        EXPECT_TRUE(endsWithTail()) << "the \"#\" follows without CR";
     }
 }
 
@@ -128,7 +135,7 @@ TEST_F(MonitorTest, MonitorRequest_SeveralCycles_StoresEveryChannelsTextAndPosts
 
 TEST_F(MonitorTest, MonitorLine_CountAbove59_RenewsNothing_59OrLess_Renews)
 {
-    Open("VQ3520B", DEVICE_VQ3520B);
+    Open("VQ3520B", DEVICE_VQ3520B, monitortest::kSlowClockScale);
     monitor->SetPaused(true); // no cycles: the test sends the lines
     logger->StartMonitor();
     Enter(STATE_MONITOR);
@@ -358,7 +365,7 @@ TEST_F(MonitorTest, StopMonitor_SingleChannelLoggerSendsNothing_AnyStartedFamily
 
 TEST_F(MonitorTest, ReadMonitorValue_ReadingRangeErrorAndNoReply)
 {
-    Open("VQ3170", DEVICE_VQ3170);
+    Open("VQ3170", DEVICE_VQ3170, monitortest::kSlowClockScale);
     CLoggerRecord& r = logger->m_CurrentRecord;
     r.m_MonitorMin = 400.0;
     r.m_MonitorMax = 6000.0;

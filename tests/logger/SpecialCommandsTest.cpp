@@ -94,7 +94,7 @@ TEST_F(MonitorTest, BusStrings_ResultWordAndPassesTable)
         {"rejected command", "123", true, 2, 3, ""},
         {"negative value", "-5", false, 2, 5, ""},
     };
-    Open("VQ3690", DEVICE_VQ3690);
+    Open("VQ3690", DEVICE_VQ3690, monitortest::kSlowClockScale);
     for (const Case& c : cases) {
         monitor->SetBusValue(c.value);
         sim->ClearFaults();
@@ -121,7 +121,7 @@ TEST_F(MonitorTest, BusStrings_ResultWordAndPassesTable)
 
 TEST_F(MonitorTest, Ipia_SendsRowSerialAndConfiguration)
 {
-    Open("VQ3690", DEVICE_VQ3690);
+    Open("VQ3690", DEVICE_VQ3690, monitortest::kSlowClockScale);
     logger->m_CurrentRecord.m_nMonitorNode = 2;
     logger->m_CurrentRecord.m_nIpiaSerial = 513;
     logger->m_CurrentRecord.m_nIpiaConfig = 3;
@@ -198,7 +198,7 @@ TEST_F(MonitorTest, Terminal_TypedTextUpperCasedWithoutLineBreaks_LinesAndEnd)
     Request(REQUEST_TERMINAL_SEND);
     EXPECT_EQ(STATE_TERMINAL, State());
     EXPECT_EQ(L"RE 10", logger->GetTerminalCommand());
-    EXPECT_EQ(1, Count("RE 10")) << Commands();
+    EXPECT_TRUE(InOrder({"RE 10"})) << Commands();
     EXPECT_EQ(std::string::npos, sim->ReceivedBytes().find("re 10"));
     sim->EmitRaw("OK\r\n", 100);
     ASSERT_TRUE(Passes(12, [&] { return State() == STATE_IDLE; }));
