@@ -78,6 +78,21 @@ TEST_P(MonitorStartTest, StartMonitor_SendsWakeCountPowerDownAndTheFamilyCommand
             Sleep(10);
         EXPECT_TRUE(endsWithTail()) << "the \"#\" follows without CR";
     }
+
+    // Two cycles through the monitor state: every monitored channel gets its text; then the family's stop.
+    Enter(STATE_MONITOR);
+    const size_t lines = 2 * c.channels.size();
+    ASSERT_TRUE(Passes(static_cast<int>(lines) + 20,
+                       [&] { return static_cast<size_t>(wnd.CountStatusCode(36)) >= lines; }));
+    for (int ch : c.channels) {
+        EXPECT_EQ(0, Narrow(logger->GetReadingText(ch)).rfind(std::to_string(1000 + ch), 0)) << ch;
+    }
+    sim->ClearCommands();
+    Request(REQUEST_MONITOR_STOP);
+    EXPECT_FALSE(monitor->Monitoring());
+    // On the VQ3810 the lone "#" after the monitor command runs into the stop's empty line.
+    const std::string stopLine = c.type == DEVICE_VQ3810 ? "#" : "";
+    EXPECT_TRUE(InOrder({stopLine, c.type == DEVICE_VQ3460 ? "PDT 40" : "PDT 10"})) << Commands();
 }
 
 INSTANTIATE_TEST_SUITE_P(
