@@ -16,7 +16,7 @@ constexpr LPARAM kPortLostUsb = 2;
 constexpr WPARAM kStatusReading = 36;
 
 // Monitor state.
-constexpr int kMonitorRefreshRetries = 3;   // silent windows answered by a status refresh; more restart monitor mode
+constexpr int kMonitorRefreshRetries = 3; // silent windows answered by a status refresh; more restart monitor mode
 constexpr DWORD kMonitorRefreshPauseMs = 100;
 constexpr DWORD kMonitorRestartPauseMs = 200;
 constexpr DWORD kLineStoredPauseMs = 10;
@@ -24,7 +24,7 @@ constexpr DWORD kRenewedPauseMs = 100;
 
 // Detection state.
 constexpr int kDetectWindowMs = 30000;
-constexpr int kDetectRetries = 3;         // failed reads before the connection is reset
+constexpr int kDetectRetries = 3; // failed reads before the connection is reset
 constexpr DWORD kDetectRetryPauseMs = 100;
 constexpr DWORD kDetectGroupPauseMs = 500; // VQ3810: every pass
 constexpr int kDetectGroupMax = 6;         // VQ3810: second-group channels polled at most

@@ -202,8 +202,7 @@ int CLogger::ReadFirmwareVersion(float* pVersion)
         return 0;
     }
     double version = 0;
-    if (!NumberAt(m_replyBuffer, static_cast<int>(strnlen(m_replyBuffer, REPLY_BUFFER_SIZE)), kFirmwareAt,
-                  &version)) {
+    if (!NumberAt(m_replyBuffer, static_cast<int>(strnlen(m_replyBuffer, REPLY_BUFFER_SIZE)), kFirmwareAt, &version)) {
         return 0;
     }
     *pVersion = static_cast<float>(version);
@@ -220,8 +219,7 @@ int CLogger::ReadClock(CTime* pTime)
     // "RT yy/mm/dd hh:mm:ss": a word, then the date and time; all seven fields must be there.
     char word[16] = {};
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (std::sscanf(m_replyBuffer, "%15s %d/%d/%d %d:%d:%d", word, &year, &month, &day, &hour, &minute, &second) !=
-        7) {
+    if (std::sscanf(m_replyBuffer, "%15s %d/%d/%d %d:%d:%d", word, &year, &month, &day, &hour, &minute, &second) != 7) {
         return 0;
     }
     // The logger's clock counts two-digit years from 2000.
@@ -249,8 +247,8 @@ int CLogger::ReadClock(CTime* pTime)
 int CLogger::WriteClock(CTime time)
 {
     CString command;
-    command.Format(L"WT %.4d/%.2d/%.2d %.2d:%.2d:%.2d", time.GetYear(), time.GetMonth(), time.GetDay(),
-                   time.GetHour(), time.GetMinute(), time.GetSecond());
+    command.Format(L"WT %.4d/%.2d/%.2d %.2d:%.2d:%.2d", time.GetYear(), time.GetMonth(), time.GetDay(), time.GetHour(),
+                   time.GetMinute(), time.GetSecond());
     CString reply;
     return m_Serial.CmdSend(command, &reply, kReplyMs) ? 1 : 0;
 }

@@ -14,21 +14,21 @@
 namespace {
 
 // Starting monitor mode.
-constexpr int kWakeAttempts = 3;         // "# 200" attempts
-constexpr int kWakeReplyMs = 500;        // window of one "# 200" attempt
-constexpr DWORD kWakePauseMs = 100;      // after every "# 200" attempt
-constexpr DWORD kSettlePauseMs = 200;    // the logger settles after its wake-up
+constexpr int kWakeAttempts = 3;      // "# 200" attempts
+constexpr int kWakeReplyMs = 500;     // window of one "# 200" attempt
+constexpr DWORD kWakePauseMs = 100;   // after every "# 200" attempt
+constexpr DWORD kSettlePauseMs = 200; // the logger settles after its wake-up
 constexpr DWORD kSettlePause2Ms = 100;
-constexpr DWORD kCountPauseMs = 500;     // after "MN"
-constexpr DWORD kPowerDownPauseMs = 100; // after "PDT 200"
-constexpr DWORD kHashPauseMs = 200;      // VQ3810: before the "#" that follows its monitor command
+constexpr DWORD kCountPauseMs = 500;      // after "MN"
+constexpr DWORD kPowerDownPauseMs = 100;  // after "PDT 200"
+constexpr DWORD kHashPauseMs = 200;       // VQ3810: before the "#" that follows its monitor command
 constexpr DWORD kFirstLinePauseMs = 1000; // the logger begins its first cycle
 
 // Ending monitor mode.
 constexpr int kStopAttempts = 5;
 constexpr int kStopReplyMs = 1200;
 constexpr DWORD kStopRetryPauseMs = 100;
-constexpr DWORD kWakeWritePauseMs = 100;  // after "# 20" before an EEPROM write
+constexpr DWORD kWakeWritePauseMs = 100; // after "# 20" before an EEPROM write
 constexpr DWORD kWriteSettlePauseMs = 1000;
 constexpr DWORD kAfterStopPauseMs = 1000;
 constexpr DWORD kPowerDownEndPauseMs = 500;
@@ -45,12 +45,12 @@ constexpr DWORD kRenewPauseMs = 100;
 constexpr int kExchangeMs = 1200;
 constexpr DWORD kBusWakePauseMs = 100;
 constexpr DWORD kIpiaPauseMs = 500;
-constexpr DWORD kHashAfterMs = 200;       // after each "#"
-constexpr DWORD kWake20PauseMs = 100;     // after "# 20"
+constexpr DWORD kHashAfterMs = 200;   // after each "#"
+constexpr DWORD kWake20PauseMs = 100; // after "# 20"
 constexpr DWORD kRebootWakePauseMs = 1000;
-constexpr DWORD kLongPauseMs = 1000;      // "STPL", the channel strings, "BOOT 1"
-constexpr DWORD kScanPauseMs = 500;       // after "TSC"
-constexpr DWORD kTerminalPauseMs = 500;   // after the terminal command
+constexpr DWORD kLongPauseMs = 1000;    // "STPL", the channel strings, "BOOT 1"
+constexpr DWORD kScanPauseMs = 500;     // after "TSC"
+constexpr DWORD kTerminalPauseMs = 500; // after the terminal command
 constexpr int kTerminalReadMs = 1200;
 
 constexpr WPARAM kStatusReading = 36;
@@ -185,9 +185,9 @@ int CLogger::StopMonitor()
         woken = true;
         // The VQ3690 keeps one precision byte, taken from its first node; the others one per sensor.
         const bool bus = type == DEVICE_VQ3690;
-        const std::vector<BYTE> bytes = bus ? CMonitorProtocol::PrecisionBytes(&m_CurrentBusSensors, 1)
-                                            : CMonitorProtocol::PrecisionBytes(&m_CurrentSensors,
-                                                                               MONITOR_PRECISION_BYTES);
+        const std::vector<BYTE> bytes =
+            bus ? CMonitorProtocol::PrecisionBytes(&m_CurrentBusSensors, 1)
+                : CMonitorProtocol::PrecisionBytes(&m_CurrentSensors, MONITOR_PRECISION_BYTES);
         PauseUnlessStopped(kWriteSettlePauseMs);
         if (WriteEEMulti(bus ? kPrecisionAddressBus : kPrecisionAddress, bytes.data(), static_cast<int>(bytes.size())))
             m_bPrecisionChanged = 0;

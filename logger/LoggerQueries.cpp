@@ -16,7 +16,7 @@ constexpr int kReplyMs = 1200;
 constexpr int kSerialAt = 3;
 constexpr int kLabelAt = 2;
 constexpr int kRecordNumbersAt = 3;
-constexpr int kTextLast = 99;   // texts end at CR, LF or this index
+constexpr int kTextLast = 99;      // texts end at CR, LF or this index
 constexpr int kModelLineLast = 99; // the "ML" line: at most 100 characters
 constexpr int kMaxRecordCount = 1000000;
 // "S": field limits (characters).

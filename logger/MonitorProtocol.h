@@ -28,24 +28,24 @@ constexpr int MONITOR_RENEW_COUNT = 59;
 
 /// What the monitor command of a logger depends on, gathered from the CLogger and the settings.
 struct CMonitorSelection {
-    int deviceType = 0;       ///< LoggerDeviceType
-    BYTE loadCellMode = 0;    ///< VQ3460: nonzero makes plain "M" the command
-    BOOL monitorPick = 0;     ///< setting MonitorPick (VQ3460: "M -10")
-    BOOL monitorBusList = 0;  ///< setting MonitorVQBusList (VQ3690: plain "M")
-    int monitorGroup = 0;     ///< first channel of the VQ3460's shown group: 0, 10, 20 or 30
-    int busIndex = -1;        ///< bus-list index of the selected row (VQ3690: row of the node; VQ3810 kind 1: row of
-                              ///< the item); -1 when the row lies outside the row table
-    int monitorItem = 0;      ///< VQ3810: the selected row
-    int monitorItemKind = 0;  ///< VQ3810: 0 a sensor of the main list, 1 a bus node
+    int deviceType = 0;      ///< LoggerDeviceType
+    BYTE loadCellMode = 0;   ///< VQ3460: nonzero makes plain "M" the command
+    BOOL monitorPick = 0;    ///< setting MonitorPick (VQ3460: "M -10")
+    BOOL monitorBusList = 0; ///< setting MonitorVQBusList (VQ3690: plain "M")
+    int monitorGroup = 0;    ///< first channel of the VQ3460's shown group: 0, 10, 20 or 30
+    int busIndex = -1;       ///< bus-list index of the selected row (VQ3690: row of the node; VQ3810 kind 1: row of
+                             ///< the item); -1 when the row lies outside the row table
+    int monitorItem = 0;     ///< VQ3810: the selected row
+    int monitorItemKind = 0; ///< VQ3810: 0 a sensor of the main list, 1 a bus node
     const CSensorRecordList* sensors = nullptr;  ///< main sensor list (may be null: empty)
     const CSensorRecordList* busNodes = nullptr; ///< bus list (may be null: empty)
 };
 
 /// The monitor command that starts monitor mode, and what must follow it.
 struct CMonitorCommand {
-    CString text;             ///< sent with CR
-    BOOL stopFirst = 0;       ///< renewal: end monitor mode first (StopMonitor) and send with an exchange
-    BOOL hashAfter = 0;       ///< VQ3810: 200 ms after the command a "#" without CR
+    CString text;       ///< sent with CR
+    BOOL stopFirst = 0; ///< renewal: end monitor mode first (StopMonitor) and send with an exchange
+    BOOL hashAfter = 0; ///< VQ3810: 200 ms after the command a "#" without CR
 };
 
 /// One monitor line's fields.
@@ -71,10 +71,10 @@ struct CDetectLine {
 };
 
 enum DetectLineResult {
-    DETECT_LINE_DROPPED = 0,   ///< no channel (missing comma or outside 0-169): nothing stored
-    DETECT_LINE_EXPECTED = 1,  ///< channel and expected kind only
-    DETECT_LINE_FOUND = 2,     ///< channel, expected and found kind; the flag field's comma missing
-    DETECT_LINE_COMPLETE = 3,  ///< every field
+    DETECT_LINE_DROPPED = 0,  ///< no channel (missing comma or outside 0-169): nothing stored
+    DETECT_LINE_EXPECTED = 1, ///< channel and expected kind only
+    DETECT_LINE_FOUND = 2,    ///< channel, expected and found kind; the flag field's comma missing
+    DETECT_LINE_COMPLETE = 3, ///< every field
 };
 
 enum BusReplyResult {

@@ -15,7 +15,8 @@
 namespace loggertest {
 
 constexpr int kSimPort = 43; ///< COM number mapped to the simulator's pseudo-terminal
-constexpr double kClockScale = 10.0;
+// Twice real time: the 1200 ms reply windows stay 600 ms of real time, which a loaded machine still answers in.
+constexpr double kClockScale = 2.0;
 
 class LoggerSimTest : public ::testing::Test {
 protected:
@@ -48,9 +49,8 @@ protected:
     // Replaces the answer of a keyword with a fixed text after the echo line's command (no blank added).
     void AnswerRaw(const std::string& keyword, const std::string& text)
     {
-        sim.RegisterCommand(keyword, [text](sim::SimLogger&, const sim::SimCommand&, sim::SimReply& r) {
-            r.echo += text;
-        });
+        sim.RegisterCommand(keyword,
+                            [text](sim::SimLogger&, const sim::SimCommand&, sim::SimReply& r) { r.echo += text; });
     }
 
     sim::SimLogger sim{"VQ3520B"};

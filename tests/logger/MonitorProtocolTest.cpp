@@ -43,8 +43,8 @@ TEST(MonitorProtocol, StartCommand_VQ3460Table)
         const char* command;
     };
     const Case cases[] = {
-        {0, 0, 0, "M -1"},  {0, 0, 10, "M -2"}, {0, 0, 20, "M -3"},  {0, 0, 30, "M -4"},
-        {0, 0, 5, "M -1"},  {0, 1, 20, "M -10"}, {2, 1, 20, "M"},    {1, 0, 30, "M"},
+        {0, 0, 0, "M -1"}, {0, 0, 10, "M -2"},  {0, 0, 20, "M -3"}, {0, 0, 30, "M -4"},
+        {0, 0, 5, "M -1"}, {0, 1, 20, "M -10"}, {2, 1, 20, "M"},    {1, 0, 30, "M"},
     };
     for (const Case& c : cases) {
         CMonitorSelection sel;
@@ -165,7 +165,7 @@ TEST(MonitorProtocol, ParseMonitorLine_Table)
         {"12.5,3,0,x,120", MONITOR_LINE_COMPLETE, "12.5", 3, 120},
         {"12.5,3,0,x,59", MONITOR_LINE_COMPLETE, "12.5", 3, 59},
         {"-4.25,169,1,abc, 7", MONITOR_LINE_COMPLETE, "-4.25", 169, 7},
-        {"12.5,3,0,x", MONITOR_LINE_VALUE, "12.5", 3, 0},    // four fields: stored, never renewed
+        {"12.5,3,0,x", MONITOR_LINE_VALUE, "12.5", 3, 0},     // four fields: stored, never renewed
         {"12.5,3,0,x,abc", MONITOR_LINE_VALUE, "12.5", 3, 0}, // a count that is no number
         {"12.5,170,0,x,120", MONITOR_LINE_DROPPED, "", 0, 0},
         {"12.5,-1,0,x,120", MONITOR_LINE_DROPPED, "", 0, 0},
@@ -235,7 +235,7 @@ TEST(MonitorProtocol, ParseBusReply_Table)
     const Case cases[] = {
         {"IPIDA, 123\r\n", BUS_REPLY_OK, "123"},
         {"IPIDA,1234567890\r\n", BUS_REPLY_OK, "12345678"}, // cut to the first 8 positions
-        {"IPIDA, 12 34 567\r", BUS_REPLY_OK, "12345"}, // spaces take positions too
+        {"IPIDA, 12 34 567\r", BUS_REPLY_OK, "12345"},      // spaces take positions too
         {"IPIDA, -5\r\n", BUS_REPLY_NEGATIVE, "-5"},
         {"IPIDA,\r\n", BUS_REPLY_OK, ""},
         {"IPIDA ?\r\n", BUS_REPLY_FAILED, ""},

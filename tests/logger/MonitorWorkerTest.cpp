@@ -82,8 +82,8 @@ TEST_P(MonitorStartTest, StartMonitor_SendsWakeCountPowerDownAndTheFamilyCommand
     // Two cycles through the monitor state: every monitored channel gets its text; then the family's stop.
     Enter(STATE_MONITOR);
     const size_t lines = 2 * c.channels.size();
-    ASSERT_TRUE(Passes(static_cast<int>(lines) + 20,
-                       [&] { return static_cast<size_t>(wnd.CountStatusCode(36)) >= lines; }));
+    ASSERT_TRUE(
+        Passes(static_cast<int>(lines) + 20, [&] { return static_cast<size_t>(wnd.CountStatusCode(36)) >= lines; }));
     for (int ch : c.channels) {
         EXPECT_EQ(0, Narrow(logger->GetReadingText(ch)).rfind(std::to_string(1000 + ch), 0)) << ch;
     }
@@ -97,18 +97,22 @@ TEST_P(MonitorStartTest, StartMonitor_SendsWakeCountPowerDownAndTheFamilyCommand
 
 INSTANTIATE_TEST_SUITE_P(
     Families, MonitorStartTest,
-    ::testing::Values(StartCase{"VQ3520B all channels", "VQ3520B", DEVICE_VQ3520B, "MN 100", "M",
-                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}},
-                      StartCase{"VQ3460 group 20", "VQ3460", DEVICE_VQ3460, "MN 100", "M -3",
-                                {20, 21, 22, 23, 24, 25, 26, 27, 28, 29}},
-                      StartCase{"VQ3460 pick", "VQ3460", DEVICE_VQ3460, "MN 100", "M -10", {3, 7}},
-                      StartCase{"ZELK longer count", "ZELKAMON", DEVICE_ZELK_G, "MN 300", "M",
-                                {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}},
-                      StartCase{"VQ3690 node of three channels", "VQ3690", DEVICE_VQ3690, "MN 100", "M -6 4,5",
-                                {4, 5}},
-                      StartCase{"VQ3810 bus node", "VQ3810", DEVICE_VQ3810, "MN 100", "M -6 3,4", {3, 4}}),
+    ::testing::Values(
+        StartCase{"VQ3520B all channels", "VQ3520B", DEVICE_VQ3520B, "MN 100", "M", {0,  1,  2,  3,  4,  5,  6,  7,
+                                                                                     8,  9,  10, 11, 12, 13, 14, 15,
+                                                                                     16, 17, 18, 19, 20, 21, 22, 23,
+                                                                                     24, 25, 26, 27, 28, 29, 30, 31,
+                                                                                     32, 33, 34, 35, 36, 37, 38, 39}},
+        StartCase{
+            "VQ3460 group 20", "VQ3460", DEVICE_VQ3460, "MN 100", "M -3", {20, 21, 22, 23, 24, 25, 26, 27, 28, 29}},
+        StartCase{"VQ3460 pick", "VQ3460", DEVICE_VQ3460, "MN 100", "M -10", {3, 7}},
+        StartCase{"ZELK longer count", "ZELKAMON", DEVICE_ZELK_G, "MN 300", "M", {0,  1,  2,  3,  4,  5,  6,  7,
+                                                                                  8,  9,  10, 11, 12, 13, 14, 15,
+                                                                                  16, 17, 18, 19, 20, 21, 22, 23,
+                                                                                  24, 25, 26, 27, 28, 29, 30, 31,
+                                                                                  32, 33, 34, 35, 36, 37, 38, 39}},
+        StartCase{"VQ3690 node of three channels", "VQ3690", DEVICE_VQ3690, "MN 100", "M -6 4,5", {4, 5}},
+        StartCase{"VQ3810 bus node", "VQ3810", DEVICE_VQ3810, "MN 100", "M -6 3,4", {3, 4}}),
     [](const ::testing::TestParamInfo<StartCase>& p) {
         std::string n = p.param.name;
         for (char& ch : n)
@@ -190,9 +194,9 @@ TEST_F(MonitorTest, HostileLines_AreDroppedAndTheNextGoodLineIsStored)
     logger->StartMonitor();
     Enter(STATE_MONITOR);
     logger->SetReadingText(5, CString(L"keep"));
-    sim->EmitMonitorLine("12.5,170,0,x,120", 20);       // no such channel
+    sim->EmitMonitorLine("12.5,170,0,x,120", 20);                     // no such channel
     sim->EmitMonitorLine(std::string(10000, '9') + ",5,0,x,120", 40); // longer than the reply area
-    sim->EmitMonitorLine("12.5,3x,0,x,120", 60);        // channel that is no number
+    sim->EmitMonitorLine("12.5,3x,0,x,120", 60);                      // channel that is no number
     ASSERT_TRUE(Passes(3));
     EXPECT_EQ(0, wnd.CountStatusCode(kReading));
     EXPECT_EQ(0, worker.m_nRetry) << "malformed lines are no failures";
@@ -394,8 +398,8 @@ TEST_F(MonitorTest, ReadMonitorValue_ReadingRangeErrorAndNoReply)
     EXPECT_EQ(L"21.5", logger->GetReadingText(1));
     EXPECT_EQ(0u, r.m_MonitorRangeError);
     EXPECT_EQ(1, wnd.CountStatus(kReading, 0));
-    EXPECT_EQ(1, static_cast<int>(std::count(wnd.m_notify.begin(), wnd.m_notify.end(),
-                                             std::make_pair(kReading, LPARAM(0)))));
+    EXPECT_EQ(
+        1, static_cast<int>(std::count(wnd.m_notify.begin(), wnd.m_notify.end(), std::make_pair(kReading, LPARAM(0)))));
 
     sim->SetReadingLine("M 1", "245.6B 21.4");
     EXPECT_EQ(1, logger->ReadMonitorValue());

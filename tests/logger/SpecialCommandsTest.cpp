@@ -64,8 +64,8 @@ TEST_F(MonitorTest, Detect_MalformedLinesAreNotCounted_VQ3810PollsAtMostSix)
     Enter(STATE_UNUSED_23);
     Request(REQUEST_SENSOR_DETECT);
     sim->EmitMonitorLine("0,1,1,A,ok", 50);
-    sim->EmitMonitorLine("1,1,1", 60);        // three fields only
-    sim->EmitMonitorLine("170,1,1,A,x", 70);  // no such channel
+    sim->EmitMonitorLine("1,1,1", 60);       // three fields only
+    sim->EmitMonitorLine("170,1,1,A,x", 70); // no such channel
     for (int ch = 1; ch < 8; ++ch)
         sim->EmitMonitorLine(std::to_string(ch) + ",1,1,A,ok", 80 + 10 * ch);
     ASSERT_TRUE(Passes(20, [&] { return State() == STATE_IDLE; }));

@@ -299,7 +299,8 @@ void RegisterBaseCommands(SimLogger& logger)
         std::snprintf(b, sizeof b, " %.2f", s.Firmware());
         r.echo += b;
     });
-    logger.RegisterCommand("SN", [](SimLogger& s, const SimCommand&, SimReply& r) { r.echo += " " + s.SerialNumber(); });
+    logger.RegisterCommand("SN",
+                           [](SimLogger& s, const SimCommand&, SimReply& r) { r.echo += " " + s.SerialNumber(); });
     logger.RegisterCommand("RT", [](SimLogger& s, const SimCommand&, SimReply& r) { r.echo += " " + s.ClockText(); });
     logger.RegisterCommand("BAUD", [](SimLogger& s, const SimCommand&, SimReply& r) { r.echo += " " + s.BaudText(); });
 }

@@ -149,62 +149,63 @@ SimMonitor::SimMonitor(SimLogger& logger) : m_logger(logger), m_state(std::make_
     };
 
     logger.RegisterCommand("MN", withState([](State& st, SimLogger&, const SimCommand& c, SimReply& r) {
-        int n = 0;
-        if (c.args.size() != 1 || !ParseDecimal(c.args[0], &n)) {
-            r.reject = true;
-            return;
-        }
-        std::lock_guard<std::mutex> g(st.lock);
-        st.mn = n;
-        st.startCount = n;
-    }));
+                               int n = 0;
+                               if (c.args.size() != 1 || !ParseDecimal(c.args[0], &n)) {
+                                   r.reject = true;
+                                   return;
+                               }
+                               std::lock_guard<std::mutex> g(st.lock);
+                               st.mn = n;
+                               st.startCount = n;
+                           }));
     logger.RegisterCommand("PDT", withState([](State& st, SimLogger&, const SimCommand& c, SimReply& r) {
-        int n = 0;
-        if (c.args.size() != 1 || !ParseDecimal(c.args[0], &n)) {
-            r.reject = true;
-            return;
-        }
-        std::lock_guard<std::mutex> g(st.lock);
-        st.pdt = n;
-    }));
+                               int n = 0;
+                               if (c.args.size() != 1 || !ParseDecimal(c.args[0], &n)) {
+                                   r.reject = true;
+                                   return;
+                               }
+                               std::lock_guard<std::mutex> g(st.lock);
+                               st.pdt = n;
+                           }));
 
-    logger.RegisterCommand("M", withState([](State& st, SimLogger& s, const SimCommand& c, SimReply& r) {
-        const std::vector<std::string> w = Words(c.line);
-        if (w.size() == 2 && w[1] == "1") {
-            r.trailer = s.ReadingLine("M 1") + "\r\n"; // the single-channel logger's one-shot reading
-            return;
-        }
-        std::vector<int> chans;
-        std::lock_guard<std::mutex> g(st.lock);
-        if (w.size() == 1) {
-            for (int ch = 0; ch < st.channelCount; ++ch)
-                chans.push_back(ch);
-        } else if (w[1] == "-6" && w.size() >= 3) {
-            for (size_t i = 2; i < w.size(); ++i) {
-                int ch = 0;
-                if (!ParseDecimal(w[i], &ch)) {
-                    r.reject = true;
-                    return;
+    logger.RegisterCommand(
+        "M", withState([](State& st, SimLogger& s, const SimCommand& c, SimReply& r) {
+            const std::vector<std::string> w = Words(c.line);
+            if (w.size() == 2 && w[1] == "1") {
+                r.trailer = s.ReadingLine("M 1") + "\r\n"; // the single-channel logger's one-shot reading
+                return;
+            }
+            std::vector<int> chans;
+            std::lock_guard<std::mutex> g(st.lock);
+            if (w.size() == 1) {
+                for (int ch = 0; ch < st.channelCount; ++ch)
+                    chans.push_back(ch);
+            } else if (w[1] == "-6" && w.size() >= 3) {
+                for (size_t i = 2; i < w.size(); ++i) {
+                    int ch = 0;
+                    if (!ParseDecimal(w[i], &ch)) {
+                        r.reject = true;
+                        return;
+                    }
+                    chans.push_back(ch);
                 }
-                chans.push_back(ch);
+            } else if (w[1] == "-10" && w.size() == 2) {
+                const std::string table = s.GetBytes(SimMemory::Eeprom, kPickTableAddress, kPickTableSize);
+                for (char b : table) {
+                    if (static_cast<unsigned char>(b) == 0xFF)
+                        break;
+                    chans.push_back(static_cast<unsigned char>(b));
+                }
+            } else if (w.size() == 2 && (w[1] == "-1" || w[1] == "-2" || w[1] == "-3" || w[1] == "-4")) {
+                const int group = w[1][1] - '1';
+                for (int ch = group * kGroupSize; ch < (group + 1) * kGroupSize; ++ch)
+                    chans.push_back(ch);
+            } else {
+                r.reject = true;
+                return;
             }
-        } else if (w[1] == "-10" && w.size() == 2) {
-            const std::string table = s.GetBytes(SimMemory::Eeprom, kPickTableAddress, kPickTableSize);
-            for (char b : table) {
-                if (static_cast<unsigned char>(b) == 0xFF)
-                    break;
-                chans.push_back(static_cast<unsigned char>(b));
-            }
-        } else if (w.size() == 2 && (w[1] == "-1" || w[1] == "-2" || w[1] == "-3" || w[1] == "-4")) {
-            const int group = w[1][1] - '1';
-            for (int ch = group * kGroupSize; ch < (group + 1) * kGroupSize; ++ch)
-                chans.push_back(ch);
-        } else {
-            r.reject = true;
-            return;
-        }
-        st.Start(std::move(chans), s.Model().deviceType == kVQ3810);
-    }));
+            st.Start(std::move(chans), s.Model().deviceType == kVQ3810);
+        }));
 
     // The empty line ends monitor mode; otherwise it is the wake-up that the banner answers.
     auto stopOrBanner = [](State& st, SimLogger& s, SimReply& r) {
@@ -218,67 +219,67 @@ SimMonitor::SimMonitor(SimLogger& logger) : m_logger(logger), m_state(std::make_
         }
     };
     logger.RegisterCommand("", withState([stopOrBanner](State& st, SimLogger& s, const SimCommand&, SimReply& r) {
-        stopOrBanner(st, s, r);
-    }));
+                               stopOrBanner(st, s, r);
+                           }));
     logger.RegisterCommand("#", withState([stopOrBanner](State& st, SimLogger& s, const SimCommand& c, SimReply& r) {
-        bool asStop = false;
-        {
-            std::lock_guard<std::mutex> g(st.lock);
-            asStop = st.monitoring && st.hashPending && c.args.empty() && c.line == "#";
-        }
-        if (asStop) {
-            r.echo.clear();
-            stopOrBanner(st, s, r);
-        }
-    }));
+                               bool asStop = false;
+                               {
+                                   std::lock_guard<std::mutex> g(st.lock);
+                                   asStop = st.monitoring && st.hashPending && c.args.empty() && c.line == "#";
+                               }
+                               if (asStop) {
+                                   r.echo.clear();
+                                   stopOrBanner(st, s, r);
+                               }
+                           }));
 
     logger.RegisterCommand("TSC", withState([](State& st, SimLogger& s, const SimCommand&, SimReply&) {
-        std::lock_guard<std::mutex> g(st.lock);
-        const int lines = st.detectLines >= 0 ? st.detectLines : st.channelCount;
-        for (int ch = 0; ch < lines; ++ch) {
-            SimDetectResult d;
-            auto it = st.detect.find(ch);
-            if (it != st.detect.end())
-                d = it->second;
-            char head[64];
-            std::snprintf(head, sizeof head, "%d,%d,%d,%c,", ch, d.expected, d.found, d.flag);
-            s.EmitMonitorLine(head + d.text, st.detectIntervalMs * (ch + 1));
-        }
-    }));
+                               std::lock_guard<std::mutex> g(st.lock);
+                               const int lines = st.detectLines >= 0 ? st.detectLines : st.channelCount;
+                               for (int ch = 0; ch < lines; ++ch) {
+                                   SimDetectResult d;
+                                   auto it = st.detect.find(ch);
+                                   if (it != st.detect.end())
+                                       d = it->second;
+                                   char head[64];
+                                   std::snprintf(head, sizeof head, "%d,%d,%d,%c,", ch, d.expected, d.found, d.flag);
+                                   s.EmitMonitorLine(head + d.text, st.detectIntervalMs * (ch + 1));
+                               }
+                           }));
 
     logger.RegisterCommand("IPIDA", withState([](State& st, SimLogger&, const SimCommand&, SimReply& r) {
-        std::lock_guard<std::mutex> g(st.lock);
-        r.echo += ", " + st.busValue;
-    }));
+                               std::lock_guard<std::mutex> g(st.lock);
+                               r.echo += ", " + st.busValue;
+                           }));
     logger.RegisterCommand("IPIA", withState([](State& st, SimLogger&, const SimCommand& c, SimReply& r) {
-        std::vector<int> v;
-        for (const std::string& a : c.args) {
-            int n = 0;
-            if (!ParseDecimal(a, &n)) {
-                r.reject = true;
-                return;
-            }
-            v.push_back(n);
-        }
-        if (v.size() != 3) {
-            r.reject = true;
-            return;
-        }
-        std::lock_guard<std::mutex> g(st.lock);
-        st.ipia = v;
-        r.echo += ", " + std::to_string(v[1]);
-    }));
+                               std::vector<int> v;
+                               for (const std::string& a : c.args) {
+                                   int n = 0;
+                                   if (!ParseDecimal(a, &n)) {
+                                       r.reject = true;
+                                       return;
+                                   }
+                                   v.push_back(n);
+                               }
+                               if (v.size() != 3) {
+                                   r.reject = true;
+                                   return;
+                               }
+                               std::lock_guard<std::mutex> g(st.lock);
+                               st.ipia = v;
+                               r.echo += ", " + std::to_string(v[1]);
+                           }));
     auto plain = [](SimLogger&, const SimCommand&, SimReply&) {};
     logger.RegisterCommand("STPL", plain);
     logger.RegisterCommand("WSC", plain);
     logger.RegisterCommand("BOOT", plain);
     logger.RegisterCommand("MCL", plain);
     logger.RegisterCommand("TADP", withState([](State& st, SimLogger&, const SimCommand&, SimReply& r) {
-        std::lock_guard<std::mutex> g(st.lock);
-        for (const std::string& l : st.tadp)
-            r.trailer += l + "\r\n";
-        r.trailer += "Sleep\r\n";
-    }));
+                               std::lock_guard<std::mutex> g(st.lock);
+                               for (const std::string& l : st.tadp)
+                                   r.trailer += l + "\r\n";
+                               r.trailer += "Sleep\r\n";
+                           }));
 
     m_thread = std::thread([this] {
         std::shared_ptr<State> st = m_state;
@@ -328,8 +329,14 @@ SimMonitor::~SimMonitor()
     }                                                                                                                  \
     m_state->changed.notify_all();
 
-void SimMonitor::SetPeriod(int ms) { SIM_MONITOR_SET(m_state->periodMs = std::max(1, ms)) }
-void SimMonitor::SetChannelCount(int n) { SIM_MONITOR_SET(m_state->channelCount = std::max(0, n)) }
+void SimMonitor::SetPeriod(int ms)
+{
+    SIM_MONITOR_SET(m_state->periodMs = std::max(1, ms))
+}
+void SimMonitor::SetChannelCount(int n)
+{
+    SIM_MONITOR_SET(m_state->channelCount = std::max(0, n))
+}
 void SimMonitor::SetValue(int channel, const std::string& text)
 {
     SIM_MONITOR_SET(if (text.empty()) m_state->values.erase(channel); else m_state->values[channel] = text)
@@ -342,10 +349,22 @@ void SimMonitor::SetDetectResult(int channel, const SimDetectResult& result)
 {
     SIM_MONITOR_SET(m_state->detect[channel] = result)
 }
-void SimMonitor::SetDetectInterval(int ms) { SIM_MONITOR_SET(m_state->detectIntervalMs = std::max(0, ms)) }
-void SimMonitor::SetDetectLineCount(int n) { SIM_MONITOR_SET(m_state->detectLines = n) }
-void SimMonitor::SetBusValue(const std::string& text) { SIM_MONITOR_SET(m_state->busValue = text) }
-void SimMonitor::SetTadpLines(const std::vector<std::string>& lines) { SIM_MONITOR_SET(m_state->tadp = lines) }
+void SimMonitor::SetDetectInterval(int ms)
+{
+    SIM_MONITOR_SET(m_state->detectIntervalMs = std::max(0, ms))
+}
+void SimMonitor::SetDetectLineCount(int n)
+{
+    SIM_MONITOR_SET(m_state->detectLines = n)
+}
+void SimMonitor::SetBusValue(const std::string& text)
+{
+    SIM_MONITOR_SET(m_state->busValue = text)
+}
+void SimMonitor::SetTadpLines(const std::vector<std::string>& lines)
+{
+    SIM_MONITOR_SET(m_state->tadp = lines)
+}
 
 #undef SIM_MONITOR_SET
 
@@ -353,14 +372,28 @@ void SimMonitor::SetTadpLines(const std::vector<std::string>& lines) { SIM_MONIT
     std::lock_guard<std::mutex> g(m_state->lock);                                                                      \
     return expr;
 
-bool SimMonitor::Monitoring() const { SIM_MONITOR_GET(m_state->monitoring) }
-std::vector<int> SimMonitor::MonitoredChannels() const { SIM_MONITOR_GET(m_state->channels) }
-int SimMonitor::CyclesSent() const { SIM_MONITOR_GET(m_state->cyclesSent) }
-int SimMonitor::LinesSent() const { SIM_MONITOR_GET(m_state->linesSent) }
-int SimMonitor::MonitorCount() const { SIM_MONITOR_GET(m_state->mn) }
-int SimMonitor::PowerDownTime() const { SIM_MONITOR_GET(m_state->pdt) }
-DWORD SimMonitor::RunStartTick() const { SIM_MONITOR_GET(m_state->runStart) }
-std::vector<int> SimMonitor::LastIpia() const { SIM_MONITOR_GET(m_state->ipia) }
+bool SimMonitor::Monitoring() const {
+    SIM_MONITOR_GET(m_state->monitoring)} std::vector<int> SimMonitor::MonitoredChannels() const
+{
+    SIM_MONITOR_GET(m_state->channels)
+}
+int SimMonitor::CyclesSent() const
+{
+    SIM_MONITOR_GET(m_state->cyclesSent)
+}
+int SimMonitor::LinesSent() const
+{
+    SIM_MONITOR_GET(m_state->linesSent)
+}
+int SimMonitor::MonitorCount() const
+{
+    SIM_MONITOR_GET(m_state->mn)
+}
+int SimMonitor::PowerDownTime() const {SIM_MONITOR_GET(m_state->pdt)} DWORD SimMonitor::RunStartTick() const {
+    SIM_MONITOR_GET(m_state->runStart)} std::vector<int> SimMonitor::LastIpia() const
+{
+    SIM_MONITOR_GET(m_state->ipia)
+}
 
 #undef SIM_MONITOR_GET
 
