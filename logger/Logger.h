@@ -319,6 +319,8 @@ public:
     /// Stores a detection line's fields, as far as the line reached (DetectLineResult), into its channel's record
     /// under the lock; 1 when the line was complete (then the updated flag and the match are set last), else 0.
     int StoreDetectLine(const CDetectLine& line, int reached);
+    /// Match and updated flag of every detection record := 0, under the lock (the other fields keep their values).
+    void ResetDetectResults();
     /// A copy of a channel's detection record (any thread); returns its updated flag (FALSE outside 0-169).
     BOOL GetDetectResult(int channel, CDetectLine* line, int* match) const;
 

@@ -270,6 +270,13 @@ int CLogger::StoreDetectLine(const CDetectLine& line, int reached)
     return 1;
 }
 
+void CLogger::ResetDetectResults()
+{
+    std::lock_guard<std::mutex> lock(m_SpecialLock);
+    for (INT_PTR i = 0; i < m_SensorDetect.GetSize(); ++i)
+        m_SensorDetect.GetAt(i)->Reset();
+}
+
 BOOL CLogger::GetDetectResult(int channel, CDetectLine* line, int* match) const
 {
     if (channel < 0 || channel >= m_SensorDetect.GetSize())
