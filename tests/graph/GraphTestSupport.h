@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "graph/QORGraph.h"
+#include "persist/IniFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Gdi.h"
 #include "platform/Shell.h"
 #include "platform/TestDriver.h"
@@ -31,7 +36,12 @@ public:
     CDC* dc() { return &m_dc; }
     /// A fresh context of a window has no clip region; the graph's paints leave theirs selected.
     void ResetClip() { m_dc.SelectClipRgn(nullptr); }
-    COLORREF Pixel(int x, int y) const { return m_dc.GetPixel(x, y); }
+    /// The colour of a pixel (the clip region a paint left selected is removed first).
+    COLORREF Pixel(int x, int y)
+    {
+        m_dc.SelectClipRgn(nullptr);
+        return m_dc.GetPixel(x, y);
+    }
     /// Writes the picture as <name>.png into the working folder.
     void Save(const char* name)
     {
@@ -45,17 +55,54 @@ private:
     CBitmap* m_pOld = nullptr;
 };
 
+/// A property file in the temporary folder, open and empty; removed again by the destructor.
+class TempIni {
+public:
+    TempIni()
+    {
+        m_root = std::filesystem::temp_directory_path() /
+                 ("graph_props_" + std::to_string(::getpid()) + "_" + std::to_string(++Counter()));
+        std::filesystem::create_directories(m_root);
+        platform::SetDeviceRootForTest(m_root.string());
+        EXPECT_TRUE(ini.Open(L"\\props.ini", TRUE, FALSE));
+    }
+    ~TempIni()
+    {
+        ini.Close(FALSE);
+        platform::SetDeviceRootForTest(std::string());
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+    /// The value of a key as written, or "<missing>".
+    CString Value(const wchar_t* sec, const wchar_t* key)
+    {
+        CString v;
+        return ini.FindValue(sec, key, v) ? v : CString(L"<missing>");
+    }
+    CIniFile ini;
+
+private:
+    static int& Counter()
+    {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path m_root;
+};
+
 /// The test driver for every graph test, on the 240 x 320 screen unless a test picks the other.
 class GraphTest : public testing::Test {
 protected:
     void SetUp() override
     {
         platform::test::Install();
+        platform::test::UseVirtualClock();
         platform::SetScreenSize(240, 320);
     }
     void TearDown() override
     {
         platform::test::Run(0);
+        platform::test::Uninstall(); // the clock back to real
         platform::SetScreenSize(480, 640);
     }
 };
