@@ -14,9 +14,18 @@
 #include "platform/FileSystem.h"
 #include "platform/Gdi.h"
 #include "platform/Shell.h"
+#include "platform/Resources.h"
 #include "platform/TestDriver.h"
+#include "platform/Window.h"
 
 namespace graph_test {
+
+/// A rectangle as text, for comparisons that print what they found.
+inline std::string R(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
 
 /// A memory context holding a white bitmap of the given size.
 class Canvas {
@@ -88,6 +97,28 @@ private:
         return n;
     }
     std::filesystem::path m_root;
+};
+
+/// The taller screen with its resource library as the resource source, as the program runs on it; the program's own
+/// resources again on destruction. ok() is false when the library is not beside the test.
+class TallScreen {
+public:
+    TallScreen()
+    {
+        platform::SetScreenSize(480, 640);
+        m_hLib = LoadLibrary(L"VQLoggerResDLL.dll");
+        if (m_hLib)
+            AfxSetResourceHandle(m_hLib);
+    }
+    ~TallScreen()
+    {
+        AfxSetResourceHandle(AfxGetInstanceHandle());
+        platform::SetScreenSize(240, 320);
+    }
+    bool ok() const { return m_hLib != nullptr; }
+
+private:
+    HMODULE m_hLib = nullptr;
 };
 
 /// The test driver for every graph test, on the 240 x 320 screen unless a test picks the other.
