@@ -563,12 +563,23 @@ void CDlgGraph::PaintGraph(CDC* pDC)
 {
     if (m_graph.m_bDragging || m_bUpdating || (m_pLogger && m_pLogger->m_CurrentRecord.m_bReadingError))
         return;
-    if (m_bFullRepaint) {
+    if (m_bFullRepaint || LayoutOutgrown(pDC)) {
         m_graph.Paint(pDC);
+        m_nLaidOutLabelWidth = m_graph.m_YAxis[0].Units.UnitsExtent.cx;
         m_bFullRepaint = FALSE;
     } else {
         m_graph.PaintBuffered(pDC);
     }
+}
+
+bool CDlgGraph::LayoutOutgrown(CDC* pDC)
+{
+    // The buffered paint keeps the layout of the last direct one; when the readings have moved into values whose tick
+    // labels are wider than the space that layout left, the graph is laid out again so the labels stay clear of the
+    // axis title.
+    CGraphAxis& y = m_graph.m_YAxis[0];
+    y.AutoScale();
+    return y.MeasureUnits(pDC).cx > m_nLaidOutLabelWidth;
 }
 
 void CDlgGraph::RefreshGraph()

@@ -89,10 +89,12 @@ private:
     CString RangeError(double v) const;
     void StorePoint(int i, double v);
     void PaintGraph(CDC* pDC);
+    bool LayoutOutgrown(CDC* pDC);
     double LinkedTemperature(const CSensorRecord& s, bool bResistance);
     CString UnitName(const CCalibrationRecord& cal) const;
     void ApplyTemperatureUnit(double& e, CString& unit) const;
 
+    int m_nLaidOutLabelWidth = 0; ///< pixels the last direct paint left for the y tick labels
     CThermistor m_thermLinked;  ///< temperature of linked channels: the logger's converter with the record's corrections
     CThermistor m_thermChannel; ///< thermistor channels: the logger's converter
 };
