@@ -279,7 +279,12 @@ void CGraphPlot::DrawMarker(CDC* pDC, int x, int y, const CGraphStyle& style)
         break;
     }
     case 5:
-        pDC->Ellipse(x - s, y - s, x + s, y + s);
+        // A circle in a box of 2 x 2 pixels or less is its box, outline only: drawn as the box, which is far
+        // cheaper than a curve (the live window draws one at every point).
+        if (s <= 1)
+            pDC->Rectangle(x - s, y - s, x + s, y + s);
+        else
+            pDC->Ellipse(x - s, y - s, x + s, y + s);
         break;
     case 6:
     case 7:

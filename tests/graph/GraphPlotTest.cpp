@@ -118,6 +118,26 @@ TEST_F(GraphPlotTest, Markers_OnlyInside)
     EXPECT_EQ(0xFFFFFFu, canvas.Pixel(61, 55)); // no line
 }
 
+TEST_F(GraphPlotTest, SmallCircle_CoversItsTwoByTwoBox)
+{
+    // The load defaults give circles of half-size 1: a curve in a 2 x 2 box sets the box's four pixels (the box's
+    // right and bottom edges lie outside, as for every figure).
+    CGraphStyle style = m_plot.Style;
+    style.PointStyle = 5;
+    style.PointSize = 1;
+    Canvas canvas(20, 20);
+    CPen pen(PS_SOLID, 1, kRed);
+    CBrush brush(0x00FF00);
+    CPen* pOldPen = canvas.dc()->SelectObject(&pen);
+    CBrush* pOldBrush = canvas.dc()->SelectObject(&brush);
+    CGraphPlot::DrawMarker(canvas.dc(), 10, 10, style);
+    canvas.dc()->SelectObject(pOldPen);
+    canvas.dc()->SelectObject(pOldBrush);
+    for (int y = 7; y < 13; ++y)
+        for (int x = 7; x < 13; ++x)
+            EXPECT_EQ(x >= 9 && x <= 10 && y >= 9 && y <= 10 ? kRed : 0xFFFFFFu, canvas.Pixel(x, y)) << x << "," << y;
+}
+
 TEST(GraphPlotName, SetName_Cases)
 {
     CGraphPlot p;
