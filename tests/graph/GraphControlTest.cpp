@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GraphTestSupport.h"
+#include "graph/DlgGraphOptions.h"
 
 namespace {
 
@@ -363,6 +364,58 @@ TEST_F(GraphControlTest, Picture_LiveStyleGraph_BothScreens)
         g.PaintBuffered(canvas.dc());
         canvas.Save(screen == 240 ? "Graph_Live_240x320" : "Graph_Live_480x640");
         g.DeleteAllPlots();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A window that keeps the mode-button messages it receives.
+class CButtonHost : public CDialog {
+public:
+    CButtonHost() : CDialog(CDlgGraphOptions::IDD) {}
+    std::vector<std::pair<WPARAM, LPARAM>> received;
+
+protected:
+    afx_msg LRESULT OnModeButton(WPARAM wParam, LPARAM lParam)
+    {
+        received.emplace_back(wParam, lParam);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CButtonHost, CDialog)
+    ON_MESSAGE(WM_GRAPH_MODE_BUTTON, &CButtonHost::OnModeButton)
+END_MESSAGE_MAP()
+
+TEST_F(GraphControlTest, ModeButtons_CreatedTappedAndDrawn)
+{
+    for (int notify : {1, -1}) {
+        CButtonHost host;
+        ASSERT_TRUE(host.Create(CDlgGraphOptions::IDD, nullptr));
+        CRect hostRect(0, 0, 200, 100);
+        CGraphButtonBar bar;
+        bar.Create(&host, &hostRect, notify);
+        ASSERT_TRUE(bar.m_btnPan.m_hWnd != nullptr);
+        bar.Reposition();
+        EXPECT_EQ(graph_test::R(CRect(0, 84, 54, 100)), graph_test::R(bar.m_rectBar));
+        bar.SetMode(7);
+        EXPECT_EQ(7, bar.m_btnCursor.m_nState);
+        Canvas canvas(200, 100);
+        bar.Draw(canvas.dc());
+        EXPECT_EQ(0xA00000u, canvas.Pixel(9, 84 + 8)); // the cursor's cross in the "on" colour (navy)
+        EXPECT_TRUE(platform::test::Tap(&bar.m_btnPan, 5, 5));
+        platform::test::Run(0);
+        if (notify >= 0) {
+            ASSERT_EQ(1u, host.received.size());
+            EXPECT_EQ(1u, host.received[0].first);
+            EXPECT_EQ(106, (int)host.received[0].second);
+        } else {
+            EXPECT_TRUE(host.received.empty());
+        }
+        host.DestroyWindow();
     }
 }
 
