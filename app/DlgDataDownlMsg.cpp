@@ -3,8 +3,8 @@
 IMPLEMENT_DYNAMIC(CDlgDataDownlMsg, CDialog)
 
 BEGIN_MESSAGE_MAP(CDlgDataDownlMsg, CDialog)
-    ON_BN_CLICKED(IDC_APPEND, &CDlgDataDownlMsg::OnAppend)
-    ON_BN_CLICKED(IDC_OVERWRITE, &CDlgDataDownlMsg::OnOverwrite)
+ON_BN_CLICKED(IDC_APPEND, &CDlgDataDownlMsg::OnAppend)
+ON_BN_CLICKED(IDC_OVERWRITE, &CDlgDataDownlMsg::OnOverwrite)
 END_MESSAGE_MAP()
 
 CDlgDataDownlMsg::CDlgDataDownlMsg(CWnd* pParent) : CDialog(IDD, pParent)

@@ -28,10 +28,10 @@
 IMPLEMENT_DYNAMIC(CDlgMain, CDialog)
 
 BEGIN_MESSAGE_MAP(CDlgMain, CDialog)
-    ON_WM_SIZE()
-    ON_MESSAGE(WM_LOGGER_STATUS, &CDlgMain::OnLoggerStatusMessage)
-    ON_WM_TIMER()
-    ON_WM_CLOSE()
+ON_WM_SIZE()
+ON_MESSAGE(WM_LOGGER_STATUS, &CDlgMain::OnLoggerStatusMessage)
+ON_WM_TIMER()
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CDlgMain::CDlgMain(CWnd* pParent) : CDialog(IDD, pParent)
@@ -70,6 +70,10 @@ BOOL CDlgMain::OnInitDialog()
     if (pApp && pApp->m_hResourceLib)
         m_tabCtrl.SetFont(&m_font.m_font, TRUE);
 
+    // SIGTERM and SIGINT close the window like its close box: through the Exit tab's sequence. (A notice that is up
+    // then closes first when it is answered; a second signal ends the program at once.)
+    platform::PostOnTerminationSignal(m_hWnd, WM_CLOSE);
+
     CreatePages();
 
     CLoggerRecord& rec = m_logger.m_CurrentRecord;
@@ -92,9 +96,6 @@ BOOL CDlgMain::OnInitDialog()
         n = 0;
     m_bShowResultBox = TRUE;
     UpdateData(FALSE);
-
-    // SIGTERM and SIGINT close the window like its close box: through the Exit tab's sequence.
-    platform::PostOnTerminationSignal(m_hWnd, WM_CLOSE);
 
     if (!m_logger.m_bWorkerRunning.load()) {
         m_logger.StartWorker(AfxGetMainWnd() ? AfxGetMainWnd() : this);

@@ -481,28 +481,11 @@ void CDlgMain::ShowResultNotice(int detail)
 void CDlgMain::RememberConnectedLogger(int type)
 {
     CMainApp* pApp = theApp();
-    switch (type) {
-    case DEVICE_VQ3170:
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_TILT_LOG:
-    case DEVICE_ZELK_G:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ5280:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-    case DEVICE_REMOTE:
-        if (pApp) {
-            pApp->m_settings.DeviceID = (DWORD)type;
-            pApp->m_settings.useUSBPort = type == DEVICE_VQ3170 ? 0 : 1;
-        }
-        break;
-    default:
-        break;
+    // The loggers the next start connects to by itself: the page loggers, the first single-channel one (on the
+    // cable) and the radio hub.
+    if (pApp && (IsPageLoggerType(type) || type == DEVICE_VQ3170 || type == DEVICE_REMOTE)) {
+        pApp->m_settings.DeviceID = (DWORD)type;
+        pApp->m_settings.useUSBPort = type == DEVICE_VQ3170 ? 0 : 1;
     }
     if (type == DEVICE_REMOTE && m_pTabStatus && m_pTabStatus->m_btnVQLink.GetSafeHwnd())
         m_pTabStatus->m_btnVQLink.ShowWindow(SW_SHOW);

@@ -9,9 +9,9 @@
 IMPLEMENT_DYNAMIC(CDlgTabExit, CLoggerTabPage)
 
 BEGIN_MESSAGE_MAP(CDlgTabExit, CLoggerTabPage)
-    ON_BN_CLICKED(IDC_EXIT, &CDlgTabExit::OnExit)
-    ON_CONTROL_RANGE(STN_CLICKED, 1124, 1129, &CDlgTabExit::OnPicture)
-    ON_CONTROL_RANGE(STN_CLICKED, 1434, 1442, &CDlgTabExit::OnPicture)
+ON_BN_CLICKED(IDC_EXIT, &CDlgTabExit::OnExit)
+ON_CONTROL_RANGE(STN_CLICKED, 1124, 1129, &CDlgTabExit::OnPicture)
+ON_CONTROL_RANGE(STN_CLICKED, 1434, 1442, &CDlgTabExit::OnPicture)
 END_MESSAGE_MAP()
 
 namespace {
@@ -36,24 +36,7 @@ const ModelPicture kModels[] = {
 // The loggers that leave live monitoring through request 0x800000 at exit.
 bool EndsMonitorAtExit(int type)
 {
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G:
-    case DEVICE_VQ3520B:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_REMOTE:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-        return true;
-    default:
-        return false;
-    }
+    return IsPageLoggerType(type) || type == DEVICE_REMOTE;
 }
 
 } // namespace

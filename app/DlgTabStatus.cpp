@@ -18,20 +18,20 @@
 IMPLEMENT_DYNAMIC(CDlgTabStatus, CLoggerTabPage)
 
 BEGIN_MESSAGE_MAP(CDlgTabStatus, CLoggerTabPage)
-    ON_WM_SHOWWINDOW()
-    ON_WM_TIMER()
-    ON_WM_DESTROY()
-    ON_WM_KILLFOCUS()
-    ON_WM_SETFOCUS()
-    ON_MESSAGE(WM_LOGGER_NOTIFY, &CDlgTabStatus::OnLoggerNotify)
-    ON_STN_CLICKED(IDC_ABOUT_ICON, &CDlgTabStatus::OnAbout)
-    ON_BN_CLICKED(IDC_COLLECT, &CDlgTabStatus::OnCollectData)
-    ON_BN_CLICKED(IDC_VIEW, &CDlgTabStatus::OnViewData)
-    ON_BN_CLICKED(IDC_CONNECT, &CDlgTabStatus::OnConnect)
-    ON_BN_CLICKED(IDC_GRAPH, &CDlgTabStatus::OnGraph)
-    ON_BN_CLICKED(IDC_ALARM, &CDlgTabStatus::OnAlarm)
-    ON_BN_CLICKED(IDC_VQLINK, &CDlgTabStatus::OnVQLink)
-    ON_CBN_SELCHANGE(IDC_DEVICE_COMBO, &CDlgTabStatus::OnConnect)
+ON_WM_SHOWWINDOW()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_WM_KILLFOCUS()
+ON_WM_SETFOCUS()
+ON_MESSAGE(WM_LOGGER_NOTIFY, &CDlgTabStatus::OnLoggerNotify)
+ON_STN_CLICKED(IDC_ABOUT_ICON, &CDlgTabStatus::OnAbout)
+ON_BN_CLICKED(IDC_COLLECT, &CDlgTabStatus::OnCollectData)
+ON_BN_CLICKED(IDC_VIEW, &CDlgTabStatus::OnViewData)
+ON_BN_CLICKED(IDC_CONNECT, &CDlgTabStatus::OnConnect)
+ON_BN_CLICKED(IDC_GRAPH, &CDlgTabStatus::OnGraph)
+ON_BN_CLICKED(IDC_ALARM, &CDlgTabStatus::OnAlarm)
+ON_BN_CLICKED(IDC_VQLINK, &CDlgTabStatus::OnVQLink)
+ON_CBN_SELCHANGE(IDC_DEVICE_COMBO, &CDlgTabStatus::OnConnect)
 END_MESSAGE_MAP()
 
 namespace {
@@ -51,30 +51,9 @@ constexpr double kHoursLimit10Years = 87600.0;
 // The device types that end live monitoring with request 0x800000.
 bool EndsMonitorByRequest(int type)
 {
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G:
-    case DEVICE_VQ3520B:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-        return true;
-    default:
-        return false;
-    }
+    return IsPageLoggerType(type);
 }
 
-// The page loggers whose capacity is counted in pages.
-bool IsPageLogger(int type)
-{
-    return EndsMonitorByRequest(type);
-}
 
 } // namespace
 
@@ -106,26 +85,12 @@ void CDlgTabStatus::DoDataExchange(CDataExchange* pDX)
 
 DWORD CDlgTabStatus::ValidDeviceId(DWORD id)
 {
+    // Below 6 nothing is a logger; from 9 on only the page loggers and the radio hub are.
     if (id < DEVICE_VQ3520)
         return 0;
     if (id < DEVICE_PX846)
         return id;
-    switch (id) {
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G:
-    case DEVICE_VQ3520B:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_REMOTE:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-        return id;
-    default:
-        return 0;
-    }
+    return (IsPageLoggerType((int)id) || id == DEVICE_REMOTE) ? id : 0;
 }
 
 int CDlgTabStatus::SelectionForDevice(DWORD id)
@@ -402,7 +367,7 @@ void CDlgTabStatus::RefreshFields(BOOL bNoData)
             m_staticBattery.SetBkColor(crBlink);
         else if (m_nBatteryBlink > 7)
             m_staticBattery.SetBkColor(kWhite);
-    } else if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || IsPageLogger(type) || type == DEVICE_VQ3170) {
+    } else if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || IsPageLoggerType(type) || type == DEVICE_VQ3170) {
         if (m_staticBattery.GetBkColor() != kWhite)
             m_staticBattery.SetBkColor(kWhite);
     }
@@ -426,8 +391,8 @@ CString CDlgTabStatus::IntervalText(const CIntervalEntry& e)
 CString CDlgTabStatus::DateTimeText(const CTime& t)
 {
     CString text;
-    text.Format(_T("%.4d/%.2d/%.2d  %.2d:%.2d:%.2d"), t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(),
-                t.GetMinute(), t.GetSecond());
+    text.Format(_T("%.4d/%.2d/%.2d  %.2d:%.2d:%.2d"), t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(),
+                t.GetSecond());
     return text;
 }
 
@@ -437,7 +402,7 @@ CString CDlgTabStatus::FillTimeText(int type, const CLoggerRecordFields& rec, co
     double capacity = 0;
     if (type == DEVICE_VQ3170)
         capacity = 32000;
-    else if (IsPageLogger(type))
+    else if (IsPageLoggerType(type))
         capacity = double(rec.FlashPageNum - rec.m_nMemoryStartPage) * rec.RecordsPerPage;
     else
         return _T("---");
@@ -488,9 +453,8 @@ CString CDlgTabStatus::SamplingText(int type, const CLoggerRecordFields& rec, co
     if (rec.StopOnMemFull)
         mode += _T(", Stop on mem full");
     // The index comes from the logger: one outside the table shows the first entry.
-    const int current = (rec.m_CurrentInterval >= 0 && rec.m_CurrentInterval < INTERVAL_TABLE_SIZE)
-                            ? rec.m_CurrentInterval
-                            : 0;
+    const int current =
+        (rec.m_CurrentInterval >= 0 && rec.m_CurrentInterval < INTERVAL_TABLE_SIZE) ? rec.m_CurrentInterval : 0;
     const CTime loggerNow = rec.m_LoggerTime + (now - rec.m_ReadTime);
     return status + _T("\r\n") + mode + _T("\r\n") + IntervalText(schedule[current]) + _T("\r\n") +
            DateTimeText(rec.TimeStart) + _T("\r\n") + DateTimeText(loggerNow) + _T("\r\n") +
@@ -524,13 +488,14 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
         static const struct {
             int type;
             const TCHAR* text;
-        } kConnected[] = {{DEVICE_VQ3170, _T("Connected to VQ3170")},    {DEVICE_VQ3520, _T("Connected to VQ3520")},
-                          {DEVICE_VQ3520B, _T("Connected to VQ3520B")},  {DEVICE_VQ3460, _T("Connected to VQ3460")},
-                          {DEVICE_TILT_L, _T("Connected to MR7713L")},   {DEVICE_TILT_LOG, _T("Connected to VQL480B-2B")},
-                          {DEVICE_ZELK_G, _T("Connected to ZELK")},      {DEVICE_ZELK_C, _T("Connected to ZELK")},
-                          {DEVICE_VQ3170B, _T("Connected to VQ3170B")},  {DEVICE_VQ5280, _T("Connected to VQ5280")},
-                          {DEVICE_VQ3690, _T("Connected to VQ3690")},    {DEVICE_VQ3810, _T("Connected to VQ3810")},
-                          {DEVICE_VQ3740, _T("Connected to VQ3740")},    {DEVICE_REMOTE, _T("VQLink Hub Ready")}};
+        } kConnected[] = {
+            {DEVICE_VQ3170, _T("Connected to VQ3170")},   {DEVICE_VQ3520, _T("Connected to VQ3520")},
+            {DEVICE_VQ3520B, _T("Connected to VQ3520B")}, {DEVICE_VQ3460, _T("Connected to VQ3460")},
+            {DEVICE_TILT_L, _T("Connected to MR7713L")},  {DEVICE_TILT_LOG, _T("Connected to VQL480B-2B")},
+            {DEVICE_ZELK_G, _T("Connected to ZELK")},     {DEVICE_ZELK_C, _T("Connected to ZELK")},
+            {DEVICE_VQ3170B, _T("Connected to VQ3170B")}, {DEVICE_VQ5280, _T("Connected to VQ5280")},
+            {DEVICE_VQ3690, _T("Connected to VQ3690")},   {DEVICE_VQ3810, _T("Connected to VQ3810")},
+            {DEVICE_VQ3740, _T("Connected to VQ3740")},   {DEVICE_REMOTE, _T("VQLink Hub Ready")}};
         for (const auto& c : kConnected)
             if (c.type == type)
                 return c.text;

@@ -86,8 +86,8 @@ public:
     CIconButton m_btnVQLink;
 
     // Other controls.
-    CStatic m_staticDevice;   ///< 1035, the status line
-    CStatic m_staticLogger;   ///< 1008
+    CStatic m_staticDevice; ///< 1035, the status line
+    CStatic m_staticLogger; ///< 1008
     CColorStatic m_staticBattery;
     CStatic m_staticSampling; ///< 1009
     CIconButton m_btnGraph;

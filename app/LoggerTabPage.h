@@ -16,6 +16,6 @@ public:
     // nIDTemplate: the page's child-dialog template; pParent: none for the main dialog's pages.
     explicit CLoggerTabPage(UINT nIDTemplate, CWnd* pParent = nullptr) : CDialog(nIDTemplate, pParent) {}
 
-    CLogger* m_pLogger = nullptr;            ///< the main dialog's logger (borrowed)
-    CLockableTabCtrl* m_pTabCtrl = nullptr;  ///< the main dialog's tab control (borrowed)
+    CLogger* m_pLogger = nullptr;           ///< the main dialog's logger (borrowed)
+    CLockableTabCtrl* m_pTabCtrl = nullptr; ///< the main dialog's tab control (borrowed)
 };

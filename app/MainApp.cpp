@@ -3,8 +3,10 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
+#include "platform/Termination.h"
 #include "platform/Thread.h"
 
 #include "app/DlgMain.h"
@@ -100,6 +102,9 @@ BOOL CMainApp::InitInstance()
 
 BOOL CMainApp::PrepareStart()
 {
+    // A termination signal during start-up is kept until the main window exists, which then closes as by Exit.
+    platform::PostOnTerminationSignal(nullptr, WM_CLOSE);
+
     m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     m_nFullScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
     m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -137,6 +142,10 @@ BOOL CMainApp::PrepareStart()
     }
 
     m_settings.Load();
+    // A damaged settings store was put aside and the defaults are used: the user is told.
+    const CString notice = platform::TakeRegistryNotice();
+    if (!notice.IsEmpty())
+        AfxMessageBox(notice, MB_ICONEXCLAMATION);
     persist::SetActiveSettings(&m_settings);
     m_strLocation = _T("Main Memory");
 

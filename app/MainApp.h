@@ -67,17 +67,17 @@ public:
     // Members in the order the start-up fills them.
     CDeviceInfo m_deviceInfo;
     CFileStoreSync m_fileStoreSync;
-    CString m_strExeFolder;                ///< folder of the running executable, without a trailing backslash
-    CString m_strCardName;                 ///< the storage card found (empty when none)
+    CString m_strExeFolder;                 ///< folder of the running executable, without a trailing backslash
+    CString m_strCardName;                  ///< the storage card found (empty when none)
     std::atomic<BOOL> m_bMonitorRunning{0}; ///< live monitoring runs (monitor pages set it; Status and Exit clear it)
     std::atomic<BOOL> m_bDataDownloaded{0}; ///< the logger's data were downloaded since the last settings change
-    CAppSettings m_settings;               ///< the registry settings
-    CString m_strDataRoot;                 ///< "\My Documents\Morvane", or the same under the storage card
-    CString m_strDataRootSlash;            ///< m_strDataRoot with a trailing backslash
-    CString m_strProductFolder;            ///< "\Morvane"
-    CString m_strCfgFolder;                ///< "\My Documents\Morvane\CfgFiles"
-    CString m_strCacheFolder;              ///< "\My Documents\Morvane\cacheFiles"
-    CString m_strLocation;                 ///< "Main Memory" or "Storage Card"
+    CAppSettings m_settings;                ///< the registry settings
+    CString m_strDataRoot;                  ///< "\My Documents\Morvane", or the same under the storage card
+    CString m_strDataRootSlash;             ///< m_strDataRoot with a trailing backslash
+    CString m_strProductFolder;             ///< "\Morvane"
+    CString m_strCfgFolder;                 ///< "\My Documents\Morvane\CfgFiles"
+    CString m_strCacheFolder;               ///< "\My Documents\Morvane\cacheFiles"
+    CString m_strLocation;                  ///< "Main Memory" or "Storage Card"
     int m_nScreenHeight = 0, m_nFullScreenHeight = 0, m_nScreenWidth = 0, m_nFullScreenWidth = 0; ///< pixels
     HMODULE m_hResourceLib = nullptr; ///< the loaded resource library; null: the program's own resources
     CString m_strCrLf;                ///< CR LF

@@ -10,7 +10,8 @@ namespace platform {
 
 // From now on the first SIGTERM or SIGINT posts `message` (wParam 0, lParam the signal number) to hWnd; a second one
 // ends the process at once with the system's default action (an exit that hangs can still be interrupted). A later
-// call replaces the target. FALSE when the handlers could not be installed.
+// call replaces the target; a null target (the window does not exist yet) keeps a signal that comes meanwhile until
+// a target is given. FALSE when the handlers could not be installed.
 BOOL PostOnTerminationSignal(HWND hWnd, UINT message);
 
 } // namespace platform

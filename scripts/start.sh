@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and starts the program in a window of the handheld's screen.
 #
 #   ./scripts/start.sh                 starts a simulated VQ3520B logger (with some recorded data) on a pseudo-terminal
-#                                      and shows it to the program as a USB serial adapter, so Connect works at once
+#                                      as the RS-232 cable's port, so the program connects at once (its settings and
+#                                      data files then live in ~/.local/share/mobile-morvane-logger-demo)
 #   ./scripts/start.sh --port DEVICE   uses a real logger instead: DEVICE (/dev/ttyUSB0, /dev/ttyS0 ...) becomes the
 #                                      RS-232 cable's port COM1; an FTDI USB adapter is also found as "USB" by itself.
 #                                      No simulator is started.
@@ -71,12 +72,23 @@ else
     "$sim" --fixture tests/sim/fixtures/demo_vq3520b.sim --log >"$work/sim.out" 2>"$work/sim.log" &
     sim_pid=$!
     read -r pty <"$work/sim.out"
-    # The program finds a USB serial adapter through the FTDI driver's entries: a small sysfs tree makes the
-    # pseudo-terminal the adapter ttyUSB0, which is COM5.
-    mkdir -p "$work/sysfs/class/tty/ttyUSB0/device"
-    ln -s ../../../../bus/usb-serial/drivers/ftdi_sio "$work/sysfs/class/tty/ttyUSB0/device/driver"
-    export MORVANE_SYSFS_ROOT="$work/sysfs" MORVANE_COM5="$pty"
-    echo "Simulated VQ3520B logger on $pty (shown as the USB adapter COM5); its commands: $work/sim.log"
+    # The simulator is the RS-232 cable's port COM1. The demonstration keeps its own device root (settings, data
+    # files) apart from a real one, and starts with "RS232" chosen, so the program connects at once.
+    export MORVANE_COM1="$pty"
+    if [ -z "${MORVANE_ROOT:-}" ]; then
+        export MORVANE_ROOT="${XDG_DATA_HOME:-$HOME/.local/share}/mobile-morvane-logger-demo"
+        mkdir -p "$MORVANE_ROOT"
+        chmod 700 "$MORVANE_ROOT"
+        registry="$MORVANE_ROOT/registry.txt"
+        if [ -f "$registry" ] && grep -q '^DeviceID=' "$registry"; then
+            sed -i 's/^DeviceID=.*/DeviceID=dword:00000008/' "$registry"
+        elif [ ! -f "$registry" ]; then
+            umask 077
+            printf 'MORVANE-REGISTRY 1\n[HKEY_LOCAL_MACHINE\\Software\\QOR Instruments\\Morvane]\nDeviceID=dword:00000008\n' \
+                >"$registry"
+        fi
+    fi
+    echo "Simulated VQ3520B logger on $pty (COM1, \"RS232\"); its commands: $work/sim.log; data under $MORVANE_ROOT"
 fi
 
 "$program" "$@"

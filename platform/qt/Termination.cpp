@@ -16,6 +16,18 @@ namespace {
 int g_pipe[2] = {-1, -1};
 std::atomic<HWND> g_target{nullptr};
 std::atomic<UINT> g_message{0};
+std::atomic<bool> g_signalled{false}; ///< a signal came (its message goes out once a target is set)
+std::atomic<LPARAM> g_signal{0};
+std::atomic<bool> g_posted{false};
+
+// Posts the message once, when both the signal and a target are there.
+void PostOnce()
+{
+    if (!g_signalled || !g_target.load())
+        return;
+    if (!g_posted.exchange(true))
+        PostMessage(g_target.load(), g_message.load(), 0, g_signal.load());
+}
 
 void OnSignal(int sig)
 {
@@ -38,15 +50,18 @@ void Watch()
     // From now on both signals end the process at once.
     signal(SIGTERM, SIG_DFL);
     signal(SIGINT, SIG_DFL);
-    PostMessage(g_target.load(), g_message.load(), 0, (LPARAM)b);
+    g_signal = (LPARAM)b;
+    g_signalled = true;
+    PostOnce();
 }
 
 } // namespace
 
 BOOL platform::PostOnTerminationSignal(HWND hWnd, UINT message)
 {
-    g_target = hWnd;
     g_message = message;
+    g_target = hWnd;
+    PostOnce();
     static bool s_installed = false;
     if (s_installed)
         return TRUE;

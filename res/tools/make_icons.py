@@ -212,7 +212,7 @@ def logger_picture(aspect, strip, glands=4, kind="box", antenna=False, bubble=Fa
         lid = rounded_box(cx - 0.20, 0.10, cx + 0.20, 0.30, 0.08)
         gl = [cx]
     else:
-        wide = 0.62 if kind == "wide" else 0.46
+        wide = 0.52 if kind == "wide" else 0.42
         top = 0.30 if antenna else 0.14
         body = rounded_box(cx - wide, top, cx + wide, 0.80, 0.06)
         lid = rounded_box(cx - wide, top, cx + wide, top + 0.16, 0.06)

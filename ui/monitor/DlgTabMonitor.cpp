@@ -3,4 +3,3 @@
 IMPLEMENT_DYNAMIC(CDlgTabMonitor, CMonitorTabPage)
 
 CDlgTabMonitor::CDlgTabMonitor(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
-

@@ -3,4 +3,3 @@
 IMPLEMENT_DYNAMIC(CDlgTabMonitorLCell, CMonitorTabPage)
 
 CDlgTabMonitorLCell::CDlgTabMonitorLCell(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
-

@@ -3,4 +3,3 @@
 IMPLEMENT_DYNAMIC(CDlgTabMonitorSkinny, CMonitorTabPage)
 
 CDlgTabMonitorSkinny::CDlgTabMonitorSkinny(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
-

@@ -3,4 +3,3 @@
 IMPLEMENT_DYNAMIC(CDlgTabMonitorTilt, CMonitorTabPage)
 
 CDlgTabMonitorTilt::CDlgTabMonitorTilt(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
-

@@ -3,4 +3,3 @@
 IMPLEMENT_DYNAMIC(CDlgTabMonitorVQBus, CMonitorTabPage)
 
 CDlgTabMonitorVQBus::CDlgTabMonitorVQBus(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
-

@@ -3,4 +3,3 @@
 IMPLEMENT_DYNAMIC(CDlgTabMonitorVQBusList, CMonitorTabPage)
 
 CDlgTabMonitorVQBusList::CDlgTabMonitorVQBusList(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
-

@@ -3,4 +3,3 @@
 IMPLEMENT_DYNAMIC(CDlgTabMonitorZELK, CMonitorTabPage)
 
 CDlgTabMonitorZELK::CDlgTabMonitorZELK(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
-

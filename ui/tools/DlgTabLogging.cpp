@@ -3,4 +3,3 @@
 IMPLEMENT_DYNAMIC(CDlgTabLogging, CLoggerTabPage)
 
 CDlgTabLogging::CDlgTabLogging(CWnd* pParent) : CLoggerTabPage(IDD, pParent) {}
-
