@@ -6,15 +6,16 @@
 #include "model/DataConverter.h"
 #include "model/DeviceTypes.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 
 namespace {
 
 // Status codes the dispatch posts to the main dialog (WM_LOGGER_STATUS).
-constexpr WPARAM kStatusSerialCheckFailed = 12;  // the logger did not answer or another logger is on the line
-constexpr WPARAM kStatusWriteProgress = 21;      // settings write: 1 started, 100 done, 0 failed
+constexpr WPARAM kStatusSerialCheckFailed = 12; // the logger did not answer or another logger is on the line
+constexpr WPARAM kStatusWriteProgress = 21;     // settings write: 1 started, 100 done, 0 failed
 constexpr WPARAM kStatusDetectStarted = 29;
-constexpr WPARAM kStatusResult = 30;             // result box: detail is the result number
-constexpr WPARAM kStatusProgressWindow = 31;     // detail: the task
+constexpr WPARAM kStatusResult = 30;         // result box: detail is the result number
+constexpr WPARAM kStatusProgressWindow = 31; // detail: the task
 constexpr WPARAM kStatusCloseProgress = 33;
 constexpr WPARAM kStatusCalibrationRead = 37;
 constexpr WPARAM kStatusConnecting = 46;
@@ -51,12 +52,16 @@ UINT CCommWorker::ThreadProc(LPVOID param)
         // StartWorker holds the lock until it has stored the thread object and its handle.
         std::lock_guard<std::mutex> started(logger->m_WorkerLock);
     }
+    // A question the worker asks (a message box, a dialog) runs on the user-interface thread while the worker waits;
+    // the stop flag ends that wait, so stopping the worker never waits on the user's answer.
+    platform::SetThreadStopFlag(&logger->m_Serial.m_bStop);
     int result = 1;
     {
         CCommWorker worker;
         worker.m_pLogger = logger;
         result = worker.Run();
     }
+    platform::SetThreadStopFlag(nullptr);
     logger->WorkerEnded(); // the last use of the CLogger
     return static_cast<UINT>(result);
 }
@@ -383,7 +388,7 @@ void CCommWorker::Dispatch(DWORD code)
         Post(kStatusProgressWindow, static_cast<LPARAM>(REQUEST_FACTORY_RESET));
         Post(kStatusWriteProgress, kWriteStarted);
         const int ok = static_cast<double>(current.Firmware) > kFactoryResetNewFirmware ? logger.FactoryReset()
-                                                                                         : logger.FactoryResetOld();
+                                                                                        : logger.FactoryResetOld();
         // A reset that did not go through is reported as failed, not as done.
         Post(kStatusWriteProgress, ok ? kWriteDone : kWriteFailed);
         EndOfSettingsWrite();
