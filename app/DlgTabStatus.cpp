@@ -54,7 +54,6 @@ bool EndsMonitorByRequest(int type)
     return IsPageLoggerType(type);
 }
 
-
 } // namespace
 
 CDlgTabStatus::CDlgTabStatus() : CLoggerTabPage(IDD) {}
