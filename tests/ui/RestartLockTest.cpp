@@ -39,9 +39,7 @@ protected:
     sim::SimLogger m_sim{"VQ3520B"};
 };
 
-// Waits for the command primitives (WriteEEMulti) of the worker's issue: until they talk to the logger the restart
-// sends nothing.
-TEST_F(RestartLockTest, DISABLED_Overwrite_OtherThreadsExchangesNeverFallBetweenItsCommands)
+TEST_F(RestartLockTest, Overwrite_OtherThreadsExchangesNeverFallBetweenItsCommands)
 {
     CSerial& serial = m_main->Logger().m_Serial;
     ASSERT_EQ(serial.OpenPort(1, 115200), 1);
