@@ -178,10 +178,8 @@ void WriteLegacyCsv(CMemoryDownload& md, const CLegacyCsvSource& source)
         return;
     const CLoggerRecord& rec = *source.pRecord;
     // Without a channel the file takes the plain columns and every conversion reads as disabled.
-    const CCalibrationRecord noCalibration;
-    CCalibrationRecord off = noCalibration;
-    off.EnableEng = off.EnableTemp = off.EnableUnits = 0;
-    const CCalibrationRecord& cal = source.pFirstChannel ? source.pFirstChannel->m_Calibration : off;
+    static const CCalibrationRecord kNoCalibration;
+    const CCalibrationRecord& cal = source.pFirstChannel ? source.pFirstChannel->m_Calibration : kNoCalibration;
 
     CommonHeaderStart(md, rec, source.pIntervals, source.now);
     Line(md, _T("Start Time,") + rec.TimeStart.Format(kHeaderTimeFormat));
