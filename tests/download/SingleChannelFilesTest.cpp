@@ -51,12 +51,7 @@ protected:
         const CString path = toa5 ? _T("\\My Documents\\Morvane\\rows.dat") : _T("\\My Documents\\Morvane\\rows.csv");
         CDataFile file;
         EXPECT_TRUE(file.OpenForWrite(path, TRUE));
-        const CSensorRecord* sensors[2] = {&vw, &th};
-        singlechannel::CRowSource src;
-        src.pReadings = &md.m_readings;
-        src.pRecord = &rec;
-        src.pSensors = sensors;
-        src.nSensors = 2;
+        singlechannel::CRowSource src = RowSource();
         src.bFahrenheit = fahrenheit;
         src.pThermistor = &thermistor;
         EXPECT_EQ(1, singlechannel::WriteRows(file, toa5, src, recordNumber));
@@ -64,8 +59,20 @@ protected:
         return FileBytes(path);
     }
 
+    // The readings of md with the record and the two channels (or the sensor list given).
+    singlechannel::CRowSource RowSource(const CSensorRecord* const* pSensors = nullptr)
+    {
+        singlechannel::CRowSource src;
+        src.pReadings = &md.m_readings;
+        src.pRecord = &rec;
+        src.pSensors = pSensors ? pSensors : m_sensors;
+        src.nSensors = 2;
+        return src;
+    }
+
     CLoggerRecord rec;
     CSensorRecord vw, th;
+    const CSensorRecord* m_sensors[2] = {&vw, &th};
     CIntervalEntry intervals[INTERVAL_TABLE_SIZE];
     CMemoryDownload md;
     CThermistor thermistor;
@@ -199,13 +206,7 @@ TEST_F(SingleChannelFiles, RowWriterLeavesAClosedFileAlone)
 {
     CDataFile closed;
     int number = 0;
-    const CSensorRecord* sensors[2] = {&vw, &th};
-    singlechannel::CRowSource src;
-    src.pReadings = &md.m_readings;
-    src.pRecord = &rec;
-    src.pSensors = sensors;
-    src.nSensors = 2;
-    EXPECT_EQ(0, singlechannel::WriteRows(closed, FALSE, src, number));
+    EXPECT_EQ(0, singlechannel::WriteRows(closed, FALSE, RowSource(), number));
     EXPECT_EQ(0, number);
 }
 
@@ -217,11 +218,7 @@ TEST_F(SingleChannelFiles, RowWriterCellsForMissingAndOtherChannels)
     fixed.SensorType = SENSOR_FIXED_VALUE;
     fixed.DefaultValue = 1.25f;
     const CSensorRecord* sensors[2] = {&fixed, &th};
-    singlechannel::CRowSource src;
-    src.pReadings = &md.m_readings;
-    src.pRecord = &rec;
-    src.pSensors = sensors;
-    src.nSensors = 2;
+    const singlechannel::CRowSource src = RowSource(sensors);
     CDataFile file;
     const CString path = _T("\\My Documents\\Morvane\\cells.csv");
     ASSERT_TRUE(file.OpenForWrite(path, TRUE));
