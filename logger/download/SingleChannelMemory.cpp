@@ -405,3 +405,34 @@ void CMemoryDownload::BuildReadings()
         walk.Advance();
     }
 }
+
+bool CSingleChannelReadPlan::Make(int start, int end, CSingleChannelReadPlan& plan)
+{
+    const int top = CMemoryDownload::kMemorySize - 1;
+    if (start < 0 || start > top || end < 0 || end > top)
+        return false;
+    CSingleChannelReadPlan p;
+    auto fill = [](Stretch& s, int from, int to) {
+        s.from = from;
+        s.to = to;
+        // Blocks cover all but the last 1 to 1024 bytes, which the tail read takes.
+        s.blocks = (to - from) / kBlockSize;
+        s.tailFrom = from + s.blocks * kBlockSize;
+        s.tailBytes = to - s.tailFrom + 1;
+    };
+    p.wrapped = start > end ? 1 : 0;
+    if (!p.wrapped) {
+        p.stretches = 1;
+        fill(p.stretch[0], start, end);
+    } else {
+        p.stretches = 2;
+        fill(p.stretch[0], start, top);
+        fill(p.stretch[1], 0, end);
+    }
+    for (int i = 0; i < p.stretches; ++i) {
+        p.length += p.stretch[i].to - p.stretch[i].from + 1;
+        p.totalBlocks += p.stretch[i].blocks;
+    }
+    plan = p;
+    return true;
+}

@@ -174,3 +174,27 @@ private:
 
     CClockTime m_timeRecord; ///< date and time of the last valid dated record that DescribeControlRecord rendered
 };
+
+/// The reads that fetch the used part of the single-channel memory: from the start pointer through the end pointer
+/// (the newest byte), in 1024-byte blocks and one shorter tail per stretch; a wrapped memory (start above end) in two
+/// stretches, start..0x1FFFF and 0x00000..end.
+struct CSingleChannelReadPlan {
+    struct Stretch {
+        int from = 0;      ///< first address
+        int to = 0;        ///< last address, inclusive
+        int blocks = 0;    ///< whole 1024-byte blocks from `from`
+        int tailFrom = 0;  ///< first address of the tail read
+        int tailBytes = 0; ///< bytes of the tail read (0: none)
+    };
+    int stretches = 0; ///< 1 or 2
+    Stretch stretch[2];
+    int wrapped = 0;     ///< the image runs past 0x1FFFF
+    int length = 0;      ///< bytes of the image: from the start pointer through the end pointer
+    int totalBlocks = 0; ///< whole blocks of all stretches
+
+    static constexpr int kBlockSize = 1024;
+
+    /// The plan for the two pointers; false (plan untouched) when either lies outside 0x00000-0x1FFFF. start = end + 1
+    /// is a memory written all round: every byte is read.
+    static bool Make(int start, int end, CSingleChannelReadPlan& plan);
+};

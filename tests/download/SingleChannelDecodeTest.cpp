@@ -376,3 +376,51 @@ TEST_F(Decoder, HostileInputs)
 }
 
 } // namespace
+
+namespace {
+
+struct PlanCase {
+    int start, end;
+    bool ok;
+    int wrapped, length, blocks0, tail0, blocks1, tail1;
+};
+
+TEST(SingleChannelReadPlan, PointersToReads)
+{
+    const PlanCase cases[] = {
+        {0x1000, 0x1FFF, true, 0, 0x1000, 3, 1024, 0, 0},  // 4096 bytes: three blocks and a full tail
+        {0x1000, 0x1000, true, 0, 1, 0, 1, 0, 0},          // one byte
+        {0x0100, 0x00FF, true, 1, 0x20000, 127, 768, 0, 256}, // start = end + 1: a memory written all round
+        {0x1FC00, 0x0003, true, 1, 0x400 + 4, 0, 1024, 0, 4},  // first stretch exactly one block long
+        {0, 0x1FFFF, true, 0, 0x20000, 127, 1024, 0, 0},
+        {-1, -1, false, 0, 0, 0, 0, 0, 0},                  // empty memory
+        {0x20000, 5, false, 0, 0, 0, 0, 0, 0},
+        {5, 0x20000, false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const PlanCase& c : cases) {
+        CSingleChannelReadPlan plan;
+        ASSERT_EQ(c.ok, CSingleChannelReadPlan::Make(c.start, c.end, plan)) << c.start << " " << c.end;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(c.wrapped, plan.wrapped);
+        EXPECT_EQ(c.length, plan.length);
+        EXPECT_EQ(c.blocks0, plan.stretch[0].blocks);
+        EXPECT_EQ(c.tail0, plan.stretch[0].tailBytes);
+        if (plan.stretches == 2) {
+            EXPECT_EQ(c.blocks1, plan.stretch[1].blocks);
+            EXPECT_EQ(c.tail1, plan.stretch[1].tailBytes);
+        }
+        // The reads cover every byte once, in order.
+        int covered = 0;
+        for (int i = 0; i < plan.stretches; ++i) {
+            const auto& s = plan.stretch[i];
+            EXPECT_EQ(s.from + s.blocks * 1024, s.tailFrom);
+            EXPECT_GE(s.tailBytes, 1);
+            EXPECT_LE(s.tailBytes, 1024);
+            covered += s.blocks * 1024 + s.tailBytes;
+        }
+        EXPECT_EQ(plan.length, covered);
+    }
+}
+
+} // namespace
