@@ -25,6 +25,9 @@ struct ClockState {
     double scale = 1.0;
     int64_t wallStartUs = 0;    ///< real wall time at start, microseconds since 1970 UTC
     uint32_t tickBase = 0;      ///< GetTickCount at start
+    bool virtualOn = false;     ///< the virtual clock: scaled time is virtualUs and moves only when advanced
+    double virtualUs = 0.0;
+    std::thread::id virtualDriver; ///< the thread whose Sleep advances the virtual clock
 };
 
 bool ValidScale(double s)
@@ -66,6 +69,8 @@ ClockState& State()
 
 double ScaledUsLocked(const ClockState& s, RealClock::time_point now)
 {
+    if (s.virtualOn)
+        return s.virtualUs;
     double realUs = std::chrono::duration<double, std::micro>(now - s.realAnchor).count();
     return s.scaledAnchorUs + realUs * s.scale;
 }
@@ -73,13 +78,23 @@ double ScaledUsLocked(const ClockState& s, RealClock::time_point now)
 struct Reading {
     double scaledUs;
     double scale;
+    bool virtualOn;
+    bool driver; ///< the calling thread drives the virtual clock
 };
 
 Reading Read()
 {
     ClockState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
-    return {ScaledUsLocked(s, RealClock::now()), s.scale};
+    return {ScaledUsLocked(s, RealClock::now()), s.scale, s.virtualOn,
+            s.virtualOn && s.virtualDriver == std::this_thread::get_id()};
+}
+
+// The real time that ms of the platform clock take at the given scale.
+RealClock::duration RealDuration(DWORD ms, double scale)
+{
+    return std::chrono::duration_cast<RealClock::duration>(
+        std::chrono::duration<double, std::milli>(static_cast<double>(ms) / scale));
 }
 
 // Real time that remainingUs of scaled time takes at the given scale, at most kMaxRealSlice.
@@ -127,6 +142,41 @@ int64_t WallTimeMicroseconds()
     return s.wallStartUs + elapsed;  // wallStartUs is written once, before any reader can see the state
 }
 
+void SetVirtualClock(bool on)
+{
+    ClockState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    RealClock::time_point now = RealClock::now();
+    if (on) {
+        if (!s.virtualOn)
+            s.virtualUs = ScaledUsLocked(s, now);
+        s.virtualOn = true;
+        s.virtualDriver = std::this_thread::get_id();
+        return;
+    }
+    if (!s.virtualOn)
+        return;
+    // The scaled clock continues from the virtual clock's value.
+    s.scaledAnchorUs = s.virtualUs;
+    s.realAnchor = now;
+    s.virtualOn = false;
+}
+
+bool IsVirtualClock()
+{
+    ClockState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.virtualOn;
+}
+
+void AdvanceVirtualClock(int64_t us)
+{
+    ClockState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.virtualOn && us > 0)
+        s.virtualUs += static_cast<double>(us);
+}
+
 void SetTickCountForTest(DWORD value)
 {
     ClockState& s = State();
@@ -141,6 +191,16 @@ bool WaitOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& 
     if (ms == INFINITE) {
         cv.wait(lock, done);
         return true;
+    }
+    Reading start = Read();
+    if (start.virtualOn) {
+        // The virtual clock stands still while another thread works: wait for the condition in real time (the scaled
+        // duration), and let a time-out on the driving thread move the clock as the wait would have.
+        if (cv.wait_for(lock, RealDuration(ms, start.scale), done))
+            return true;
+        if (start.driver)
+            AdvanceVirtualClock(static_cast<int64_t>(ms) * 1000);
+        return false;
     }
     double deadline = Read().scaledUs + static_cast<double>(ms) * 1000.0;
     for (;;) {
@@ -174,7 +234,17 @@ void Sleep(DWORD dwMilliseconds)
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
     }
-    double deadline = platform::Read().scaledUs + static_cast<double>(dwMilliseconds) * 1000.0;
+    platform::Reading start = platform::Read();
+    if (start.driver) {
+        platform::AdvanceVirtualClock(static_cast<int64_t>(dwMilliseconds) * 1000);
+        std::this_thread::yield();
+        return;
+    }
+    if (start.virtualOn) {
+        std::this_thread::sleep_for(platform::RealDuration(dwMilliseconds, start.scale));
+        return;
+    }
+    double deadline = start.scaledUs + static_cast<double>(dwMilliseconds) * 1000.0;
     for (;;) {
         platform::Reading r = platform::Read();
         double remaining = deadline - r.scaledUs;

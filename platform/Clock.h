@@ -8,6 +8,14 @@
 //
 // The time of day is the real wall time when the clock started plus the scaled time elapsed since, so dates move on
 // as fast as the ticks do. Every function here may be called from any thread.
+//
+// The virtual clock (tests that need no second thread): while it is on, the clock stands still and moves only when
+// AdvanceVirtualClock moves it (the window backend's test driver does, stepping from one due timer to the next), so
+// timer counts and deadlines are exact numbers on any machine. GetTickCount, the time of day and every timer follow
+// it. Sleep on the thread that turned it on (the user-interface thread of a test) moves it forward by the time slept
+// at once; a Sleep or wait on any other thread takes its scaled time in real time and does not move it, so a helper
+// thread never hangs on a clock that nobody moves (tests whose threads measure time use the scaled clock instead).
+// Turning it off lets the scaled clock continue from where the virtual one stands: the clock never goes back.
 
 #include <condition_variable>
 #include <cstdint>
@@ -38,6 +46,12 @@ int64_t WallTimeMicroseconds();
 // Makes GetTickCount return value now and count on from there (tests of the 2^32 wrap). The rest of the clock is not
 // touched.
 void SetTickCountForTest(DWORD value);
+
+// Turns the virtual clock on or off (see above). The calling thread becomes the one whose Sleep moves it.
+void SetVirtualClock(bool on);
+bool IsVirtualClock();
+// Moves the virtual clock forward by us microseconds (nothing when it is off or us <= 0).
+void AdvanceVirtualClock(int64_t us);
 
 // Waits on cv (lock held on entry and on return) until done() is true or ms of platform-clock time have passed
 // (INFINITE: no limit). Returns done()'s last value: false means the wait timed out. Spurious wake-ups are handled;

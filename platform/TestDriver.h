@@ -1,4 +1,23 @@
 #pragma once
+// The virtual clock, in short (window, dialog and timer tests):
+//
+//   class MyDialogTest : public testing::Test {
+//       void SetUp() override { platform::test::Install(); platform::test::UseVirtualClock(); }
+//       void TearDown() override { platform::test::Run(0); platform::test::Uninstall(); } // clock back to real
+//   };
+//
+// While it is on, GetTickCount, the time of day, Sleep on the test's thread and every SetTimer follow a clock that
+// stands still until the driver moves it. Run(ms, until) steps it to each due timer in order and fires it there,
+// dispatching posted messages before time moves on, and stops at `until` or after exactly ms: a 2000 ms timer fires
+// exactly 5 times in Run(10000), at +2000, +4000 ... A modal loop (DoModal, a message box's pump, a handler that pumps)
+// started inside a step steps the clock itself until the dialog ends, exactly as its time would pass, so "closes
+// after 3 s" takes 3000 ms of GetTickCount, however busy the machine is. A DoModal called outside any Run steps the
+// same way; an OnNextModal script may call Run inside it. Sleep(ms) on the test's thread moves the clock by ms at once
+// (without dispatching: what fell due runs at the next Run). A modal loop that nothing can end (no timer, no message
+// from another thread within 30 s) aborts the test with a message rather than hang.
+// Tests whose real threads or pseudo-terminal take time keep the scaled clock (platform::SetClockScale) instead, wait
+// for a condition with a generous bound (Run(60000, until)), and never assert a lower or tight bound on time.
+//
 // What a test does in place of a person: tap controls by id, type into edits, choose combo and list entries, answer
 // the next message boxes and popup menus, let the clock run with its timers and posted messages, act inside a modal
 // dialog, and grab a window as a PNG image.
@@ -23,7 +42,8 @@ namespace platform::test {
 
 // Takes over message boxes and menus (see above) and makes sure the user-interface side exists. Idempotent.
 void Install();
-// Gives message boxes back to the window backend's real boxes; clears the queues and records.
+// Gives message boxes back to the window backend's real boxes; clears the queues and records; turns the virtual
+// clock off.
 void Uninstall();
 
 // ---- Controls of a window (a dialog, or any parent), found by control id
@@ -96,7 +116,10 @@ CWnd* ActiveModal();
 // the event loop for ms milliseconds of the platform clock: timers fire, posted messages are dispatched (from other
 // threads too), modal loops started meanwhile run. Returns early when `until` (checked after every pass) becomes true;
 // returns what `until` said last (TRUE without one).
+// On the virtual clock (see the top of this file) the loop steps the clock from timer to timer instead of waiting.
 BOOL Run(DWORD ms, const std::function<bool()>& until = nullptr);
+// Turns the virtual clock on (or off) for the calling thread, the user-interface thread. Uninstall turns it off.
+void UseVirtualClock(bool on = true);
 
 // ---- Images
 // ------------------------------------------------------------------------------------------------------------- The

@@ -165,6 +165,7 @@ void Install()
 
 void Uninstall()
 {
+    UseVirtualClock(false);
     g_installed = false;
     g_scriptedMessageBox = nullptr;
     g_menuHook = nullptr;
@@ -441,10 +442,23 @@ CWnd* ActiveModal()
     return ModalStack().empty() ? nullptr : CWnd::FromHandle(ModalStack().back());
 }
 
+void UseVirtualClock(bool on)
+{
+    EnsureUi();
+    platform::SetVirtualClock(on);
+    ReloadTimersAfterClockChange();
+}
+
 BOOL Run(DWORD ms, const std::function<bool()>& until)
 {
     EnsureUi();
     const int64_t deadline = platform::ClockMicroseconds() + int64_t(ms) * 1000;
+    if (platform::IsVirtualClock()) {
+        StepVirtualClock(deadline, until);
+        QCoreApplication::processEvents();
+        DispatchPosted();
+        return until ? (until() ? TRUE : FALSE) : TRUE;
+    }
     for (;;) {
         if (until && until())
             return TRUE;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -128,7 +130,8 @@ void ScheduleTimers()
 {
     if (!g_qtimer)
         return;
-    if (g_timers.empty()) {
+    // On the virtual clock the stepping loop fires the timers itself, each at its due time.
+    if (g_timers.empty() || IsVirtualClock()) {
         g_qtimer->stop();
         return;
     }
@@ -233,6 +236,80 @@ bool TakePosted(MSG* pMsg)
 void ReloadTimersAfterClockChange()
 {
     ScheduleTimers();
+}
+
+namespace {
+
+// One pass of the loop without waiting: the window system's events and queued calls, then the messages posted now.
+void PassWithoutWaiting()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    DispatchPosted();
+}
+
+bool QueueEmpty()
+{
+    std::lock_guard<std::mutex> g(g_queueLock);
+    return g_queue.empty();
+}
+
+int64_t NextTimerDue()
+{
+    int64_t next = kNoDeadline;
+    for (const Timer& t : g_timers)
+        next = std::min(next, t.due);
+    return next;
+}
+
+// How long (real time) a loop without a deadline waits for another thread's message or call before it gives up.
+constexpr int kStuckRealSeconds = 30;
+// How much virtual time a loop without a deadline may step through before it is taken for one that nothing ends.
+constexpr int64_t kStuckVirtualUs = int64_t(24) * 3600 * 1000000;
+
+[[noreturn]] void AbortStuckLoop(const char* why)
+{
+    std::fprintf(stderr, "virtual clock: a modal loop that nothing ends (%s)\n", why);
+    std::abort();
+}
+
+} // namespace
+
+bool StepVirtualClock(int64_t deadlineUs, const std::function<bool()>& stop)
+{
+    EnsureUi();
+    int idleWaits = 0;
+    const int64_t start = ClockMicroseconds();
+    for (;;) {
+        PassWithoutWaiting();
+        if (stop && stop())
+            return true;
+        if (!QueueEmpty())
+            continue; // posted messages come before timers and before time moves on
+        const int64_t now = ClockMicroseconds();
+        const int64_t next = NextTimerDue();
+        if (next <= now) {
+            FireTimers();
+            idleWaits = 0;
+            continue;
+        }
+        if (now >= deadlineUs)
+            return false;
+        if (next == kNoDeadline && deadlineUs == kNoDeadline) {
+            // A modal loop with no timer to run: only another thread can still end it. Wait for its message in real
+            // time; a loop that nothing can end would wait for a person for ever, which a test reports at once.
+            if (++idleWaits > kStuckRealSeconds * 10)
+                AbortStuckLoop("no timer runs and no other thread posted anything");
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, [&loop] { loop.quit(); });
+            loop.exec();
+            continue;
+        }
+        idleWaits = 0;
+        if (deadlineUs == kNoDeadline && next - start > kStuckVirtualUs)
+            AbortStuckLoop("its timers ran a day of virtual time");
+        AdvanceVirtualClock(std::min(next, deadlineUs) - now);
+    }
 }
 
 } // namespace platform::qt
@@ -351,6 +428,11 @@ void platform::PumpMessages(DWORD ms)
         return;
     }
     const int64_t deadline = ClockMicroseconds() + int64_t(ms) * 1000;
+    if (platform::IsVirtualClock()) {
+        StepVirtualClock(deadline, nullptr);
+        PassWithoutWaiting();
+        return;
+    }
     while (ClockMicroseconds() < deadline) {
         QEventLoop loop;
         double realMs = double(deadline - ClockMicroseconds()) / 1000.0 / GetClockScale();
@@ -468,7 +550,14 @@ int CWnd::RunModalLoop(DWORD)
     if (!wd)
         return -1;
     m_nFlags |= WF_CONTINUEMODAL;
-    if (!wd->modalEnded) {
+    if (!wd->modalEnded && platform::IsVirtualClock()) {
+        // The loop steps the virtual clock from timer to timer until the dialog ends, as its time would pass.
+        const HWND hWnd = m_hWnd;
+        StepVirtualClock(kNoDeadline, [hWnd] {
+            WindowData* w = Find(hWnd);
+            return !w || w->modalEnded;
+        });
+    } else if (!wd->modalEnded) {
         QEventLoop loop;
         wd->modalLoop = &loop;
         loop.exec(QEventLoop::DialogExec);

@@ -156,6 +156,15 @@ BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pSto
 QObject* Dispatcher();
 // Dispatches the posted messages queued now (not those their handlers post). User-interface thread.
 void DispatchPosted();
+// The virtual clock's loop (user-interface thread): dispatches what is due, steps the clock to each timer's due time
+// in order and fires it, until stop() (checked after every pass) is true or the clock reaches deadlineUs (platform µs;
+// kNoDeadline: until stop). Posted messages are dispatched before time moves on. Returns stop()'s last value. A loop
+// without a deadline and with no timer waits (in real time) for another thread's message; when none comes within 30 s
+// nothing could ever end it, and it aborts the program with a message instead of hanging.
+constexpr int64_t kNoDeadline = INT64_MAX;
+bool StepVirtualClock(int64_t deadlineUs, const std::function<bool()>& stop);
+// Timers rescheduled after the clock changed (scale, virtual clock on or off).
+void ReloadTimersAfterClockChange();
 // Timer scheduling after changes.
 void KillTimersOf(HWND hWnd);
 void DropPostedMessagesOf(HWND hWnd);

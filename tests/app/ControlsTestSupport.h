@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of the common controls share: a module of test-only dialog templates (hosts for the controls), the
-// test driver set up once, a faster platform clock, and pictures written into the build folder.
+// test driver on the virtual clock, and pictures written into the build folder.
 
 #include <gtest/gtest.h>
 
@@ -43,18 +43,18 @@ inline BOOL CreateFromTestModule(CDialog& dlg, int n, UINT nTemplate, CWnd* pPar
     return bOk;
 }
 
-// The test driver for every test; the clock runs 10 times faster so that the 3-second notices stay short.
+// The test driver for every test, on the virtual clock: the 3-second notices take exactly their time, at once.
 class ControlsTest : public testing::Test {
 protected:
     void SetUp() override
     {
         platform::test::Install();
-        platform::SetClockScale(10.0);
+        platform::test::UseVirtualClock();
     }
     void TearDown() override
     {
         platform::test::Run(0);
-        platform::SetClockScale(1.0);
+        platform::test::Uninstall();
     }
     // Writes the window's picture as <name>.png into the working folder (the build folder of the tests).
     static void Picture(CWnd* pWnd, const char* name)

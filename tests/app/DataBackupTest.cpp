@@ -44,19 +44,18 @@ protected:
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         platform::SetDeviceRootForTest(m_root.string());
-        platform::SetClockScale(1000.0); // the notices' 3 s and the copy's pauses per file
         CreateDirectory(kMain, nullptr);
         m_sync.SetFolders(kMain, kStore);
         m_settings.AutoBackup = 1;
         persist::SetActiveSettings(&m_settings);
         platform::test::Install();
+        platform::test::UseVirtualClock(); // the notices' 3 s and the copy's pauses per file pass at once
         m_dlg.m_pSync = &m_sync;
     }
     void TearDown() override
     {
         platform::test::Uninstall();
         persist::SetActiveSettings(nullptr);
-        platform::SetClockScale(1.0);
         platform::SetDeviceRootForTest(std::string());
         std::error_code ec;
         fs::remove_all(m_root, ec);
@@ -150,7 +149,6 @@ TEST_F(DataBackupTest, Backup_CopiesTheMainTreeIntoTheFileStore)
 TEST_F(DataBackupTest, Backup_QuickSecondClickAndAClickWithinASecondAfterAreIgnored)
 {
     MakeMainTree();
-    platform::SetClockScale(10.0);
     const CString copy = CString(kStore) + L"\\a.csv";
     RunDialog([&](CWnd* pDlg) {
         EXPECT_TRUE(platform::test::Click(pDlg, CDlgBackup::IDC_BACKUP));

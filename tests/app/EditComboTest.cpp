@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         platform::test::Install();
-        platform::SetClockScale(100.0); // the rename's two short pauses per keystroke
+        platform::test::UseVirtualClock(); // the rename's two short pauses per keystroke pass at once
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 240, 320), nullptr, 0));
         ASSERT_TRUE(m_combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN, CRect(10, 10, 200, 150), &m_host,
                                    kComboId));
@@ -49,7 +49,6 @@ protected:
     {
         m_combo.DestroyWindow();
         m_host.DestroyWindow();
-        platform::SetClockScale(1.0);
         platform::test::Uninstall();
     }
     std::vector<CString> Entries() const

@@ -43,6 +43,7 @@ protected:
         CreateDirectory(L"\\My Documents\\Morvane", nullptr);
         CreateDirectory(L"\\My Documents\\Morvane\\CfgFiles", nullptr);
         platform::test::Install();
+        platform::test::UseVirtualClock();
         platform::ClearShellCalls();
     }
     void TearDown() override

@@ -112,8 +112,7 @@ TEST_F(LockableTabTest, UserSelectsDisabledTab_Refused_3sNotice_PreviousSelectio
     const DWORD elapsed = GetTickCount() - t0;
 
     EXPECT_EQ(CString(CLockableTabCtrl::kRefusalText), shown);
-    EXPECT_GE(elapsed, 3000u);
-    EXPECT_LE(elapsed, 3500u);
+    EXPECT_EQ(elapsed, 3200u) << "the notice's 3 s, ended by its first 200 ms check after them";
     EXPECT_EQ(1, m_tab.GetCurSel());
     EXPECT_TRUE(Visible(1));
     EXPECT_FALSE(Visible(2));
@@ -129,7 +128,7 @@ TEST_F(LockableTabTest, SelectTab_ByProgram_NoNoticeToPage_RefusesDisabledAndOut
     m_tab.EnableTab(1, FALSE);
     const DWORD t0 = GetTickCount();
     EXPECT_FALSE(m_tab.SelectTab(1)); // disabled: no notice box either
-    EXPECT_LT(GetTickCount() - t0, 200u);
+    EXPECT_EQ(GetTickCount() - t0, 0u);
     EXPECT_FALSE(m_tab.SelectTab(kPages));
     EXPECT_EQ(0, m_tab.GetCurSel());
 

@@ -51,6 +51,7 @@ protected:
     void SetUp() override
     {
         platform::test::Install();
+        platform::test::UseVirtualClock();
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640), nullptr, 0));
         ASSERT_TRUE(m_list.Create(WS_BORDER | LVS_EDITLABELS | LVS_ICON, CRect(0, 0, 460, 300), &m_host, kListId));
     }

@@ -60,9 +60,8 @@ TEST_F(TimedMessageBoxTest, Show_ClosesItselfAfterItsSeconds_AcrossTheTickWrap)
         const DWORD elapsed = TimedShow(box, c.seconds, _T("Logger is not connected"), 8000,
                                         [&shown](CWnd* pDlg) { shown = platform::test::Text(pDlg, 1051); });
         EXPECT_EQ(CString(_T("Logger is not connected")), shown);
-        // The 200 ms timer checks the deadline: the box ends within one period after it (plus scheduling slack).
-        EXPECT_GE(elapsed, c.expectedMs);
-        EXPECT_LE(elapsed, c.expectedMs + 200 + 300);
+        // The 200 ms timer checks the deadline: the box ends at the first check after it has passed.
+        EXPECT_EQ(elapsed, c.expectedMs + 200);
     }
 }
 
@@ -82,7 +81,7 @@ TEST_F(TimedMessageBoxTest, ShowZero_WaitsForTheUser_CancelOrEnterEndsIt)
                 platform::test::Click(pDlg, IDCANCEL);
         });
         EXPECT_FALSE(endedByItself);
-        EXPECT_GE(elapsed, 5000u);
+        EXPECT_EQ(elapsed, 5000u);
         EXPECT_TRUE(box.Ended());
     }
 }
@@ -92,19 +91,59 @@ TEST_F(TimedMessageBoxTest, CancelBeforeTheDeadline_EndsAtOnce)
     CWatchedBox box;
     const DWORD elapsed = TimedShow(box, 3, _T("Communication in progress.\nPlease wait..."), 8000,
                                     [](CWnd* pDlg) { EXPECT_TRUE(platform::test::Click(pDlg, IDCANCEL)); });
-    EXPECT_LT(elapsed, 200u);
+    EXPECT_EQ(elapsed, 0u);
 }
 
 TEST_F(TimedMessageBoxTest, Picture_SmallAndLargeScreens)
 {
-    platform::SetScreenSize(240, 320);
-    CWatchedBox small;
-    TimedShow(small, 0, _T("Communication in progress.\nPlease wait..."), 100,
-              [](CWnd* pDlg) { Picture(pDlg, "TimedMessageBoxDlg_240x320"); });
-    platform::SetScreenSize(480, 640);
-    CWatchedBox large;
-    TimedShow(large, 0, _T("Communication in progress.\nPlease wait..."), 100,
-              [](CWnd* pDlg) { Picture(pDlg, "TimedMessageBoxDlg_480x640"); });
+    // The template's box (135 x 60 dialog units) with its caption, the centred message and the Cancel button, at the
+    // places the template gives them, on both screens; the picture is written for a person to look at.
+    struct Screen {
+        int cx, cy;
+        const char* picture;
+    };
+    for (const Screen& screen : {Screen{240, 320, "TimedMessageBoxDlg_240x320"},
+                                 Screen{480, 640, "TimedMessageBoxDlg_480x640"}}) {
+        SCOPED_TRACE(screen.picture);
+        platform::SetScreenSize(screen.cx, screen.cy);
+        CWatchedBox box;
+        TimedShow(box, 0, _T("Communication in progress.\nPlease wait..."), 100, [&](CWnd* pDlg) {
+            auto* dlg = static_cast<CDialog*>(pDlg);
+            // A template's place in pixels: its origin and its size are converted apart, as the dialog's creation does.
+            auto dlu = [dlg](int x, int y, int cx, int cy) {
+                CRect r(x, y, cx, cy);
+                dlg->MapDialogRect(&r);
+                return CRect(r.left, r.top, r.left + r.right, r.top + r.bottom);
+            };
+            auto placeOf = [dlg](int nID) {
+                CRect r;
+                dlg->GetDlgItem(nID)->GetWindowRect(&r);
+                dlg->ScreenToClient(&r);
+                return r;
+            };
+            CString caption;
+            dlg->GetWindowText(caption);
+            EXPECT_EQ(CString(_T("Message")), caption);
+            CRect client;
+            dlg->GetClientRect(&client);
+            EXPECT_EQ(dlu(0, 0, 135, 60).Size(), client.Size());
+
+            ASSERT_NE(nullptr, dlg->GetDlgItem(CTimedMessageBoxDlg::IDC_MESSAGE));
+            EXPECT_EQ(CString(_T("Communication in progress.\nPlease wait...")),
+                      platform::test::Text(dlg, CTimedMessageBoxDlg::IDC_MESSAGE));
+            EXPECT_EQ((DWORD)SS_CENTER, dlg->GetDlgItem(CTimedMessageBoxDlg::IDC_MESSAGE)->GetStyle() & SS_TYPEMASK);
+            EXPECT_EQ(dlu(7, 4, 121, 33), placeOf(CTimedMessageBoxDlg::IDC_MESSAGE));
+
+            CWnd* cancel = dlg->GetDlgItem(IDCANCEL);
+            ASSERT_NE(nullptr, cancel);
+            EXPECT_TRUE(cancel->IsWindowVisible());
+            EXPECT_TRUE(cancel->IsWindowEnabled());
+            EXPECT_EQ(CString(_T("Cancel")), platform::test::Text(dlg, IDCANCEL));
+            EXPECT_EQ(dlu(44, 43, 50, 14), placeOf(IDCANCEL));
+
+            Picture(pDlg, screen.picture);
+        });
+    }
 }
 
 } // namespace

@@ -94,6 +94,39 @@ TEST_F(ClockTest, CurrentTime_RunsWithTheScaledClock)
     EXPECT_LT(elapsed.GetTotalSeconds(), 3600 * 24);
 }
 
+TEST_F(ClockTest, VirtualClock_StandsStillUntilMoved_SleepOfItsThreadMovesItExactly)
+{
+    platform::SetClockScale(1000);
+    platform::SetVirtualClock(true);
+    const DWORD t0 = GetTickCount();
+    const int64_t us0 = platform::ClockMicroseconds();
+    const int64_t wall0 = platform::WallTimeMicroseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // 20 s of the scaled clock; the virtual one stands
+    EXPECT_EQ(GetTickCount(), t0);
+    EXPECT_EQ(platform::ClockMicroseconds(), us0);
+
+    platform::AdvanceVirtualClock(1500 * 1000);
+    EXPECT_EQ(GetTickCount() - t0, 1500u);
+    const auto real0 = RealClock::now();
+    Sleep(3600 * 1000); // an hour, at once
+    EXPECT_LT(RealMsSince(real0), 60000);
+    EXPECT_EQ(GetTickCount() - t0, 1500u + 3600u * 1000u);
+    EXPECT_EQ(platform::WallTimeMicroseconds() - wall0, (1500 + 3600 * 1000) * int64_t(1000));
+
+    // Another thread's sleep neither moves the clock nor hangs on it.
+    std::thread([] { Sleep(5000); }).join();
+    EXPECT_EQ(GetTickCount() - t0, 1500u + 3600u * 1000u);
+
+    // Off: the scaled clock continues from the virtual one, never back.
+    const int64_t before = platform::ClockMicroseconds();
+    platform::SetVirtualClock(false);
+    EXPECT_FALSE(platform::IsVirtualClock());
+    EXPECT_GE(platform::ClockMicroseconds(), before);
+    EXPECT_LT(platform::ClockMicroseconds() - before, int64_t(600) * 1000 * 1000);
+    platform::AdvanceVirtualClock(1000 * 1000 * 1000); // ignored when off
+    EXPECT_LT(platform::ClockMicroseconds() - before, int64_t(600) * 1000 * 1000);
+}
+
 struct ScaleEnvCase {
     const char* value;
     const char* expected;

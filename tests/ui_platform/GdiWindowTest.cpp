@@ -35,6 +35,7 @@ END_MESSAGE_MAP()
 TEST(GdiWindow, ClientDcInsidePaint_ShowsWithoutRepaintLoop)
 {
     platform::test::Install();
+    platform::test::UseVirtualClock();
     CPaintedWnd wnd;
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, _T("Painted"), WS_POPUP | WS_VISIBLE, CRect(0, 0, 60, 40), nullptr, 0));
     wnd.UpdateWindow();
@@ -57,4 +58,5 @@ TEST(GdiWindow, ClientDcInsidePaint_ShowsWithoutRepaintLoop)
     wnd.DestroyWindow();
     // A destroyed window has no image to give.
     EXPECT_FALSE(platform::SaveWindowImage(&wnd, _T("gdi_window_gone.png")));
+    platform::test::Uninstall();
 }

@@ -197,6 +197,7 @@ TEST_F(MessageMapTest, PostToDestroyedWindow_FailsAndQueuedMessagesAreDropped)
 
 TEST_F(MessageMapTest, WorkerQuestion_IsAskedOnTheUserInterfaceThread)
 {
+    UseScaledClock();
     td::AnswerNextMessageBox(IDNO);
     std::atomic<int> answer{0};
     std::atomic<bool> done{false};
@@ -204,7 +205,7 @@ TEST_F(MessageMapTest, WorkerQuestion_IsAskedOnTheUserInterfaceThread)
         answer = AfxMessageBox(L"Overwrite?", MB_YESNO | MB_ICONQUESTION);
         done = true;
     });
-    EXPECT_TRUE(td::Run(2000, [&] { return done.load(); }));
+    EXPECT_TRUE(td::Run(kThreadWaitMs, [&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(answer.load(), IDNO);
     ASSERT_EQ(td::MessageBoxes().size(), 1u);
@@ -213,6 +214,7 @@ TEST_F(MessageMapTest, WorkerQuestion_IsAskedOnTheUserInterfaceThread)
 
 TEST_F(MessageMapTest, WorkerQuestion_StopFlagEndsTheWaitWithoutAnAnswer)
 {
+    UseScaledClock();
     std::atomic<int> stop{0};
     std::atomic<int> result{-5};
     // The user-interface thread is busy (it never pumps here), as when it is joining the worker.

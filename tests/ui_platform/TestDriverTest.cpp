@@ -85,6 +85,7 @@ TEST_F(TestDriverTest, ShellCalls_AreRecordedAndTheInputPanelStateKept)
 
 TEST_F(TestDriverTest, DoModalFromTheWorker_RunsOnTheUserInterfaceThread)
 {
+    UseScaledClock();
     const DWORD uiThread = GetCurrentThreadId();
     DWORD dialogThread = 0;
     td::OnNextModal([&](CWnd* d) {
@@ -99,7 +100,7 @@ TEST_F(TestDriverTest, DoModalFromTheWorker_RunsOnTheUserInterfaceThread)
         result = question.DoModal();
         done = true;
     });
-    EXPECT_TRUE(td::Run(3000, [&] { return done.load(); }));
+    EXPECT_TRUE(td::Run(kThreadWaitMs, [&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(dialogThread, uiThread);
     EXPECT_EQ(result.load(), IDCANCEL);
@@ -120,6 +121,7 @@ TEST_F(TestDriverTest, GrabPng_WritesAnImageOfTheWindow)
 
 TEST_F(TestDriverTest, WorkerDialog_StopWhileItIsUp_ClosesItAndReturnsCancel)
 {
+    UseScaledClock();
     std::atomic<int> stop{0};
     std::atomic<INT_PTR> result{0};
     std::atomic<bool> done{false};
@@ -135,7 +137,7 @@ TEST_F(TestDriverTest, WorkerDialog_StopWhileItIsUp_ClosesItAndReturnsCancel)
         platform::SetThreadStopFlag(nullptr);
         done = true;
     });
-    EXPECT_TRUE(td::Run(3000, [&] { return done.load(); }));
+    EXPECT_TRUE(td::Run(kThreadWaitMs, [&] { return done.load(); }));
     worker.join();
     EXPECT_TRUE(shown);
     EXPECT_EQ(result.load(), IDCANCEL);
@@ -144,6 +146,7 @@ TEST_F(TestDriverTest, WorkerDialog_StopWhileItIsUp_ClosesItAndReturnsCancel)
 
 TEST_F(TestDriverTest, WorkerDialog_StopBeforeItIsShown_NeverShowsIt)
 {
+    UseScaledClock();
     std::atomic<int> stop{1};
     bool shown = false;
     td::OnNextModal([&](CWnd*) { shown = true; });

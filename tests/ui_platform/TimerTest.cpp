@@ -43,16 +43,46 @@ TEST_F(TimerTest, Timer_FiresEveryPeriodOfThePlatformClock_AndStopsWhenKilled)
     const DWORD start = GetTickCount();
     EXPECT_EQ(dlg.SetTimer(7, 2000, nullptr), 7u);
     td::Run(10100);
-    ASSERT_GE(dlg.m_ticks7.size(), 4u);
-    ASSERT_LE(dlg.m_ticks7.size(), 5u);
-    EXPECT_GE(dlg.m_ticks7[0] - start, 2000u);
-    for (size_t i = 1; i < dlg.m_ticks7.size(); ++i)
-        EXPECT_GE(dlg.m_ticks7[i] - dlg.m_ticks7[i - 1], 1990u);
+    ASSERT_EQ(dlg.m_ticks7.size(), 5u);
+    for (size_t i = 0; i < dlg.m_ticks7.size(); ++i)
+        EXPECT_EQ(dlg.m_ticks7[i] - start, 2000u * (i + 1)) << "tick " << i;
+    EXPECT_EQ(GetTickCount() - start, 10100u);
     EXPECT_TRUE(dlg.KillTimer(7));
     EXPECT_FALSE(dlg.KillTimer(7));
     const size_t n = dlg.m_ticks7.size();
     td::Run(5000);
     EXPECT_EQ(dlg.m_ticks7.size(), n);
+    dlg.DestroyWindow();
+}
+
+TEST_F(TimerTest, Run_StepsToEachDueTimerInOrder_AndStopsAtTheConditionOnItsTick)
+{
+    CTimerDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_FORM));
+    const DWORD start = GetTickCount();
+    std::vector<std::pair<UINT, DWORD>> order;
+    dlg.m_onTick7 = [&] { order.push_back({7, GetTickCount() - start}); };
+    dlg.SetTimer(7, 300, nullptr);
+    dlg.SetTimer(9, 500, nullptr);
+    // The condition ends the run on the tick that makes it true, not later.
+    EXPECT_TRUE(td::Run(10000, [&] { return dlg.m_ticks7.size() >= 4; }));
+    EXPECT_EQ(GetTickCount() - start, 1200u);
+    const std::vector<std::pair<UINT, DWORD>> expected7 = {{7, 300}, {7, 600}, {7, 900}, {7, 1200}};
+    EXPECT_EQ(order, expected7);
+    ASSERT_EQ(dlg.m_ticks9.size(), 2u);
+    EXPECT_EQ(dlg.m_ticks9[0] - start, 500u);
+    EXPECT_EQ(dlg.m_ticks9[1] - start, 1000u);
+    // A condition that never comes true: the run ends after exactly its time.
+    EXPECT_FALSE(td::Run(700, [] { return false; }));
+    EXPECT_EQ(GetTickCount() - start, 1900u);
+    EXPECT_EQ(dlg.m_ticks7.size(), 6u);
+    EXPECT_EQ(dlg.m_ticks9.size(), 3u);
+    // Sleep on this thread moves the clock without dispatching; the late timer then fires once, not once per period.
+    Sleep(1000);
+    EXPECT_EQ(dlg.m_ticks7.size(), 6u);
+    td::Run(0);
+    EXPECT_EQ(dlg.m_ticks7.size(), 7u);
+    EXPECT_EQ(dlg.m_ticks7.back() - start, 2900u);
     dlg.DestroyWindow();
 }
 
@@ -75,8 +105,8 @@ TEST_F(TimerTest, Timer_KeepsFiringInsideANestedModalDialogAndAMessageBox)
         td::Click(n, IDCANCEL);
     });
     notice.DoModal();
-    EXPECT_GE(duringModal, 4u);
-    EXPECT_GE(duringBox, 4u);
+    EXPECT_EQ(duringModal, 5u);
+    EXPECT_EQ(duringBox, 5u);
     page.DestroyWindow();
 }
 
@@ -104,8 +134,7 @@ TEST_F(TimerTest, Timers_DieWithTheirWindow)
     ASSERT_TRUE(dlg->Create(IDD_FORM));
     dlg->SetTimer(9, 100, nullptr);
     td::Run(350);
-    // A loaded machine may deliver fewer ticks (missed ticks are not caught up), but the timer did run.
-    EXPECT_GE(dlg->m_ticks9.size(), 1u);
+    EXPECT_EQ(dlg->m_ticks9.size(), 3u);
     dlg->DestroyWindow();
     delete dlg;
     td::Run(500); // no tick may reach the deleted object

@@ -115,7 +115,8 @@ BEGIN
 END
 )rc";
 
-// Installs the script as the program's resources (once) and the test driver, with the clock 50 times faster.
+// Installs the script as the program's resources (once) and the test driver, on the virtual clock. Tests whose
+// real threads must run call UseScaledClock() first.
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -130,7 +131,7 @@ protected:
         }
         platform::SetScreenSize(480, 640);
         platform::test::Install();
-        platform::SetClockScale(50);
+        platform::test::UseVirtualClock();
     }
     void TearDown() override
     {
@@ -138,6 +139,14 @@ protected:
         platform::test::Uninstall();
         platform::SetClockScale(1);
     }
+    // For a test with a second thread: the scaled clock (50 times faster), which runs while the other thread works.
+    // Such a test waits for a condition within kThreadWaitMs, a bound no loaded machine reaches (12 s of real time).
+    static void UseScaledClock()
+    {
+        platform::test::UseVirtualClock(false);
+        platform::SetClockScale(50);
+    }
+    static constexpr DWORD kThreadWaitMs = 600000;
 };
 
 } // namespace uitest
