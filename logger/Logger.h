@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "comm/Serial.h"
+#include "logger/download/SingleChannelMemory.h"
 #include "model/Calibration.h"
 #include "model/CodeTexts.h"
 #include "model/DataConverter.h"
@@ -113,6 +114,29 @@ public:
     void SetAllReadingTexts(const CString& text);
     int GetReadingTextCount() const;
 
+    // ---- The single-channel logger's download (logger/download/SingleChannel*.cpp); worker thread -----------
+
+    /// Memory pointers from CPU RAM: start (oldest byte) and end (newest byte). 1 data; 0 empty (both -1) or a read
+    /// failed (start 0, or only the start set); 2 a pointer outside 0x00000-0x1FFFF.
+    signed char ReadMemoryPointersSingleChannel(int& start, int& end);
+    /// Resets m_MemoryDownload and fills it from the current record, the schedule and EEPROM. Returns 1.
+    int PrepareDownloadSingleChannel();
+    /// The legacy CSV file of the decoded readings: creates it, writes it, closes it. 1 when written; 0 when it could
+    /// not be created ("Open Failed" was shown) or a write failed.
+    int WriteLegacyCsvSingleChannel(int recordCount);
+    /// Engineering values of every reading for the legacy layout.
+    void CalibrateReadingsSingleChannel(const CCalibrationRecord& cal);
+    /// Creates the legacy CSV file; on failure shows "Open Failed" and returns 0.
+    int OpenLegacyCsvSingleChannel();
+    /// Closes the legacy CSV file (what is buffered is written out); nonzero.
+    int CloseLegacyCsvSingleChannel();
+    /// The older header block into whatever file m_MemoryDownload has open; no flow of the program writes it.
+    void WriteLegacyCsvHeaderSingleChannel();
+    /// The readings as rows of the download's CSV (TOA5) file in the common layout, then the file is closed. 1 when
+    /// written; 0 when the file was not open or a write failed.
+    int WriteCsvRecordsSingleChannel();
+    int WriteToa5RecordsSingleChannel();
+
     /// The connected logger's LoggerDeviceType.
     int GetDeviceType() const { return m_Serial.m_nDeviceType; }
 
@@ -136,7 +160,7 @@ public:
 
     CDataConverter m_DataConverter;
     CThermistor m_Thermistor; ///< corrections set from the record after a settings cache load
-    // The download object (with the thermistor converter of its decoder) goes here.
+    CMemoryDownload m_MemoryDownload; ///< the single-channel logger's memory, readings and legacy file (worker)
     CDisplayPrecision m_DisplayPrecision;
 
     CLoggerRequest m_Request;

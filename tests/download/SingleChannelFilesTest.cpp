@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "logger/Logger.h"
 #include "logger/download/SingleChannelCsv.h"
+#include "platform/MessageBox.h"
 #include "tests/download/SingleChannelTestSupport.h"
 
 namespace {
@@ -230,6 +232,71 @@ TEST_F(SingleChannelFiles, RowWriterCellsForMissingAndOtherChannels)
     EXPECT_NE(std::string::npos, first.find(",1,3.65,1.25,")) << first;
     EXPECT_NE(std::string::npos, first.find(",99999.000000,,,,")) << first;
     EXPECT_EQ(',', first.back());
+}
+
+} // namespace
+
+namespace {
+
+// The CLogger's legacy step: the file gets its timestamped name in the data folder, and a file that cannot be
+// created is a failure with "Open Failed" shown once.
+class SingleChannelLoggerFile : public single_test::TempRootTest {
+protected:
+    void SetUp() override
+    {
+        TempRootTest::SetUp();
+        platform::SetMessageBoxHandler([this](const wchar_t* text, const wchar_t*, UINT) {
+            m_boxes.push_back(CString(text).ToUtf8());
+            return IDOK;
+        });
+        single_test::FillRecord(logger.m_CurrentRecord);
+        vw = new CSensorRecord;
+        th = new CSensorRecord;
+        single_test::FillChannels(*vw, *th);
+        logger.m_CurrentSensors.Add(vw);
+        logger.m_CurrentSensors.Add(th);
+    }
+    void TearDown() override
+    {
+        platform::SetMessageBoxHandler(nullptr);
+        logger.m_CurrentSensors.RemoveAll();
+        delete vw;
+        delete th;
+        TempRootTest::TearDown();
+    }
+    CLogger logger;
+    CSensorRecord* vw = nullptr;
+    CSensorRecord* th = nullptr;
+    std::vector<std::string> m_boxes;
+};
+
+TEST_F(SingleChannelLoggerFile, WritesTheTimestampedFile)
+{
+    CVWReadingRecord r;
+    r.m_dValue = 1000.0;
+    r.m_dTemperature = 21.5;
+    r.m_time = CClockTime::FromFields(2023, 3, 26, 2, 30, 0);
+    logger.m_MemoryDownload.m_readings.Add(r);
+    EXPECT_EQ(1, logger.WriteLegacyCsvSingleChannel(1));
+    EXPECT_TRUE(m_boxes.empty());
+    const CString name = logger.m_MemoryDownload.m_file.GetDataFileName();
+    EXPECT_NE(-1, name.Find(_T("VQ3170_31701234_"))) << name.ToUtf8();
+    EXPECT_NE(-1, name.Find(_T(".csv")));
+    const std::string bytes = FileBytes(name);
+    EXPECT_NE(std::string::npos, bytes.find("\r\n2023/03/26 02:30:00,"));
+    EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
+    EXPECT_NE("\r\n\r\n", bytes.substr(bytes.size() - 4));
+    EXPECT_FALSE(logger.m_MemoryDownload.m_file.IsOpen());
+}
+
+TEST_F(SingleChannelLoggerFile, FailedOpenIsAFailure)
+{
+    // A file where the data folder should be: nothing can be created in it.
+    std::filesystem::remove_all(m_root / "My Documents" / "Morvane");
+    std::ofstream(m_root / "My Documents" / "Morvane") << "x";
+    EXPECT_EQ(0, logger.WriteLegacyCsvSingleChannel(0));
+    EXPECT_EQ(std::vector<std::string>{"Open Failed"}, m_boxes);
+    EXPECT_NE(0, logger.CloseLegacyCsvSingleChannel());
 }
 
 } // namespace

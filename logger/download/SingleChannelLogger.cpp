@@ -1,0 +1,59 @@
+// CLogger's steps of the single-channel logger's download: the legacy CSV file and its engineering values.
+
+#include "logger/Logger.h"
+#include "logger/download/SingleChannelCsv.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+// The vibrating-wire channel of the single-channel logger (entry 0 of the sensor list), or null.
+const CSensorRecord* FirstChannel(const CSensorRecordList& sensors)
+{
+    return sensors.GetSize() > 0 ? sensors.GetAt(0) : nullptr;
+}
+
+} // namespace
+
+void CLogger::CalibrateReadingsSingleChannel(const CCalibrationRecord& cal)
+{
+    singlechannel::CalibrateReadings(m_MemoryDownload.m_readings, cal, m_CurrentRecord.m_CustomUnits.m_Factor);
+}
+
+int CLogger::OpenLegacyCsvSingleChannel()
+{
+    const CString serial = m_CurrentRecord.SerialNumber;
+    if (m_MemoryDownload.CreateCsvFile(serial))
+        return 1;
+    AfxMessageBox(_T("Open Failed"), MB_OK);
+    return 0;
+}
+
+int CLogger::CloseLegacyCsvSingleChannel()
+{
+    return m_MemoryDownload.CloseFile();
+}
+
+int CLogger::WriteLegacyCsvSingleChannel(int recordCount)
+{
+    // One time for the sampling status and the "Current Time," line.
+    const CTime now = CTime::GetCurrentTime();
+    // The data file creates the data folder when it is missing.
+    if (!OpenLegacyCsvSingleChannel())
+        return 0;
+    singlechannel::CLegacyCsvSource source;
+    source.pRecord = &m_CurrentRecord;
+    source.pIntervals = m_ReadIntervals.get();
+    source.pFirstChannel = FirstChannel(m_CurrentSensors);
+    source.nRecordCount = recordCount;
+    source.now = now;
+    singlechannel::WriteLegacyCsv(m_MemoryDownload, source);
+    const BOOL writeError = m_MemoryDownload.m_file.GetWriteError();
+    const int closed = m_MemoryDownload.m_file.Close();
+    return (closed && !writeError) ? 1 : 0;
+}
+
+void CLogger::WriteLegacyCsvHeaderSingleChannel()
+{
+    singlechannel::WriteLegacyCsvHeaderOld(m_MemoryDownload, m_CurrentRecord, m_ReadIntervals.get(),
+                                           CTime::GetCurrentTime());
+}
