@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "logger/download/ChannelTable.h"
+#include "logger/download/LineWriter.h"
 #include "model/Calibration.h"
 #include "model/DataConverter.h"
 #include "model/DeviceTypes.h"
@@ -19,13 +21,7 @@ const CString kCrLf(_T("\r\n"));
 const wchar_t kHeaderTimeFormat[] = L"%a  %b  %d  %y  %I:%M:%S  %p";
 
 // Text from the logger goes into a cell unchanged except for line breaks, which would split the line.
-CString Cell(const CString& text)
-{
-    CString out = text;
-    out.Remove(_T('\r'));
-    out.Remove(_T('\n'));
-    return out;
-}
+CString Cell(const CString& text) { return CsvCellText(text); }
 
 double Finite(double v) { return std::isfinite(v) ? v : CMemoryDownload::kErrorValue; }
 
@@ -266,6 +262,7 @@ int WriteRows(CDataFile& file, BOOL bToa5, const CRowSource& source, int& record
     // The channel table names one column per channel; a logger never holds more than 170.
     const int channels = rec.SensorNum < 0 ? 0 : (rec.SensorNum > 170 ? 170 : rec.SensorNum);
     const CArray<CVWReadingRecord>& readings = *source.pReadings;
+    CLineWriter out(file);
     CString row, cell;
     for (INT_PTR i = 0; i < readings.GetSize(); ++i) {
         const CVWReadingRecord& r = readings[i];
@@ -311,14 +308,12 @@ int WriteRows(CDataFile& file, BOOL bToa5, const CRowSource& source, int& record
         cell.Format(_T("%.6f,%.6f"), PlainVibratingWire(v, rec), Finite(r.m_dTemperature));
         row += cell;
         row += _T(",,,,,");
-        file.WriteOrFlush(row, FALSE);
-        file.WriteOrFlush(kCrLf, FALSE);
-        if (i == readings.GetSize() - 1)
-            file.WriteOrFlush(kCrLf, TRUE);
+        out.Line(row);
     }
-    const BOOL writeError = file.GetWriteError();
+    if (readings.GetSize() > 0)
+        out.Flush();
     const int closed = file.Close();
-    return (closed && !writeError) ? 1 : 0;
+    return (closed && out.Ok()) ? 1 : 0;
 }
 
 } // namespace singlechannel

@@ -57,3 +57,30 @@ void CLogger::WriteLegacyCsvHeaderSingleChannel()
     singlechannel::WriteLegacyCsvHeaderOld(m_MemoryDownload, m_CurrentRecord, m_ReadIntervals.get(),
                                            CTime::GetCurrentTime());
 }
+
+namespace {
+
+// The single-channel rows of the common layout into one of the decoder's files.
+int WriteSingleChannelRows(CLogger& logger, CDataFile& file, BOOL bToa5, int& recordNumber)
+{
+    singlechannel::CRowSource source;
+    source.pReadings = &logger.m_MemoryDownload.m_readings;
+    source.pRecord = &logger.m_CurrentRecord;
+    source.pSensors = logger.m_CurrentSensors.GetSize() > 0 ? &logger.m_CurrentSensors.ElementAt(0) : nullptr;
+    source.nSensors = static_cast<int>(logger.m_CurrentSensors.GetSize());
+    source.bFahrenheit = logger.m_bFahrenheit.load();
+    source.pThermistor = &logger.m_Thermistor;
+    return singlechannel::WriteRows(file, bToa5, source, recordNumber);
+}
+
+} // namespace
+
+int CLogger::WriteCsvRecordsSingleChannel()
+{
+    return WriteSingleChannelRows(*this, m_decoder.m_csvFile, FALSE, m_nCsvRecordNumber);
+}
+
+int CLogger::WriteToa5RecordsSingleChannel()
+{
+    return WriteSingleChannelRows(*this, m_decoder.m_toa5File, TRUE, m_nToa5RecordNumber);
+}

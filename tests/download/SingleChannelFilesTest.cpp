@@ -300,3 +300,46 @@ TEST_F(SingleChannelLoggerFile, FailedOpenIsAFailure)
 }
 
 } // namespace
+
+namespace {
+
+// The line of the handheld's current time changes with every run: its value is replaced by a mark.
+std::string MaskCurrentTime(std::string bytes)
+{
+    const std::string key = "Current Time,";
+    for (size_t p = bytes.find(key); p != std::string::npos; p = bytes.find(key, p + 1)) {
+        const size_t end = bytes.find("\r\n", p);
+        bytes.replace(p + key.size(), end - p - key.size(), "<now>");
+    }
+    return bytes;
+}
+
+TEST_F(SingleChannelLoggerFile, CommonLayoutFilesGolden)
+{
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
+    CLoggerRecord& rec = logger.m_CurrentRecord;
+    rec.m_FilePrefix = _T("VQ3170_");
+    rec.m_bCampbellFile = 1;
+    rec.MaxChannelNum = 2;
+    logger.m_ReadIntervals[0].IntervalStructM = 15;
+    CMemoryDownload& md = logger.m_MemoryDownload;
+    single_test::Prepare(md, rec);
+    const std::string image = single_test::NightStream().Bytes();
+    rec.m_RecordCount = md.DecodeMemory(reinterpret_cast<const BYTE*>(image.data()), static_cast<int>(image.size()),
+                                        1, 1, single_test::kWrappedStart);
+    ASSERT_EQ(1, logger.WriteCsvFileHeader());
+    ASSERT_EQ(1, logger.WriteCsvChannelTableVW());
+    EXPECT_EQ(1, logger.WriteCsvRecordsSingleChannel());
+    ASSERT_TRUE(logger.m_decoder.m_toa5File.IsOpen());
+    EXPECT_EQ(1, logger.WriteToa5RecordsSingleChannel());
+    EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
+    EXPECT_FALSE(logger.m_decoder.m_toa5File.IsOpen());
+    EXPECT_EQ(13, logger.m_nCsvRecordNumber);
+    EXPECT_EQ(13, logger.m_nToa5RecordNumber);
+    single_test::ExpectGolden("common_layout.csv",
+                              MaskCurrentTime(FileBytes(logger.m_decoder.m_csvFile.GetDataFileName())));
+    single_test::ExpectGolden("common_layout.dat",
+                              MaskCurrentTime(FileBytes(logger.m_decoder.m_toa5File.GetDataFileName())));
+}
+
+} // namespace

@@ -3,7 +3,6 @@
 // logger (record, schedule, channels and memory) that the golden files are written from.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,13 +11,11 @@
 #include <string>
 
 #include "logger/download/SingleChannelMemory.h"
+#include "tests/download/DownloadTestSupport.h"
 #include "model/DeviceTypes.h"
 #include "model/LoggerMemberRecords.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
-#include "platform/Registry.h"
 #include "tests/sim/SimSingleChannel.h"
 
 namespace single_test {
@@ -29,30 +26,10 @@ inline std::string ReadAll(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// tests/download/golden/single, found upwards from the test executable (the build tree lies inside the source tree
-// or beside it).
-inline std::filesystem::path GoldenFolder()
-{
-    namespace fs = std::filesystem;
-    fs::path dir = fs::read_symlink("/proc/self/exe").parent_path();
-    for (int i = 0; i < 8 && !dir.empty(); ++i, dir = dir.parent_path()) {
-        for (const fs::path& base : {dir, dir / "i18", dir.parent_path()}) {
-            const fs::path candidate = base / "tests" / "download" / "golden" / "single";
-            if (fs::is_directory(candidate))
-                return candidate;
-        }
-        if (dir == dir.root_path())
-            break;
-    }
-    return {};
-}
-
-// Compares bytes with a golden file. MORVANE_UPDATE_GOLDEN=1 writes the golden file instead (then look at it).
+// Compares bytes with golden/single/<name>. MORVANE_UPDATE_GOLDEN=1 writes the golden file instead (then look at it).
 inline void ExpectGolden(const std::string& name, const std::string& actual)
 {
-    const auto folder = GoldenFolder();
-    ASSERT_FALSE(folder.empty()) << "golden folder not found";
-    const auto path = folder / name;
+    const std::filesystem::path path = std::filesystem::path(MORVANE_DOWNLOAD_GOLDEN) / "single" / name;
     const char* update = std::getenv("MORVANE_UPDATE_GOLDEN");
     if (update && *update == '1') {
         std::ofstream(path, std::ios::binary) << actual;
@@ -63,31 +40,10 @@ inline void ExpectGolden(const std::string& name, const std::string& actual)
     EXPECT_EQ(expected, actual) << "differs from " << path;
 }
 
-// Every test gets an empty device root with the data folder, and a fast clock.
-class TempRootTest : public ::testing::Test {
+// The download tests' temporary device root, with the bytes of a file by its handheld path.
+class TempRootTest : public download_test::TempRootTest {
 protected:
-    void SetUp() override
-    {
-        namespace fs = std::filesystem;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = fs::temp_directory_path() / ("single_test_" + std::to_string(::getpid()) + "_" +
-                                              info->test_suite_name() + "_" + info->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        platform::SetDeviceRootForTest(m_root.string());
-        platform::ReloadRegistryForTest();
-        CreateDirectory(L"\\My Documents", nullptr);
-        CreateDirectory(L"\\My Documents\\Morvane", nullptr);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
-
-    // Bytes of a file given by its handheld path.
-    std::string FileBytes(const CString& handheldPath) const
-    {
-        return ReadAll(std::filesystem::path(platform::ToLinuxPath(handheldPath)));
-    }
-
-    std::filesystem::path m_root;
+    std::string FileBytes(const CString& handheldPath) const { return ReadBytes(handheldPath); }
 };
 
 // The logger record of the synthetic VQ3170 as its settings read leaves it.
