@@ -184,7 +184,16 @@ private:
 
     // ---- Download and dumps (CommWorkerDownload.cpp) --------------------------------------------------------------
     void DownloadStart();        // 6 (page loggers)
-    void DownloadSingleChannel(); // 6 (single-channel logger)
+    void SingleChannelDownloadStep(); // 6 (single-channel logger): download, question, Overwrite, completion
+    /// Reads the single-channel memory between its pointers, decodes it and writes the data file: 1 done; 0 on
+    /// failure (a result was posted) or cancel (CommWorkerSingleChannel.cpp).
+    int DownloadSingleChannel();
+    /// One stretch of the single-channel read plan into m_buffer at *pPos: 1 read; 0 failed (result posted) or
+    /// cancelled. blocksBefore and totalBlocks give the progress; failBlock and failTail the result numbers.
+    int ReadSingleChannelStretch(const CSingleChannelReadPlan::Stretch& stretch, int* pPos, int* pBlocksDone,
+                                 int totalBlocks, BOOL bPauseOnTailFailure, LPARAM failBlock, LPARAM failTail);
+    /// Cancel pressed: clears the flag and returns true.
+    bool TakeCancel();
     void ReadNextBlock();        // 7
     void DownloadAlarmLog();     // 8
     void DownloadClose();        // 9

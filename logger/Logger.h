@@ -20,6 +20,7 @@
 //   while the worker is not exchanging with the logger.
 
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -359,6 +360,20 @@ public:
     /// written; 0 when the file was not open or a write failed.
     int WriteCsvRecordsSingleChannel();
     int WriteToa5RecordsSingleChannel();
+    /// Stops logging ("STPL"), restarts it with pRecord->m_strRestartCmd and clears the memory ("CLEAN"), then takes
+    /// the new start time from EEPROM 256-261 into the current record; with bClosing ends the exchange ("# 0") for
+    /// the loggers that keep one open. Holds the port lock for the whole sequence (any thread). 1 when the three
+    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it).
+    int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
+
+    /// Answers of the application's download question: Append, and the Overwrite button. Every other answer (Esc, the
+    /// close box, a question ended by the worker's stop) keeps the logger's data.
+    static constexpr int DOWNLOAD_ANSWER_APPEND = 1; // IDOK
+    static constexpr int DOWNLOAD_ANSWER_OVERWRITE = 100;
+    /// The download question (the application's CDlgDataDownlMsg run modally with the message and the Append offer).
+    /// The worker calls it on its own thread; the platform shows the dialog on the user-interface thread while the
+    /// worker waits, and the worker's stop flag ends the wait.
+    using DownloadQuestion = std::function<int(const CString& message, int appendOffered)>;
 
     /// The connected logger's LoggerDeviceType.
     int GetDeviceType() const { return m_Serial.m_nDeviceType; }
@@ -384,6 +399,13 @@ public:
     CDataConverter m_DataConverter;
     CThermistor m_Thermistor; ///< corrections set from the record after a settings cache load
     CMemoryDownload m_MemoryDownload; ///< the single-channel logger's memory, readings and legacy file (worker)
+    /// The application's download question; set by the application before the worker starts. Unset: the worker asks
+    /// nobody and keeps the data.
+    DownloadQuestion m_pfnDownloadQuestion;
+    /// The application's "data downloaded" flag (CMainApp::m_bDataDownloaded), set by the application before the
+    /// worker starts; the worker sets it to 1 after a completed download. Null: none.
+    std::atomic<BOOL>* m_pDataDownloaded = nullptr;
+    std::atomic<double> m_dProgress{0.0}; ///< percent of the current download done, 0.0-100.0 (worker writes)
     CDisplayPrecision m_DisplayPrecision;
 
     CLoggerRequest m_Request;

@@ -2,6 +2,8 @@
 
 #include "logger/Logger.h"
 #include "logger/download/SingleChannelCsv.h"
+#include "logger/download/SingleChannelPrepare.h"
+#include "persist/AppSettings.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -12,7 +14,40 @@ const CSensorRecord* FirstChannel(const CSensorRecordList& sensors)
     return sensors.GetSize() > 0 ? sensors.GetAt(0) : nullptr;
 }
 
+// The CLogger's byte reads over the serial line, as the preparation asks for them.
+class CLoggerAccess : public ISingleChannelAccess {
+public:
+    explicit CLoggerAccess(CLogger& logger) : m_Logger(logger) {}
+    int ReadCpuRam(int address, BYTE* buffer, int count) override { return m_Logger.ReadCPURam(address, buffer, count); }
+    int ReadEepromByte(int address, BYTE& value) override { return m_Logger.ReadEEByte(address, &value); }
+    int ReadEepromBytes(int address, BYTE* buffer, int count) override
+    {
+        return m_Logger.ReadEEBytes(address, buffer, count);
+    }
+
+private:
+    CLogger& m_Logger;
+};
+
 } // namespace
+
+signed char CLogger::ReadMemoryPointersSingleChannel(int& start, int& end)
+{
+    CLoggerAccess access(*this);
+    return singlechannel::ReadMemoryPointers(access, start, end);
+}
+
+int CLogger::PrepareDownloadSingleChannel()
+{
+    CLoggerAccess access(*this);
+    singlechannel::CPrepareSource source;
+    source.pRecord = &m_CurrentRecord;
+    source.pIntervals = m_ReadIntervals.get();
+    // The thermistor is the channel after the vibrating wire.
+    source.nThermistorType = m_CurrentSensors.GetSize() > 1 ? m_CurrentSensors.GetAt(1)->ThermType : -1;
+    source.strDataFolder = persist::DataFileFolder();
+    return singlechannel::PrepareDownload(m_MemoryDownload, access, source);
+}
 
 void CLogger::CalibrateReadingsSingleChannel(const CCalibrationRecord& cal)
 {
