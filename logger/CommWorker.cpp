@@ -10,11 +10,11 @@
 namespace {
 
 // Status codes the dispatch posts to the main dialog (WM_LOGGER_STATUS).
-constexpr WPARAM kStatusSerialCheckFailed = 12;  // the logger did not answer or another logger is on the line
-constexpr WPARAM kStatusWriteProgress = 21;      // settings write: 1 started, 100 done, 0 failed
+constexpr WPARAM kStatusSerialCheckFailed = 12; // the logger did not answer or another logger is on the line
+constexpr WPARAM kStatusWriteProgress = 21;     // settings write: 1 started, 100 done, 0 failed
 constexpr WPARAM kStatusDetectStarted = 29;
-constexpr WPARAM kStatusResult = 30;             // result box: detail is the result number
-constexpr WPARAM kStatusProgressWindow = 31;     // detail: the task
+constexpr WPARAM kStatusResult = 30;         // result box: detail is the result number
+constexpr WPARAM kStatusProgressWindow = 31; // detail: the task
 constexpr WPARAM kStatusCloseProgress = 33;
 constexpr WPARAM kStatusCalibrationRead = 37;
 constexpr WPARAM kStatusConnecting = 46;
@@ -383,7 +383,7 @@ void CCommWorker::Dispatch(DWORD code)
         Post(kStatusProgressWindow, static_cast<LPARAM>(REQUEST_FACTORY_RESET));
         Post(kStatusWriteProgress, kWriteStarted);
         const int ok = static_cast<double>(current.Firmware) > kFactoryResetNewFirmware ? logger.FactoryReset()
-                                                                                         : logger.FactoryResetOld();
+                                                                                        : logger.FactoryResetOld();
         // A reset that did not go through is reported as failed, not as done.
         Post(kStatusWriteProgress, ok ? kWriteDone : kWriteFailed);
         EndOfSettingsWrite();

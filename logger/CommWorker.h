@@ -45,56 +45,56 @@ enum WorkerState : int {
     STATE_PAGE_DUMP_BUFFER = 18,   ///< page dump: the page buffer, close the file
     STATE_NO_WORK_19 = 19,
     STATE_NO_WORK_20 = 20,
-    STATE_IDLE = 21,               ///< idle and status refresh
+    STATE_IDLE = 21, ///< idle and status refresh
     STATE_NO_WORK_22 = 22,
-    STATE_UNUSED_23 = 23,          ///< no work; nothing selects it
-    STATE_RECONNECT = 24,          ///< reconnect: on to state 0
-    STATE_END = 25,                ///< close the port and end the worker
+    STATE_UNUSED_23 = 23, ///< no work; nothing selects it
+    STATE_RECONNECT = 24, ///< reconnect: on to state 0
+    STATE_END = 25,       ///< close the port and end the worker
     STATE_NO_WORK_26 = 26,
-    STATE_PAGE_COUNT = 27,         ///< read 10 pages into the page buffer and count them
-    STATE_CALIBRATION_READ = 28,   ///< read the three calibration values
-    STATE_MONITOR = 29,            ///< live monitor
-    STATE_SENSOR_DETECT = 30,      ///< sensor detection
-    STATE_RADIO_PING = 31,         ///< radio network ping
-    STATE_RADIO_SYNC = 32,         ///< radio network sync
-    STATE_RADIO_REPORT = 33,       ///< radio network parameter report through the logger
-    STATE_RADIO_KEY_GET = 34,      ///< radio encryption key code read
-    STATE_RADIO_KEY_STATUS = 35,   ///< radio encryption key status
-    STATE_REMOTE_CONNECT = 36,     ///< remote connect: destination
-    STATE_REMOTE_PING_REPLY = 37,  ///< remote ping: replies
+    STATE_PAGE_COUNT = 27,            ///< read 10 pages into the page buffer and count them
+    STATE_CALIBRATION_READ = 28,      ///< read the three calibration values
+    STATE_MONITOR = 29,               ///< live monitor
+    STATE_SENSOR_DETECT = 30,         ///< sensor detection
+    STATE_RADIO_PING = 31,            ///< radio network ping
+    STATE_RADIO_SYNC = 32,            ///< radio network sync
+    STATE_RADIO_REPORT = 33,          ///< radio network parameter report through the logger
+    STATE_RADIO_KEY_GET = 34,         ///< radio encryption key code read
+    STATE_RADIO_KEY_STATUS = 35,      ///< radio encryption key status
+    STATE_REMOTE_CONNECT = 36,        ///< remote connect: destination
+    STATE_REMOTE_PING_REPLY = 37,     ///< remote ping: replies
     STATE_REMOTE_DISCOVER_REPLY = 38, ///< remote discovery: replies
-    STATE_REMOTE_DISCOVER = 39,    ///< remote discovery: destination
-    STATE_REMOTE_IDLE = 40,        ///< as 21, after a remote operation
-    STATE_REMOTE_PING = 41,        ///< remote ping: destination
+    STATE_REMOTE_DISCOVER = 39,       ///< remote discovery: destination
+    STATE_REMOTE_IDLE = 40,           ///< as 21, after a remote operation
+    STATE_REMOTE_PING = 41,           ///< remote ping: destination
     STATE_LOGGER_RADIO_DEFAULTS = 42, ///< default setting of the logger's radio module
     STATE_LOGGER_RADIO_REPORT = 43,   ///< parameter report of the logger's radio module
-    STATE_HUB_RADIO_ADDRESS = 44,  ///< hub radio parameter query, address tab
-    STATE_HUB_RADIO_ADVANCED = 45, ///< hub radio parameter query, advanced tab
+    STATE_HUB_RADIO_ADDRESS = 44,     ///< hub radio parameter query, address tab
+    STATE_HUB_RADIO_ADVANCED = 45,    ///< hub radio parameter query, advanced tab
     STATE_HUB_RADIO_AFTER_RESET = 46, ///< hub radio parameters after a reset on the radio link
-    STATE_REMOTE_WAKE = 47,        ///< remote wake and poll handshake, 47-50
+    STATE_REMOTE_WAKE = 47,           ///< remote wake and poll handshake, 47-50
     STATE_REMOTE_POLL = 48,
     STATE_REMOTE_PROBE = 49,
     STATE_REMOTE_HANDSHAKE_END = 50,
     STATE_REMOTE_DOWNLOAD_FIRST = 51, ///< remote download of the selected node, 51-60
     STATE_REMOTE_DOWNLOAD_LAST = 60,
-    STATE_PAGE_DUMP_INFO = 61,     ///< page dump: the logger's information text
+    STATE_PAGE_DUMP_INFO = 61, ///< page dump: the logger's information text
     STATE_NO_WORK_62 = 62,
     STATE_NO_WORK_63 = 63,
     STATE_NO_WORK_64 = 64,
     STATE_NO_WORK_65 = 65,
-    STATE_BUS_STRING = 66,         ///< bus string commands, 66-67
+    STATE_BUS_STRING = 66, ///< bus string commands, 66-67
     STATE_BUS_STRING_2 = 67,
-    STATE_TERMINAL = 68,           ///< terminal exchange
-    STATE_TADP = 69,               ///< "TADP" reply lines
+    STATE_TERMINAL = 68, ///< terminal exchange
+    STATE_TADP = 69,     ///< "TADP" reply lines
     STATE_COUNT = 70,
 };
 
 /// Passes and pauses of the worker's own states.
-constexpr int CALIBRATION_READ_ATTEMPTS = 5;    ///< calibration read attempts before a reconnect
+constexpr int CALIBRATION_READ_ATTEMPTS = 5; ///< calibration read attempts before a reconnect
 constexpr DWORD CALIBRATION_RETRY_PAUSE_MS = 100;
-constexpr DWORD REBOOT_PAUSE_MS = 5000;         ///< the logger restarting after "BOOT 1"
-constexpr DWORD IDLE_PASS_MS = 50;              ///< pace of the idle states when no window takes their post
-constexpr DWORD STEP_NOT_BUILT_PAUSE_MS = 300;  ///< pace of a step that cannot do its work (a port that stays shut)
+constexpr DWORD REBOOT_PAUSE_MS = 5000;        ///< the logger restarting after "BOOT 1"
+constexpr DWORD IDLE_PASS_MS = 50;             ///< pace of the idle states when no window takes their post
+constexpr DWORD STEP_NOT_BUILT_PAUSE_MS = 300; ///< pace of a step that cannot do its work (a port that stays shut)
 
 /// Bytes of the dumps' work buffer (the single-channel logger's 131,072-byte flash image and the RAM and EEPROM dumps).
 constexpr int DUMP_BUFFER_SIZE = 150000;
@@ -120,24 +120,24 @@ public:
 
     // ---- Worker state (worker thread) -----------------------------------------------------------------------------
     std::unique_ptr<BYTE[]> m_buffer; ///< DUMP_BUFFER_SIZE bytes: work buffer of the memory dumps
-    int m_bStateChanged = 1;  ///< 1 when this pass is the first in its state
-    int m_nPassCount = 0;     ///< passes in the current state; cleared by every request
-    int m_nRetry = 0;         ///< retries and failures of the current state; cleared by every request
-    int m_nReplyCount = 0;    ///< replies counted by state 69
+    int m_bStateChanged = 1;          ///< 1 when this pass is the first in its state
+    int m_nPassCount = 0;             ///< passes in the current state; cleared by every request
+    int m_nRetry = 0;                 ///< retries and failures of the current state; cleared by every request
+    int m_nReplyCount = 0;            ///< replies counted by state 69
     int m_bSinglePageMode = 0, m_nSinglePageRuns = 0, m_bDumpOk = 0; ///< download and dump
-    int m_nNextState = 0;     ///< state to run next; the end of every pass makes it current
+    int m_nNextState = 0; ///< state to run next; the end of every pass makes it current
     CLogger* m_pLogger = nullptr;
-    CLoggerRecord m_record;   ///< working copy of a record for the download and remote states
+    CLoggerRecord m_record; ///< working copy of a record for the download and remote states
     // The download page window.
     int m_nFirstPage = 0, m_nLastPage = 0, m_nLastPageRecords = 0, m_nPageCount = 0, m_nCurrentPage = 0;
     int m_nEndPage = 0, m_nPagesDone = 0, m_nPagesThisRead = 0, m_bFileOk = 0, m_nPointerResult = 0;
     // The page counters of state 27.
     int m_nPagesGood = 0, m_nPagesFailed = 0, m_nPagesTotal = 0;
     CString m_strDownloadText, m_strRemoteText;
-    CString m_strNodeReply; ///< last discovery or ping reply
+    CString m_strNodeReply;                              ///< last discovery or ping reply
     int m_nIndex = 0, m_nAttempts = 0, m_bNodeKnown = 0; ///< remote-node loop index, attempts, duplicate flag
-    char m_cHandshake = 0;                              ///< handshake reply
-    int m_nDetectCount = 0;                             ///< detection lines read (state 30)
+    char m_cHandshake = 0;                               ///< handshake reply
+    int m_nDetectCount = 0;                              ///< detection lines read (state 30)
 
     /// Current state (CSerial::m_nState of the CLogger).
     int State() const;
@@ -171,14 +171,14 @@ private:
     void IdleStep();
 
     // ---- The worker's own steps (CommWorker.cpp) ------------------------------------------------------------------
-    void IdleState();          // 21 and 40
+    void IdleState();           // 21 and 40
     void CalibrationReadStep(); // 28
 
     // ---- Connection and status refresh (CommWorkerConnect.cpp) ----------------------------------------------------
-    int OpenPort();            // 0 and 24
-    void ResetConnection();    // 1
-    int ConnectLogger();       // 3
-    int ReadSettingsImage();   // 4
+    int OpenPort();          // 0 and 24
+    void ResetConnection();  // 1
+    int ConnectLogger();     // 3
+    int ReadSettingsImage(); // 4
     /// The idle refresh: 0 link fine; 1 link lost (state 24); 2 a different logger answered (state 1).
     int RefreshStatus();
 
@@ -203,15 +203,15 @@ private:
     int CreateDumpFile();
 
     // ---- Remote loggers and radio (CommWorkerRadio.cpp) -----------------------------------------------------------
-    void RadioStep(int state);   // 31-35, 42-46
-    void RemoteStep(int state);  // 36-39, 41, 47-60
+    void RadioStep(int state);  // 31-35, 42-46
+    void RemoteStep(int state); // 36-39, 41, 47-60
 
     // ---- Live monitor (CommWorkerMonitor.cpp) ---------------------------------------------------------------------
-    void MonitorStep();          // 29
+    void MonitorStep(); // 29
 
     // ---- Sensor detection, bus strings, terminal (CommWorkerSpecial.cpp) -----------------------------------------
-    void DetectStep();           // 30
-    void BusStringStep();        // 66, 67
-    void TerminalStep();         // 68
-    void TadpStep();             // 69
+    void DetectStep();    // 30
+    void BusStringStep(); // 66, 67
+    void TerminalStep();  // 68
+    void TadpStep();      // 69
 };

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int kRadioFailed = 2;            // RadioQueryResult: failed
-constexpr int kRadioHubNotAnswering = 3;   // RadioQueryResult: the hub's radio module did not answer
-constexpr int kRemoteConnectFailed = 99;   // remote link status after a failed connect or download
-constexpr int kRemotePingFailed = 10;      // remote link status after a failed ping
-constexpr int kRemoteDiscoveryFailed = 3;  // discovery status after a failed discovery
+constexpr int kRadioFailed = 2;           // RadioQueryResult: failed
+constexpr int kRadioHubNotAnswering = 3;  // RadioQueryResult: the hub's radio module did not answer
+constexpr int kRemoteConnectFailed = 99;  // remote link status after a failed connect or download
+constexpr int kRemotePingFailed = 10;     // remote link status after a failed ping
+constexpr int kRemoteDiscoveryFailed = 3; // discovery status after a failed discovery
 
 } // namespace
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kCommandFailed = 2;      // m_nCommandResult: failed
-constexpr int kTerminalNoAnswer = 3;   // terminal status: no answer
+constexpr int kCommandFailed = 2;    // m_nCommandResult: failed
+constexpr int kTerminalNoAnswer = 3; // terminal status: no answer
 
 } // namespace
 

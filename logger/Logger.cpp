@@ -31,16 +31,45 @@ const wchar_t* const kXbeeQueryCH[] = {L"ATCH", L"ATID", L"ATDH", L"ATDL", L"ATM
                                        L"ATA1", L"ATA2", L"ATEE", L"ATPL", L"ATSM", L"ATRO", L"ATAP", L"ATPR",
                                        L"ATD8", L"ATD7", L"ATD6", L"ATD5", L"ATD0", L"ATD1", L"ATD2", L"ATD3",
                                        L"ATD4", L"ATP0", L"ATP1", L"ATDD", L"ATCT", L"ATGT", L"ATVR", L"ATHV"};
-const wchar_t* const kXbeeResetHP[] = {
-    L"ATCM FFFFFFFFFFF7FFFF", L"ATHP 0", L"ATMT 3", L"ATPL 4", L"ATRR 3", L"ATCE 2", L"ATNH 1", L"ATNN 3",
-    L"ATTO 40", L"ATEE 0", L"ATRO E6", L"ATAP 0", L"ATAO 0", L"ATD0 4", L"ATD1 4", L"ATD2 4", L"ATD3 4", L"ATD4 4",
-    L"ATD5 4", L"ATD6 4", L"ATD7 4", L"ATD8 4", L"ATD9 4", L"ATP0 1", L"ATP1 4", L"ATP2 4", L"ATPD 0", L"ATPR 0",
-    L"ATSM 0", L"ATSO 2", L"ATSP 12C", L"ATST BB8", L"ATST 32", L"ATGT 64", L"ATDD 0"};
-const wchar_t* const kXbeeResetCH[] = {L"ATCH C", L"ATMY FFFF", L"ATRR 3", L"ATRN 0", L"ATCE 0", L"ATA1 0",
-                                       L"ATA2 0", L"ATEE 0", L"ATPL 4", L"ATSM 0", L"ATBD 7", L"ATRO E6",
-                                       L"ATAP 0", L"ATD8 0", L"ATD7 0", L"ATD6 0", L"ATD5 0", L"ATD4 4",
-                                       L"ATD3 4", L"ATD2 4", L"ATD1 4", L"ATD0 4", L"ATPR 0", L"ATIU 0",
-                                       L"ATP0 1", L"ATP1 0", L"ATDD 0", L"ATCT 32", L"ATGT 64"};
+const wchar_t* const kXbeeResetHP[] = {L"ATCM FFFFFFFFFFF7FFFF",
+                                       L"ATHP 0",
+                                       L"ATMT 3",
+                                       L"ATPL 4",
+                                       L"ATRR 3",
+                                       L"ATCE 2",
+                                       L"ATNH 1",
+                                       L"ATNN 3",
+                                       L"ATTO 40",
+                                       L"ATEE 0",
+                                       L"ATRO E6",
+                                       L"ATAP 0",
+                                       L"ATAO 0",
+                                       L"ATD0 4",
+                                       L"ATD1 4",
+                                       L"ATD2 4",
+                                       L"ATD3 4",
+                                       L"ATD4 4",
+                                       L"ATD5 4",
+                                       L"ATD6 4",
+                                       L"ATD7 4",
+                                       L"ATD8 4",
+                                       L"ATD9 4",
+                                       L"ATP0 1",
+                                       L"ATP1 4",
+                                       L"ATP2 4",
+                                       L"ATPD 0",
+                                       L"ATPR 0",
+                                       L"ATSM 0",
+                                       L"ATSO 2",
+                                       L"ATSP 12C",
+                                       L"ATST BB8",
+                                       L"ATST 32",
+                                       L"ATGT 64",
+                                       L"ATDD 0"};
+const wchar_t* const kXbeeResetCH[] = {
+    L"ATCH C", L"ATMY FFFF", L"ATRR 3", L"ATRN 0", L"ATCE 0", L"ATA1 0", L"ATA2 0", L"ATEE 0",  L"ATPL 4", L"ATSM 0",
+    L"ATBD 7", L"ATRO E6",   L"ATAP 0", L"ATD8 0", L"ATD7 0", L"ATD6 0", L"ATD5 0", L"ATD4 4",  L"ATD3 4", L"ATD2 4",
+    L"ATD1 4", L"ATD0 4",    L"ATPR 0", L"ATIU 0", L"ATP0 1", L"ATP1 0", L"ATDD 0", L"ATCT 32", L"ATGT 64"};
 const wchar_t* const kXbeeResetHPExtra[] = {L"ATP3 1", L"ATP4 1", L"ATP5 4", L"ATP6 4",
                                             L"ATP7 4", L"ATP8 4", L"ATP9 4", L"ATPD 0"};
 
@@ -96,9 +125,9 @@ CLogger::CLogger()
     : m_ReadIntervals(new CIntervalEntry[INTERVAL_TABLE_SIZE]),
       m_DesiredIntervals(new CIntervalEntry[INTERVAL_TABLE_SIZE]), m_pImage(new BYTE[IMAGE_BUFFER_SIZE]()),
       m_pScheduleImage(new BYTE[SCHEDULE_IMAGE_SIZE]()), m_pTerminalBuffer(new BYTE[TERMINAL_BUFFER_SIZE]()),
-      m_pageBuffer(new BYTE[PAGE_BUFFER_SIZE]()),
-      m_sweepPresets{CSweepRecord('B', 1200, 3550, 9, 2, 75, 100, 500), CSweepRecord('C', 450, 1200, 19, 2, 75, 100, 700),
-                     CSweepRecord('F', 2500, 6000, 2, 2, 75, 100, 500)}
+      m_pageBuffer(new BYTE[PAGE_BUFFER_SIZE]()), m_sweepPresets{CSweepRecord('B', 1200, 3550, 9, 2, 75, 100, 500),
+                                                                 CSweepRecord('C', 450, 1200, 19, 2, 75, 100, 700),
+                                                                 CSweepRecord('F', 2500, 6000, 2, 2, 75, 100, 500)}
 {
     // The CSerial state words this program uses, after the library's own construction.
     m_Serial.m_bStop = 0;
@@ -267,7 +296,8 @@ void CLogger::WorkerEnded()
 
 int CLogger::PostRequest(DWORD code)
 {
-    if (!m_bWorkerRunning.load(std::memory_order_acquire)) {
+    // A stopped worker takes nothing more: a request accepted then would never take effect.
+    if (!m_bWorkerRunning.load(std::memory_order_acquire) || m_Serial.m_bStop) {
         return 0;
     }
     if (m_Request.m_bRequestPending.load(std::memory_order_acquire)) {
@@ -280,7 +310,7 @@ int CLogger::PostRequest(DWORD code)
 
 int CLogger::PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask)
 {
-    if (!m_bWorkerRunning.load(std::memory_order_acquire) ||
+    if (!m_bWorkerRunning.load(std::memory_order_acquire) || m_Serial.m_bStop ||
         m_Request.m_bRequestPending.load(std::memory_order_acquire) || !pRecord) {
         // A pending settings write keeps its own record and mask.
         return 0;

@@ -70,44 +70,54 @@ constexpr UINT WM_LOGGER_NOTIFY = WM_USER + 101; // 0x465
 /// The codes of the worker's mailbox: a flat list of constants, not bit flags. Any other value is taken out of the
 /// mailbox and does nothing.
 enum LoggerRequestCode : DWORD {
-    REQUEST_CONNECT = 0x1,                ///< Status tab Connect, remote-logger dialog Disconnect
-    REQUEST_NOTHING = 0x2,                ///< taken and dropped
-    REQUEST_RADIO_PING = 0x3,             ///< radio network Ping
-    REQUEST_COLLECT_DATA = 0x4,           ///< Status tab Collect Data: memory download
-    REQUEST_RADIO_END = 0x5,              ///< radio network tabs: end the radio command
-    REQUEST_RADIO_SYNC = 0x6,             ///< radio network Sync
-    REQUEST_RADIO_END_SYNC = 0x7,         ///< end the radio command, clear the sync-busy word
-    REQUEST_SETTINGS_WRITE = 0x400,       ///< PostCustomRequest: write a record under a SettingsUploadMask
-    REQUEST_RADIO_REPORT = 0x2000,        ///< radio network advanced tab Query
-    REQUEST_RESET_DEVICE = 0x3000,        ///< main dialog after a failed memory clear: reset, device type 0
-    REQUEST_TERMINAL_STOP = 0x3001,       ///< terminal window Stop
-    REQUEST_MONITOR_START = 0x4000,       ///< monitor pages: start live monitoring
-    REQUEST_RADIO_KEY_GET = 0x6000,       ///< radio encryption dialog Get Code
-    REQUEST_RADIO_KEY_REFRESH = 0x7000,   ///< radio network hardware tab Refresh
+    REQUEST_CONNECT = 0x1,                  ///< Status tab Connect, remote-logger dialog Disconnect
+    REQUEST_NOTHING = 0x2,                  ///< taken and dropped
+    REQUEST_RADIO_PING = 0x3,               ///< radio network Ping
+    REQUEST_COLLECT_DATA = 0x4,             ///< Status tab Collect Data: memory download
+    REQUEST_RADIO_END = 0x5,                ///< radio network tabs: end the radio command
+    REQUEST_RADIO_SYNC = 0x6,               ///< radio network Sync
+    REQUEST_RADIO_END_SYNC = 0x7,           ///< end the radio command, clear the sync-busy word
+    REQUEST_SETTINGS_WRITE = 0x400,         ///< PostCustomRequest: write a record under a SettingsUploadMask
+    REQUEST_RADIO_REPORT = 0x2000,          ///< radio network advanced tab Query
+    REQUEST_RESET_DEVICE = 0x3000,          ///< main dialog after a failed memory clear: reset, device type 0
+    REQUEST_TERMINAL_STOP = 0x3001,         ///< terminal window Stop
+    REQUEST_MONITOR_START = 0x4000,         ///< monitor pages: start live monitoring
+    REQUEST_RADIO_KEY_GET = 0x6000,         ///< radio encryption dialog Get Code
+    REQUEST_RADIO_KEY_REFRESH = 0x7000,     ///< radio network hardware tab Refresh
     REQUEST_LOGGER_RADIO_DEFAULTS = 0x7001, ///< logger-radio address tab
-    REQUEST_LOGGER_RADIO_REPORT = 0x7002, ///< logger-radio advanced tab Query
-    REQUEST_HUB_RADIO_ADDRESS = 0x7003,   ///< hub-radio address tab Query
-    REQUEST_HUB_RADIO_ADVANCED = 0x7004,  ///< hub-radio advanced tab Query
-    REQUEST_TERMINAL_SEND = 0x7005,       ///< terminal window Send
-    REQUEST_JEXC_OFF = 0x7006,            ///< two empty lines, then "JEXC 0"
-    REQUEST_MEMORY_DUMP = 0x20000,        ///< memory dump
-    REQUEST_PAGE_COUNT_READ = 0x200000,   ///< read pages into the page buffer and count them
-    REQUEST_MONITOR_STOP = 0x800000,      ///< end live monitoring
-    REQUEST_FACTORY_RESET = 0x1000000,    ///< advanced settings Factory Reset
-    REQUEST_SENSOR_DETECT = 0x2000000,    ///< sensor detection Detect
-    REQUEST_IPIDA = 0x2000001,            ///< options dialog Get
-    REQUEST_IPIA = 0x2000002,             ///< bus sensor pages Update
-    REQUEST_REBOOT = 0x2000003,           ///< advanced settings Reboot
-    REQUEST_WRITE_EE_WORD = 0x2000004,    ///< a 32-bit word of the desired record to EEPROM 574
-    REQUEST_TADP = 0x2000005,             ///< "TADP -1" and its reply lines
-    REQUEST_STATUS_REFRESH = 0x3000000,   ///< Status tab shown with a logger connected
-    REQUEST_CALIBRATION_READ = 0x4000000, ///< read the three calibration values
-    REQUEST_REMOTE_PING = 0x5000000,      ///< remote-logger dialog Ping
-    REQUEST_REMOTE_DISCOVER = 0x6000000,  ///< remote-logger dialog Discover
-    REQUEST_REMOTE_CONNECT = 0x7000000,   ///< remote-logger dialog Connect
-    REQUEST_REMOTE_DOWNLOAD = 0x8000000,  ///< remote-logger dialog Download
-    REQUEST_REMOTE_STOP = 0x10000000,     ///< remote-logger dialog Stop
-    REQUEST_END_WORKER = 0x40000000,      ///< close the port and end the worker
+    REQUEST_LOGGER_RADIO_REPORT = 0x7002,   ///< logger-radio advanced tab Query
+    REQUEST_HUB_RADIO_ADDRESS = 0x7003,     ///< hub-radio address tab Query
+    REQUEST_HUB_RADIO_ADVANCED = 0x7004,    ///< hub-radio advanced tab Query
+    REQUEST_TERMINAL_SEND = 0x7005,         ///< terminal window Send
+    REQUEST_JEXC_OFF = 0x7006,              ///< two empty lines, then "JEXC 0"
+    REQUEST_MEMORY_DUMP = 0x20000,          ///< memory dump
+    REQUEST_PAGE_COUNT_READ = 0x200000,     ///< read pages into the page buffer and count them
+    REQUEST_MONITOR_STOP = 0x800000,        ///< end live monitoring
+    REQUEST_FACTORY_RESET = 0x1000000,      ///< advanced settings Factory Reset
+    REQUEST_SENSOR_DETECT = 0x2000000,      ///< sensor detection Detect
+    REQUEST_IPIDA = 0x2000001,              ///< options dialog Get
+    REQUEST_IPIA = 0x2000002,               ///< bus sensor pages Update
+    REQUEST_REBOOT = 0x2000003,             ///< advanced settings Reboot
+    REQUEST_WRITE_EE_WORD = 0x2000004,      ///< a 32-bit word of the desired record to EEPROM 574
+    REQUEST_TADP = 0x2000005,               ///< "TADP -1" and its reply lines
+    REQUEST_STATUS_REFRESH = 0x3000000,     ///< Status tab shown with a logger connected
+    REQUEST_CALIBRATION_READ = 0x4000000,   ///< read the three calibration values
+    REQUEST_REMOTE_PING = 0x5000000,        ///< remote-logger dialog Ping
+    REQUEST_REMOTE_DISCOVER = 0x6000000,    ///< remote-logger dialog Discover
+    REQUEST_REMOTE_CONNECT = 0x7000000,     ///< remote-logger dialog Connect
+    REQUEST_REMOTE_DOWNLOAD = 0x8000000,    ///< remote-logger dialog Download
+    REQUEST_REMOTE_STOP = 0x10000000,       ///< remote-logger dialog Stop
+    REQUEST_END_WORKER = 0x40000000,        ///< close the port and end the worker
+};
+
+/// What each of the battery values of the current record (CLoggerRecordFields::m_BatteryValues) holds. The texts:
+/// m_BatteryText1 the voltage as the logger sent it, m_BatteryText2 the life with "%", m_BatteryText3 the lowest
+/// extra value ("%.2f"; "- - -" when "B 3" gave none, "N/A" after "B").
+enum BatteryValue {
+    BATTERY_VOLTAGE = 0, ///< volts
+    BATTERY_LIFE = 1,    ///< per cent remaining
+    BATTERY_MIN = 2,     ///< lowest extra value of "B 3"; 99.0 when there is none
+    BATTERY_MID = 3,     ///< the value between voltage and life in "B 3"
 };
 
 /// The memory-status record: what the combined status read reports of the memory ring.
@@ -119,13 +129,13 @@ struct CMemoryStatusRecord {
 };
 
 /// Sizes of the buffers the CLogger allocates once.
-constexpr int REPLY_BUFFER_SIZE = 8192;      ///< bytes: reply area of the text exchanges (CSerial::kReplyAreaSize)
-constexpr int IMAGE_BUFFER_SIZE = 2000;      ///< bytes: settings image and combined status reads
-constexpr int SCHEDULE_IMAGE_SIZE = 130;     ///< bytes: raw schedule of both schedule tables
-constexpr int TERMINAL_BUFFER_SIZE = 66000;  ///< bytes: terminal exchanges (CSerial::kTerminalAreaSize)
-constexpr int PAGE_BUFFER_PAGES = 22;        ///< memory pages the page buffer holds
-constexpr int PAGE_BUFFER_SIZE = PAGE_BUFFER_PAGES * 528; ///< bytes: 11,616
-constexpr int BUS_ROW_INDEX_SIZE = 200;      ///< rows of the bus sensor pages
+constexpr int REPLY_BUFFER_SIZE = 8192;     ///< bytes: reply area of the text exchanges (CSerial::kReplyAreaSize)
+constexpr int IMAGE_BUFFER_SIZE = 2000;     ///< bytes: settings image and combined status reads
+constexpr int SCHEDULE_IMAGE_SIZE = 130;    ///< bytes: raw schedule of both schedule tables
+constexpr int TERMINAL_BUFFER_SIZE = 66000; ///< bytes: terminal exchanges (CSerial::kTerminalAreaSize)
+constexpr int PAGE_BUFFER_PAGES = 22;       ///< memory pages the page buffer holds
+constexpr int PAGE_BUFFER_SIZE = PAGE_BUFFER_PAGES * 528;     ///< bytes: 11,616
+constexpr int BUS_ROW_INDEX_SIZE = 200;                       ///< rows of the bus sensor pages
 constexpr int BUS_CHANNEL_INFO_SIZE = 8 * READING_TEXT_COUNT; ///< bytes: 8 per channel
 /// ms the worker is given to end after its stop flag (StopWorker).
 constexpr DWORD WORKER_STOP_TIMEOUT_MS = 5000;
@@ -412,7 +422,7 @@ public:
     std::atomic<BOOL> m_bWorkerRunning{0}; ///< set once by StartWorker; the mailbox refuses requests while it is 0
     CLoggerStatusRecord m_StatusRecord;    ///< decoded status record (radio-module flags in its third status byte)
     CMemoryStatusRecord m_memStatus;       ///< memory ring as the combined status read reports it (worker)
-    CSensorDetectList m_SensorDetect; ///< 170 records (channels 0-169), owned
+    CSensorDetectList m_SensorDetect;      ///< 170 records (channels 0-169), owned
     CPingReplyRecord m_PingReply;
     CRemoteNodeList m_RemoteNodes; ///< remote loggers behind the hub, owned
 
@@ -420,29 +430,29 @@ public:
     std::atomic<BOOL> m_bFahrenheit{0};
 
     // Flags and result words the two threads exchange (single words: atomics).
-    std::atomic<int> m_bCancel{0};           ///< Cancel pressed in the progress window; the download states clear it
-    std::atomic<int> m_bMonitorMode{0};      ///< live monitor mode is on (monitor pages)
-    std::atomic<int> m_bRestartLogging{0};   ///< the next settings write restarts logging; request 4 clears it
-    std::atomic<int> m_bPrecisionChanged{0}; ///< a monitor page changed a display precision
-    std::atomic<int> m_nCommandResult{0};    ///< special commands: the dialog sets 0, the worker 1 done / 2 failed
+    std::atomic<int> m_bCancel{0};             ///< Cancel pressed in the progress window; the download states clear it
+    std::atomic<int> m_bMonitorMode{0};        ///< live monitor mode is on (monitor pages)
+    std::atomic<int> m_bRestartLogging{0};     ///< the next settings write restarts logging; request 4 clears it
+    std::atomic<int> m_bPrecisionChanged{0};   ///< a monitor page changed a display precision
+    std::atomic<int> m_nCommandResult{0};      ///< special commands: the dialog sets 0, the worker 1 done / 2 failed
     std::atomic<int> m_bBootloaderNotified{0}; ///< status 45 (bootloader) posted for the current attempt
     std::atomic<float> m_fCalValues[3] = {1.0f, 1.0f, 1.0f}; ///< float copies of m_dCal1-3 for the monitor pages
 
     // Selections the pages set before they post a request (read by the worker after it took the mailbox).
-    int m_nMonitorGroup = 0;                      ///< first channel of the 40-channel logger's monitor group
-    int m_busRowIndex[BUS_ROW_INDEX_SIZE] = {};   ///< bus-list index of each row of the bus sensor pages
-    int m_nReadRetries = 0;                       ///< failed page reads of the current download (worker)
-    int m_nRadioReportA = 0;                      ///< entry lines handled by the radio parameter reports (worker)
+    int m_nMonitorGroup = 0;                    ///< first channel of the 40-channel logger's monitor group
+    int m_busRowIndex[BUS_ROW_INDEX_SIZE] = {}; ///< bus-list index of each row of the bus sensor pages
+    int m_nReadRetries = 0;                     ///< failed page reads of the current download (worker)
+    int m_nRadioReportA = 0;                    ///< entry lines handled by the radio parameter reports (worker)
 
     // Texts and buffers of the worker's exchanges (worker thread; a user-interface caller of the primitives holds a
     // CSerial::PortLock while the worker is idle).
     CString m_strCmd;   ///< field being collected by the status-line parser; radio command being sent
     CString m_strReply; ///< reply of the radio command
     char m_replyBuffer[REPLY_BUFFER_SIZE] = {}; ///< raw reply of the exchanges, zero-terminated by the send routine
-    std::unique_ptr<BYTE[]> m_pImage;          ///< IMAGE_BUFFER_SIZE bytes: settings image, combined status reads
-    std::unique_ptr<BYTE[]> m_pScheduleImage;  ///< SCHEDULE_IMAGE_SIZE bytes: raw schedule
-    std::unique_ptr<BYTE[]> m_pTerminalBuffer; ///< TERMINAL_BUFFER_SIZE bytes: terminal exchanges
-    std::unique_ptr<BYTE[]> m_pageBuffer;      ///< PAGE_BUFFER_SIZE bytes: memory pages of the download
+    std::unique_ptr<BYTE[]> m_pImage;           ///< IMAGE_BUFFER_SIZE bytes: settings image, combined status reads
+    std::unique_ptr<BYTE[]> m_pScheduleImage;   ///< SCHEDULE_IMAGE_SIZE bytes: raw schedule
+    std::unique_ptr<BYTE[]> m_pTerminalBuffer;  ///< TERMINAL_BUFFER_SIZE bytes: terminal exchanges
+    std::unique_ptr<BYTE[]> m_pageBuffer;       ///< PAGE_BUFFER_SIZE bytes: memory pages of the download
     BYTE m_busChannelInfo[BUS_CHANNEL_INFO_SIZE] = {}; ///< 8 bytes per channel read before a bus-logger download
 
     /// Vibrating-wire sweep presets 'B', 'C' and 'F'.
@@ -545,9 +555,9 @@ private:
     mutable std::mutex m_ReadingLock; ///< guards m_ReadingTexts
     CStringArray m_ReadingTexts;      ///< latest reading text of each channel, indexed like the sensor list in use
 
-    mutable std::mutex m_SharedTextLock;      ///< guards m_xbeeAnswers and m_discoveredNodes
-    CStringArray m_xbeeAnswers;               ///< answer lines of the last radio-module query
-    CRemoteNodeList m_discoveredNodes;        ///< owned copies
+    mutable std::mutex m_SharedTextLock; ///< guards m_xbeeAnswers and m_discoveredNodes
+    CStringArray m_xbeeAnswers;          ///< answer lines of the last radio-module query
+    CRemoteNodeList m_discoveredNodes;   ///< owned copies
 
     // The settings write being handed over: the poster fills it while the mailbox is free, the worker reads it after
     // it took the request. The record is a copy, so the poster's record may go away at once.
