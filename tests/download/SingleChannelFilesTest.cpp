@@ -303,16 +303,6 @@ TEST_F(SingleChannelLoggerFile, FailedOpenIsAFailure)
 
 namespace {
 
-// The line of the handheld's current time changes with every run: its value is replaced by a mark.
-std::string MaskCurrentTime(std::string bytes)
-{
-    const std::string key = "Current Time,";
-    for (size_t p = bytes.find(key); p != std::string::npos; p = bytes.find(key, p + 1)) {
-        const size_t end = bytes.find("\r\n", p);
-        bytes.replace(p + key.size(), end - p - key.size(), "<now>");
-    }
-    return bytes;
-}
 
 TEST_F(SingleChannelLoggerFile, CommonLayoutFilesGolden)
 {
@@ -337,9 +327,9 @@ TEST_F(SingleChannelLoggerFile, CommonLayoutFilesGolden)
     EXPECT_EQ(13, logger.m_nCsvRecordNumber);
     EXPECT_EQ(13, logger.m_nToa5RecordNumber);
     single_test::ExpectGolden("common_layout.csv",
-                              MaskCurrentTime(FileBytes(logger.m_decoder.m_csvFile.GetDataFileName())));
+                              single_test::MaskCurrentTime(FileBytes(logger.m_decoder.m_csvFile.GetDataFileName())));
     single_test::ExpectGolden("common_layout.dat",
-                              MaskCurrentTime(FileBytes(logger.m_decoder.m_toa5File.GetDataFileName())));
+                              single_test::MaskCurrentTime(FileBytes(logger.m_decoder.m_toa5File.GetDataFileName())));
 }
 
 } // namespace

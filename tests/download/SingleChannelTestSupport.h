@@ -40,6 +40,17 @@ inline void ExpectGolden(const std::string& name, const std::string& actual)
     EXPECT_EQ(expected, actual) << "differs from " << path;
 }
 
+// The "Current Time," line holds the handheld's time of the run: its value is replaced by a mark.
+inline std::string MaskCurrentTime(std::string bytes)
+{
+    const std::string key = "Current Time,";
+    for (size_t p = bytes.find(key); p != std::string::npos; p = bytes.find(key, p + 1)) {
+        const size_t end = bytes.find("\r\n", p);
+        bytes.replace(p + key.size(), end - p - key.size(), "<now>");
+    }
+    return bytes;
+}
+
 // The download tests' temporary device root, with the bytes of a file by its handheld path.
 class TempRootTest : public download_test::TempRootTest {
 protected:
