@@ -14,25 +14,27 @@ const int kEditId = 1;         // the in-place editor's control id inside the li
 const int kImageIndent = 16;   // a sub-item image of the small image list sits left of the text
 const int kDefaultWidth = 100; // pixels, for a column entry without a width
 
-// The standard unsigned conversion in base 16 takes the whole text.
+// The unsigned conversion in base 16 (the platform's, as on the handheld) takes the whole text.
 bool ParseHex(const CString& s, unsigned long* pValue)
 {
     if (s.IsEmpty())
         return false;
     const wchar_t* p = s;
     wchar_t* end = nullptr;
-    *pValue = wcstoul(p, &end, 16);
+    *pValue = wcstoul_c(p, &end, 16);
     return end != p && *end == L'\0';
 }
 
-// The standard conversion to double takes the whole text, or all of it but one final "%".
+// The conversion to double takes the whole text, or all of it but one final "%". The platform's reader, as on the
+// handheld: decimal numbers only, so "NAN", "inf" and hexadecimal floats are texts and the order stays strict (a NaN
+// would compare equal to every number).
 bool ParseNumber(const CString& s, double* pValue)
 {
     if (s.IsEmpty())
         return false;
     const wchar_t* p = s;
     wchar_t* end = nullptr;
-    *pValue = wcstod(p, &end);
+    *pValue = wcstod_c(p, &end);
     if (end == p)
         return false;
     return *end == L'\0' || (end[0] == L'%' && end[1] == L'\0');

@@ -7,6 +7,7 @@
 
 #include "comm/Serial.h"
 #include "comm/SerialText.h"
+#include "model/DeviceTypes.h"
 #include "platform/Clock.h"
 
 using comm_detail::Contains;
@@ -36,10 +37,22 @@ struct BannerEntry {
 
 // Tested in this order, first hit wins: a banner that contains another comes before it.
 constexpr BannerEntry kBanners[] = {
-    {"SINGLE CHANNEL VW", 8},     {"LOGGER VQ3520B", 15}, {"LOGGER VQ3520", 6},    {"TILT LOGGER VQL480B", 19},
-    {"TILT LOGGER", 11},          {"LOGGER VQ3460", 7},   {"ZELKAMON LOGGER", 13}, {"ZELK GRAPHING LOGGER", 13},
-    {"ZELK CLOSURE STATION", 16}, {"LOGGER VQ3170B", 12}, {"QOR RTU KAVEX", 17},   {"LOGGER VQ5280", 18},
-    {"LOGGER VQ3690", 23},        {"VQ3810", 24},         {"VQ3740", 26},          {"ACOUSTIC", 27},
+    {"SINGLE CHANNEL VW", DEVICE_VQ3170},
+    {"LOGGER VQ3520B", DEVICE_VQ3520B},
+    {"LOGGER VQ3520", DEVICE_VQ3520},
+    {"TILT LOGGER VQL480B", DEVICE_TILT_LOG},
+    {"TILT LOGGER", DEVICE_TILT_L},
+    {"LOGGER VQ3460", DEVICE_VQ3460},
+    {"ZELKAMON LOGGER", DEVICE_ZELK_G},
+    {"ZELK GRAPHING LOGGER", DEVICE_ZELK_G},
+    {"ZELK CLOSURE STATION", DEVICE_ZELK_C},
+    {"LOGGER VQ3170B", DEVICE_VQ3170B},
+    {"QOR RTU KAVEX", DEVICE_RTU},
+    {"LOGGER VQ5280", DEVICE_VQ5280},
+    {"LOGGER VQ3690", DEVICE_VQ3690},
+    {"VQ3810", DEVICE_VQ3810},
+    {"VQ3740", DEVICE_VQ3740},
+    {"ACOUSTIC", DEVICE_JEX5930},
 };
 
 } // namespace
@@ -600,7 +613,7 @@ int CSerial::ConnectToLogger(int attempts)
                     if (!Contains(banner, entry.banner))
                         continue;
                     result = entry.deviceType;
-                    if (entry.deviceType != 8) {
+                    if (entry.deviceType != DEVICE_VQ3170) {
                         m_bBootloader = Contains(banner, "BOOTLOADER") ? 1 : 0;
                         Pause(500);
                     }

@@ -6,6 +6,7 @@
 #include "model/DataConverter.h"
 #include "model/DeviceTypes.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -51,12 +52,16 @@ UINT CCommWorker::ThreadProc(LPVOID param)
         // StartWorker holds the lock until it has stored the thread object and its handle.
         std::lock_guard<std::mutex> started(logger->m_WorkerLock);
     }
+    // A question the worker asks (a message box, a dialog) runs on the user-interface thread while the worker waits;
+    // the stop flag ends that wait, so stopping the worker never waits on the user's answer.
+    platform::SetThreadStopFlag(&logger->m_Serial.m_bStop);
     int result = 1;
     {
         CCommWorker worker;
         worker.m_pLogger = logger;
         result = worker.Run();
     }
+    platform::SetThreadStopFlag(nullptr);
     logger->WorkerEnded(); // the last use of the CLogger
     return static_cast<UINT>(result);
 }

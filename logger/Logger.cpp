@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logger/CommWorker.h"
+#include "persist/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
 #include "platform/Thread.h"
@@ -10,8 +11,7 @@
 
 namespace {
 
-// The user's settings key and the value that names the device kind chosen (0: none).
-const wchar_t kSettingsKey[] = L"Software\\QOR Instruments\\Morvane";
+// The value of the user's settings that names the device kind chosen (0: none).
 const wchar_t kDeviceIdValue[] = L"DeviceID";
 
 // Pauses of the notices: after every post (leaves the user-interface thread time to handle it), and before a
@@ -84,7 +84,7 @@ template <size_t N> void FillList(CStringArray& list, const wchar_t* const (&tex
 BOOL ReadStoredDeviceId(DWORD* pValue)
 {
     HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) {
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, persist::kSettingsSubKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) {
         return FALSE;
     }
     DWORD type = 0;

@@ -158,8 +158,8 @@ public:
     /// Called by the destructor; user-interface thread.
     void StopWorker();
     /// Puts a request code into the mailbox: stores the code, then releases the pending flag, and returns 1, only while
-    /// the worker runs and no request is pending; otherwise returns 0 and changes nothing. An accepted request always
-    /// takes effect. User-interface thread.
+    /// the worker runs (started and not told to stop) and no request is pending; otherwise returns 0 and changes
+    /// nothing. An accepted request always takes effect. User-interface thread.
     int PostRequest(DWORD code);
     /// A settings write (REQUEST_SETTINGS_WRITE) of pRecord under a SettingsUploadMask. While the worker runs and no
     /// request is pending it keeps its own copy of the record (the caller's record may go away at once) and the mask,
@@ -203,7 +203,8 @@ public:
     /// "B 3": battery voltage, middle value, life and the lowest extra value into the current record. 1 when the
     /// report had its fields; a reply short of a field returns 0 with the fields before it stored.
     int ReadBatteryStatus();
-    /// "B": voltage (characters 2-5) and life; the minimum becomes "N/A" and 99.0. 0 only when the command failed.
+    /// "B": voltage (characters 2-5) and life; the minimum becomes "N/A" and 99.0. 0 when the command failed or the
+    /// reply is too short to hold the voltage.
     int ReadBattery();
     /// "LT": the number from index 3 up to the first "," (at most index 9) into m_LTValue.
     int ReadLTValue();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/DeviceTypes.h"
 #include "model/RadioRecords.h"
 
 namespace {
@@ -175,29 +176,29 @@ int CCodeTexts::DeviceTypeFromHardwareCode(int code)
 {
     switch (code) {
     case 0x11:
-        return 12;
+        return DEVICE_VQ3170B;
     case 0x33:
-        return 24;
+        return DEVICE_VQ3810;
     case 0x35:
-        return 26;
+        return DEVICE_VQ3740;
     case 0x40:
-        return 7;
+        return DEVICE_VQ3460;
     case 0x42:
-        return 18;
+        return DEVICE_VQ5280;
     case 0x55:
-        return 15;
+        return DEVICE_VQ3520B;
     case 0x65:
-        return 19;
+        return DEVICE_TILT_LOG;
     case 0x85:
-        return 23;
+        return DEVICE_VQ3690;
     case 0x90:
-        return 17;
+        return DEVICE_RTU;
     case 0xAA:
-        return 27;
+        return DEVICE_JEX5930;
     case 0xCC:
-        return 16;
+        return DEVICE_ZELK_C;
     default:
-        return 0;
+        return DEVICE_NONE;
     }
 }
 

@@ -121,7 +121,7 @@ CString FormatVW(const CSensorRecord& s, double v, bool eng, const CReadingConte
 {
     const CCalibrationRecord& cal = s.m_Calibration;
     if (eng) {
-        const double t = LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0, {6, 7, 12, 15, 24}, ctx);
+        const double t = LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ3810}, ctx);
         if (v == 0.0) {
             return CString(L"--");
         }
@@ -144,7 +144,7 @@ CString FormatThermistor(const CSensorRecord& s, double v, const CReadingContext
         return Text(L"%.1f Ohms", v);
     }
     double t = v;
-    if (InList(ctx.deviceType, {6, 7, 12, 15, 18, 24})) {
+    if (InList(ctx.deviceType, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_VQ3810})) {
         t = OhmsToCelsius(s.ThermType, v);
     }
     if (OutOfRange(t, -80.0, 150.0)) {
@@ -281,7 +281,7 @@ CString CReadingFormat::FormatReading(const CString& readingText, const CSensorR
             return CString(L"NAN");
         }
         if (eng) {
-            const double t = LinkedTemperature(s, cal.EnableTemp != 0, {18}, ctx);
+            const double t = LinkedTemperature(s, cal.EnableTemp != 0, {DEVICE_VQ5280}, ctx);
             return EngineeringText(s, CCalibration::CalibrateLinearTemp(cal, v, t, ctx.customFactor), ctx);
         }
         return Text(L"%.2f mA", v);
@@ -363,7 +363,7 @@ double CReadingFormat::FormatReadingParts(const CString& readingText, const CSen
     const CCalibrationRecord& cal = s.m_Calibration;
     const double v = ReadingValue(readingText);
     if (engineering && cal.EnableEng) {
-        const double t = LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0, {6, 7, 12, 15}, ctx);
+        const double t = LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B}, ctx);
         if (unitText) {
             *unitText = L"EU";
             if (cal.EnableUnits) {
@@ -406,7 +406,7 @@ double CReadingFormat::FormatTemperatureParts(const CString& readingText, const 
         return v;
     }
     double t = v;
-    if (InList(ctx.deviceType, {6, 7, 15})) {
+    if (InList(ctx.deviceType, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B})) {
         t = OhmsToCelsius(sensor->ThermType, v);
     }
     if (ctx.fahrenheit) {

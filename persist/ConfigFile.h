@@ -108,7 +108,8 @@ public:
     // The file the next operation works on.
     void SetPath(const CString& strPath) { m_strPath = strPath; }
     const CString& GetPath() const { return m_strPath; }
-    // The logger whose data the operations read and write; not owned. Null detaches.
+    // The logger whose data the operations read and write; not owned. Null detaches. Defined in the logger library
+    // (logger/ConfigFileLogger.cpp), which sits above this one: callers link logger.
     void SetLogger(CLogger* pLogger);
     CLogger* GetLogger() const { return m_pLogger; }
     // Binds the operations to the given parts directly (an owner without a CLogger).

@@ -208,11 +208,13 @@ std::unique_ptr<Key> BuildDriverTree(const Registry& r)
 
 // ---- The text format ----------------------------------------------------------------------------------------------
 
-std::string Escape(const std::wstring& s)
+// The store's separators and everything outside printable ASCII become %{hex}. A key name escapes '\\' too, which
+// separates the names on a key line (values and value names keep theirs readable: nothing splits them there).
+std::string Escape(const std::wstring& s, const char* separators = "%=[];")
 {
     std::string out;
     for (wchar_t c : s) {
-        if (c >= 0x20 && c <= 0x7E && !strchr("%=[];", static_cast<char>(c))) {
+        if (c >= 0x20 && c <= 0x7E && !strchr(separators, static_cast<char>(c))) {
             out.push_back(static_cast<char>(c));
         } else {
             char buf[16];
@@ -300,7 +302,7 @@ void WriteKey(const Key& k, const std::string& path, bool isRoot, std::string& o
             out += ValueLine(v) + "\n";
     }
     for (const auto& c : k.children)
-        WriteKey(*c, path + "\\" + Escape(c->name), false, out);
+        WriteKey(*c, path + "\\" + Escape(c->name, "%=[];\\"), false, out);
 }
 
 std::string Serialize(const Registry& r)

@@ -1525,7 +1525,8 @@ bool TabTapped(HWND hwnd, int index)
 
 class TabBarFilter : public QObject {
 public:
-    explicit TabBarFilter(HWND hwnd) : m_hwnd(hwnd) {}
+    // The filter belongs to its tab bar and goes with it.
+    TabBarFilter(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) {}
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
         if (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonDblClick) {
@@ -1822,7 +1823,7 @@ QWidget* MakeControlWidget(WindowData* wd, QWidget* parent, const CString& text)
         st->bar->setUsesScrollButtons(true);
         if (wd->style & TCS_BOTTOM)
             st->bar->setShape(QTabBar::RoundedSouth);
-        st->bar->installEventFilter(new TabBarFilter(hwnd));
+        st->bar->installEventFilter(new TabBarFilter(hwnd, st->bar));
         tw->setFocusPolicy(Qt::NoFocus);
         wd->text = text;
         widget = tw;

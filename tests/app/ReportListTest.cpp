@@ -134,6 +134,25 @@ TEST(ReportListCompare, CompareTexts_HexThenNumberThenDateThenText)
     }
 }
 
+// Texts that the C library would read as numbers of its own kinds ("NAN", "inf", hexadecimal floats): they are texts
+// here, so the comparison stays a strict order (a NaN would be equal to every number and break the sort).
+TEST(ReportListCompare, CompareTexts_NanInfinityAndHexFloatsAreTexts_OrderIsStrict)
+{
+    const wchar_t* special[] = {L"NAN", L"nan", L"inf", L"-INF", L"infinity", L"0x1p3", L"1e400x"};
+    const wchar_t* numbers[] = {L"3.5", L"-2.25", L"12.5%", L"1e3", L"0.0"};
+    auto sign = [](int r) { return r > 0 ? 1 : (r < 0 ? -1 : 0); };
+    for (const wchar_t* s : special) {
+        for (const wchar_t* n : numbers) {
+            const int r = sign(CEditableListCtrl::CompareTexts(s, n));
+            EXPECT_NE(0, r) << CString(s).GetString() << " vs " << CString(n).GetString();
+            EXPECT_EQ(-r, sign(CEditableListCtrl::CompareTexts(n, s)))
+                << CString(n).GetString() << " vs " << CString(s).GetString();
+            // Compared as texts, character by character.
+            EXPECT_EQ(sign(CString(s).Compare(n)), r) << CString(s).GetString() << " vs " << CString(n).GetString();
+        }
+    }
+}
+
 TEST_F(ReportListTest, Create_ForcesReportStylesAndKeepsFullRowSelect)
 {
     const DWORD style = m_list.GetStyle();

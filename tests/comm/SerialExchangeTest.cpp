@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "model/DeviceTypes.h"
 #include "tests/comm/SerialTestSupport.h"
 
 using commtest::SimSerialTest;
@@ -319,7 +320,7 @@ TEST_F(SimSerialTest, ConnectToLogger_EveryModelOfTheTable_YieldsItsDeviceType)
         ASSERT_TRUE(sim.SetModel(model.name));
         serial.m_bBootloader = 7;
         EXPECT_EQ(model.deviceType, serial.ConnectToLogger(3)) << model.name << ": " << sim.Banner();
-        if (model.deviceType == 8)
+        if (model.deviceType == DEVICE_VQ3170)
             EXPECT_EQ(7, serial.m_bBootloader) << "single-channel banner leaves the flag";
         else
             EXPECT_EQ(0, serial.m_bBootloader) << model.name;

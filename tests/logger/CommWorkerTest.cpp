@@ -332,6 +332,16 @@ TEST_F(WorkerWindowTest, Notices_ReachTheWindowOnTheUserInterfaceThreadInOrder)
     EXPECT_EQ(std::make_pair(WPARAM(21), LPARAM(0)), status[i + 2]);
     EXPECT_FALSE(seen(21, 100));
     EXPECT_TRUE(notified); // the port-closed notices reach the Status tab's window too
+
+    // Connect: "connecting" to the main dialog and notice 0 to the Status tab.
+    ASSERT_TRUE(platform::test::Run(20000, [&] { return logger.PostRequest(REQUEST_CONNECT) == 1; }));
+    auto noticed = [&](WPARAM code) {
+        for (const auto& e : wnd.m_entries)
+            if (e.msg == WM_LOGGER_NOTIFY && e.code == code)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(platform::test::Run(20000, [&] { return seen(46, 0) && noticed(0); }));
 }
 
 TEST_F(WorkerWindowTest, NoticesToAWindowThatIsGone_AreDroppedAndTheWorkerGoesOn)

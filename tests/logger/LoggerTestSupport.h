@@ -15,7 +15,8 @@
 namespace loggertest {
 
 constexpr int kSimPort = 43; ///< COM number mapped to the simulator's pseudo-terminal
-constexpr double kClockScale = 10.0;
+// Twice real time: the 1200 ms reply windows stay 600 ms of real time, which a loaded machine still answers in.
+constexpr double kClockScale = 2.0;
 
 class LoggerSimTest : public ::testing::Test {
 protected:

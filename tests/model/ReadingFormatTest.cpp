@@ -47,8 +47,8 @@ protected:
 TEST_F(ReadingFormatTest, EntryChecks)
 {
     EXPECT_EQ(logger.FormatReading(L"--", nullptr), L"MEM ERROR");
-    EXPECT_EQ(Format(L"--", Sensor(1)), L"--");
-    EXPECT_EQ(Format(L"12", Sensor(0)), L"INIT ERROR");
+    EXPECT_EQ(Format(L"--", Sensor(SENSOR_VW)), L"--");
+    EXPECT_EQ(Format(L"12", Sensor(SENSOR_NOT_INITIALISED)), L"INIT ERROR");
     EXPECT_EQ(Format(L"12", Sensor(9)), L"");
 }
 
@@ -60,62 +60,62 @@ TEST_F(ReadingFormatTest, RawTexts_Table)
         const wchar_t* text;
         const wchar_t* expected;
     };
-    CSensorRecord tiltDeg = Sensor(7);
+    CSensorRecord tiltDeg = Sensor(SENSOR_TILT);
     tiltDeg.TiltCalValid = 1;
     tiltDeg.MonitorUserTiltUnits = 1;
     CSensorRecord tiltSin = tiltDeg;
     tiltSin.MonitorUserTiltUnits = 0;
     CSensorRecord tiltOther = tiltDeg;
     tiltOther.MonitorUserTiltUnits = 2;
-    CSensorRecord fixed = Sensor(3);
+    CSensorRecord fixed = Sensor(SENSOR_FIXED_VALUE);
     fixed.DefaultValue = 4.5f;
-    CSensorRecord custom4 = Sensor(19);
+    CSensorRecord custom4 = Sensor(SENSOR_BUS_CUSTOM);
     custom4.CustomSensorType = 4;
-    CSensorRecord custom3 = Sensor(19);
+    CSensorRecord custom3 = Sensor(SENSOR_BUS_CUSTOM);
     custom3.CustomSensorType = 3;
-    CSensorRecord customModbus = Sensor(19);
+    CSensorRecord customModbus = Sensor(SENSOR_BUS_CUSTOM);
     customModbus.CustomSensorParentType = 20;
 
     const Case cases[] = {
-        {"VW in Hz", Sensor(1), L"2500", L"1581 Hz"},
-        {"VW negative", Sensor(1), L"-5", L"99999 Hz"},
-        {"thermistor raw", Sensor(2), L"5000", L"5000.0 Ohms"},
+        {"VW in Hz", Sensor(SENSOR_VW), L"2500", L"1581 Hz"},
+        {"VW negative", Sensor(SENSOR_VW), L"-5", L"99999 Hz"},
+        {"thermistor raw", Sensor(SENSOR_THERMISTOR), L"5000", L"5000.0 Ohms"},
         {"fixed value whatever the reply", fixed, L"abc", L"4.5"},
-        {"current loop", Sensor(4), L"12.345", L"12.35 mA"},
-        {"current loop out of range", Sensor(4), L"30.5", L"NAN"},
-        {"tilt without calibration", Sensor(7), L"1.5", L"1.500000 V"},
-        {"tilt without calibration out of range", Sensor(7), L"10.5", L"NAN"},
+        {"current loop", Sensor(SENSOR_CURRENT_LOOP), L"12.345", L"12.35 mA"},
+        {"current loop out of range", Sensor(SENSOR_CURRENT_LOOP), L"30.5", L"NAN"},
+        {"tilt without calibration", Sensor(SENSOR_TILT), L"1.5", L"1.500000 V"},
+        {"tilt without calibration out of range", Sensor(SENSOR_TILT), L"10.5", L"NAN"},
         {"raw tilt in degrees", tiltDeg, L"0.5", L"30.000 deg"},
         {"raw tilt as sine keeps the text", tiltSin, L"0.5000", L"0.5000 sin"},
         {"raw tilt other units", tiltOther, L"0.5", L"Units?"},
         {"raw tilt out of range", tiltDeg, L"1.2", L"NAN"},
         {"raw tilt sine out of range", tiltSin, L"1.2", L"NAN"},
-        {"ZELK potentiometer raw range", Sensor(10), L"3.5", L"NAN"},
-        {"ZELK potentiometer units on, eng off", Sensor(10, 1, 0), L"3.5", L"3.50 V"},
-        {"VQ3930 potentiometer", Sensor(11), L"55.5", L"55.50 %"},
-        {"bus node temperature", Sensor(14), L"21.04", L"21.0 \u00B0C"},
-        {"bus node temperature out of range", Sensor(17), L"151", L"NAN"},
-        {"strain", Sensor(15), L"1.5", L"1.500000 mV/V"},
-        {"pressure node", Sensor(18), L"12.34", L"12.3 Psi"},
-        {"modbus", Sensor(20), L"1.5", L"1.500000 U"},
+        {"ZELK potentiometer raw range", Sensor(SENSOR_LP_ZELK), L"3.5", L"NAN"},
+        {"ZELK potentiometer units on, eng off", Sensor(SENSOR_LP_ZELK, 1, 0), L"3.5", L"3.50 V"},
+        {"VQ3930 potentiometer", Sensor(SENSOR_LP_VQ3930), L"55.5", L"55.50 %"},
+        {"bus node temperature", Sensor(SENSOR_BUS_TILT_TEMP), L"21.04", L"21.0 \u00B0C"},
+        {"bus node temperature out of range", Sensor(SENSOR_BUS_THERM_ARRAY), L"151", L"NAN"},
+        {"strain", Sensor(SENSOR_STRAIN), L"1.5", L"1.500000 mV/V"},
+        {"pressure node", Sensor(SENSOR_BUS_PRESSURE), L"12.34", L"12.3 Psi"},
+        {"modbus", Sensor(SENSOR_MODBUS), L"1.5", L"1.500000 U"},
         {"custom channel of a modbus node", customModbus, L"1.5", L"1.500000 U"},
         {"custom channel voltage", custom3, L"2.25", L"2.2 Volts"},
         {"custom channel other", custom4, L"1", L"1.0 XX"},
-        {"count channel truncates", Sensor(24), L"12.9", L"12 RDC"},
-        {"count channel negative", Sensor(24), L"-1", L"NAN"},
-        {"bus tilt units on, eng off", Sensor(12, 1, 0), L"0.5", L""},
+        {"count channel truncates", Sensor(SENSOR_COUNT), L"12.9", L"12 RDC"},
+        {"count channel negative", Sensor(SENSOR_COUNT), L"-1", L"NAN"},
+        {"bus tilt units on, eng off", Sensor(SENSOR_BUS_TILT_A, 1, 0), L"0.5", L""},
     };
     logger.m_CurrentRecord.SensorMode = 0;
     for (const Case& c : cases) {
         EXPECT_EQ(Format(c.text, c.sensor), c.expected) << c.name;
     }
     logger.m_CurrentRecord.SensorMode = 1;
-    EXPECT_EQ(Format(L"2500", Sensor(1)), L"2500.0 B");
+    EXPECT_EQ(Format(L"2500", Sensor(SENSOR_VW)), L"2500.0 B");
 }
 
 TEST_F(ReadingFormatTest, FixedValue_ShowsDashesUntilTheFirstReply)
 {
-    CSensorRecord s = Sensor(3);
+    CSensorRecord s = Sensor(SENSOR_FIXED_VALUE);
     s.DefaultValue = 7.5f;
     EXPECT_EQ(Format(L"--", s), L"--");
     EXPECT_EQ(Format(L"999", s), L"7.5");
@@ -123,7 +123,7 @@ TEST_F(ReadingFormatTest, FixedValue_ShowsDashesUntilTheFirstReply)
 
 TEST_F(ReadingFormatTest, Thermistor_DegreesAndFahrenheit)
 {
-    CSensorRecord s = Sensor(2, 1, 0);
+    CSensorRecord s = Sensor(SENSOR_THERMISTOR, 1, 0);
     logger.m_Serial.m_nDeviceType = DEVICE_VQ3690; // reports degrees already
     EXPECT_EQ(Format(L"21.04", s), L"21.0 \u00B0C");
     EXPECT_EQ(Format(L"151", s), L"NAN");
@@ -136,7 +136,7 @@ TEST_F(ReadingFormatTest, Thermistor_DegreesAndFahrenheit)
 
 TEST_F(ReadingFormatTest, ReadingTexts_AreEightBitInFiles)
 {
-    CSensorRecord s = Sensor(14);
+    CSensorRecord s = Sensor(SENSOR_BUS_TILT_TEMP);
     const std::string bytes = Format(L"21.04", s).ToNarrow();
     EXPECT_EQ(bytes, std::string("21.0 \xB0"
                                  "C"));
@@ -144,7 +144,7 @@ TEST_F(ReadingFormatTest, ReadingTexts_AreEightBitInFiles)
 
 TEST_F(ReadingFormatTest, VibratingWireEngineering_MarkersAndCalibration)
 {
-    CSensorRecord s = Sensor(1, 1, 1);
+    CSensorRecord s = Sensor(SENSOR_VW, 1, 1);
     s.m_Calibration.LinearCal = 0.5f;
     s.m_Calibration.LinearZero = 8000.0f;
     s.m_MonitorPrecisionMode = 2;
@@ -160,7 +160,7 @@ TEST_F(ReadingFormatTest, VibratingWireEngineering_MarkersAndCalibration)
 TEST_F(ReadingFormatTest, EngineeringRendering_PrecisionModes)
 {
     // A pressure node calibrated to 1234.5 kPa: v * 1.0 through the linear form.
-    CSensorRecord s = Sensor(18, 1, 1);
+    CSensorRecord s = Sensor(SENSOR_BUS_PRESSURE, 1, 1);
     s.m_Calibration.PolyConversion = 1;
     s.m_Calibration.PolyA = 0.0f;
     s.m_Calibration.PolyB = 1.0f;
@@ -186,7 +186,7 @@ TEST_F(ReadingFormatTest, EngineeringRendering_PrecisionModes)
 
 TEST_F(ReadingFormatTest, EngineeringRendering_DigitsOutsideZeroToSevenAreLimited)
 {
-    CSensorRecord s = Sensor(20, 1, 1);
+    CSensorRecord s = Sensor(SENSOR_MODBUS, 1, 1);
     s.m_Calibration.PolyConversion = 1;
     s.m_Calibration.PolyB = 1.0f;
     s.m_Calibration.PolyA = 0.0f;
@@ -204,20 +204,20 @@ TEST_F(ReadingFormatTest, EngineeringRendering_DigitsOutsideZeroToSevenAreLimite
 TEST_F(ReadingFormatTest, NonFiniteReadings_AreErrorsNeverNumbers)
 {
     for (const wchar_t* text : {L"1e999", L"-1e999", L"1e400 m"}) {
-        EXPECT_EQ(Format(text, Sensor(18)), L"NAN") << text;
-        EXPECT_EQ(Format(text, Sensor(1)), L"NAN") << text;
-        EXPECT_EQ(Format(text, Sensor(2, 1, 0)), L"NAN") << text;
-        EXPECT_EQ(Format(text, Sensor(20, 1, 1)), L"NAN") << text;
-        EXPECT_EQ(Format(text, Sensor(24)), L"NAN") << text;
+        EXPECT_EQ(Format(text, Sensor(SENSOR_BUS_PRESSURE)), L"NAN") << text;
+        EXPECT_EQ(Format(text, Sensor(SENSOR_VW)), L"NAN") << text;
+        EXPECT_EQ(Format(text, Sensor(SENSOR_THERMISTOR, 1, 0)), L"NAN") << text;
+        EXPECT_EQ(Format(text, Sensor(SENSOR_MODBUS, 1, 1)), L"NAN") << text;
+        EXPECT_EQ(Format(text, Sensor(SENSOR_COUNT)), L"NAN") << text;
     }
 }
 
 TEST_F(ReadingFormatTest, LinkedTemperature_FromTheSensorList)
 {
     // Channel 0: the thermistor; channel 1: a vibrating-wire gauge corrected by it.
-    CSensorRecord* th = AddSensor(2, L"30.0");
+    CSensorRecord* th = AddSensor(SENSOR_THERMISTOR, L"30.0");
     th->ThermType = 0;
-    CSensorRecord* vw = AddSensor(1, L"7000");
+    CSensorRecord* vw = AddSensor(SENSOR_VW, L"7000");
     vw->m_MonitorUnitsOn = 1;
     vw->m_Calibration.EnableEng = 1;
     vw->m_Calibration.LinearCal = 0.5f;
@@ -240,8 +240,8 @@ TEST_F(ReadingFormatTest, LinkedTemperature_FromTheSensorList)
 
 TEST_F(ReadingFormatTest, LinkedTemperature_FrequencyModeUsesTheLinkWithCorrectionOff)
 {
-    AddSensor(2, L"30.0");
-    CSensorRecord* vw = AddSensor(1, L"7000");
+    AddSensor(SENSOR_THERMISTOR, L"30.0");
+    CSensorRecord* vw = AddSensor(SENSOR_VW, L"7000");
     vw->m_MonitorUnitsOn = 1;
     vw->LinkedChannel = 0;
     CCalibrationRecord& c = vw->m_Calibration;
@@ -267,7 +267,7 @@ TEST_F(ReadingFormatTest, LinkedTemperature_FrequencyModeUsesTheLinkWithCorrecti
 
 TEST_F(ReadingFormatTest, Formatting_LeavesEveryConverterOfTheLoggerAlone)
 {
-    CSensorRecord* th = AddSensor(2, L"3000");
+    CSensorRecord* th = AddSensor(SENSOR_THERMISTOR, L"3000");
     th->ThermType = 4;
     th->m_MonitorUnitsOn = 1;
     logger.m_Serial.m_nDeviceType = DEVICE_VQ3460;
@@ -283,8 +283,8 @@ TEST_F(ReadingFormatTest, Parts_Table)
     CString unit = L"keep";
     EXPECT_EQ(logger.FormatReadingParts(L"1", nullptr, &unit, 1), 0.0);
     EXPECT_EQ(unit, L"MEM ERROR");
-    const CSensorRecord vwRaw = Sensor(1);
-    const CSensorRecord th = Sensor(2);
+    const CSensorRecord vwRaw = Sensor(SENSOR_VW);
+    const CSensorRecord th = Sensor(SENSOR_THERMISTOR);
     unit = L"keep";
     EXPECT_EQ(logger.FormatReadingParts(L"--", &vwRaw, &unit, 1), 0.0);
     EXPECT_EQ(unit, L"keep");
@@ -299,7 +299,7 @@ TEST_F(ReadingFormatTest, Parts_Table)
     EXPECT_DOUBLE_EQ(logger.FormatReadingParts(L"2500", &vwRaw, &unit, 1), 2500.0);
     EXPECT_EQ(unit, L" B");
 
-    CSensorRecord vw = Sensor(1, 0, 1);
+    CSensorRecord vw = Sensor(SENSOR_VW, 0, 1);
     vw.m_Calibration.LinearCal = 0.5f;
     vw.m_Calibration.LinearZero = 8000.0f;
     EXPECT_DOUBLE_EQ(logger.FormatReadingParts(L"0", &vw, &unit, 1), 4000.0); // no "--" test here

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/DeviceTypes.h"
 #include "model/SensorRecord.h"
 
 TEST(SensorRecord, Construction_GivesTheDefaults)
@@ -62,7 +63,7 @@ TEST(SensorRecord, Construction_FillsThePresetSweeps)
 TEST(SensorRecord, SetDefaults_KeepsKindLabelCommandNumberAndHysteresis)
 {
     CSensorRecord r;
-    r.SensorType = 2;
+    r.SensorType = SENSOR_THERMISTOR;
     r.SensorNumber = 7;
     r.SensorLabel = L"TH-07";
     r.m_SweepCommand = L"VW C";
@@ -86,7 +87,7 @@ TEST(SensorRecord, SetDefaults_KeepsKindLabelCommandNumberAndHysteresis)
 TEST(SensorRecord, Assignment_CustomSweepKeepsTargetLetterAndPresets)
 {
     CSensorRecord src;
-    src.SensorType = 1;
+    src.SensorType = SENSOR_VW;
     src.SensorLabel = L"VW1";
     src.m_SweepCommand = L"VW U";
     src.m_SweepLetter = 'U';

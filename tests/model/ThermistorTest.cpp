@@ -21,8 +21,9 @@ TEST(Thermistor, CountsToOhmsAndCelsius_Table)
     const Case cases[] = {
         {"count 0: 0 ohms, ln taken as 0", 0, 0.0, 0.0, 1.0 / 0.0014005 - 273.15, 1e-9},
         {"mid-scale count", 16384, 6007.44, 0.01, 9.88, 0.01},
+        // 35.6 MOhm through the 3k NTC's Steinhart-Hart coefficients: about -107.78 degrees C.
         {"full scale is limited 100 kOhm below the parallel resistance", 32767, 1837320.0 * 1937320.0 / 100000.0, 1e3,
-         0.0, 1e9},
+         -107.7829, 0.001},
         {"above full scale reads 0 ohms", 40000, 0.0, 0.0, 1.0 / 0.0014005 - 273.15, 1e-9},
     };
     CThermistor t;

@@ -36,7 +36,7 @@ TEST_F(FixtureRoundTripTest, SensorConfigFile_LoadsAndSavesBackIdentically)
     ASSERT_FALSE(original.empty());
     const wchar_t* path = L"\\My Documents\\Morvane\\vw_th.cfg";
     WriteBytes(path, original);
-    log.deviceType = 6;
+    log.deviceType = DEVICE_VQ3520;
     log.rec.Firmware = 3.12f;
     cfg.SetPath(path);
     CCustomUnitsRecord units;

@@ -11,7 +11,7 @@ class LoggerBindingTest : public TempRootTest {};
 TEST_F(LoggerBindingTest, SetLogger_FileOperationsWorkOnTheLoggersParts)
 {
     CLogger logger;
-    logger.m_Serial.m_nDeviceType = 24;
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3810;
     logger.m_CurrentRecord.Firmware = 3.5f;
     logger.m_CurrentRecord.m_CustomUnits.m_Label = L"mm";
     CSensorRecord* r = new CSensorRecord();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "model/DeviceTypes.h"
 #include "model/LoggerMemberRecords.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"

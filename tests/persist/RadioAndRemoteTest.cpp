@@ -68,7 +68,7 @@ protected:
         CRemoteNodeRecord* n = new CRemoteNodeRecord();
         n->SerialNum = serial;
         n->Label = L"L";
-        n->LoggerID = 7;
+        n->LoggerID = DEVICE_VQ3460;
         n->NetID = 12;
         n->ConSuccess = result;
         return n;

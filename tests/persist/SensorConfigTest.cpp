@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         TempRootTest::SetUp();
-        log.deviceType = 6;
+        log.deviceType = DEVICE_VQ3520;
         log.rec.Firmware = 3.12f;
         cfg.SetLoggerView(log.View());
         cfg.SetPath(kCfg);
@@ -277,7 +277,7 @@ TEST_F(SensorConfigTest, Load_UnsupportedCustomUnits_ResetsCustomUnitSensorAndSk
 
 TEST_F(SensorConfigTest, TwoGroups_SaveAndLoadDistributeByKind)
 {
-    log.deviceType = 24;
+    log.deviceType = DEVICE_VQ3810;
     persist_test::CSensorRecordListForTest list1, list2;
     list1.Add(Vw(L"A", 1));
     list1.Add(Kind(2));
@@ -324,7 +324,7 @@ TEST_F(SensorConfigTest, Zelk_HeaderKeysByLoggerTypeAndSensorKeySet)
     log.desired.Add(Vw(L"LP", 1));
     log.desired[0]->SensorType = 10;
 
-    log.deviceType = 13;
+    log.deviceType = DEVICE_ZELK_G;
     ASSERT_TRUE(cfg.SaveSensorConfigZELK(log.desired, units, z));
     CIniFile ini;
     ASSERT_TRUE(ini.Open(kCfg, FALSE, TRUE));
@@ -343,7 +343,7 @@ TEST_F(SensorConfigTest, Zelk_HeaderKeysByLoggerTypeAndSensorKeySet)
     EXPECT_FLOAT_EQ(log.desired[0]->m_Calibration.PolyD, 0.0f); // as construction gives it
     EXPECT_EQ(log.desired[0]->GainJEX, 30);
 
-    log.deviceType = 25; // the VQ3930 variant: no ZELK keys, so they read back as defaults
+    log.deviceType = DEVICE_VQ3930; // the VQ3930 variant: no ZELK keys, so they read back as defaults
     ASSERT_TRUE(cfg.SaveSensorConfigZELK(log.desired, units, z));
     ASSERT_TRUE(ini.Open(kCfg, FALSE, TRUE));
     EXPECT_EQ(Keys(ini, L"QOR Morvane Configuration File").size(), 5u);

@@ -144,6 +144,77 @@ TEST_F(RegistryTest, Values_RoundTripThroughTheStore)
     RegCloseKey(h);
 }
 
+// Every character a key name, a value name or a text may hold comes back after a save and a reload: the store's own
+// separators ('\\' between key names, '=', '[', ']', ';', '%'), line ends, control and non-ASCII characters.
+TEST_F(RegistryTest, AnyKeyAndValueText_RoundTripsThroughTheStore)
+{
+    const std::wstring texts[] = {
+        L"plain",
+        L"back\\slash\\",
+        L"\\leading",
+        L"=[];%{5c}%",
+        L"%{41}",
+        L"line\r\nend\n",
+        L"\x01\x1f\x7f tab\t",
+        L"\u00e9\u20ac\U0001F600",
+        L" spaces ",
+    };
+    HKEY base = Settings(KEY_ALL_ACCESS);
+    for (const std::wstring& t : texts) {
+        SetText(base, t.c_str(), t + L"|value\\");
+        // Key names are split at backslashes by the functions; every other character is the name's own.
+        std::wstring keyName;
+        for (wchar_t c : t)
+            if (c != L'\\')
+                keyName.push_back(c);
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(base, keyName.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
+        SetText(k, t.c_str(), t);
+        RegCloseKey(k);
+    }
+    RegCloseKey(base);
+
+    platform::ReloadRegistryForTest();
+    EXPECT_EQ(platform::TakeRegistryNotice(), L"") << "the store was read back whole";
+    base = Settings(KEY_READ);
+    std::vector<std::wstring> expectedKeys;
+    for (const std::wstring& t : texts) {
+        SCOPED_TRACE(platform::WideToUtf8(t));
+        EXPECT_EQ(Text(base, t.c_str()), t + L"|value\\");
+        std::wstring keyName;
+        for (wchar_t c : t)
+            if (c != L'\\')
+                keyName.push_back(c);
+        expectedKeys.push_back(keyName);
+        HKEY k = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(base, keyName.c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
+        EXPECT_EQ(Text(k, t.c_str()), t);
+        RegCloseKey(k);
+    }
+    EXPECT_EQ(SubkeyNames(base), expectedKeys);
+    RegCloseKey(base);
+}
+
+// A key whose name holds a backslash (the functions cannot make one, but a store can hold one, escaped) stays one key
+// through the next save and reload: it neither splits into nested keys nor makes the store unreadable.
+TEST_F(RegistryTest, KeyNameWithABackslash_StaysOneKeyAcrossSaves)
+{
+    platform::ReloadRegistryForTest();
+    std::ofstream(platform::RegistryStorePath(), std::ios::binary)
+        << "MORVANE-REGISTRY 1\n[HKEY_LOCAL_MACHINE\\Software\\QOR Instruments\\Morvane\\a%{5c}b]\nName=sz:x\n";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        HKEY h = Settings();
+        EXPECT_EQ(SubkeyNames(h), std::vector<std::wstring>{L"a\\b"});
+        SetDword(h, L"Round", static_cast<DWORD>(round)); // a change, so that closing saves the store
+        EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
+        platform::ReloadRegistryForTest();
+        EXPECT_EQ(platform::TakeRegistryNotice(), L"");
+    }
+    EXPECT_NE(Store().find("Morvane\\a%{5c}b]\nName=sz:x\n"), std::string::npos) << Store();
+}
+
 TEST_F(RegistryTest, Queries_ResultsAsTheSystemGivesThem)
 {
     HKEY h = Settings();

@@ -50,8 +50,10 @@ UINT JobProc(LPVOID param)
     job->seenId = GetCurrentThreadId();
     while (!job->release)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Read before signalling: once done is seen, the test may end and the job (on its stack) be gone.
+    const UINT result = job->result;
     job->done = true;
-    return job->result;
+    return result;
 }
 
 // Bounded real-time wait for a flag, so that a fault fails the test instead of hanging it.
