@@ -93,7 +93,7 @@ protected:
         TempRootTest::SetUp();
         // Fast enough for the pauses of the failure paths, slow enough that a busy machine still answers within the
         // logger's reply windows.
-        platform::SetClockScale(4.0);
+        platform::SetClockScale(2.0);
         platform::test::Install();
         ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"Main", WS_POPUP, CRect(0, 0, 40, 40), nullptr, 0));
         // The main window reaches the logger through its worker's start; that worker is stopped at once and this
