@@ -406,6 +406,54 @@ void CMemoryDownload::BuildReadings()
     }
 }
 
+int CMemoryDownload::DecodeMemoryPlain(const BYTE* image, int length, int bConvert)
+{
+    int offset = 0;
+    if (m_bCarrySlot) {
+        offset = 4;
+        m_bCarrySlot = 0;
+    }
+    if (image == nullptr || length < 0)
+        length = 0;
+    m_readings.RemoveAll();
+    CScheduleWalk walk(m_schedule, m_timeStart);
+    for (; offset < length; offset += 4) {
+        if (length - offset < 4) {
+            m_bCarrySlot = 1;
+            break;
+        }
+        const BYTE* slot = image + offset;
+        if (slot[0] == 0xFF && slot[1] == 0xFF) {
+            BYTE record[8] = {slot[0], slot[1], slot[2], slot[3], 0, 0, 0, 0};
+            if (ControlRecordSlots(slot[2]) == 2) {
+                offset += 4;
+                if (length - offset < 4) {
+                    m_bCarrySlot = 1;
+                    break;
+                }
+                for (int i = 0; i < 4; ++i)
+                    record[4 + i] = image[offset + i];
+            }
+            CString text;
+            ControlRecordText(record, text);
+            continue;
+        }
+        CMemorySlotRecord rec;
+        rec.m_nReadingCount = slot[0] | (slot[1] << 8);
+        rec.m_nThermCount = slot[2] | (slot[3] << 8);
+        m_slots.Add(rec);
+        if (bConvert) {
+            CVWReadingRecord reading;
+            reading.m_dValue = SampleToReading(rec.m_nReadingCount);
+            reading.m_dTemperature = m_thermistor.CountsToCelsius(rec.m_nThermCount);
+            reading.m_time = walk.Time();
+            m_readings.Add(reading);
+            walk.Advance();
+        }
+    }
+    return static_cast<int>(m_readings.GetSize());
+}
+
 bool CSingleChannelReadPlan::Make(int start, int end, CSingleChannelReadPlan& plan)
 {
     const int top = CMemoryDownload::kMemorySize - 1;

@@ -110,6 +110,11 @@ public:
     /// m_bCarrySlot. Returns the number of readings. A null image or a length of 0 or less decodes nothing.
     int DecodeMemory(const BYTE* image, int length, int bConvert, int bWrapped, int startAddress);
 
+    /// An older decoding that no flow of the program uses: every slot with bytes 0-1 erased is a control record
+    /// (rendered, without effect), and the readings run from m_timeStart by the schedule alone, one interval per data
+    /// slot. The same carry rule for cut records. Returns the number of readings.
+    int DecodeMemoryPlain(const BYTE* image, int length, int bConvert);
+
     /// The period count that a 16-bit sample stands for (0 for an error sample); *pError set when it cannot be
     /// computed (error sample, a frequency of 0, a result outside 32 bits).
     int SampleToPeriodCount(int sample, bool* pError = nullptr) const;

@@ -352,6 +352,14 @@ TEST_F(Decoder, CutRecordsAreCarriedNeverReadPast)
     EXPECT_EQ(1, md.m_bCarrySlot);
 }
 
+TEST_F(Decoder, PlainDecodingIgnoresTheControlRecords)
+{
+    const Bytes clock = Hex("FF FF 81 73 1A 05 00 00"); // would move the time in DecodeMemory
+    EXPECT_EQ(3, md.DecodeMemoryPlain((kData + clock + kData + Hex("FF FF FF 00") + kData).data(), 24, 1));
+    EXPECT_EQ((std::vector<std::string>{"2023/03/26 01:00:00", "2023/03/26 01:15:00", "2023/03/26 01:30:00"}),
+              Stamps());
+}
+
 TEST_F(Decoder, HostileInputs)
 {
     EXPECT_EQ(0, md.DecodeMemory(nullptr, 100, 1, 0, 0));

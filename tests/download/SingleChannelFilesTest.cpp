@@ -164,6 +164,30 @@ TEST_F(SingleChannelFiles, LegacyHeaderLines)
     EXPECT_NE(std::string::npos, empty.find("\r\nSensor Label,North Dam\r\n"));
 }
 
+TEST_F(SingleChannelFiles, OlderHeaderShape)
+{
+    rec.m_MemoryFull = 4321; // the logger's own record counter
+    rec.m_Calibration.EnableEng = 1;
+    rec.m_Calibration.LinearCal = 2.0f;
+    rec.m_Calibration.LinearZero = 3.0f;
+    rec.m_Calibration.EnableUnits = 1;
+    rec.m_Calibration.UnitsType = UNITS_CUSTOM;
+    rec.m_CustomUnits.m_Label = _T("cm-ish");
+    const CString path = _T("\\My Documents\\Morvane\\old.csv");
+    ASSERT_TRUE(md.m_file.OpenForWrite(path, TRUE));
+    singlechannel::WriteLegacyCsvHeaderOld(md, rec, intervals, CTime(2023, 3, 27, 9, 5, 0));
+    md.CloseFile();
+    const std::string file = FileBytes(path);
+    EXPECT_NE(std::string::npos, file.find("\r\nStart Time,2023/03/26  00:30:00\r\n"));
+    EXPECT_NE(std::string::npos, file.find("\r\nNumber Of Records,4321\r\n"));
+    EXPECT_NE(std::string::npos,
+              file.find("\r\nEngineering Units,Enabled,Linear Conversion,CF=,2.00000e+00,ZR=,3.00000e+00\r\n"));
+    EXPECT_NE(std::string::npos, file.find("\r\nUnits Conversion,Enabled,Custom,Input=,cm-ish,Output=,cm-ish,"));
+    EXPECT_EQ(std::string::npos, file.find("Sensor Label"));
+    EXPECT_EQ("\r\n\r\nDate/Time,Temperature,B Units,Eng Units\r\n",
+              file.substr(file.size() - std::string("\r\n\r\nDate/Time,Temperature,B Units,Eng Units\r\n").size()));
+}
+
 TEST_F(SingleChannelFiles, LegacyWithoutChannelTakesPlainColumns)
 {
     DecodeNight();
