@@ -30,6 +30,8 @@
 #include "logger/download/DataRows.h"            // memory download and data export
 #include "logger/download/PackedRecordDecoder.h" // memory download and data export
 #include "logger/download/SingleChannelMemory.h"
+#include "logger/MonitorProtocol.h"
+#include "logger/readers/ReaderContext.h" // the settings readers' state and context
 #include "model/Calibration.h"
 #include "model/CodeTexts.h"
 #include "model/DataConverter.h"
@@ -279,17 +281,104 @@ public:
     int SendRadioKeyCommand(int mode);
     int RequestRadioReport();
     int RequestRadioDefaults();
-    /// Live monitor mode on and off (CommWorkerMonitor.cpp).
+    // ---- Live monitor, sensor detection, bus strings, special modes and the terminal (LoggerMonitor.cpp) -------
+    // The worker calls these from its dispatch and its states 29, 30 and 66-69. StopMonitor is also called by three
+    // monitor pages on the user-interface thread; every sequence holds the port lock for its whole length.
+
+    /// Puts the logger into monitor mode: "# 200" (up to 3 attempts), "MN 300" (ZELK) or "MN 100", "PDT 200", the
+    /// family's monitor command (CMonitorProtocol::StartCommand); clears m_bPrecisionChanged and notes the family.
+    /// 1 when the port is open (no reply is read), else 0.
     int StartMonitor();
+    /// Ends monitor mode with the stop sequence of the family it was started for (or of the connected family: types
+    /// 6, 7, 11, 12, 13, 15, 16, 18, 19, 23, 24, 26, 27; any other sends nothing and returns 0): an empty line up to 5
+    /// times until "Stop" comes, the pending display-precision write (flag cleared on success) and pick-table write
+    /// (VQ3460 with MonitorPick; flag cleared on success), "PDT 40" (VQ3460) or "PDT 10", "# 0" after a write. 1.
     int StopMonitor();
-    /// Special modes and bus strings (CommWorkerSpecial.cpp).
+    /// Renews monitor mode after a line whose count fell to 59 or less (CMonitorProtocol::RenewCommand; the VQ3460,
+    /// VQ3690 and VQ3810 stop first). windowMs: the line window (the VQ3810's reply window). 1 when the command's
+    /// exchange succeeded.
+    int RenewMonitor(int windowMs);
+    /// The single-channel logger's reading ("M 1"): the VW text into m_MonitorText1 and reading text 0 ("----" with no
+    /// reply, "RANGE_ERR" outside m_MonitorMin..m_MonitorMax), the thermistor text into m_MonitorText2 and reading
+    /// text 1; posts 36/0 to the main dialog and the Status tab. 1 read, 0 no reply (nothing posted).
+    int ReadMonitorValue();
+    /// What the monitor command depends on, from the records, the pages' selections and the settings.
+    CMonitorSelection MonitorSelection() const;
+
+    /// Factory resets: "#" three times, "# 20", "STPL", then "WSC 0" (and "IPIA 0 0 3" for the VQ5280) or, in the
+    /// older form, the model's channel-type string. Reboot: "#" three times, "# 20", "BOOT 1", then posts 33. Sensor
+    /// scan: "#", "# 20", "TSC". No reply is read; 1 when the port is open, else 0.
     int FactoryReset();
     int FactoryResetOld();
     int RebootLogger();
     int StartSensorScan();
+    /// Bus commands: two empty exchanges to wake the logger, then "IPIDA" (its exchange result) or "IPIA row serial
+    /// config" (500 ms after); the reply stays in m_replyBuffer for ParseBusResult.
     int SendIpida();
     void SendIpia(int row, int serial, int config);
+    /// Parses m_replyBuffer as a bus command reply (CMonitorProtocol::ParseBusReply): 1 usable (the value in the bus
+    /// result, m_nCommandResult 1); 0 otherwise, a "?" or a missing comma adding 1 to *pRetry.
+    int ParseBusResult(int* pRetry);
+    /// A copy of the value text of the last bus command reply (any thread).
+    CString GetBusResult() const;
+
+    /// Stores a detection line's fields, as far as the line reached (DetectLineResult), into its channel's record
+    /// under the lock; 1 when the line was complete (then the updated flag and the match are set last), else 0.
+    int StoreDetectLine(const CDetectLine& line, int reached);
+    /// Match and updated flag of every detection record := 0, under the lock (the other fields keep their values).
+    void ResetDetectResults();
+    /// A copy of a channel's detection record (any thread); returns its updated flag (FALSE outside 0-169).
+    BOOL GetDetectResult(int channel, CDetectLine* line, int* match) const;
+
+    /// Terminal: the window sets the command before it posts 0x7005; the worker empties the receive buffer, removes
+    /// CR and LF from the command, upper-cases it in place and sends it with the character pause (500 ms after).
+    /// 1 when the port is open, else 0.
     int SendTerminalCommand();
+    /// One terminal read (the first bytes within 1200 ms): CR completes a line into the record's terminal lines, every
+    /// other byte goes to the line being assembled. 1 when bytes came, else 0.
+    int ReadTerminalReply();
+    void SetTerminalCommand(const CString& cmd);
+    CString GetTerminalCommand() const;
+    /// Moves the completed terminal lines into out (any thread).
+    void TakeTerminalLines(CStringArray& out);
+    /// The terminal status word (0 started, 1 data on the last read, 2 waiting, 3 finished), under the lock.
+    void SetTerminalStatus(int status);
+    int GetTerminalStatus() const;
+
+    /// Settings the application copies here: MonitorPick (the VQ3460 monitors its picked sensors) and
+    /// MonitorVQBusList (the VQ3690 monitors all nodes).
+    std::atomic<int> m_bMonitorPick{0};
+    std::atomic<int> m_bMonitorVQBusList{0};
+    /// The device type monitor mode was last started for, -1 when it has been stopped since.
+    std::atomic<int> m_nMonitorStartedType{-1};
+
+    /// Tests: the window that receives WM_LOGGER_STATUS without a worker thread (null: none).
+    void SetMainWndForTest(CWnd* pWnd);
+    // ---- End of the monitor block -----------------------------------------------------------------------------
+
+    // ---- Settings readers (logger/readers/) ------------------------------------------------------------------
+    // Worker thread only, with the port open and the logger identified; they fill m_CurrentRecord, the four sensor
+    // lists, the bus tables and the schedule tables without locks (the user-interface thread reads them after the
+    // reader's success code). Results 1 success, 0 failure (the record is then partly refreshed).
+
+    /// The VQ3520 family's settings read at connection (device types 6 and 15, the VQ3930 variant): posts
+    /// WM_LOGGER_STATUS 18 after a failed whole-image read, 10 with a detail on a failure, 8 with the progress of the
+    /// sensor pages and 47 on success, and ends the exchange with "# 0".
+    int ReadSettingsImageVQ3520();
+    /// Its quiet twin for the remote download: the same read, posting only (18, failures), leaving the logger awake.
+    int RefreshSettingsImageVQ3520();
+    /// Runs a model's reader profile over this logger's members (the model readers are profiles).
+    int RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQuiet);
+    /// Record count, last page, interval, clock and LT value (combined status above firmware 3.09); 1 or 0.
+    int ReadStatus();
+    /// The memory pointers (combined status above firmware 3.09, else from CPU RAM), into m_memStatus; 1 or 0.
+    int ReadMemoryPointers();
+    /// Four EEPROM bytes from address as a little-endian word; 0 when unread or erased (all 0xFF).
+    DWORD ReadEEWord(int address);
+    /// A reader context over this logger's members with the given host (the readers' services).
+    readers::CReaderContext MakeReaderContext(readers::IReaderHost& host);
+
+    readers::CReaderState m_ReaderState; ///< failure counters, page offset, decoded status records (worker)
 
     // ---- Units and calibration -------------------------------------------------------------------------------
 
@@ -578,4 +667,13 @@ private:
     bool m_bWorkerEnded = false;
     // Called by the thread procedure when it has finished with this object.
     void WorkerEnded();
+
+    // ---- Monitor block (LoggerMonitor.cpp) ----
+    void SendMonitorCommand(const CMonitorCommand& cmd);
+    void WakeForBusCommand();
+    void WakeForReset(int hashes, DWORD wakePauseMs);
+    /// Guards the detection records' fields, the bus result, the terminal command, lines and status word.
+    mutable std::mutex m_SpecialLock;
+    CString m_strBusResult;   ///< value text of the last bus command reply
+    CString m_strTerminalCmd; ///< the terminal window's command
 };
