@@ -179,6 +179,37 @@ double CMemoryDownload::SampleToReading(int sample) const
     return ConvertPeriodCount(count, unit);
 }
 
+namespace {
+
+// A data slot: the sample in bytes 0-1, the thermistor count in bytes 2-3 (little-endian).
+CMemorySlotRecord DataSlot(const BYTE* slot)
+{
+    CMemorySlotRecord rec;
+    rec.m_nReadingCount = slot[0] | (slot[1] << 8);
+    rec.m_nThermCount = slot[2] | (slot[3] << 8);
+    return rec;
+}
+
+// The bytes of the control record at offset; a two-slot record takes the next slot too and moves offset onto it.
+// False when the record is cut by the end of the image (nothing of it is used).
+bool TakeControlRecord(const BYTE* image, int length, int& offset, BYTE record[8])
+{
+    for (int i = 0; i < 4; ++i) {
+        record[i] = image[offset + i];
+        record[4 + i] = 0;
+    }
+    if (CMemoryDownload::ControlRecordSlots(record[2]) != 2)
+        return true;
+    offset += 4;
+    if (length - offset < 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        record[4 + i] = image[offset + i];
+    return true;
+}
+
+} // namespace
+
 int CMemoryDownload::DecodeMemory(const BYTE* image, int length, int bConvert, int bWrapped, int startAddress)
 {
     int offset = 0;
@@ -209,22 +240,15 @@ int CMemoryDownload::DecodeMemory(const BYTE* image, int length, int bConvert, i
             address -= kMemorySize;
 
         if (slot[0] != 0xFF || slot[1] != 0xFF) {
-            CMemorySlotRecord rec;
-            rec.m_nReadingCount = slot[0] | (slot[1] << 8);
-            rec.m_nThermCount = slot[2] | (slot[3] << 8);
+            CMemorySlotRecord rec = DataSlot(slot);
             rec.m_nAddress = address;
             m_slots.Add(rec);
             ++dataSlots;
         } else if (slot[2] != 0xFF) {
-            BYTE record[8] = {slot[0], slot[1], slot[2], slot[3], 0, 0, 0, 0};
-            if (ControlRecordSlots(slot[2]) == 2) {
-                offset += 4;
-                if (length - offset < 4) {
-                    m_bCarrySlot = 1;
-                    break;
-                }
-                for (int i = 0; i < 4; ++i)
-                    record[4 + i] = image[offset + i];
+            BYTE record[8];
+            if (!TakeControlRecord(image, length, offset, record)) {
+                m_bCarrySlot = 1;
+                break;
             }
             CMemorySlotRecord rec;
             rec.m_nAddress = address;
@@ -424,23 +448,16 @@ int CMemoryDownload::DecodeMemoryPlain(const BYTE* image, int length, int bConve
         }
         const BYTE* slot = image + offset;
         if (slot[0] == 0xFF && slot[1] == 0xFF) {
-            BYTE record[8] = {slot[0], slot[1], slot[2], slot[3], 0, 0, 0, 0};
-            if (ControlRecordSlots(slot[2]) == 2) {
-                offset += 4;
-                if (length - offset < 4) {
-                    m_bCarrySlot = 1;
-                    break;
-                }
-                for (int i = 0; i < 4; ++i)
-                    record[4 + i] = image[offset + i];
+            BYTE record[8];
+            if (!TakeControlRecord(image, length, offset, record)) {
+                m_bCarrySlot = 1;
+                break;
             }
             CString text;
             ControlRecordText(record, text);
             continue;
         }
-        CMemorySlotRecord rec;
-        rec.m_nReadingCount = slot[0] | (slot[1] << 8);
-        rec.m_nThermCount = slot[2] | (slot[3] << 8);
+        const CMemorySlotRecord rec = DataSlot(slot);
         m_slots.Add(rec);
         if (bConvert) {
             CVWReadingRecord reading;
