@@ -527,6 +527,10 @@ public:
     std::atomic<int> m_nCommandResult{0};      ///< special commands: the dialog sets 0, the worker 1 done / 2 failed
     std::atomic<int> m_bBootloaderNotified{0}; ///< status 45 (bootloader) posted for the current attempt
     std::atomic<float> m_fCalValues[3] = {1.0f, 1.0f, 1.0f}; ///< float copies of m_dCal1-3 for the monitor pages
+    /// Load-cell readings by LCtag: vibrating wire and temperature (the load-cell monitor page writes them, the graph
+    /// window reads them; both on the user-interface thread).
+    double m_adLoadCellVW[10] = {};
+    double m_adLoadCellTemp[10] = {};
 
     // Selections the pages set before they post a request (read by the worker after it took the mailbox).
     int m_nMonitorGroup = 0;                    ///< first channel of the 40-channel logger's monitor group

@@ -21,8 +21,8 @@ class CLogger;
 struct CTableCell {
     const CLogger& logger;
     const CSensorRecord& sensor;
-    bool linearSet;    ///< the linear label set (the logger takes only the linear calibration form)
-    BOOL fahrenheit;   ///< temperatures in degrees F
+    bool linearSet;  ///< the linear label set (the logger takes only the linear calibration form)
+    BOOL fahrenheit; ///< temperatures in degrees F
 };
 
 /// Which load-cell unit table a block-A unit goes into: the load value's or the temperature's.
@@ -30,11 +30,11 @@ enum class LoadCellUnit { Value, Temperature };
 
 /// One calibration row of a family's table.
 struct CCalibrationRowSpec {
-    const wchar_t* linearLabel;     ///< label of the linear set, without its two leading commas; null: no row
-    const wchar_t* polynomialLabel; ///< label of the polynomial set; null: no row
+    const wchar_t* linearLabel;           ///< label of the linear set, without its two leading commas; null: no row
+    const wchar_t* polynomialLabel;       ///< label of the polynomial set; null: no row
     CString (*cell)(const CTableCell& c); ///< the cell text of one channel, without its quotes
-    bool onlyWhenLinearCalOff;      ///< the row is written only when the logger takes polynomial forms (flag 0)
-    bool unitTypeRow;               ///< the Unit Type row: its margin numbers the load cells, it ends with the code
+    bool onlyWhenLinearCalOff;            ///< the row is written only when the logger takes polynomial forms (flag 0)
+    bool unitTypeRow; ///< the Unit Type row: its margin numbers the load cells, it ends with the code
 };
 
 /// A family's channel table.
@@ -47,8 +47,8 @@ struct CChannelTableSpec {
     CString (*unitA)(const CTableCell& c, LoadCellUnit* table);
     /// Block-B unit of a channel.
     CString (*unitB)(const CTableCell& c);
-    bool loadCellColumns;        ///< two columns per load cell between the blocks in load-cell mode
-    const wchar_t* fourthTail;   ///< "RSSI" (or "Alarm")
+    bool loadCellColumns;      ///< two columns per load cell between the blocks in load-cell mode
+    const wchar_t* fourthTail; ///< "RSSI" (or "Alarm")
 };
 
 /// The table of the vibrating-wire and thermistor loggers (VQ3520, VQ3460, VQ3170B, VQ3520B, VQ3170 new format).

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
+#include <cstring>
 
 #include "model/Calibration.h"
 #include "model/DeviceTypes.h"
@@ -137,6 +139,20 @@ void AppendRate(const CRowContext& ctx, double v, std::string& out)
     AppendInt(out, n * 3600 / ctx.intervalSeconds);
 }
 
+// The cell of a reading with a plausible range: "NAN" outside it; with the conversion on the calibrated value with
+// three decimals, else the reading with six.
+template <class CALIBRATE>
+void AppendRangedCell(std::string& out, double v, double low, double high, bool eng, CALIBRATE calibrate)
+{
+    if (Outside(v, low, high)) {
+        out += kNan;
+    } else if (eng) {
+        AppendFixed(out, calibrate(), 3);
+    } else {
+        AppendFixed(out, v, 6);
+    }
+}
+
 void AppendTemperatureCell(const CRowContext& ctx, double v, std::string& out)
 {
     if (Outside(v, -80.0, 150.0)) {
@@ -148,10 +164,109 @@ void AppendTemperatureCell(const CRowContext& ctx, double v, std::string& out)
 
 } // namespace
 
+namespace {
+
+constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// value × 10^decimals rounded to the nearest integer, ties to even, computed exactly from the binary value (as the C
+// library's "%.*f" rounds); false when the result would not fit 63 bits.
+bool ScaledExact(double magnitude, int decimals, uint64_t* result)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t mantissa = bits & 0xFFFFFFFFFFFFFull;
+    if (biased == 0) {
+        *result = 0; // subnormal: far below half a unit of the last decimal
+        return true;
+    }
+    mantissa |= 1ull << 52;
+    const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
+    const unsigned __int128 n = static_cast<unsigned __int128>(mantissa) * kPow10[decimals];
+    if (shift <= 0) {
+        if (-shift > 10) {
+            return false;
+        }
+        const unsigned __int128 q = n << -shift;
+        if (q >> 63) {
+            return false;
+        }
+        *result = static_cast<uint64_t>(q);
+        return true;
+    }
+    if (shift >= 127) {
+        *result = 0;
+        return true;
+    }
+    unsigned __int128 q = n >> shift;
+    const unsigned __int128 rest = n - (q << shift);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1))) {
+        ++q;
+    }
+    if (q >> 63) {
+        return false;
+    }
+    *result = static_cast<uint64_t>(q);
+    return true;
+}
+
+// Writes the decimal digits of v backwards from end, two at a time; returns the first digit.
+char* Digits(char* end, uint64_t v, int minDigits)
+{
+    static const char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
+    char* p = end;
+    while (v > 0xFFFFFFFFull) {
+        const unsigned pair = static_cast<unsigned>(v % 100);
+        v /= 100;
+        *--p = kPairs[2 * pair + 1];
+        *--p = kPairs[2 * pair];
+    }
+    uint32_t w = static_cast<uint32_t>(v); // most cells: 32-bit divisions are cheaper
+    while (w >= 100) {
+        const unsigned pair = w % 100;
+        w /= 100;
+        *--p = kPairs[2 * pair + 1];
+        *--p = kPairs[2 * pair];
+    }
+    v = w;
+    if (v >= 10) {
+        *--p = kPairs[2 * v + 1];
+        *--p = kPairs[2 * v];
+    } else {
+        *--p = static_cast<char>('0' + v);
+    }
+    while (end - p < minDigits) {
+        *--p = '0';
+    }
+    return p;
+}
+
+} // namespace
+
 void AppendFixed(std::string& out, double value, int decimals)
 {
     if (!std::isfinite(value)) {
         out += kNan;
+        return;
+    }
+    uint64_t scaled = 0;
+    if (decimals >= 0 && decimals <= 8 && ScaledExact(std::fabs(value), decimals, &scaled)) {
+        // Every row has dozens of these cells: digits by hand, the same text as "%.<decimals>f".
+        char text[40];
+        char* end = text + sizeof text;
+        char* p = end;
+        if (decimals > 0) {
+            p = Digits(end, scaled % kPow10[decimals], decimals);
+            *--p = '.';
+        }
+        p = Digits(p, scaled / kPow10[decimals], 1);
+        if (std::signbit(value)) {
+            *--p = '-';
+        }
+        out.append(p, end);
         return;
     }
     char text[400];
@@ -238,6 +353,8 @@ void AppendBlockACell(const CRowContext& ctx, const CMemoryRecord& r, int c, Row
     const bool eng = cal.EnableEng != 0;
     const int group = s.LCtag;
     const float factor = ctx.customFactor;
+    const auto zeroBased = [&] { return CCalibration::CalibrateZeroBased(cal, v, factor); };
+    const auto linear = [&] { return CCalibration::CalibrateLinear(cal, v, factor); };
 
     switch (kind) {
     case SENSOR_VW: {
@@ -285,13 +402,7 @@ void AppendBlockACell(const CRowContext& ctx, const CMemoryRecord& r, int c, Row
     }
     case SENSOR_TILT:
         if (s.TiltCalValid) {
-            if (Outside(v, -1.0, 1.0)) {
-                out += kNan;
-            } else if (eng) {
-                AppendFixed(out, CCalibration::CalibrateZeroBased(cal, v, factor), 3);
-            } else {
-                AppendFixed(out, v, 6);
-            }
+            AppendRangedCell(out, v, -1.0, 1.0, eng, zeroBased);
         } else {
             // The CSV file tests the scaled reading against the range, the TOA5 file the reading itself.
             const double w = static_cast<double>(static_cast<float>(v) * ctx.channelScale);
@@ -303,38 +414,23 @@ void AppendBlockACell(const CRowContext& ctx, const CMemoryRecord& r, int c, Row
         }
         return;
     case SENSOR_LP_ZELK:
-    case SENSOR_LP_VQ3930:
-    case SENSOR_STRAIN: {
-        const double low = kind == SENSOR_LP_ZELK ? -10.0 : kind == SENSOR_LP_VQ3930 ? 0.0 : -10.0;
-        const double high = kind == SENSOR_LP_ZELK ? 200.0 : kind == SENSOR_LP_VQ3930 ? 110.0 : 10.0;
-        if (Outside(v, low, high)) {
-            out += kNan;
-        } else if (eng) {
-            AppendFixed(out, CCalibration::CalibrateLinear(cal, v, factor), 3);
-        } else {
-            AppendFixed(out, v, 6);
-        }
+        AppendRangedCell(out, v, -10.0, 200.0, eng, linear);
         return;
-    }
+    case SENSOR_LP_VQ3930:
+        AppendRangedCell(out, v, 0.0, 110.0, eng, linear);
+        return;
+    case SENSOR_STRAIN:
+        AppendRangedCell(out, v, -10.0, 10.0, eng, linear);
+        return;
     case SENSOR_CURRENT_LOOP:
-        if (Outside(v, 0.0, 30.0)) {
-            out += kNan;
-        } else if (eng) {
+        AppendRangedCell(out, v, 0.0, 30.0, eng, [&] {
             const double t = cal.EnableTemp ? LinkedTemperature(ctx, r, ch) : 25.0;
-            AppendFixed(out, CCalibration::CalibrateLinearTemp(cal, v, t, factor), 3);
-        } else {
-            AppendFixed(out, v, 6);
-        }
+            return CCalibration::CalibrateLinearTemp(cal, v, t, factor);
+        });
         return;
     case SENSOR_BUS_TILT_A:
     case SENSOR_BUS_TILT_B:
-        if (Outside(v, -1.0, 1.0)) {
-            out += kNan;
-        } else if (eng) {
-            AppendFixed(out, CCalibration::CalibrateZeroBased(cal, v, factor), 3);
-        } else {
-            AppendFixed(out, v, 6);
-        }
+        AppendRangedCell(out, v, -1.0, 1.0, eng, zeroBased);
         return;
     case SENSOR_BUS_TILT_TEMP:
     case SENSOR_BUS_THERM_ARRAY:
@@ -397,16 +493,15 @@ void AppendBlockBCell(const CRowContext& ctx, const CMemoryRecord& r, int c, Row
     }
 }
 
-void FormatDataRow(const CRowContext& ctx, const CMemoryRecord& r, int recordNumber, RowLayout layout,
-                   std::string& out)
+void FormatDataRow(const CRowContext& ctx, const CMemoryRecord& r, int recordNumber, RowLayout layout, std::string& out)
 {
     const bool toa5 = layout == RowLayout::Toa5;
     const int n = ctx.Channels();
     if (toa5) {
         out += '"';
     }
-    for (int i = 0; i < r.m_strTimestamp.GetLength(); ++i) {
-        out += static_cast<char>(r.m_strTimestamp.GetAt(i) & 0xFF);
+    for (wchar_t ch : r.m_strTimestamp.Std()) {
+        out += static_cast<char>(ch & 0xFF);
     }
     out += toa5 ? "\"," : ",";
     AppendInt(out, recordNumber);

@@ -23,21 +23,21 @@ enum class RowLayout {
 
 /// What the rows read of the logger: taken once per page from the current record and the sensor lists.
 struct CRowContext {
-    CSensorSpan sensors;    ///< channel positions 0 .. S1 - 1
-    CSensorSpan busSensors; ///< channel positions S1 .. S1 + S2 - 1
-    int countedTotal = 0;   ///< K: the seven per-kind channel counts added up
-    int deviceType = 0;     ///< LoggerDeviceType
-    int linearCalOnly = 1;  ///< 0: vibrating-wire readings in hertz, calibrated on frequency; else B units
-    float channelScale = 1.0f;    ///< factor of tilt readings without sine output
-    int loadCells = 0;            ///< load cells L (0: load-cell mode off), at most LOAD_CELL_GROUPS
+    CSensorSpan sensors;       ///< channel positions 0 .. S1 - 1
+    CSensorSpan busSensors;    ///< channel positions S1 .. S1 + S2 - 1
+    int countedTotal = 0;      ///< K: the seven per-kind channel counts added up
+    int deviceType = 0;        ///< LoggerDeviceType
+    int linearCalOnly = 1;     ///< 0: vibrating-wire readings in hertz, calibrated on frequency; else B units
+    float channelScale = 1.0f; ///< factor of tilt readings without sine output
+    int loadCells = 0;         ///< load cells L (0: load-cell mode off), at most LOAD_CELL_GROUPS
     int loadCellCount[LOAD_CELL_GROUPS] = {};      ///< per load cell, its channels of kinds 1 and 3
     int loadCellThermCount[LOAD_CELL_GROUPS] = {}; ///< per load cell, its thermistor channels
     int loadCellDecimals[LOAD_CELL_GROUPS] = {};   ///< 6 when the group's first gauge converts, else 1
-    DWORD countThreshold = 0;     ///< acoustic channels: counts below it show 0
-    int intervalSeconds = 86400;  ///< logging interval of the rates (0:0:0 counts as 86400)
-    int hardwareLevel = 0;        ///< ZELK loggers show the logger temperature from level 2
-    BOOL fahrenheit = 0;          ///< converted temperatures in degrees F
-    float customFactor = 1.0f;    ///< the current record's custom-unit factor
+    DWORD countThreshold = 0;                      ///< acoustic channels: counts below it show 0
+    int intervalSeconds = 86400;                   ///< logging interval of the rates (0:0:0 counts as 86400)
+    int hardwareLevel = 0;                         ///< ZELK loggers show the logger temperature from level 2
+    BOOL fahrenheit = 0;                           ///< converted temperatures in degrees F
+    float customFactor = 1.0f;                     ///< the current record's custom-unit factor
     CThermistor* thermistor = nullptr; ///< converts the linked and the thermistor channels (its type is set)
 
     int Channels() const { return sensors.Size() + busSensors.Size(); }
@@ -58,10 +58,9 @@ struct CLoadCellSums {
 
 /// The block-A cell of channel position c (converted reading) and the block-B cell (raw reading), for tests and
 /// for the row. sums (may be null) receives the channel's share of its load cell.
-void AppendBlockACell(const CRowContext& ctx, const CMemoryRecord& record, int c, RowLayout layout,
-                      std::string& out, CLoadCellSums* sums);
-void AppendBlockBCell(const CRowContext& ctx, const CMemoryRecord& record, int c, RowLayout layout,
-                      std::string& out);
+void AppendBlockACell(const CRowContext& ctx, const CMemoryRecord& record, int c, RowLayout layout, std::string& out,
+                      CLoadCellSums* sums);
+void AppendBlockBCell(const CRowContext& ctx, const CMemoryRecord& record, int c, RowLayout layout, std::string& out);
 
 /// Number cells as the C library's "%.<decimals>f", "%d", "%X" and "%.3X" write them. A value that is not a finite
 /// number is an error reading and writes "NAN"; a finite value beyond the 32-bit range is taken at the range's end.

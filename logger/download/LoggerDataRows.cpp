@@ -71,13 +71,10 @@ int WriteRows(CLogger& logger, CDataFile& file, int& recordNumber, RowLayout lay
         row.clear();
         FormatDataRow(ctx, records[static_cast<size_t>(i)], recordNumber, layout, row);
         row += "\r\n";
-        for (char ch : row) {
-            file.PutByte(static_cast<BYTE>(ch));
-        }
+        file.PutBytes(row.data(), row.size());
     }
     if (!file.WriteOrFlush(L"", TRUE)) {
-        logger.m_strDownloadError.Format(L"The data file %s could not be written.",
-                                         file.GetDataFileName().GetString());
+        logger.m_strDownloadError.Format(L"The data file %s could not be written.", file.GetDataFileName().GetString());
         return 0;
     }
     return 1;

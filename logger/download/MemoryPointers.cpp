@@ -14,10 +14,10 @@ constexpr int kAddrWord27 = 27;
 constexpr int kAddrStartPointer = 0;
 constexpr int kAddrEndPointer = 4;
 
-constexpr int kLastValidPage = 8192;        ///< pages 0..8192 are valid (8193 values)
-constexpr int kMaxRecordCount = 1000000;    ///< a larger count is taken as 0
-constexpr int kMaxCounter = 2000000000;     ///< the counter at 23 above this (or negative) is taken as 0
-constexpr DWORD kRadioReadPauseMs = 1000;   ///< before each read on the radio link
+constexpr int kLastValidPage = 8192;      ///< pages 0..8192 are valid (8193 values)
+constexpr int kMaxRecordCount = 1000000;  ///< a larger count is taken as 0
+constexpr int kMaxCounter = 2000000000;   ///< the counter at 23 above this (or negative) is taken as 0
+constexpr DWORD kRadioReadPauseMs = 1000; ///< before each read on the radio link
 
 int LE(const BYTE* p, int n)
 {

@@ -16,7 +16,7 @@ struct LoggerDateTime {
     BYTE second = 0;
 };
 
-constexpr int MEMORY_RECORD_VALUES = 200; ///< value slots of a decoded record
+constexpr int MEMORY_RECORD_VALUES = 200;   ///< value slots of a decoded record
 constexpr int MEMORY_RECORD_CHANNELS = 170; ///< channels with a valid flag (the loggers' largest channel count)
 constexpr float LOGGER_TEMP_NONE = 9999.0f; ///< logger temperature of a record that carries none
 
@@ -51,8 +51,8 @@ struct CSensorSpan {
     const CSensorRecord* At(int i) const { return (i >= 0 && i < n) ? p[i] : nullptr; }
 };
 
-constexpr int MEMORY_PAGE_SIZE = 528;    ///< bytes of one memory page as the logger sends it
-constexpr int MEMORY_PAGE_HEADER = 3;    ///< bytes before a page's first record
-constexpr int MAX_RUN_PAGES = 10;        ///< pages of one download run
-constexpr int COMP_BUFFER_SIZE = 6656;   ///< bytes of the compressed reply buffer (header, data, check byte)
-constexpr int EXPANDED_CAPACITY = 8192;  ///< bytes a compressed run may expand to
+constexpr int MEMORY_PAGE_SIZE = 528;   ///< bytes of one memory page as the logger sends it
+constexpr int MEMORY_PAGE_HEADER = 3;   ///< bytes before a page's first record
+constexpr int MAX_RUN_PAGES = 10;       ///< pages of one download run
+constexpr int COMP_BUFFER_SIZE = 6656;  ///< bytes of the compressed reply buffer (header, data, check byte)
+constexpr int EXPANDED_CAPACITY = 8192; ///< bytes a compressed run may expand to

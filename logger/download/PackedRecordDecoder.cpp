@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "logger/download/ByteCursor.h"
+#include "logger/download/RecordCursor.h"
 #include "model/DeviceTypes.h"
 
 namespace {
@@ -14,10 +14,10 @@ constexpr int kCommonYear = 31536000;
 constexpr int kLeapYear = 31622400;
 constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-constexpr int kHeaderBytes = 8;     ///< time stamp, flags and codes before the first channel value
-constexpr int kValueBytes = 3;      ///< one channel value
+constexpr int kHeaderBytes = 8;      ///< time stamp, flags and codes before the first channel value
+constexpr int kValueBytes = 3;       ///< one channel value
 constexpr int kMultiHeaderBytes = 6; ///< a type 0x8A value
-constexpr int kMultiValueBytes = 4; ///< one value of a multi-value run
+constexpr int kMultiValueBytes = 4;  ///< one value of a multi-value run
 
 int DaysIn(int monthIndex, bool leap)
 {
@@ -66,6 +66,19 @@ float ShortFloat(DWORD raw20, int expBits)
 bool IsZelk(int type)
 {
     return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
+}
+
+// Every field of a record to zero (its time stamp is set by the decoder): nothing of a previous record remains.
+void Clear(CMemoryRecord& r)
+{
+    std::memset(r.m_fValues, 0, sizeof r.m_fValues);
+    std::memset(r.m_bValid, 0, sizeof r.m_bValid);
+    r.m_fBattery = 0.0f;
+    r.m_bReset = 0;
+    r.m_fLoggerTemp = 0.0f;
+    r.m_bUsb = 0;
+    r.m_nStatus = 0;
+    r.m_nRssi = 0;
 }
 
 } // namespace
@@ -351,9 +364,9 @@ BYTE CPackedRecordDecoder::DecodeRadioStatus(BYTE b) const
 
 int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordDecodeSettings& s, CMemoryRecord& out)
 {
-    out = CMemoryRecord();
+    Clear(out);
     m_nDeviceType = s.deviceType;
-    CByteCursor cursor(p, length > 0 ? static_cast<size_t>(length) : 0);
+    CRecordCursor cursor(p, length > 0 ? static_cast<size_t>(length) : 0);
     const BYTE* h = cursor.Take(kHeaderBytes);
     if (!h) {
         LoggerDateTime epoch;
@@ -375,8 +388,8 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
     if (IsZelk(s.deviceType)) {
         out.m_fBattery = DecodeBatteryAA(b4, b6);
     } else if (s.deviceType == DEVICE_VQ3520) {
-        out.m_fBattery = static_cast<double>(s.firmware) < 1.21 ? DecodeBatteryEarly(b4, 1)
-                                                                 : DecodeBatteryLithium(b4, b6);
+        out.m_fBattery =
+            static_cast<double>(s.firmware) < 1.21 ? DecodeBatteryEarly(b4, 1) : DecodeBatteryLithium(b4, b6);
     } else if (s.deviceType == DEVICE_VQ3810) {
         out.m_fBattery = DecodeBatteryLithium(b4, b6) * 3.0f; // three cells in series
     } else if (s.batteryType == 4 || s.batteryType == 5) {
@@ -384,8 +397,8 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
     } else {
         out.m_fBattery = DecodeBatteryLithium(b4, b6);
     }
-    out.m_fLoggerTemp = ((b4 & 7) != 0 || b5 != 0) ? DecodeLoggerTemp((((b4 & 7) << 8) | b5) & 0x7FF)
-                                                   : LOGGER_TEMP_NONE;
+    out.m_fLoggerTemp =
+        ((b4 & 7) != 0 || b5 != 0) ? DecodeLoggerTemp((((b4 & 7) << 8) | b5) & 0x7FF) : LOGGER_TEMP_NONE;
     out.m_bReset = static_cast<BYTE>((b4 >> 7) & 1);
     out.m_bUsb = (b6 >> 7) & 1;
     if (IsZelk(s.deviceType)) {
@@ -413,7 +426,7 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
                 if (bus->CustomSensorParentType == SENSOR_MODBUS) {
                     m_nBusKind = 6;
                 } else {
-                    m_nBusKind = bus->CustomSensorType == 1 ? 5
+                    m_nBusKind = bus->CustomSensorType == 1   ? 5
                                  : bus->CustomSensorType == 2 ? 3
                                  : bus->CustomSensorType == 3 ? 4
                                                               : 0;

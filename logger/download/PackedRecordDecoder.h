@@ -17,19 +17,19 @@
 
 /// What the record decoder needs to know of the connected logger; filled once per page from the current record.
 struct CRecordDecodeSettings {
-    int deviceType = 0;             ///< LoggerDeviceType
-    int channels = 0;               ///< channels per record (values beyond MEMORY_RECORD_CHANNELS are not decoded)
-    float firmware = 0.0f;          ///< firmware version
-    int batteryType = 0;            ///< 0-6
-    int radioMode = 0;              ///< 2: bytes 6 and 7 carry the signal strength and the radio status
-    float valueGain = 1.0f;         ///< gain of gauge values (type 0x8F)
-    float valueOffset = 0.0f;       ///< offset of gauge values
-    BYTE adcGain = 1;               ///< divisor of bridge values (type 0x90)
+    int deviceType = 0;                ///< LoggerDeviceType
+    int channels = 0;                  ///< channels per record (values beyond MEMORY_RECORD_CHANNELS are not decoded)
+    float firmware = 0.0f;             ///< firmware version
+    int batteryType = 0;               ///< 0-6
+    int radioMode = 0;                 ///< 2: bytes 6 and 7 carry the signal strength and the radio status
+    float valueGain = 1.0f;            ///< gain of gauge values (type 0x8F)
+    float valueOffset = 0.0f;          ///< offset of gauge values
+    BYTE adcGain = 1;                  ///< divisor of bridge values (type 0x90)
     const float* calBridgeA = nullptr; ///< offset, gain of bridge values on even channels
     const float* calBridgeB = nullptr; ///< offset, gain on odd channels
-    float channelScale = 1.0f;      ///< factor of the ZELK loggers' channel values
-    CSensorSpan sensors;            ///< the analog sensor list as read
-    CSensorSpan busSensors;         ///< the bus sensor list as read
+    float channelScale = 1.0f;         ///< factor of the ZELK loggers' channel values
+    CSensorSpan sensors;               ///< the analog sensor list as read
+    CSensorSpan busSensors;            ///< the bus sensor list as read
 };
 
 class CPackedRecordDecoder {

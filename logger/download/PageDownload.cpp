@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "logger/Logger.h"
-#include "logger/download/ByteCursor.h"
+#include "logger/download/RecordCursor.h"
 
 namespace {
 
@@ -92,18 +92,20 @@ int CLogger::ParseMemoryPage(const BYTE* pPage, int recordCount, int recordsAtSt
     const int length = m_CurrentRecord.RecordLength;
     const int n = recordCount < 1 ? m_CurrentRecord.RecordsPerPage : recordCount;
     const CRecordDecodeSettings settings = MakeDecodeSettings();
-    CByteCursor page(pPage, MEMORY_PAGE_SIZE);
+    CRecordCursor page(pPage, MEMORY_PAGE_SIZE);
     if (length < 1 || !page.Seek(recordsAtStart ? 0 : MEMORY_PAGE_HEADER)) {
         return 0;
     }
     int count = 0;
+    m_decoder.m_records.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const BYTE* record = page.Take(static_cast<size_t>(length));
         if (!record) {
             break; // the page holds no further whole record
         }
-        m_decoder.DecodeRecord(record, length, settings, m_record);
-        m_decoder.m_records.push_back(m_record);
+        // Decoded in place in the list: a record is 1.5 kB, and every page has a dozen of them.
+        m_decoder.m_records.emplace_back();
+        m_decoder.DecodeRecord(record, length, settings, m_decoder.m_records.back());
         ++count;
     }
     return count;
@@ -123,7 +125,7 @@ int CLogger::ExpandCompressedRecords(const BYTE* pSrc, int srcLength, BYTE* pDes
     // Each entry: the change mask (bit j for record byte j), then the new values of the bytes whose bit is set;
     // the others keep the previous record's value. The first record carries all its bytes.
     std::vector<BYTE> reference(std::max(8 * masks, length), 0);
-    CByteCursor src(pSrc, srcLength > 0 ? static_cast<size_t>(srcLength) : 0);
+    CRecordCursor src(pSrc, srcLength > 0 ? static_cast<size_t>(srcLength) : 0);
     int written = 0;
     int count = 0;
     while (src.Remaining() > 0) {
@@ -150,14 +152,21 @@ int CLogger::ExpandCompressedRecords(const BYTE* pSrc, int srcLength, BYTE* pDes
     return written;
 }
 
-namespace {
-
-bool ValidRun(int firstPage, int pageCount, int lastPageRecords, int recordsPerPage)
+// The full pages of a run (the last one comes from the page buffer when it holds lastPageRecords records), or -1
+// with the reason in m_strDownloadError when the layout or the run cannot be read.
+static int FullPagesOfRun(CLogger& logger, int firstPage, int pageCount, int lastPageRecords)
 {
-    return firstPage >= 0 && pageCount >= 1 && pageCount <= MAX_RUN_PAGES && lastPageRecords <= recordsPerPage;
+    if (!logger.CheckDownloadGeometry()) {
+        return -1;
+    }
+    if (firstPage < 0 || pageCount < 1 || pageCount > MAX_RUN_PAGES ||
+        lastPageRecords > logger.m_CurrentRecord.RecordsPerPage) {
+        logger.m_strDownloadError.Format(L"Pages %d to %d cannot be read in one run.", firstPage,
+                                         firstPage + pageCount - 1);
+        return -1;
+    }
+    return lastPageRecords < 1 ? pageCount : pageCount - 1;
 }
-
-} // namespace
 
 // Rows of the record list just decoded; the TOA5 rows follow the CSV rows and never stop the download.
 static int WritePageRows(CLogger& logger, int recordCount, int page)
@@ -187,15 +196,11 @@ static int DownloadBufferPage(CLogger& logger, BYTE* buffer, int capacity, int p
 
 int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
 {
-    if (!CheckDownloadGeometry()) {
-        return 0;
-    }
-    if (!ValidRun(firstPage, pageCount, lastPageRecords, m_CurrentRecord.RecordsPerPage)) {
-        m_strDownloadError.Format(L"Pages %d to %d cannot be read in one run.", firstPage, firstPage + pageCount - 1);
+    const int full = FullPagesOfRun(*this, firstPage, pageCount, lastPageRecords);
+    if (full < 0) {
         return 0;
     }
     BYTE* buffer = m_pageBuffer.get();
-    const int full = lastPageRecords < 1 ? pageCount : pageCount - 1;
     if (full > 0) {
         // Byte 0 is the line feed that ends the echo; page p of the run starts at 1 + p * 528.
         const int result = m_Serial.CmdReadPageMulti(firstPage, full, buffer, 0, PAGE_BUFFER_SIZE);
@@ -221,15 +226,11 @@ int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
 
 int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageRecords)
 {
-    if (!CheckDownloadGeometry()) {
-        return 0;
-    }
-    if (!ValidRun(firstPage, pageCount, lastPageRecords, m_CurrentRecord.RecordsPerPage)) {
-        m_strDownloadError.Format(L"Pages %d to %d cannot be read in one run.", firstPage, firstPage + pageCount - 1);
+    const int full = FullPagesOfRun(*this, firstPage, pageCount, lastPageRecords);
+    if (full < 0) {
         return 0;
     }
     BYTE* buffer = m_pageBuffer.get();
-    const int full = lastPageRecords < 1 ? pageCount : pageCount - 1;
     if (full > 0) {
         // Reply: a line feed, the data length (16 bits, low byte first), the data from byte 3, one check byte.
         BYTE* comp = m_compBuffer.get();
@@ -248,9 +249,10 @@ int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageR
         m_decoder.m_records.clear();
         const int length = m_CurrentRecord.RecordLength;
         const CRecordDecodeSettings settings = MakeDecodeSettings();
+        m_decoder.m_records.reserve(static_cast<size_t>(records));
         for (int i = 0; i < records && (i + 1) * length <= bytes; ++i) {
-            m_decoder.DecodeRecord(buffer + i * length, length, settings, m_record);
-            m_decoder.m_records.push_back(m_record);
+            m_decoder.m_records.emplace_back();
+            m_decoder.DecodeRecord(buffer + i * length, length, settings, m_decoder.m_records.back());
         }
         if (!WritePageRows(*this, records, firstPage)) {
             return 0;

@@ -71,7 +71,8 @@ TEST_F(ChannelTableTest, ExampleOfTwoChannels)
 {
     TwoChannels();
     const std::vector<std::string> expected = {
-        "\"TIMESTAMP\",\"RECORD\",\"BATTERY\",\"P1\",\"T1\",,,,\"P1\",\"T1\",\"LOGGER TEMP\",\"RESET\",\"USB\",\"RSSI\","
+        "\"TIMESTAMP\",\"RECORD\",\"BATTERY\",\"P1\",\"T1\",,,,\"P1\",\"T1\",\"LOGGER "
+        "TEMP\",\"RESET\",\"USB\",\"RSSI\","
         "\"STATUS 0x\"",
         ",,,,,,,Unit Type,\"Disabled\",\" \",,,,,\"[code][P#]\"",
         ",,,,,,,Input Units,\"Disabled\",\" \"",
@@ -126,7 +127,9 @@ TEST_F(ChannelTableTest, PolynomialSetWithC0AndUnitNames)
               "\"RESET\",\"USB\",\"RSSI\",\"STATUS 0x\"",
               lines[0]);
     EXPECT_EQ(",,,,,,,,Unit Type,\"Disabled\",\"Temp\",\"Disabled\",,,,,\"[code][P#]\"", lines[1]);
-    EXPECT_EQ(",,,,,,,,Output Units,\"Disabled\",\"\xB0" "F\",\"Disabled\"", lines[3]); // the degree sign as 0xB0
+    EXPECT_EQ(",,,,,,,,Output Units,\"Disabled\",\"\xB0"
+              "F\",\"Disabled\"",
+              lines[3]); // the degree sign as 0xB0
     EXPECT_EQ(",,,,,,,,C5 =,\"Disabled\",\"" + std::string("-1.00000e+00") + "\",\"Disabled\"", lines[5]);
     EXPECT_EQ(",,,,,,,,C3 =,\"Disabled\",\"0.00000e+00\",\"X\"", lines[7]);
     EXPECT_EQ(",,,,,,,,C2 =,\"2.00000e+00\",\" \",\"X\"", lines[8]);
@@ -134,7 +137,8 @@ TEST_F(ChannelTableTest, PolynomialSetWithC0AndUnitNames)
     EXPECT_EQ(",,,,,,,,C0 =,\"4.00000e+00\",\" \",\"X\"", lines[10]);
     EXPECT_EQ(",,,,,,,,Linked Channel,\"2\",\"Disabled\",\"X\"", lines[11]);
     EXPECT_EQ(",,,,,,,,Sensor,\"Unknown\",\"420mA\",\"Unknown\"", lines[12]);
-    EXPECT_EQ("\"UNITS->\",,\"Volts\",\"Hz Units\",\"\xB0" "F\",\"X\",,,,\"Hz Units\",\"mA\",\"X\",\"deg C\"",
+    EXPECT_EQ("\"UNITS->\",,\"Volts\",\"Hz Units\",\"\xB0"
+              "F\",\"X\",,,,\"Hz Units\",\"mA\",\"X\",\"deg C\"",
               lines[13]);
 }
 

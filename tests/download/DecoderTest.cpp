@@ -95,17 +95,18 @@ TEST(ValueDecoder, ValuesByTypeByte)
     } cases[] = {
         {Bytes({0xFF, 0xFF, 0x7F}), 3, 83886.07f, 0},
         {Bytes({0x10, 0x27, 0x00}), 3, 100.0f, 0},
-        {Bytes({0x00, 0x00, 0xE8}), 3, -1.0f, 0},             // raw20 0x80000
-        {Bytes({0xFF, 0xFF, 0xE7}), 3, 0.99999809f, 0},       // raw20 0x7FFFF
+        {Bytes({0x00, 0x00, 0xE8}), 3, -1.0f, 0},       // raw20 0x80000
+        {Bytes({0xFF, 0xFF, 0xE7}), 3, 0.99999809f, 0}, // raw20 0x7FFFF
         {Bytes({0x00, 0x00, 0xB8}), 3, -8388608.0f, 0},
-        {Bytes({0xFF, 0xFF, 0x8F}), 3, static_cast<float>(static_cast<float>(static_cast<float>(-2.048 / 32767.0) / 83.0) * 1000.0), 1},
+        {Bytes({0xFF, 0xFF, 0x8F}), 3,
+         static_cast<float>(static_cast<float>(static_cast<float>(-2.048 / 32767.0) / 83.0) * 1000.0), 1},
         {Bytes({0xFF, 0xFF, 0x8E}), 3, static_cast<float>(-100.0 / 32767.0), 1},
         {Bytes({0xC8, 0x00, 0x8C}), 3, 1.0f, 0},
         {Bytes({0x0A, 0x00, 0x89}), 3, 10.0f, 0},
         {Bytes({0xFF, 0xFF, 0x89}), 3, -1.0f, 1},
         {Bytes({0x12, 0x34, 0x85}), 3, 0.0f, 0},
         {Bytes({0x12, 0x34, 0xD7}), 3, 0.0f, 0},
-        {Bytes({0x00, 0x00, 0xC4}), 6, 2.0f, 0},              // short float, e = 4
+        {Bytes({0x00, 0x00, 0xC4}), 6, 2.0f, 0}, // short float, e = 4
         {Bytes({0x00, 0x00, 0xC0}), 6, 0.125f, 0},
         {Bytes({0xFF, 0xFF, 0xC7}), 6, INFINITY, 0},
         {Bytes({0xFF, 0xFF, 0xCF}), 6, -INFINITY, 0},
@@ -146,8 +147,8 @@ TEST(ValueDecoder, MultiValueHeaderAnnouncesItsRun)
     const float one = 1.0f;
     DWORD bits;
     std::memcpy(&bits, &one, 4);
-    const std::vector<BYTE> h = Bytes({int(bits & 0xFF), 10, 0x8A, int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF),
-                                       int(bits >> 24)});
+    const std::vector<BYTE> h =
+        Bytes({int(bits & 0xFF), 10, 0x8A, int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF), int(bits >> 24)});
     EXPECT_EQ(1.0f, d.DecodeValue(h.data()));
     EXPECT_EQ(6, d.m_nMultiCount);
     EXPECT_EQ(8, d.m_nMultiBytes);
@@ -296,6 +297,7 @@ TEST(RecordDecoder, ShortAndHostileRecordsStayInsideTheirBytes)
     const std::vector<BYTE> multi = Record({0, 0, 0, 0, 0, 0, 0, 0}, {0x00, 0xFF, 0x8A, 0, 0, 0, 1, 2, 3, 4});
     EXPECT_EQ(0, d.DecodeRecord(multi.data(), static_cast<int>(multi.size()), f.Settings(DEVICE_VQ3690, 5), r));
     std::vector<BYTE> headers(8 + 6 * 200, 0x8A);
-    const int result = d.DecodeRecord(headers.data(), static_cast<int>(headers.size()), f.Settings(DEVICE_VQ3690, 500), r);
+    const int result =
+        d.DecodeRecord(headers.data(), static_cast<int>(headers.size()), f.Settings(DEVICE_VQ3690, 500), r);
     EXPECT_TRUE(result == 0 || result == 1);
 }

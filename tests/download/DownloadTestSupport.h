@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "logger/Logger.h"
+#include "tests/persist/PersistTestSupport.h"
 #include "persist/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -37,36 +38,22 @@ private:
     std::vector<std::unique_ptr<CSensorRecord>> m_Records;
 };
 
-// An empty device root per test, the data folder created, the clock fast.
-class TempRootTest : public ::testing::Test {
+// An empty device root per test (the persistence tests' fixture), the clock fast, the application settings that
+// the data files read registered.
+class TempRootTest : public persist_test::TempRootTest {
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_root = fs::temp_directory_path() /
-                 ("download_test_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        platform::SetDeviceRootForTest(m_root.string());
-        platform::ReloadRegistryForTest();
-        CreateDirectory(L"\\My Documents\\Morvane", nullptr);
+        persist_test::TempRootTest::SetUp();
         persist::SetActiveSettings(&m_settings);
     }
     void TearDown() override
     {
         persist::SetActiveSettings(nullptr);
-        platform::ReloadRegistryForTest();
-        platform::SetDeviceRootForTest(std::string());
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
+        persist_test::TempRootTest::TearDown();
     }
 
-    static std::string ReadBytes(const CString& handheld)
-    {
-        std::ifstream in(platform::ToLinuxPath(handheld), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string ReadBytes(const CString& handheld) { return persist_test::TempRootTest::ReadBytes(handheld); }
 
     // The lines of a file's bytes, split at CR LF (the last line without one is kept when not empty).
     static std::vector<std::string> Lines(const std::string& bytes)
@@ -82,7 +69,6 @@ protected:
         return lines;
     }
 
-    std::filesystem::path m_root;
     CAppSettings m_settings;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "DownloadTestSupport.h"
@@ -17,14 +18,14 @@ namespace {
 struct CellCase {
     const char* name;
     int kind;
-    bool eng;               // EnableEng
-    int linearCalOnly;      // SensorMode
+    bool eng;          // EnableEng
+    int linearCalOnly; // SensorMode
     int deviceType;
     float value;
     const char* csvA;
     const char* csvB;
-    const char* toa5A;      // null: as csvA
-    const char* toa5B;      // null: as csvB
+    const char* toa5A; // null: as csvA
+    const char* toa5B; // null: as csvB
     void (*setup)(CSensorRecord& s, CRowContext& ctx, CMemoryRecord& r);
 };
 
@@ -81,7 +82,8 @@ std::string Ohms10k()
 const std::string kTenK = Ohms10k();
 
 const CellCase kCases[] = {
-    {"vw below its range (99.9 as a float)", SENSOR_VW, false, 0, DEVICE_VQ3520, 99.9f, "NAN", "316.069615", nullptr, nullptr, nullptr},
+    {"vw below its range (99.9 as a float)", SENSOR_VW, false, 0, DEVICE_VQ3520, 99.9f, "NAN", "316.069615", nullptr,
+     nullptr, nullptr},
     {"vw in hertz", SENSOR_VW, false, 0, DEVICE_VQ3520, 2500.0f, "1581.14", "1581.138830", nullptr, nullptr, nullptr},
     {"vw in B units", SENSOR_VW, false, 1, DEVICE_VQ3520, 2500.0f, "2500.00", "2500.000000", nullptr, nullptr, nullptr},
     {"vw linear calibration", SENSOR_VW, true, 1, DEVICE_VQ3520, 2500.0f, "-250.000000", "2500.000000", nullptr,
@@ -290,4 +292,68 @@ TEST(DataRow, LoadCellAverages)
     row.clear();
     FormatDataRow(ctx, r, 1, RowLayout::Csv, row);
     EXPECT_NE(std::string::npos, row.find(",NAN,21.40,300.00,,100.500000,21.4,300.0,,,")) << row;
+}
+
+TEST(RowNumbers, FixedCellsAreTheCLibrarysText)
+{
+    // Ties, values near a rounding edge, negative zero, large and tiny magnitudes, and a spread of random bit patterns.
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  1.5,
+                                  2.5,
+                                  0.125,
+                                  0.0078125,
+                                  -0.0078125,
+                                  1e-300,
+                                  -1e-7,
+                                  123456.5,
+                                  2.675,
+                                  1.005,
+                                  9.9999995,
+                                  999999.9999995,
+                                  4.5e15,
+                                  9.3e18,
+                                  1e300,
+                                  -2.5e-7,
+                                  static_cast<double>(99.9f),
+                                  static_cast<double>(0.1f)};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double v;
+        const uint64_t bits = (state & 0x800FFFFFFFFFFFFFull) | (static_cast<uint64_t>(1023 - 30 + state % 70) << 52);
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        values.push_back(static_cast<double>(static_cast<float>(v)));
+    }
+    for (double v : values) {
+        for (int decimals : {1, 2, 3, 6}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+            std::string cell;
+            AppendFixed(cell, v, decimals);
+            ASSERT_EQ(expected, cell) << decimals << " decimals of " << v;
+        }
+    }
+}
+
+TEST(RowContext, IntervalOfTheRatesComesFromTheScheduleInUse)
+{
+    CLogger logger;
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    logger.m_ReadIntervals[0].IntervalStructM = 15;
+    logger.m_ReadIntervals[2].IntervalStructH = 1;
+    struct Case {
+        int multi, index, seconds;
+    } cases[] = {{0, 2, 900}, {1, 2, 3600}, {1, 3, 86400}, {1, 16, 0}, {1, -1, 0}}; // 0:0:0 is a day; outside: none
+    for (const Case& c : cases) {
+        r.m_MultiInterval = c.multi;
+        r.m_CurrentInterval = c.index;
+        EXPECT_EQ(c.seconds, logger.MakeRowContext().intervalSeconds) << c.index;
+    }
+    r.LoadCellOn = 200; // more load cells than a logger has: the rows use the ten groups there are
+    EXPECT_EQ(LOAD_CELL_GROUPS, logger.MakeRowContext().loadCells);
 }

@@ -18,18 +18,18 @@ namespace sim {
 
 /// One memory record.
 struct SimRecord {
-    uint32_t seconds = 0;          ///< seconds since 2000-01-01 00:00:00
-    uint8_t flags[4] = {};         ///< record bytes 4-7
-    std::vector<uint32_t> values;  ///< per channel b0 | b1 << 8 | b2 << 16
+    uint32_t seconds = 0;         ///< seconds since 2000-01-01 00:00:00
+    uint8_t flags[4] = {};        ///< record bytes 4-7
+    std::vector<uint32_t> values; ///< per channel b0 | b1 << 8 | b2 << 16
 };
 
 /// Where StoreRecords put the records.
 struct SimStoredRecords {
-    int firstPage = 0;      ///< first page holding records
-    int lastPage = 0;       ///< the page being filled (its records are in page buffer 1); equals the page after the
-                            ///< last full page
-    int fullPages = 0;      ///< full pages from firstPage on
-    int bufferRecords = 0;  ///< records in page buffer 1 (0: none)
+    int firstPage = 0;     ///< first page holding records
+    int lastPage = 0;      ///< the page being filled (its records are in page buffer 1); equals the page after the
+                           ///< last full page
+    int fullPages = 0;     ///< full pages from firstPage on
+    int bufferRecords = 0; ///< records in page buffer 1 (0: none)
 };
 
 /// Value codes of the channels.

@@ -1,15 +1,16 @@
 #pragma once
-// A bounded reading cursor over bytes that came from a logger: every read checks what is left before it reads, so no
-// decoder indexes past what arrived. Multi-byte numbers are little-endian, as the loggers send them.
+// A bounded reading cursor over the bytes of memory pages and records that came from a logger: every read checks what
+// is left before it reads, so no decoder indexes past what arrived. Multi-byte numbers are little-endian, as the
+// loggers send them. Peek and Take hand out views of the next bytes, which the value decoders read in place.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/WinTypes.h"
 
-class CByteCursor {
+class CRecordCursor {
 public:
-    CByteCursor(const BYTE* data, size_t length) : m_pData(data), m_nLength(data ? length : 0) {}
+    CRecordCursor(const BYTE* data, size_t length) : m_pData(data), m_nLength(data ? length : 0) {}
 
     size_t Remaining() const { return m_nLength - m_nPos; }
     size_t Position() const { return m_nPos; }
