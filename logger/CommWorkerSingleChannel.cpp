@@ -235,7 +235,7 @@ int CCommWorker::DownloadSingleChannel()
 int CLogger::ClearMemory(CLoggerRecord* pRecord, BOOL bClosing)
 {
     if (pRecord == nullptr)
-        return 0;
+        pRecord = &m_CurrentRecord;
     CSerial::PortLock lock(m_Serial);
     char reply[REPLY_BUFFER_SIZE] = {};
     NotifyMain(WM_LOGGER_STATUS, kStatusTaskProgress, 25);

@@ -237,11 +237,6 @@ public:
 
     // ---- Memory reset and restart (LoggerClearMemory.cpp, upload/RestartCommand.cpp) -----------------------------
 
-    /// Clears the logger's memory and restarts logging: "STPL", the current record's m_strRestartCmd and "CLEAN",
-    /// then the new logging start time (EEPROM 256-262) into the current record; posts progress 25 and 50 and 33 when
-    /// done; with bClosing a page logger then gets "# 0". 1 when the three commands were accepted, 0 at the first one
-    /// refused (nothing posted then). Runs on the caller's thread: a user-interface caller holds a CSerial::PortLock.
-    int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
     /// The restart-logging command for the device type, judged on the current record's firmware: "RL 0" or "RL 6".
     CString RestartLoggingCommand(int deviceType) const;
 
@@ -473,7 +468,8 @@ public:
     /// Stops logging ("STPL"), restarts it with pRecord->m_strRestartCmd and clears the memory ("CLEAN"), then takes
     /// the new start time from EEPROM 256-261 into the current record; with bClosing ends the exchange ("# 0") for
     /// the loggers that keep one open. Holds the port lock for the whole sequence (any thread). 1 when the three
-    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it).
+    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it). A null pRecord takes the current
+    /// record's restart command.
     int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
 
     /// Answers of the application's download question: Append, and the Overwrite button. Every other answer (Esc, the
