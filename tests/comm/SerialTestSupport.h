@@ -15,7 +15,8 @@
 namespace commtest {
 
 constexpr int kSimPort = 41; ///< COM number mapped to the simulator's pseudo-terminal
-constexpr double kClockScale = 10.0;
+// Twice real time: the protocol's windows (a 200 ms read is 100 ms of real time) stay wide enough for a busy machine.
+constexpr double kClockScale = 2.0;
 
 class SimSerialTest : public ::testing::Test {
 protected:

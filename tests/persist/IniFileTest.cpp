@@ -203,14 +203,16 @@ TEST_F(IniFileTest, OpenWithCreate_MissingFileCreatedEmptyAndOthersCannotWrite)
 
 TEST_F(IniFileTest, Close_WaitsOneSecondOfPlatformClock)
 {
+    platform::SetVirtualClock(true); // the clock moves only by the waits of this thread
     CIniFile ini;
     ASSERT_TRUE(ini.Open(kPath, TRUE, FALSE));
     const DWORD start = GetTickCount();
     ini.Close(FALSE);
-    EXPECT_GE(GetTickCount() - start, 1000u);
+    EXPECT_EQ(GetTickCount() - start, 1000u);
     const DWORD again = GetTickCount();
     EXPECT_FALSE(ini.Close(FALSE)); // nothing open: no wait
-    EXPECT_LT(GetTickCount() - again, 1000u);
+    EXPECT_EQ(GetTickCount() - again, 0u);
+    platform::SetVirtualClock(false);
 }
 
 TEST_F(IniFileTest, SetString_ControlAndHighCharactersDropped_NoLineInjection)
