@@ -1,8 +1,103 @@
 #include "logger/Logger.h"
 
+#include <algorithm>
+
+#include "logger/CommWorker.h"
+#include "persist/AppSettings.h"
+#include "platform/Clock.h"
+#include "platform/Registry.h"
+#include "platform/Thread.h"
+#include "platform/Window.h"
+
 namespace {
 
-constexpr DWORD kRequestSettingsWrite = 0x400;
+// The value of the user's settings that names the device kind chosen (0: none).
+const wchar_t kDeviceIdValue[] = L"DeviceID";
+
+// Pauses of the notices: after every post (leaves the user-interface thread time to handle it), and before a
+// status-line notice (code 8).
+constexpr DWORD kPostPauseMs = 50;
+constexpr DWORD kStatusLinePauseMs = 10;
+constexpr WPARAM kStatusLineNotice = 8;
+constexpr DWORD kReopenPauseMs = 200;
+constexpr int kCablePort = 1;
+constexpr int kCableBaud = 115200;
+constexpr int kUsbBaud = 921600;
+
+// The radio-module command lists, in the order they are sent.
+const wchar_t* const kXbeeQueryHP[] = {L"ATAF", L"ATCM", L"ATMF", L"ATHP", L"ATID", L"ATCE", L"ATDH",
+                                       L"ATDL", L"ATTO", L"ATBD", L"ATRO", L"ATGT", L"ATVR", L"ATHV"};
+const wchar_t* const kXbeeQueryCH[] = {L"ATCH", L"ATID", L"ATDH", L"ATDL", L"ATMY", L"ATRR", L"ATRN", L"ATCE",
+                                       L"ATA1", L"ATA2", L"ATEE", L"ATPL", L"ATSM", L"ATRO", L"ATAP", L"ATPR",
+                                       L"ATD8", L"ATD7", L"ATD6", L"ATD5", L"ATD0", L"ATD1", L"ATD2", L"ATD3",
+                                       L"ATD4", L"ATP0", L"ATP1", L"ATDD", L"ATCT", L"ATGT", L"ATVR", L"ATHV"};
+const wchar_t* const kXbeeResetHP[] = {L"ATCM FFFFFFFFFFF7FFFF",
+                                       L"ATHP 0",
+                                       L"ATMT 3",
+                                       L"ATPL 4",
+                                       L"ATRR 3",
+                                       L"ATCE 2",
+                                       L"ATNH 1",
+                                       L"ATNN 3",
+                                       L"ATTO 40",
+                                       L"ATEE 0",
+                                       L"ATRO E6",
+                                       L"ATAP 0",
+                                       L"ATAO 0",
+                                       L"ATD0 4",
+                                       L"ATD1 4",
+                                       L"ATD2 4",
+                                       L"ATD3 4",
+                                       L"ATD4 4",
+                                       L"ATD5 4",
+                                       L"ATD6 4",
+                                       L"ATD7 4",
+                                       L"ATD8 4",
+                                       L"ATD9 4",
+                                       L"ATP0 1",
+                                       L"ATP1 4",
+                                       L"ATP2 4",
+                                       L"ATPD 0",
+                                       L"ATPR 0",
+                                       L"ATSM 0",
+                                       L"ATSO 2",
+                                       L"ATSP 12C",
+                                       L"ATST BB8",
+                                       L"ATST 32",
+                                       L"ATGT 64",
+                                       L"ATDD 0"};
+const wchar_t* const kXbeeResetCH[] = {
+    L"ATCH C", L"ATMY FFFF", L"ATRR 3", L"ATRN 0", L"ATCE 0", L"ATA1 0", L"ATA2 0", L"ATEE 0",  L"ATPL 4", L"ATSM 0",
+    L"ATBD 7", L"ATRO E6",   L"ATAP 0", L"ATD8 0", L"ATD7 0", L"ATD6 0", L"ATD5 0", L"ATD4 4",  L"ATD3 4", L"ATD2 4",
+    L"ATD1 4", L"ATD0 4",    L"ATPR 0", L"ATIU 0", L"ATP0 1", L"ATP1 0", L"ATDD 0", L"ATCT 32", L"ATGT 64"};
+const wchar_t* const kXbeeResetHPExtra[] = {L"ATP3 1", L"ATP4 1", L"ATP5 4", L"ATP6 4",
+                                            L"ATP7 4", L"ATP8 4", L"ATP9 4", L"ATPD 0"};
+
+template <size_t N> void FillList(CStringArray& list, const wchar_t* const (&texts)[N])
+{
+    for (const wchar_t* text : texts) {
+        list.Add(CString(text));
+    }
+}
+
+// The stored device choice; TRUE with *pValue when the value exists.
+BOOL ReadStoredDeviceId(DWORD* pValue)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, persist::kSettingsSubKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) {
+        return FALSE;
+    }
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    const LONG rc = RegQueryValueEx(hKey, kDeviceIdValue, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    RegCloseKey(hKey);
+    if (rc != ERROR_SUCCESS || type != REG_DWORD) {
+        return FALSE;
+    }
+    *pValue = value;
+    return TRUE;
+}
 
 template <class LIST> void DeleteAll(LIST& list)
 {
@@ -28,8 +123,24 @@ private:
 
 CLogger::CLogger()
     : m_ReadIntervals(new CIntervalEntry[INTERVAL_TABLE_SIZE]),
-      m_DesiredIntervals(new CIntervalEntry[INTERVAL_TABLE_SIZE])
+      m_DesiredIntervals(new CIntervalEntry[INTERVAL_TABLE_SIZE]), m_pImage(new BYTE[IMAGE_BUFFER_SIZE]()),
+      m_pScheduleImage(new BYTE[SCHEDULE_IMAGE_SIZE]()), m_pTerminalBuffer(new BYTE[TERMINAL_BUFFER_SIZE]()),
+      m_pageBuffer(new BYTE[PAGE_BUFFER_SIZE]()), m_sweepPresets{CSweepRecord('B', 1200, 3550, 9, 2, 75, 100, 500),
+                                                                 CSweepRecord('C', 450, 1200, 19, 2, 75, 100, 700),
+                                                                 CSweepRecord('F', 2500, 6000, 2, 2, 75, 100, 500)}
 {
+    // The CSerial state words this program uses, after the library's own construction.
+    m_Serial.m_bStop = 0;
+    m_Serial.m_bConnected = 0;
+    m_Serial.m_nPort = kCablePort;
+    m_Serial.m_bPortOpened = 0;
+    m_Serial.m_nState = 0;
+    m_Serial.m_nCharDelay = 5;
+    m_Serial.m_nMonitorTimeout = 1200;
+    m_Serial.m_nDeviceType = 0;
+    m_Serial.m_bRadioLink = 0;
+    m_Serial.m_bPortSelected = 1;
+
     // Presets of the current record until the first connection fills it.
     CLoggerRecord& r = m_CurrentRecord;
     r.SCommandType = 0;
@@ -80,6 +191,30 @@ CLogger::CLogger()
     r.m_CacheResult = -1;
     r.m_Aux38 = 0;
     r.ThermistorReadingDelay = 75;
+    // The worker's and the pages' state fields of the current record.
+    r.m_SettingsValid = 0;
+    r.m_strRestartCmd = L"RL 0";
+    r.m_nChannelCount = 0;
+    r.m_bLoggerReady = 0;
+    r.m_bSkipPageSetup = 0;
+    r.m_nBitReadDelay = 30;
+    r.m_bCompressData = 1;
+    r.m_bCampbellFile = 0;
+    r.m_nLoadCellMode = 0;
+    r.m_bFreshConnect = 1;
+    r.m_FilePrefix = L"Morvane_";
+    r.m_nRemoteNodeCount = 0;
+    r.m_nCurrentNode = 0;
+    r.m_nLastSelNode = 0;
+    r.m_bNodeListChanged = 4;
+    r.m_MonitorText1 = L"----";
+    r.m_MonitorText2 = L"--.-";
+
+    FillList(m_xbeeQueryHP, kXbeeQueryHP);
+    FillList(m_xbeeQueryCH, kXbeeQueryCH);
+    FillList(m_xbeeResetHP, kXbeeResetHP);
+    FillList(m_xbeeResetCH, kXbeeResetCH);
+    FillList(m_xbeeResetHPExtra, kXbeeResetHPExtra);
 
     m_ReadingTexts.SetSize(READING_TEXT_COUNT);
     for (int i = 0; i < SENSOR_DETECT_CHANNELS; ++i) {
@@ -89,17 +224,80 @@ CLogger::CLogger()
 
 CLogger::~CLogger()
 {
-    // The working lists and the remote node list own their records; the lists as read hold what their reader
+    StopWorker();
+    m_pMainWnd = nullptr;
+    m_hMainWnd = nullptr;
+    m_pWorkerThread = nullptr;
+    m_hWorkerThread = nullptr;
+    // The working lists and the remote node lists own their records; the lists as read hold what their reader
     // manages.
+    DeleteAll(m_discoveredNodes);
     DeleteAll(m_DesiredSensors);
     DeleteAll(m_DesiredBusSensors);
     DeleteAll(m_SensorDetect);
     DeleteAll(m_RemoteNodes);
 }
 
-int CLogger::PostRequest(DWORD code)
+// ---- Worker -------------------------------------------------------------------------------------------------------
+
+void CLogger::StartWorker(CWnd* pMainWnd)
+{
+    DWORD deviceId = 0;
+    if (ReadStoredDeviceId(&deviceId) && deviceId == 0) {
+        m_Serial.m_bPortSelected = 0;
+    }
+    if (m_bWorkerRunning.load(std::memory_order_acquire)) {
+        return;
+    }
+    // The window first: the worker may post from its first pass on.
+    m_pMainWnd = pMainWnd;
+    m_hMainWnd = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
+    m_Serial.m_nState = 0;
+    m_Request.m_bRequestPending.store(0, std::memory_order_relaxed);
+
+    std::lock_guard<std::mutex> lock(m_WorkerLock);
+    m_bWorkerEnded = false;
+    CWinThread* thread = AfxBeginThread(&CCommWorker::ThreadProc, this, THREAD_PRIORITY_NORMAL, 0, 0, nullptr);
+    if (!thread) {
+        return; // no thread: the mailbox keeps refusing requests
+    }
+    m_pWorkerThread = thread;
+    m_hWorkerThread = thread->m_hThread;
+    m_bWorkerRunning.store(1, std::memory_order_release);
+}
+
+void CLogger::StopWorker()
 {
     if (!m_bWorkerRunning.load(std::memory_order_acquire)) {
+        return;
+    }
+    m_Serial.m_bStop = 1;
+    std::unique_lock<std::mutex> lock(m_WorkerLock);
+    if (!m_hWorkerThread) {
+        return; // the running flag was set without a thread (tests of the mailbox)
+    }
+    if (!platform::WaitOnCondition(m_WorkerEndedCv, lock, WORKER_STOP_TIMEOUT_MS, [this] { return m_bWorkerEnded; })) {
+        // Every wait of the worker ends on the stop flag, so this is not expected. The thread cannot be killed, and
+        // it still uses this object: mark it ended as the handheld did, then wait for its real end.
+        TerminateThread(m_hWorkerThread, 0);
+        m_WorkerEndedCv.wait(lock, [this] { return m_bWorkerEnded; });
+    }
+    m_pWorkerThread = nullptr; // the thread object deletes itself when the procedure returns
+}
+
+void CLogger::WorkerEnded()
+{
+    std::lock_guard<std::mutex> lock(m_WorkerLock);
+    m_bWorkerEnded = true;
+    m_WorkerEndedCv.notify_all();
+}
+
+// ---- Mailbox -------------------------------------------------------------------------------------------------------
+
+int CLogger::PostRequest(DWORD code)
+{
+    // A stopped worker takes nothing more: a request accepted then would never take effect.
+    if (!m_bWorkerRunning.load(std::memory_order_acquire) || m_Serial.m_bStop) {
         return 0;
     }
     if (m_Request.m_bRequestPending.load(std::memory_order_acquire)) {
@@ -112,14 +310,143 @@ int CLogger::PostRequest(DWORD code)
 
 int CLogger::PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask)
 {
-    if (!m_bWorkerRunning.load(std::memory_order_acquire) ||
-        m_Request.m_bRequestPending.load(std::memory_order_acquire)) {
+    if (!m_bWorkerRunning.load(std::memory_order_acquire) || m_Serial.m_bStop ||
+        m_Request.m_bRequestPending.load(std::memory_order_acquire) || !pRecord) {
         // A pending settings write keeps its own record and mask.
         return 0;
     }
-    m_pUploadRecord = pRecord;
+    // The worker writes its own copy: the page's record may go away as soon as this returns.
+    m_pUploadCopy = std::make_unique<CLoggerRecord>(*pRecord);
+    m_pUploadRecord = m_pUploadCopy.get();
     m_nUploadMask = uploadMask;
-    return PostRequest(kRequestSettingsWrite);
+    return PostRequest(REQUEST_SETTINGS_WRITE);
+}
+
+// ---- Notices -------------------------------------------------------------------------------------------------------
+
+void CLogger::NotifyMain(UINT msg, WPARAM code, LPARAM detail)
+{
+    const HWND hWnd = m_hMainWnd.load();
+    if (!hWnd || !::IsWindow(hWnd)) {
+        return;
+    }
+    ::PostMessage(hWnd, msg, code, detail);
+    PauseUnlessStopped(kPostPauseMs);
+}
+
+void CLogger::NotifyStatus(UINT msg, WPARAM code, LPARAM detail)
+{
+    const HWND hWnd = m_hStatusWnd.load();
+    if (!hWnd || !::IsWindow(hWnd)) {
+        return;
+    }
+    if (code == kStatusLineNotice) {
+        PauseUnlessStopped(kStatusLinePauseMs);
+    }
+    ::PostMessage(hWnd, msg, code, detail);
+    PauseUnlessStopped(kPostPauseMs);
+}
+
+void CLogger::SetStatusWnd(CWnd* pWnd)
+{
+    m_pStatusWnd = pWnd;
+    m_hStatusWnd = pWnd ? pWnd->GetSafeHwnd() : nullptr;
+}
+
+void CLogger::PauseUnlessStopped(DWORD ms)
+{
+    // Short slices, so a stop request ends the pause within one slice.
+    constexpr DWORD kSliceMs = 10;
+    const DWORD start = GetTickCount();
+    while (!m_Serial.m_bStop) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= ms) {
+            return;
+        }
+        Sleep(std::min(kSliceMs, ms - elapsed));
+    }
+}
+
+// ---- Port ----------------------------------------------------------------------------------------------------------
+
+int CLogger::OpenLoggerPort()
+{
+    CloseLoggerPort();
+    PauseUnlessStopped(kReopenPauseMs);
+    const int port = m_Serial.m_nPort;
+    int baud = kCableBaud;
+    if (port == kCablePort || port < 0) {
+        // The RS-232 cable on COM1 (also when no USB port was found), whatever the radio-link flag says.
+        m_Serial.OpenPort(kCablePort, kCableBaud);
+    } else {
+        baud = m_Serial.m_bRadioLink == 1 ? kCableBaud : kUsbBaud;
+        m_Serial.OpenPort(port, baud);
+    }
+    m_Serial.m_nBaud = baud;
+    m_Serial.m_bPortOpened = m_Serial.IsPortOpen();
+    return m_Serial.m_bPortOpened;
+}
+
+int CLogger::CloseLoggerPort()
+{
+    if (!m_Serial.IsPortOpen()) {
+        return 0;
+    }
+    m_Serial.ClosePort();
+    return 1;
+}
+
+// ---- Lists both threads touch --------------------------------------------------------------------------------------
+
+void CLogger::GetXbeeAnswers(CStringArray& out) const
+{
+    std::lock_guard<std::mutex> lock(m_SharedTextLock);
+    out.Copy(m_xbeeAnswers);
+}
+
+void CLogger::SetXbeeAnswers(const CStringArray& lines)
+{
+    std::lock_guard<std::mutex> lock(m_SharedTextLock);
+    m_xbeeAnswers.Copy(lines);
+}
+
+void CLogger::AddXbeeAnswer(const CString& line)
+{
+    std::lock_guard<std::mutex> lock(m_SharedTextLock);
+    m_xbeeAnswers.Add(line);
+}
+
+int CLogger::GetDiscoveredNodeCount() const
+{
+    std::lock_guard<std::mutex> lock(m_SharedTextLock);
+    return static_cast<int>(m_discoveredNodes.GetSize());
+}
+
+BOOL CLogger::GetDiscoveredNode(int index, CRemoteNodeRecord& out) const
+{
+    std::lock_guard<std::mutex> lock(m_SharedTextLock);
+    if (index < 0 || index >= m_discoveredNodes.GetSize() || !m_discoveredNodes.GetAt(index)) {
+        return FALSE;
+    }
+    // The assignment leaves the record count to the target; a copy handed out carries it too.
+    out = *m_discoveredNodes.GetAt(index);
+    out.m_nRecordCount = m_discoveredNodes.GetAt(index)->m_nRecordCount;
+    return TRUE;
+}
+
+void CLogger::ClearDiscoveredNodes()
+{
+    std::lock_guard<std::mutex> lock(m_SharedTextLock);
+    DeleteAll(m_discoveredNodes);
+}
+
+void CLogger::AddDiscoveredNode(const CRemoteNodeRecord& node)
+{
+    auto* copy = new CRemoteNodeRecord;
+    *copy = node;
+    copy->m_nRecordCount = node.m_nRecordCount;
+    std::lock_guard<std::mutex> lock(m_SharedTextLock);
+    m_discoveredNodes.Add(copy);
 }
 
 double CLogger::UnitConversionFactor(int quantity, int from, int to) const

@@ -1,17 +1,32 @@
 #pragma once
 // CLogger: the connected-logger object, one instance inside the main dialog, shared by the user-interface thread and
-// the communication worker. This part holds the logger's records, sensor lists, reading texts and the conversions,
-// texts and reading formats that the pages and the worker call.
+// the communication worker (CCommWorker, logger/CommWorker.h). It holds the CSerial, the logger's records, sensor
+// lists, reading texts, reply and image buffers, the one-slot request mailbox, the two windows that receive the
+// worker's notices, the worker thread, the command primitives and queries, and the conversions, texts and reading
+// formats that the pages and the worker call.
 //
-// Threads: the records and lists are written by the worker while it reads settings and by the pages on the
-// user-interface thread between requests; the mailbox is the hand-over (see PostRequest). The reading texts are
-// written by the worker while monitoring and read by the pages' timers: both go through the reading lock.
+// Threads:
+// - The mailbox is the hand-over. The user-interface thread writes the code (and for a settings write its own copy
+//   of the record and the mask) and only then releases the pending flag; the worker acquires the flag, takes the
+//   request, and clears the flag after it has dispatched it (PostRequest).
+// - The records and lists are written by the worker while it reads settings and by the pages on the user-interface
+//   thread between requests; the posted status codes tell the pages when to look.
+// - Single words that both threads write are atomics (flags, result words, the CSerial state block).
+// - Texts and arrays that one thread changes while the other reads them go through a lock of this object: the
+//   reading texts (reading lock), the discovered nodes and the radio answer lines (shared-text lock), or are handed
+//   over as copies.
+// - The primitives and queries (ReadEE, ReadClock, ReadSerialNumber ...) run on the calling thread and share the
+//   reply buffer: the worker is their caller; a user-interface caller holds a CSerial::PortLock and calls them only
+//   while the worker is not exchanging with the logger.
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
 #include "comm/Serial.h"
+#include "logger/MonitorProtocol.h"
+#include "logger/readers/ReaderContext.h" // the settings readers' state and context
 #include "model/Calibration.h"
 #include "model/CodeTexts.h"
 #include "model/DataConverter.h"
@@ -25,8 +40,14 @@
 #include "model/Thermistor.h"
 #include "model/UnitNames.h"
 #include "platform/Collections.h"
+#include "platform/Handle.h"
+#include "platform/Messages.h"
 #include "platform/String.h"
+#include "platform/Time.h"
 #include "platform/WinTypes.h"
+
+class CWnd;
+class CWinThread;
 
 /// Lists of sensor records and of remote nodes, by pointer.
 typedef CTypedPtrArray<CPtrArray, CSensorRecord*> CSensorRecordList;
@@ -38,6 +59,84 @@ constexpr int BUS_NODE_INDEX_SIZE = 256;
 /// Reading texts kept: one per channel.
 constexpr int READING_TEXT_COUNT = 170;
 
+/// Status codes to the main dialog (wParam code, lParam detail).
+constexpr UINT WM_LOGGER_STATUS = WM_USER + 100; // 0x464
+/// Notices to the Status tab (status line, BUSY/READY).
+constexpr UINT WM_LOGGER_NOTIFY = WM_USER + 101; // 0x465
+
+/// The codes of the worker's mailbox: a flat list of constants, not bit flags. Any other value is taken out of the
+/// mailbox and does nothing.
+enum LoggerRequestCode : DWORD {
+    REQUEST_CONNECT = 0x1,                  ///< Status tab Connect, remote-logger dialog Disconnect
+    REQUEST_NOTHING = 0x2,                  ///< taken and dropped
+    REQUEST_RADIO_PING = 0x3,               ///< radio network Ping
+    REQUEST_COLLECT_DATA = 0x4,             ///< Status tab Collect Data: memory download
+    REQUEST_RADIO_END = 0x5,                ///< radio network tabs: end the radio command
+    REQUEST_RADIO_SYNC = 0x6,               ///< radio network Sync
+    REQUEST_RADIO_END_SYNC = 0x7,           ///< end the radio command, clear the sync-busy word
+    REQUEST_SETTINGS_WRITE = 0x400,         ///< PostCustomRequest: write a record under a SettingsUploadMask
+    REQUEST_RADIO_REPORT = 0x2000,          ///< radio network advanced tab Query
+    REQUEST_RESET_DEVICE = 0x3000,          ///< main dialog after a failed memory clear: reset, device type 0
+    REQUEST_TERMINAL_STOP = 0x3001,         ///< terminal window Stop
+    REQUEST_MONITOR_START = 0x4000,         ///< monitor pages: start live monitoring
+    REQUEST_RADIO_KEY_GET = 0x6000,         ///< radio encryption dialog Get Code
+    REQUEST_RADIO_KEY_REFRESH = 0x7000,     ///< radio network hardware tab Refresh
+    REQUEST_LOGGER_RADIO_DEFAULTS = 0x7001, ///< logger-radio address tab
+    REQUEST_LOGGER_RADIO_REPORT = 0x7002,   ///< logger-radio advanced tab Query
+    REQUEST_HUB_RADIO_ADDRESS = 0x7003,     ///< hub-radio address tab Query
+    REQUEST_HUB_RADIO_ADVANCED = 0x7004,    ///< hub-radio advanced tab Query
+    REQUEST_TERMINAL_SEND = 0x7005,         ///< terminal window Send
+    REQUEST_JEXC_OFF = 0x7006,              ///< two empty lines, then "JEXC 0"
+    REQUEST_MEMORY_DUMP = 0x20000,          ///< memory dump
+    REQUEST_PAGE_COUNT_READ = 0x200000,     ///< read pages into the page buffer and count them
+    REQUEST_MONITOR_STOP = 0x800000,        ///< end live monitoring
+    REQUEST_FACTORY_RESET = 0x1000000,      ///< advanced settings Factory Reset
+    REQUEST_SENSOR_DETECT = 0x2000000,      ///< sensor detection Detect
+    REQUEST_IPIDA = 0x2000001,              ///< options dialog Get
+    REQUEST_IPIA = 0x2000002,               ///< bus sensor pages Update
+    REQUEST_REBOOT = 0x2000003,             ///< advanced settings Reboot
+    REQUEST_WRITE_EE_WORD = 0x2000004,      ///< a 32-bit word of the desired record to EEPROM 574
+    REQUEST_TADP = 0x2000005,               ///< "TADP -1" and its reply lines
+    REQUEST_STATUS_REFRESH = 0x3000000,     ///< Status tab shown with a logger connected
+    REQUEST_CALIBRATION_READ = 0x4000000,   ///< read the three calibration values
+    REQUEST_REMOTE_PING = 0x5000000,        ///< remote-logger dialog Ping
+    REQUEST_REMOTE_DISCOVER = 0x6000000,    ///< remote-logger dialog Discover
+    REQUEST_REMOTE_CONNECT = 0x7000000,     ///< remote-logger dialog Connect
+    REQUEST_REMOTE_DOWNLOAD = 0x8000000,    ///< remote-logger dialog Download
+    REQUEST_REMOTE_STOP = 0x10000000,       ///< remote-logger dialog Stop
+    REQUEST_END_WORKER = 0x40000000,        ///< close the port and end the worker
+};
+
+/// What each of the battery values of the current record (CLoggerRecordFields::m_BatteryValues) holds. The texts:
+/// m_BatteryText1 the voltage as the logger sent it, m_BatteryText2 the life with "%", m_BatteryText3 the lowest
+/// extra value ("%.2f"; "- - -" when "B 3" gave none, "N/A" after "B").
+enum BatteryValue {
+    BATTERY_VOLTAGE = 0, ///< volts
+    BATTERY_LIFE = 1,    ///< per cent remaining
+    BATTERY_MIN = 2,     ///< lowest extra value of "B 3"; 99.0 when there is none
+    BATTERY_MID = 3,     ///< the value between voltage and life in "B 3"
+};
+
+/// The memory-status record: what the combined status read reports of the memory ring.
+struct CMemoryStatusRecord {
+    int m_nFirstPage = 0;       ///< first data page
+    int m_nLastPage = 0;        ///< page being filled
+    int m_nLastPageRecords = 0; ///< records in the last page
+    int m_nRecordCount = 0;     ///< records in memory
+};
+
+/// Sizes of the buffers the CLogger allocates once.
+constexpr int REPLY_BUFFER_SIZE = 8192;     ///< bytes: reply area of the text exchanges (CSerial::kReplyAreaSize)
+constexpr int IMAGE_BUFFER_SIZE = 2000;     ///< bytes: settings image and combined status reads
+constexpr int SCHEDULE_IMAGE_SIZE = 130;    ///< bytes: raw schedule of both schedule tables
+constexpr int TERMINAL_BUFFER_SIZE = 66000; ///< bytes: terminal exchanges (CSerial::kTerminalAreaSize)
+constexpr int PAGE_BUFFER_PAGES = 22;       ///< memory pages the page buffer holds
+constexpr int PAGE_BUFFER_SIZE = PAGE_BUFFER_PAGES * 528;     ///< bytes: 11,616
+constexpr int BUS_ROW_INDEX_SIZE = 200;                       ///< rows of the bus sensor pages
+constexpr int BUS_CHANNEL_INFO_SIZE = 8 * READING_TEXT_COUNT; ///< bytes: 8 per channel
+/// ms the worker is given to end after its stop flag (StopWorker).
+constexpr DWORD WORKER_STOP_TIMEOUT_MS = 5000;
+
 class CLogger {
 public:
     CLogger();
@@ -45,15 +144,236 @@ public:
     CLogger(const CLogger&) = delete;
     CLogger& operator=(const CLogger&) = delete;
 
-    // ---- Mailbox ---------------------------------------------------------------------------------------------
+    // ---- Worker, mailbox and notices (Logger.cpp) -------------------------------------------------------------
 
-    /// Puts a request code into the mailbox: stores the code, then sets pending, and returns 1, only while the worker
-    /// runs and no request is pending; otherwise returns 0 and stores nothing. User-interface thread.
+    /// Starts the worker thread once, in state 0, and stores pMainWnd as the receiver of WM_LOGGER_STATUS. On every
+    /// call, a stored DeviceID of 0 (nothing selected) clears CSerial::m_bPortSelected first. A second call starts no
+    /// second thread and keeps the first window. User-interface thread.
+    void StartWorker(CWnd* pMainWnd);
+    /// Sets the stop flag, waits for the worker thread to end (at most WORKER_STOP_TIMEOUT_MS; every wait of the
+    /// worker checks the flag, so it ends well inside that) and joins it. The worker cannot be started again.
+    /// Called by the destructor; user-interface thread.
+    void StopWorker();
+    /// Puts a request code into the mailbox: stores the code, then releases the pending flag, and returns 1, only while
+    /// the worker runs (started and not told to stop) and no request is pending; otherwise returns 0 and changes
+    /// nothing. An accepted request always takes effect. User-interface thread.
     int PostRequest(DWORD code);
-    /// A settings write (request 0x400) of a page's record under a SettingsUploadMask. While the worker runs and no
-    /// request is pending it keeps a pointer to the record (which must outlive the request) and the mask, then posts;
-    /// otherwise it stores nothing and returns 0.
+    /// A settings write (REQUEST_SETTINGS_WRITE) of pRecord under a SettingsUploadMask. While the worker runs and no
+    /// request is pending it keeps its own copy of the record (the caller's record may go away at once) and the mask,
+    /// then posts; otherwise returns 0 and leaves the pending request's record and mask as they are.
     int PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask);
+    /// True while a request waits in the mailbox (any thread).
+    BOOL IsRequestPending() const { return m_Request.m_bRequestPending.load(std::memory_order_acquire); }
+
+    /// Posts msg (code, detail) to the main dialog's window and sleeps 50 ms; does nothing (no sleep) when no window
+    /// is set or it no longer exists. Every caller passes WM_LOGGER_STATUS. Worker thread (any thread may call it).
+    void NotifyMain(UINT msg, WPARAM code, LPARAM detail);
+    /// Posts msg (code, detail) to the Status tab's window, 10 ms after the call for code 8, then sleeps 50 ms; does
+    /// nothing when no window is set or it no longer exists. Every caller passes WM_LOGGER_NOTIFY.
+    void NotifyStatus(UINT msg, WPARAM code, LPARAM detail);
+    /// The Status tab stores itself as the receiver of WM_LOGGER_NOTIFY when it gets the focus (null: none).
+    /// User-interface thread.
+    void SetStatusWnd(CWnd* pWnd);
+    CWnd* GetStatusWnd() const { return m_pStatusWnd; }
+    CWnd* GetMainWnd() const { return m_pMainWnd; }
+
+    /// (Re)opens the logger port: closes it, sleeps 200 ms, then opens COM1 at 115200 for port number 1 or a negative
+    /// one (the RS-232 cable), else the USB port found at 115200 on the radio link and 921600 otherwise. Stores the
+    /// baud in CSerial::m_nBaud and the open flag in CSerial::m_bPortOpened; returns that flag (1 open, 0 not; the
+    /// error text and code stay in the CSerial). Worker thread.
+    int OpenLoggerPort();
+    /// Closes the port; 1 when it was open, 0 when it was not.
+    int CloseLoggerPort();
+    /// Sleeps ms of the platform clock, ending early once the stop flag (CSerial::m_bStop) is set. Every pause of the
+    /// worker and of the steps it calls goes through it.
+    void PauseUnlessStopped(DWORD ms);
+
+    /// The settings-write record and mask of the request being dispatched (worker thread, after it took the mailbox).
+    CLoggerRecord* GetUploadRecord() { return m_pUploadRecord; }
+    DWORD GetUploadMask() const { return m_nUploadMask; }
+
+    // ---- Command primitives (LoggerCommands.cpp) ------------------------------------------------------------------
+    // Each wraps one logger command; none wakes the logger, takes a lock or posts. 1 success, 0 failure; on failure
+    // the record fields and out-parameters are left as they were unless stated. Replies are read by character
+    // position counted from the echo, every position checked against what arrived.
+
+    /// "B 3": battery voltage, middle value, life and the lowest extra value into the current record. 1 when the
+    /// report had its fields; a reply short of a field returns 0 with the fields before it stored.
+    int ReadBatteryStatus();
+    /// "B": voltage (characters 2-5) and life; the minimum becomes "N/A" and 99.0. 0 when the command failed or the
+    /// reply is too short to hold the voltage.
+    int ReadBattery();
+    /// "LT": the number from index 3 up to the first "," (at most index 9) into m_LTValue.
+    int ReadLTValue();
+    /// "F": the version from index 2 into *pVersion.
+    int ReadFirmwareVersion(float* pVersion);
+    /// "RT": "word yy/mm/dd hh:mm:ss" with all seven fields and every field valid, as a local time into *pTime.
+    int ReadClock(CTime* pTime);
+    /// "WT yyyy/mm/dd hh:mm:ss" of time.
+    int WriteClock(CTime time);
+    /// "RE %X": one EEPROM byte (hexadecimal after the echo).
+    int ReadEEByte(int address, BYTE* pValue);
+    /// count EEPROM bytes one command each from address; stops at the first failure (0, the bytes before kept);
+    /// count 0 returns 1.
+    int ReadEE(int address, BYTE* pBuffer, int count);
+    /// The same as ReadEE (the single-channel download preparation's entry).
+    int ReadEEBytes(int address, BYTE* pBuffer, int count);
+    /// "RCR %X": one CPU-RAM byte; 2000 ms, sent as one block on the radio link.
+    int ReadCPURamByte(int address, BYTE* pValue);
+    /// count CPU-RAM bytes like ReadEE; 100 ms after each byte on the radio link.
+    int ReadCPURam(int address, BYTE* pBuffer, int count);
+    /// "WE %X %.2X": one EEPROM byte, one attempt.
+    int WriteEEByte(int address, BYTE value);
+    /// count bytes one command each, each with up to 4 attempts 100 ms apart; 0 as soon as one byte failed 4 times.
+    int WriteEE(int address, const BYTE* pData, int count);
+    /// count bytes in commands "WE %X" + " %.2X" per byte of at most 10 bytes, each with up to 4 attempts 100 ms
+    /// apart; 0 as soon as one command failed 4 times. count 0 sends nothing and returns 1.
+    int WriteEEMulti(int address, const BYTE* pData, int count);
+
+    // ---- Identification and status queries (LoggerQueries.cpp) ---------------------------------------------------
+
+    /// "SN": the serial number from index 3 into SerialNumber.
+    int ReadSerialNumber();
+    /// "SN": *pChanged := 1 when the answered serial number differs from SerialNumber (exact); *pChanged := 0 first.
+    int CompareSerialNumber(int* pChanged);
+    /// "ML": the text after the first blank of the first line (+ " - LP" for variant 1) into LoggerModel; 0 when the
+    /// line holds no blank.
+    int ReadModelName();
+    /// "L": the label from index 2 into LoggerLabel.
+    int ReadLabel();
+    /// "RN", two-field form: first field into m_strRNFirst, second into m_RecordCountText (" " above 1000000).
+    int ReadRecordNumbers();
+    /// "RN", one-field form: the field before the first blank into m_RecordCountText (" " above 1000000).
+    int ReadRecordNumber();
+    /// "S": the single-channel logger's status line; *pChanged := 1 when its serial differs. 0 only when the command
+    /// failed; a short line is 1 with the fields read so far.
+    int ReadStatusLine(int* pChanged);
+    /// CPU-RAM byte 16 into m_CurrentInterval.
+    int ReadCurrentIntervalIndex();
+    /// EEPROM 268-271: stop-on-full, logger-stopped and the word at 270 as text; no field changes on failure.
+    int ReadLoggingOptionsEE();
+    /// EEPROM 240-251: the three calibration values (checked against their ranges) into m_dCal1-3 and their float
+    /// copies m_fCalValues (and the download's).
+    int ReadCalibrationEE();
+    /// Non-zero while the open port still answers a state query.
+    int TestPortState();
+
+    // ---- Steps of the worker's requests that other files build ---------------------------------------------------
+    // Until a step is built its function sends nothing and reports failure (0).
+
+    /// Serial checks before a download, dump or settings write (CommWorkerConnect.cpp): 1 only when the logger answered
+    /// with the current record's serial number; *pChanged := 1 when another serial number answered.
+    int CheckSerialUnchanged(int* pChanged);
+    int CheckSerialSingleChannel(int* pChanged);
+    /// Settings write of a page-based logger and of the single-channel logger, one step per mask bit; non-zero on
+    /// success (CommWorkerUpload.cpp).
+    int UploadSettings(CLoggerRecord* pRecord, int mask);
+    int UploadSettingsSingleChannel(CLoggerRecord* pRecord, int mask);
+    /// Radio network commands and reports (CommWorkerRadio.cpp). mode 0 "XKEY 0", -1 "XKEY".
+    int StartRadioPing();
+    int EndRadioCommand();
+    int StartRadioSync();
+    int SendRadioKeyCommand(int mode);
+    int RequestRadioReport();
+    int RequestRadioDefaults();
+    // ---- Live monitor, sensor detection, bus strings, special modes and the terminal (LoggerMonitor.cpp) -------
+    // The worker calls these from its dispatch and its states 29, 30 and 66-69. StopMonitor is also called by three
+    // monitor pages on the user-interface thread; every sequence holds the port lock for its whole length.
+
+    /// Puts the logger into monitor mode: "# 200" (up to 3 attempts), "MN 300" (ZELK) or "MN 100", "PDT 200", the
+    /// family's monitor command (CMonitorProtocol::StartCommand); clears m_bPrecisionChanged and notes the family.
+    /// 1 when the port is open (no reply is read), else 0.
+    int StartMonitor();
+    /// Ends monitor mode with the stop sequence of the family it was started for (or of the connected family: types
+    /// 6, 7, 11, 12, 13, 15, 16, 18, 19, 23, 24, 26, 27; any other sends nothing and returns 0): an empty line up to 5
+    /// times until "Stop" comes, the pending display-precision write (flag cleared on success) and pick-table write
+    /// (VQ3460 with MonitorPick; flag cleared on success), "PDT 40" (VQ3460) or "PDT 10", "# 0" after a write. 1.
+    int StopMonitor();
+    /// Renews monitor mode after a line whose count fell to 59 or less (CMonitorProtocol::RenewCommand; the VQ3460,
+    /// VQ3690 and VQ3810 stop first). windowMs: the line window (the VQ3810's reply window). 1 when the command's
+    /// exchange succeeded.
+    int RenewMonitor(int windowMs);
+    /// The single-channel logger's reading ("M 1"): the VW text into m_MonitorText1 and reading text 0 ("----" with no
+    /// reply, "RANGE_ERR" outside m_MonitorMin..m_MonitorMax), the thermistor text into m_MonitorText2 and reading
+    /// text 1; posts 36/0 to the main dialog and the Status tab. 1 read, 0 no reply (nothing posted).
+    int ReadMonitorValue();
+    /// What the monitor command depends on, from the records, the pages' selections and the settings.
+    CMonitorSelection MonitorSelection() const;
+
+    /// Factory resets: "#" three times, "# 20", "STPL", then "WSC 0" (and "IPIA 0 0 3" for the VQ5280) or, in the
+    /// older form, the model's channel-type string. Reboot: "#" three times, "# 20", "BOOT 1", then posts 33. Sensor
+    /// scan: "#", "# 20", "TSC". No reply is read; 1 when the port is open, else 0.
+    int FactoryReset();
+    int FactoryResetOld();
+    int RebootLogger();
+    int StartSensorScan();
+    /// Bus commands: two empty exchanges to wake the logger, then "IPIDA" (its exchange result) or "IPIA row serial
+    /// config" (500 ms after); the reply stays in m_replyBuffer for ParseBusResult.
+    int SendIpida();
+    void SendIpia(int row, int serial, int config);
+    /// Parses m_replyBuffer as a bus command reply (CMonitorProtocol::ParseBusReply): 1 usable (the value in the bus
+    /// result, m_nCommandResult 1); 0 otherwise, a "?" or a missing comma adding 1 to *pRetry.
+    int ParseBusResult(int* pRetry);
+    /// A copy of the value text of the last bus command reply (any thread).
+    CString GetBusResult() const;
+
+    /// Stores a detection line's fields, as far as the line reached (DetectLineResult), into its channel's record
+    /// under the lock; 1 when the line was complete (then the updated flag and the match are set last), else 0.
+    int StoreDetectLine(const CDetectLine& line, int reached);
+    /// Match and updated flag of every detection record := 0, under the lock (the other fields keep their values).
+    void ResetDetectResults();
+    /// A copy of a channel's detection record (any thread); returns its updated flag (FALSE outside 0-169).
+    BOOL GetDetectResult(int channel, CDetectLine* line, int* match) const;
+
+    /// Terminal: the window sets the command before it posts 0x7005; the worker empties the receive buffer, removes
+    /// CR and LF from the command, upper-cases it in place and sends it with the character pause (500 ms after).
+    /// 1 when the port is open, else 0.
+    int SendTerminalCommand();
+    /// One terminal read (the first bytes within 1200 ms): CR completes a line into the record's terminal lines, every
+    /// other byte goes to the line being assembled. 1 when bytes came, else 0.
+    int ReadTerminalReply();
+    void SetTerminalCommand(const CString& cmd);
+    CString GetTerminalCommand() const;
+    /// Moves the completed terminal lines into out (any thread).
+    void TakeTerminalLines(CStringArray& out);
+    /// The terminal status word (0 started, 1 data on the last read, 2 waiting, 3 finished), under the lock.
+    void SetTerminalStatus(int status);
+    int GetTerminalStatus() const;
+
+    /// Settings the application copies here: MonitorPick (the VQ3460 monitors its picked sensors) and
+    /// MonitorVQBusList (the VQ3690 monitors all nodes).
+    std::atomic<int> m_bMonitorPick{0};
+    std::atomic<int> m_bMonitorVQBusList{0};
+    /// The device type monitor mode was last started for, -1 when it has been stopped since.
+    std::atomic<int> m_nMonitorStartedType{-1};
+
+    /// Tests: the window that receives WM_LOGGER_STATUS without a worker thread (null: none).
+    void SetMainWndForTest(CWnd* pWnd);
+    // ---- End of the monitor block -----------------------------------------------------------------------------
+
+    // ---- Settings readers (logger/readers/) ------------------------------------------------------------------
+    // Worker thread only, with the port open and the logger identified; they fill m_CurrentRecord, the four sensor
+    // lists, the bus tables and the schedule tables without locks (the user-interface thread reads them after the
+    // reader's success code). Results 1 success, 0 failure (the record is then partly refreshed).
+
+    /// The VQ3520 family's settings read at connection (device types 6 and 15, the VQ3930 variant): posts
+    /// WM_LOGGER_STATUS 18 after a failed whole-image read, 10 with a detail on a failure, 8 with the progress of the
+    /// sensor pages and 47 on success, and ends the exchange with "# 0".
+    int ReadSettingsImageVQ3520();
+    /// Its quiet twin for the remote download: the same read, posting only (18, failures), leaving the logger awake.
+    int RefreshSettingsImageVQ3520();
+    /// Runs a model's reader profile over this logger's members (the model readers are profiles).
+    int RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQuiet);
+    /// Record count, last page, interval, clock and LT value (combined status above firmware 3.09); 1 or 0.
+    int ReadStatus();
+    /// The memory pointers (combined status above firmware 3.09, else from CPU RAM), into m_memStatus; 1 or 0.
+    int ReadMemoryPointers();
+    /// Four EEPROM bytes from address as a little-endian word; 0 when unread or erased (all 0xFF).
+    DWORD ReadEEWord(int address);
+    /// A reader context over this logger's members with the given host (the readers' services).
+    readers::CReaderContext MakeReaderContext(readers::IReaderHost& host);
+
+    readers::CReaderState m_ReaderState; ///< failure counters, page offset, decoded status records (worker)
 
     // ---- Units and calibration -------------------------------------------------------------------------------
 
@@ -140,21 +460,108 @@ public:
     CDisplayPrecision m_DisplayPrecision;
 
     CLoggerRequest m_Request;
-    std::atomic<BOOL> m_bWorkerRunning{0};    ///< set once the worker thread runs; the mailbox refuses requests before
-    CLoggerRecord* m_pUploadRecord = nullptr; ///< record of a pending request 0x400 (borrowed from the page)
-    DWORD m_nUploadMask = 0;                  ///< SettingsUploadMask of a pending request 0x400
-    CLoggerStatusRecord m_StatusRecord;
-    CSensorDetectList m_SensorDetect; ///< 170 records (channels 0-169), owned
+    std::atomic<BOOL> m_bWorkerRunning{0}; ///< set once by StartWorker; the mailbox refuses requests while it is 0
+    CLoggerStatusRecord m_StatusRecord;    ///< decoded status record (radio-module flags in its third status byte)
+    CMemoryStatusRecord m_memStatus;       ///< memory ring as the combined status read reports it (worker)
+    CSensorDetectList m_SensorDetect;      ///< 170 records (channels 0-169), owned
     CPingReplyRecord m_PingReply;
     CRemoteNodeList m_RemoteNodes; ///< remote loggers behind the hub, owned
 
     /// Show temperatures in degrees F: the application copies its Fahrenheit setting here.
     std::atomic<BOOL> m_bFahrenheit{0};
 
+    // Flags and result words the two threads exchange (single words: atomics).
+    std::atomic<int> m_bCancel{0};             ///< Cancel pressed in the progress window; the download states clear it
+    std::atomic<int> m_bMonitorMode{0};        ///< live monitor mode is on (monitor pages)
+    std::atomic<int> m_bRestartLogging{0};     ///< the next settings write restarts logging; request 4 clears it
+    std::atomic<int> m_bPrecisionChanged{0};   ///< a monitor page changed a display precision
+    std::atomic<int> m_nCommandResult{0};      ///< special commands: the dialog sets 0, the worker 1 done / 2 failed
+    std::atomic<int> m_bBootloaderNotified{0}; ///< status 45 (bootloader) posted for the current attempt
+    std::atomic<float> m_fCalValues[3] = {1.0f, 1.0f, 1.0f}; ///< float copies of m_dCal1-3 for the monitor pages
+
+    // Selections the pages set before they post a request (read by the worker after it took the mailbox).
+    int m_nMonitorGroup = 0;                    ///< first channel of the 40-channel logger's monitor group
+    int m_busRowIndex[BUS_ROW_INDEX_SIZE] = {}; ///< bus-list index of each row of the bus sensor pages
+    int m_nReadRetries = 0;                     ///< failed page reads of the current download (worker)
+    int m_nRadioReportA = 0;                    ///< entry lines handled by the radio parameter reports (worker)
+
+    // Texts and buffers of the worker's exchanges (worker thread; a user-interface caller of the primitives holds a
+    // CSerial::PortLock while the worker is idle).
+    CString m_strCmd;   ///< field being collected by the status-line parser; radio command being sent
+    CString m_strReply; ///< reply of the radio command
+    char m_replyBuffer[REPLY_BUFFER_SIZE] = {}; ///< raw reply of the exchanges, zero-terminated by the send routine
+    std::unique_ptr<BYTE[]> m_pImage;           ///< IMAGE_BUFFER_SIZE bytes: settings image, combined status reads
+    std::unique_ptr<BYTE[]> m_pScheduleImage;   ///< SCHEDULE_IMAGE_SIZE bytes: raw schedule
+    std::unique_ptr<BYTE[]> m_pTerminalBuffer;  ///< TERMINAL_BUFFER_SIZE bytes: terminal exchanges
+    std::unique_ptr<BYTE[]> m_pageBuffer;       ///< PAGE_BUFFER_SIZE bytes: memory pages of the download
+    BYTE m_busChannelInfo[BUS_CHANNEL_INFO_SIZE] = {}; ///< 8 bytes per channel read before a bus-logger download
+
+    /// Vibrating-wire sweep presets 'B', 'C' and 'F'.
+    CSweepRecord m_sweepPresets[SWEEP_PRESET_COUNT];
+
+    // Radio-module command lists (filled by the constructor, never changed after).
+    CStringArray m_xbeeQueryHP;      ///< 14 queries of the hopping modules
+    CStringArray m_xbeeQueryCH;      ///< 32 queries of the channel modules
+    CStringArray m_xbeeResetHP;      ///< 35 default settings of the hopping modules
+    CStringArray m_xbeeResetCH;      ///< 29 default settings of the channel modules
+    CStringArray m_xbeeResetHPExtra; ///< 8 further default settings of the hopping modules
+
+    // Lists both threads touch, behind the shared-text lock: the worker writes, the dialogs read copies.
+    /// Answer lines of the last radio-module query (a copy).
+    void GetXbeeAnswers(CStringArray& out) const;
+    void SetXbeeAnswers(const CStringArray& lines);
+    void AddXbeeAnswer(const CString& line);
+    /// Nodes found by the last radio discovery. Count, and a copy of node i (FALSE outside the list).
+    int GetDiscoveredNodeCount() const;
+    BOOL GetDiscoveredNode(int index, CRemoteNodeRecord& out) const;
+    /// Empties the list (the worker, for a new discovery).
+    void ClearDiscoveredNodes();
+    /// Appends a copy of node.
+    void AddDiscoveredNode(const CRemoteNodeRecord& node);
+
+    // The worker thread.
+    CWinThread* m_pWorkerThread = nullptr; ///< the thread object (kept while the thread runs)
+    HANDLE m_hWorkerThread = nullptr;      ///< its handle
+
 private:
+    friend class CCommWorker;
     class CSensorListSource;
     CReadingContext MakeReadingContext(const IReadingSource& source) const;
+    // The number-of-attempts loop of WriteEE and WriteEEMulti: up to 4 sends of one command, 100 ms apart.
+    int SendWithAttempts(const CString& command);
 
     mutable std::mutex m_ReadingLock; ///< guards m_ReadingTexts
     CStringArray m_ReadingTexts;      ///< latest reading text of each channel, indexed like the sensor list in use
+
+    mutable std::mutex m_SharedTextLock; ///< guards m_xbeeAnswers and m_discoveredNodes
+    CStringArray m_xbeeAnswers;          ///< answer lines of the last radio-module query
+    CRemoteNodeList m_discoveredNodes;   ///< owned copies
+
+    // The settings write being handed over: the poster fills it while the mailbox is free, the worker reads it after
+    // it took the request. The record is a copy, so the poster's record may go away at once.
+    std::unique_ptr<CLoggerRecord> m_pUploadCopy;
+    CLoggerRecord* m_pUploadRecord = nullptr; ///< points at m_pUploadCopy while a settings write is handed over
+    DWORD m_nUploadMask = 0;                  ///< SettingsUploadMask of the settings write
+
+    std::atomic<CWnd*> m_pMainWnd{nullptr};   ///< receiver of WM_LOGGER_STATUS (set by StartWorker)
+    std::atomic<CWnd*> m_pStatusWnd{nullptr}; ///< receiver of WM_LOGGER_NOTIFY (the Status tab)
+    std::atomic<HWND> m_hMainWnd{nullptr};    ///< handles of the two, as the worker posts to them
+    std::atomic<HWND> m_hStatusWnd{nullptr};
+
+    // The worker's end, as StopWorker waits for it: the thread procedure sets the flag after its last use of this
+    // object. StartWorker holds the lock until the thread object is stored, so the thread cannot end before.
+    std::mutex m_WorkerLock;
+    std::condition_variable m_WorkerEndedCv;
+    bool m_bWorkerEnded = false;
+    // Called by the thread procedure when it has finished with this object.
+    void WorkerEnded();
+
+    // ---- Monitor block (LoggerMonitor.cpp) ----
+    void SendMonitorCommand(const CMonitorCommand& cmd);
+    void WakeForBusCommand();
+    void WakeForReset(int hashes, DWORD wakePauseMs);
+    /// Guards the detection records' fields, the bus result, the terminal command, lines and status word.
+    mutable std::mutex m_SpecialLock;
+    CString m_strBusResult;   ///< value text of the last bus command reply
+    CString m_strTerminalCmd; ///< the terminal window's command
 };

@@ -46,14 +46,19 @@ TEST(Logger, PostCustomRequest_KeepsThePendingRecordAndMask)
 {
     CLogger logger;
     CLoggerRecord first, second;
+    first.SerialNumber = L"first";
+    second.SerialNumber = L"second";
     EXPECT_EQ(logger.PostCustomRequest(&first, 0x40), 0);
-    EXPECT_EQ(logger.m_pUploadRecord, nullptr);
+    EXPECT_EQ(logger.GetUploadRecord(), nullptr);
     logger.m_bWorkerRunning = 1;
     EXPECT_EQ(logger.PostCustomRequest(&first, 0x40), 1);
     EXPECT_EQ(logger.m_Request.m_nRequestCode.load(), 0x400u);
     EXPECT_EQ(logger.PostCustomRequest(&second, 0x80), 0);
-    EXPECT_EQ(logger.m_pUploadRecord, &first);
-    EXPECT_EQ(logger.m_nUploadMask, 0x40u);
+    // The worker gets its own copy of the first record (the page's may go away at once).
+    ASSERT_NE(logger.GetUploadRecord(), nullptr);
+    EXPECT_NE(logger.GetUploadRecord(), &first);
+    EXPECT_EQ(logger.GetUploadRecord()->SerialNumber, L"first");
+    EXPECT_EQ(logger.GetUploadMask(), 0x40u);
 }
 
 TEST(Logger, UnitLookups_UseTheCurrentCustomLabel)

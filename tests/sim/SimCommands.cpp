@@ -226,17 +226,6 @@ void RamText(SimLogger& s, const SimCommand& c, SimReply& r)
     r.trailer = "\r\n";
 }
 
-void EepromByteWrite(SimLogger& s, const SimCommand& c, SimReply& r)
-{
-    uint32_t address = 0, value = 0;
-    if (c.args.size() != 2 || !ParseHexWord(c.args[0], &address) || !ParseHexWord(c.args[1], &value) || value > 0xFF ||
-        address >= s.MemorySize(SimMemory::Eeprom)) {
-        r.reject = true;
-        return;
-    }
-    s.SetBytes(SimMemory::Eeprom, address, std::string(1, static_cast<char>(value)));
-}
-
 void EepromByteRead(SimLogger& s, const SimCommand& c, SimReply& r)
 {
     uint32_t address = 0;
@@ -293,7 +282,6 @@ void RegisterBaseCommands(SimLogger& logger)
     logger.RegisterCommand("RCRB", BlockRead(SimMemory::ClockRam));
     logger.RegisterCommand("RR", RamText);
     logger.RegisterCommand("RE", EepromByteRead);
-    logger.RegisterCommand("WE", EepromByteWrite);
     logger.RegisterCommand("WEB", BlockWrite(SimMemory::Eeprom), BlockWriteSize(SimMemory::Eeprom, true, &logger));
     logger.RegisterCommand("WSB", BlockWrite(SimMemory::SerialEe), BlockWriteSize(SimMemory::SerialEe, false, &logger));
     logger.RegisterCommand("RPB", PageRead);
@@ -311,9 +299,8 @@ void RegisterBaseCommands(SimLogger& logger)
         std::snprintf(b, sizeof b, " %.2f", s.Firmware());
         r.echo += b;
     });
-    auto serial = [](SimLogger& s, const SimCommand&, SimReply& r) { r.echo += " " + s.SerialNumber(); };
-    logger.RegisterCommand("SN", serial);
-    logger.RegisterCommand("S", serial);
+    logger.RegisterCommand("SN",
+                           [](SimLogger& s, const SimCommand&, SimReply& r) { r.echo += " " + s.SerialNumber(); });
     logger.RegisterCommand("RT", [](SimLogger& s, const SimCommand&, SimReply& r) { r.echo += " " + s.ClockText(); });
     logger.RegisterCommand("BAUD", [](SimLogger& s, const SimCommand&, SimReply& r) { r.echo += " " + s.BaudText(); });
 }

@@ -196,6 +196,7 @@ struct SimLogger::Impl {
     std::map<std::pair<int, int>, std::string> compressedOverride;
     std::string status[3];
     std::map<std::string, std::string> readingLines;
+    std::map<std::string, std::string> answers;
 
     std::map<std::string, CommandEntry> commands;
 
@@ -513,7 +514,9 @@ struct SimLogger::Impl {
         std::lock_guard<std::recursive_mutex> g(lock);
         LogLine(l);
         SimFault fault = TakeFault(l);
-        if (l.empty()) {
+        // An empty line answers with the banner unless a handler was registered for the empty keyword (a logger in
+        // monitor mode answers it otherwise).
+        if (l.empty() && commands.find(std::string()) == commands.end()) {
             if (fault.unplug) {
                 CloseLine();
             } else if (!fault.noReply) {
@@ -823,6 +826,7 @@ SimLogger::SimLogger(const std::string& model) : m_impl(std::make_unique<Impl>()
     const SimModelInfo* m = FindSimModel(model);
     m_impl->ApplyModel(m != nullptr ? *m : SimModels().front());
     RegisterBaseCommands(*this);
+    RegisterStatusCommands(*this);
     SetDefaultImage(*this);
 }
 
@@ -977,6 +981,19 @@ std::string SimLogger::SerialNumber() const
 {
     std::lock_guard<std::recursive_mutex> g(m_impl->lock);
     return m_impl->serial;
+}
+
+void SimLogger::SetAnswer(const std::string& key, const std::string& text)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->lock);
+    m_impl->answers[key] = text;
+}
+
+std::string SimLogger::Answer(const std::string& key) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->lock);
+    const auto it = m_impl->answers.find(key);
+    return it == m_impl->answers.end() ? std::string() : it->second;
 }
 
 void SimLogger::SetClockText(const std::string& text)

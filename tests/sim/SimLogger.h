@@ -42,9 +42,10 @@
 // - Live readings: "M 1", "JEXC 1", "JEXH": echo line, then the reading line set with SetReadingLine, CR LF.
 // - Unsolicited lines: EmitMonitorLine() sends "*", the text, CR LF (monitor, ping and detection lines);
 //   EmitDiscovery() sends the value form: text, "{", a 32-bit value low byte first, and a closing "}".
-// - A few plain text commands: "#" (and "# n"), "F" (firmware "%.2f"), "SN" and "S" (serial number), "RT"
+// - A few plain text commands: "#" (and "# n"), "F" (firmware "%.2f"), "SN" (serial number), "RT"
 //   (clock text "yy/mm/dd hh:mm:ss"), "BAUD" (the text set with SetBaudText), "RE %X" (one EEPROM byte as "%.2X").
-//   Later subsystems add their commands with RegisterCommand().
+//   The identification and status commands are in SimStatusCommands.cpp. Later subsystems add their commands with
+//   RegisterCommand().
 //
 // Choices where the handheld's side leaves the logger's open (kept simple, change here if a logger proves otherwise):
 // - the echo is sent per line, when the CR arrives, not per character as the bytes come in;
@@ -217,6 +218,10 @@ public:
     void SetBaudText(const std::string& text); ///< answer of "BAUD" after the echo
     std::string BaudText() const;
     void SetRecordLayout(int maxChannels, int channels); ///< n and m of the compressed records
+    /// Texts that command handlers answer with, by key ("L" the label, "S" the status line, "B 3" the battery
+    /// report ...; see the handler's file). Empty when unset.
+    void SetAnswer(const std::string& key, const std::string& text);
+    std::string Answer(const std::string& key) const;
 
     // --- memory image (any thread) ---
     /// Loads a fixture file (format in fixtures/README.md). False with LastError() on a bad line; lines before it
@@ -295,7 +300,8 @@ public:
 
     // --- extension: later subsystems add their commands ---
     /// Adds or replaces the handler of a keyword (upper case). payloadSize, when set, makes the simulator take binary
-    /// bytes after the line before it calls the handler.
+    /// bytes after the line before it calls the handler. The empty keyword takes the empty line (instead of the
+    /// banner; the handler may answer the banner itself).
     void RegisterCommand(const std::string& keyword, SimHandler handler, SimPayloadSize payloadSize = nullptr);
 
     /// Image access for handlers (simulator thread, image lock held): the memory's bytes.

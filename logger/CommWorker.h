@@ -1,0 +1,215 @@
+#pragma once
+// CCommWorker: the communication worker. One object lives on the worker thread's stack (ThreadProc) for as long as
+// the loop runs; it serves one CLogger. Each pass of the loop first takes a request from the CLogger's mailbox (and
+// turns it into the next state, with a short check or exchange done on the spot), then runs one step of the current
+// state, which names the next state. Progress goes back to the user-interface thread as posted WM_LOGGER_STATUS and
+// WM_LOGGER_NOTIFY codes and as result words the dialogs poll.
+//
+// The current state is not a member: it is CSerial::m_nState inside the CLogger, so the dialogs can read it.
+//
+// Threads: everything here runs on the worker thread. The worker never waits for the user-interface thread; every
+// wait checks the stop flag (CSerial::m_bStop) and every retry loop is bounded.
+//
+// Files: the loop, the dispatch and the worker's own states are in CommWorker.cpp. The steps of the connection and
+// status refresh (CommWorkerConnect.cpp), download and dumps (CommWorkerDownload.cpp), remote loggers and radio
+// (CommWorkerRadio.cpp), live monitor, sensor detection, bus strings and the terminal (CommWorkerMonitor.cpp) each
+// live in their own file.
+
+#include <memory>
+
+#include "logger/Logger.h"
+#include "model/LoggerRecord.h"
+#include "platform/String.h"
+#include "platform/WinTypes.h"
+
+/// The worker's states, one per value of CSerial::m_nState (0-69).
+enum WorkerState : int {
+    STATE_OPEN_PORT = 0,           ///< open the port
+    STATE_RESET = 1,               ///< connection reset
+    STATE_NO_WORK_2 = 2,           ///< no work: to 1
+    STATE_CONNECT = 3,             ///< connect and identify
+    STATE_READ_SETTINGS = 4,       ///< read the settings (or the settings cache)
+    STATE_NO_WORK_5 = 5,           ///< no work: to 1
+    STATE_DOWNLOAD_START = 6,      ///< download: pointers, CSV header, channel table; the single-channel download
+    STATE_DOWNLOAD_PAGES = 7,      ///< download: next block of pages
+    STATE_DOWNLOAD_ALARM_LOG = 8,  ///< download: alarm log
+    STATE_DOWNLOAD_CLOSE = 9,      ///< download: close the data files
+    STATE_DUMP_SINGLE = 10,        ///< single-channel memory dump: pointers and blocks
+    STATE_DUMP_CLOCK_RAM = 11,     ///< dump of the clock-chip RAM
+    STATE_DUMP_EEPROM = 12,        ///< dump of the CPU EEPROM
+    STATE_DUMP_CPU_RAM = 13,       ///< dump of the CPU RAM
+    STATE_PAGE_DUMP_RAM_HEAD = 14, ///< page dump: CPU-RAM head
+    STATE_PAGE_DUMP_EEPROM = 15,   ///< page dump: CPU EEPROM
+    STATE_PAGE_DUMP_PADDING = 16,  ///< page dump: zero padding to 4096 bytes
+    STATE_PAGE_DUMP_FLASH = 17,    ///< page dump: data-flash pages
+    STATE_PAGE_DUMP_BUFFER = 18,   ///< page dump: the page buffer, close the file
+    STATE_NO_WORK_19 = 19,
+    STATE_NO_WORK_20 = 20,
+    STATE_IDLE = 21, ///< idle and status refresh
+    STATE_NO_WORK_22 = 22,
+    STATE_UNUSED_23 = 23, ///< no work; nothing selects it
+    STATE_RECONNECT = 24, ///< reconnect: on to state 0
+    STATE_END = 25,       ///< close the port and end the worker
+    STATE_NO_WORK_26 = 26,
+    STATE_PAGE_COUNT = 27,            ///< read 10 pages into the page buffer and count them
+    STATE_CALIBRATION_READ = 28,      ///< read the three calibration values
+    STATE_MONITOR = 29,               ///< live monitor
+    STATE_SENSOR_DETECT = 30,         ///< sensor detection
+    STATE_RADIO_PING = 31,            ///< radio network ping
+    STATE_RADIO_SYNC = 32,            ///< radio network sync
+    STATE_RADIO_REPORT = 33,          ///< radio network parameter report through the logger
+    STATE_RADIO_KEY_GET = 34,         ///< radio encryption key code read
+    STATE_RADIO_KEY_STATUS = 35,      ///< radio encryption key status
+    STATE_REMOTE_CONNECT = 36,        ///< remote connect: destination
+    STATE_REMOTE_PING_REPLY = 37,     ///< remote ping: replies
+    STATE_REMOTE_DISCOVER_REPLY = 38, ///< remote discovery: replies
+    STATE_REMOTE_DISCOVER = 39,       ///< remote discovery: destination
+    STATE_REMOTE_IDLE = 40,           ///< as 21, after a remote operation
+    STATE_REMOTE_PING = 41,           ///< remote ping: destination
+    STATE_LOGGER_RADIO_DEFAULTS = 42, ///< default setting of the logger's radio module
+    STATE_LOGGER_RADIO_REPORT = 43,   ///< parameter report of the logger's radio module
+    STATE_HUB_RADIO_ADDRESS = 44,     ///< hub radio parameter query, address tab
+    STATE_HUB_RADIO_ADVANCED = 45,    ///< hub radio parameter query, advanced tab
+    STATE_HUB_RADIO_AFTER_RESET = 46, ///< hub radio parameters after a reset on the radio link
+    STATE_REMOTE_WAKE = 47,           ///< remote wake and poll handshake, 47-50
+    STATE_REMOTE_POLL = 48,
+    STATE_REMOTE_PROBE = 49,
+    STATE_REMOTE_HANDSHAKE_END = 50,
+    STATE_REMOTE_DOWNLOAD_FIRST = 51, ///< remote download of the selected node, 51-60
+    STATE_REMOTE_DOWNLOAD_LAST = 60,
+    STATE_PAGE_DUMP_INFO = 61, ///< page dump: the logger's information text
+    STATE_NO_WORK_62 = 62,
+    STATE_NO_WORK_63 = 63,
+    STATE_NO_WORK_64 = 64,
+    STATE_NO_WORK_65 = 65,
+    STATE_BUS_STRING = 66, ///< bus string commands, 66-67
+    STATE_BUS_STRING_2 = 67,
+    STATE_TERMINAL = 68, ///< terminal exchange
+    STATE_TADP = 69,     ///< "TADP" reply lines
+    STATE_COUNT = 70,
+};
+
+/// Passes and pauses of the worker's own states.
+constexpr int CALIBRATION_READ_ATTEMPTS = 5; ///< calibration read attempts before a reconnect
+constexpr DWORD CALIBRATION_RETRY_PAUSE_MS = 100;
+constexpr DWORD REBOOT_PAUSE_MS = 5000;        ///< the logger restarting after "BOOT 1"
+constexpr DWORD IDLE_PASS_MS = 50;             ///< pace of the idle states when no window takes their post
+constexpr DWORD STEP_NOT_BUILT_PAUSE_MS = 300; ///< pace of a step that cannot do its work (a port that stays shut)
+
+/// Bytes of the dumps' work buffer (the single-channel logger's 131,072-byte flash image and the RAM and EEPROM dumps).
+constexpr int DUMP_BUFFER_SIZE = 150000;
+/// CPU EEPROM address of the head length that request 0x2000004 writes.
+constexpr int HEAD_LENGTH_EE_ADDRESS = 574;
+
+class CCommWorker {
+public:
+    CCommWorker();
+    virtual ~CCommWorker();
+    CCommWorker(const CCommWorker&) = delete;
+    CCommWorker& operator=(const CCommWorker&) = delete;
+
+    /// The thread procedure given to AfxBeginThread: builds a worker on its stack for the CLogger param, runs it and
+    /// returns Run()'s result (1).
+    static UINT ThreadProc(LPVOID param);
+    /// The loop; returns 1 when told to stop (the stop flag or REQUEST_END_WORKER), after closing the port.
+    int Run();
+
+    /// One pass of the loop: the mailbox, one step of the current state, the next state. Returns 0 once the worker
+    /// has ended (state 25). Tests drive the worker pass by pass through it.
+    int Pass();
+
+    // ---- Worker state (worker thread) -----------------------------------------------------------------------------
+    std::unique_ptr<BYTE[]> m_buffer; ///< DUMP_BUFFER_SIZE bytes: work buffer of the memory dumps
+    int m_bStateChanged = 1;          ///< 1 when this pass is the first in its state
+    int m_nPassCount = 0;             ///< passes in the current state; cleared by every request
+    int m_nRetry = 0;                 ///< retries and failures of the current state; cleared by every request
+    int m_nReplyCount = 0;            ///< replies counted by state 69
+    int m_bSinglePageMode = 0, m_nSinglePageRuns = 0, m_bDumpOk = 0; ///< download and dump
+    int m_nNextState = 0; ///< state to run next; the end of every pass makes it current
+    CLogger* m_pLogger = nullptr;
+    CLoggerRecord m_record; ///< working copy of a record for the download and remote states
+    // The download page window.
+    int m_nFirstPage = 0, m_nLastPage = 0, m_nLastPageRecords = 0, m_nPageCount = 0, m_nCurrentPage = 0;
+    int m_nEndPage = 0, m_nPagesDone = 0, m_nPagesThisRead = 0, m_bFileOk = 0, m_nPointerResult = 0;
+    // The page counters of state 27.
+    int m_nPagesGood = 0, m_nPagesFailed = 0, m_nPagesTotal = 0;
+    CString m_strDownloadText, m_strRemoteText;
+    CString m_strNodeReply;                              ///< last discovery or ping reply
+    int m_nIndex = 0, m_nAttempts = 0, m_bNodeKnown = 0; ///< remote-node loop index, attempts, duplicate flag
+    char m_cHandshake = 0;                               ///< handshake reply
+    int m_nDetectCount = 0;                              ///< detection lines read (state 30)
+
+    /// Current state (CSerial::m_nState of the CLogger).
+    int State() const;
+
+private:
+    // The mailbox: takes the waiting request (if any) and dispatches it.
+    void TakeRequest();
+    void Dispatch(DWORD code);
+    // Sets the current state at once (the step runs in this pass) and the next state.
+    void SwitchNow(int state);
+    // Sets the next state for a request that lets the current state run one more step first; that step's own choice
+    // of a next state cannot replace it, so an accepted request always takes effect.
+    void RequestNext(int state);
+    int m_nRequestState = -1; ///< the next state a request of this pass chose, -1 none
+    // The serial check of requests 4, 0x400 and 0x20000: 1 passed; 0 failed, with the failure posts and the next
+    // state done (request: the code, for its extra posts).
+    int SerialCheck(DWORD request);
+    // The end of a settings write or factory reset: next state 1 unless the page set-up is to be skipped.
+    void EndOfSettingsWrite();
+    // True for the loggers that keep their records in memory pages (with or without type 27).
+    static bool IsPageLogger(int deviceType, bool withJex);
+
+    // Runs the current state's step.
+    void RunState(int state);
+    // Pauses ms (platform clock), ending early when the stop flag is set.
+    void Pause(DWORD ms);
+    // Posting helpers: WM_LOGGER_STATUS to the main dialog, WM_LOGGER_NOTIFY to the Status tab.
+    void Post(WPARAM code, LPARAM detail);
+    void Notify(WPARAM code, LPARAM detail);
+    // A step whose work cannot be done: posts nothing more and waits STEP_NOT_BUILT_PAUSE_MS so the loop does not spin.
+    void IdleStep();
+
+    // ---- The worker's own steps (CommWorker.cpp) ------------------------------------------------------------------
+    void IdleState();           // 21 and 40
+    void CalibrationReadStep(); // 28
+
+    // ---- Connection and status refresh (CommWorkerConnect.cpp) ----------------------------------------------------
+    int OpenPort();          // 0 and 24
+    void ResetConnection();  // 1
+    int ConnectLogger();     // 3
+    int ReadSettingsImage(); // 4
+    /// The idle refresh: 0 link fine; 1 link lost (state 24); 2 a different logger answered (state 1).
+    int RefreshStatus();
+
+    // ---- Download and dumps (CommWorkerDownload.cpp) --------------------------------------------------------------
+    void DownloadStart();         // 6 (page loggers)
+    void DownloadSingleChannel(); // 6 (single-channel logger)
+    void ReadNextBlock();         // 7
+    void DownloadAlarmLog();      // 8
+    void DownloadClose();         // 9
+    void DumpStep(int state);     // 10-18, 61
+    void PageCountStep();         // 27
+    /// The dump file of a page-logger dump (request 0x20000): 1 created, 0 not.
+    int CreateDumpFile();
+
+    // ---- Remote loggers and radio (CommWorkerRadio.cpp) -----------------------------------------------------------
+    void RadioStep(int state);  // 31-35, 42-46
+    void RemoteStep(int state); // 36-39, 41, 47-60
+
+    // ---- Live monitor, sensor detection, bus strings, terminal (CommWorkerMonitor.cpp) ----------------------------
+    void MonitorStep(); // 29
+    /// One monitor line: stores its value as its channel's reading text and posts 36 with the channel; renews
+    /// monitor mode at a count of 59 or less. 1 stored (and renewed when due), 0 not (a silent window or a failed
+    /// renewal adds 1 to m_nRetry; a dropped line or one without its count adds nothing).
+    int ReadMonitorLine();
+    void DetectStep(); // 30
+    /// One detection line into its channel's record; 1 complete, 0 not (a silent window adds 1 to m_nRetry).
+    int ReadDetectLine();
+    void BusStringStep(); // 66, 67
+    /// Parses the reply buffer of the last bus command (it reads nothing from the port): 1 when it holds a usable
+    /// value (the bus result and m_nCommandResult 1), else 0; a "?" or a missing comma adds 1 to m_nRetry.
+    int ParseBusReply();
+    void TerminalStep(); // 68
+    void TadpStep();     // 69
+};
