@@ -25,6 +25,7 @@
 #include <mutex>
 
 #include "comm/Serial.h"
+#include "logger/readers/ReaderContext.h" // the settings readers' state and context
 #include "model/Calibration.h"
 #include "model/CodeTexts.h"
 #include "model/DataConverter.h"
@@ -285,6 +286,30 @@ public:
     int SendIpida();
     void SendIpia(int row, int serial, int config);
     int SendTerminalCommand();
+
+    // ---- Settings readers (logger/readers/) ------------------------------------------------------------------
+    // Worker thread only, with the port open and the logger identified; they fill m_CurrentRecord, the four sensor
+    // lists, the bus tables and the schedule tables without locks (the user-interface thread reads them after the
+    // reader's success code). Results 1 success, 0 failure (the record is then partly refreshed).
+
+    /// The VQ3520 family's settings read at connection (device types 6 and 15, the VQ3930 variant): posts
+    /// WM_LOGGER_STATUS 18 after a failed whole-image read, 10 with a detail on a failure, 8 with the progress of the
+    /// sensor pages and 47 on success, and ends the exchange with "# 0".
+    int ReadSettingsImageVQ3520();
+    /// Its quiet twin for the remote download: the same read, posting only (18, failures), leaving the logger awake.
+    int RefreshSettingsImageVQ3520();
+    /// Runs a model's reader profile over this logger's members (the model readers are profiles).
+    int RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQuiet);
+    /// Record count, last page, interval, clock and LT value (combined status above firmware 3.09); 1 or 0.
+    int ReadStatus();
+    /// The memory pointers (combined status above firmware 3.09, else from CPU RAM), into m_memStatus; 1 or 0.
+    int ReadMemoryPointers();
+    /// Four EEPROM bytes from address as a little-endian word; 0 when unread or erased (all 0xFF).
+    DWORD ReadEEWord(int address);
+    /// A reader context over this logger's members with the given host (the readers' services).
+    readers::CReaderContext MakeReaderContext(readers::IReaderHost& host);
+
+    readers::CReaderState m_ReaderState; ///< failure counters, page offset, decoded status records (worker)
 
     // ---- Units and calibration -------------------------------------------------------------------------------
 

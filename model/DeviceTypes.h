@@ -41,6 +41,8 @@ enum SensorKind {
     SENSOR_FIXED_VALUE = 3,  ///< shows DefaultValue
     SENSOR_CURRENT_LOOP = 4, ///< 4-20 mA
     SENSOR_TILT = 7,
+    SENSOR_NULL_CONFIG = 8,      ///< a record that holds no sensor
+    SENSOR_NULL_CONFIG_TILT = 9, ///< the tilt loggers' second null-configuration kind
     SENSOR_LP_ZELK = 10,    ///< linear potentiometer of the ZELK loggers
     SENSOR_LP_VQ3930 = 11,  ///< linear potentiometer of the VQ3930
     SENSOR_BUS_TILT_A = 12, ///< digital-bus tilt node, axis A (opens a node)
@@ -51,6 +53,8 @@ enum SensorKind {
     SENSOR_BUS_PRESSURE = 18,    ///< opens a node
     SENSOR_BUS_CUSTOM = 19,      ///< channel belonging to a node, see CustomSensorParentType
     SENSOR_MODBUS = 20,          ///< opens a node, carries ModBusAddress
+    SENSOR_BUS_TILT_EXTRA = 23,  ///< further record of a digital-bus tilt node
+    SENSOR_ACOUSTIC = 24,        ///< acoustic array channel
     SENSOR_COUNT = 24,
 };
 

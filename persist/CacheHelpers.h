@@ -3,6 +3,8 @@
 // among the cache files of a logger, the format-version test and the two-decimal rounding of the reader. Pure
 // functions (NowSeconds2000 reads the clock, FindSettingsCache lists a folder); any thread may call them.
 
+#include "model/DisplayFormat.h"
+#include "model/Seconds2000.h"
 #include "model/SensorRecord.h"
 #include "platform/Collections.h"
 #include "platform/String.h"
@@ -10,27 +12,18 @@
 
 namespace persist {
 
-// ---- Display format (the logger's packed byte: digits in bits 0-2, mode in bits 6-7, bits 5-7 before firmware 3.03)
-
-// (m_LoggerDisplayDigits | m_LoggerDisplayMode << 6) & 0xFF: the byte for firmware 3.03 and later.
-BYTE PackDisplayFormat(const CSensorRecord& rec);
-// Firmware below 3.03: mode := bits 5-7 (0 when above 3), digits := bits 0-2.
-void UnpackDisplayFormatOld(BYTE b, CSensorRecord& rec);
-// Firmware 3.03 and later: mode := bits 6-7, digits := bits 0-2.
-void UnpackDisplayFormat(BYTE b, CSensorRecord& rec);
-// The byte written for a record: below firmware 3.03 (the single float widened to double, so a firmware of 3.03 held
-// as a float counts as below) (digits & 0xFF) | ((mode << 5) & 0xFF), else PackDisplayFormat.
-BYTE DisplayFormatForFirmware(float fFirmware, const CSensorRecord& rec);
-// Unpacks with the rule of the firmware.
-void UnpackDisplayFormatForFirmware(float fFirmware, BYTE b, CSensorRecord& rec);
+// ---- Display format: built once in model/DisplayFormat.h; these names stay for the file code.
+using ::DisplayFormatForFirmware;
+using ::PackDisplayFormat;
+using ::UnpackDisplayFormat;
+using ::UnpackDisplayFormatForFirmware;
+using ::UnpackDisplayFormatOld;
 
 // ---- Seconds since 2000-01-01 00:00:00 (the logger's clock; a year is a leap year when year - 2000 is divisible
 // by 4). Signed 32-bit arithmetic: exact from 2000 to 2068.
 
-// year is the full year (2000..2068), month 1-12, day 1-31.
-DWORD DateTimeToSeconds2000(int year, int month, int day, int hour, int minute, int second);
-// The inverse: year (full), month, day, hour, minute, second; seconds below 0 count as 0.
-void SecondsToDateTime2000(int seconds, int* pYear, int* pMonth, int* pDay, int* pHour, int* pMinute, int* pSecond);
+using ::DateTimeToSeconds2000; // built once in model/Seconds2000.h
+using ::SecondsToDateTime2000;
 // "yyyy/mm/dd hh:mm:ss" of a seconds value.
 CString FormatSeconds2000(int seconds);
 // The handheld's current local time as seconds since 2000 (the stamp of a new cache file).

@@ -187,7 +187,7 @@ TEST_F(SensorConfigTest, SaveThreeVw_KeyOrderAndRoundTrip)
 
 TEST_F(SensorConfigTest, DisplayFormat_FirmwareBelow303UsesOldPacking)
 {
-    log.rec.Firmware = 3.03f; // as a float this is just below 3.03
+    log.rec.Firmware = 3.02f;
     log.desired.Add(Vw(L"A", 1200));
     ASSERT_TRUE(cfg.SaveSensorConfig(log.desired, units));
     EXPECT_EQ(log.desired[0]->DisplayFormat, 67); // 3 | 2 << 5

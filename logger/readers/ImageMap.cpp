@@ -1,0 +1,329 @@
+// The decode step: a model's image map walked row by row.
+
+#include "logger/readers/ImageMap.h"
+
+#include <cmath>
+
+#include "model/DisplayFormat.h"
+
+namespace readers {
+
+namespace {
+
+bool IsZero(BYTE b)
+{
+    return b == 0;
+}
+bool IsLineEnd(BYTE b)
+{
+    return b == 0 || b == 10 || b == 13;
+}
+
+double ReadValue(const CImageView& image, const CImageRow& r)
+{
+    switch (r.wire) {
+    case ImageWire::U8:
+        return image.U8(r.address);
+    case ImageWire::S8:
+        return static_cast<signed char>(image.U8(r.address));
+    case ImageWire::U16:
+        return image.U16(r.address);
+    case ImageWire::U32:
+        return image.U32(r.address);
+    case ImageWire::F32:
+        return image.F32(r.address);
+    case ImageWire::None:
+    case ImageWire::Text:
+        break;
+    }
+    return 0.0;
+}
+
+// The custom units at address (factor) and address + 4 (label of 5 characters): an erased factor means the logger
+// has none ("unsup") and leaves the factor as it was.
+void StoreCustomUnits(const CImageView& image, int address, CLoggerRecord& rec)
+{
+    CCustomUnitsRecord& u = rec.m_CustomUnits;
+    if (image.AllFF(address, 4)) {
+        u.m_Label = L"unsup";
+        return;
+    }
+    u.m_Factor = image.F32(address);
+    u.m_Label = image.Text(address + 4, 5, IsLineEnd);
+}
+
+void Store(const CReaderContext& ctx, const CImageRow& r, double v)
+{
+    CLoggerRecord& rec = ctx.Rec();
+    CRadioNetworkRecord& x = rec.m_Radio;
+    const int iv = static_cast<int>(v);
+    const BYTE bv = static_cast<BYTE>(iv);
+    switch (r.field) {
+    case ImageField::Firmware:
+        rec.Firmware = static_cast<float>(v);
+        break;
+    case ImageField::HardwareVariant:
+        rec.m_Variant = static_cast<signed char>(iv);
+        break;
+    case ImageField::BoardRev:
+        rec.BoardRev = iv;
+        break;
+    case ImageField::SCommandType:
+        rec.SCommandType = iv;
+        break;
+    case ImageField::SensorInfoSize:
+        rec.SensorInfoSize = iv;
+        break;
+    case ImageField::SensorsPerPage:
+        rec.SensorsPerPage = iv;
+        break;
+    case ImageField::SensorInfoPageNum:
+        rec.SensorInfoPageNum = iv;
+        break;
+    case ImageField::FlashPageNum:
+        rec.FlashPageNum = iv;
+        break;
+    case ImageField::SensorHeaderSize:
+        rec.SensorHeaderSize = iv;
+        break;
+    case ImageField::SensorNum:
+        rec.m_SensorNumRead = iv;
+        break;
+    case ImageField::MaxChannelNum:
+        rec.MaxChannelNum = iv;
+        break;
+    case ImageField::MaxSensorNum:
+        rec.MaxSensorNum = iv;
+        break;
+    case ImageField::ErrorCode:
+        rec.ErrorCode = static_cast<DWORD>(v);
+        break;
+    case ImageField::ErrorCode2:
+        rec.ErrorCode2 = static_cast<DWORD>(v);
+        break;
+    case ImageField::RecordLength:
+        rec.RecordLength = iv;
+        break;
+    case ImageField::RecordsPerPage:
+        rec.RecordsPerPage = iv;
+        break;
+    case ImageField::SensorUpdateNum:
+        rec.SensorUpdateNum = static_cast<int>(static_cast<DWORD>(v));
+        break;
+    case ImageField::ResetPDI:
+        rec.ResetPDI = bv;
+        break;
+    case ImageField::ResetWD:
+        rec.ResetWD = bv;
+        break;
+    case ImageField::ResetEXT:
+        rec.ResetEXT = bv;
+        break;
+    case ImageField::ResetBO:
+        rec.ResetBO = bv;
+        break;
+    case ImageField::ResetPO:
+        rec.ResetPO = bv;
+        break;
+    case ImageField::ResetSW:
+        rec.ResetSW = bv;
+        break;
+    case ImageField::BatteryType:
+        rec.BatteryType = bv;
+        break;
+    case ImageField::LoadCellOn:
+        rec.LoadCellOn = bv;
+        break;
+    case ImageField::DelayBeforeScan:
+        rec.DelayBeforeScan = bv;
+        break;
+    case ImageField::OpenCircuitResistance:
+        rec.OpenCircuitResistance = v;
+        break;
+    case ImageField::ShortCircuitResistance:
+        rec.ShortCircuitResistance = v;
+        break;
+    case ImageField::ScalingResistance:
+        rec.ScalingResistance = v;
+        break;
+    case ImageField::ThermistorReadingDelay:
+        rec.ThermistorReadingDelay = bv;
+        break;
+    case ImageField::StopOnMemFull:
+        rec.StopOnMemFull = iv;
+        break;
+    case ImageField::LoggerStopped:
+        rec.LoggerStopped = iv;
+        break;
+    case ImageField::MemFillsStr:
+        rec.MemFillsStr.Format(L"%d", iv);
+        break;
+    case ImageField::TestForVWbeforeReading:
+        rec.TestForVWbeforeReading = bv;
+        break;
+    case ImageField::RecHeaderByte8:
+        rec.RecHeaderByte8 = bv;
+        break;
+    case ImageField::xBeeAutoUpdateBaseAddr:
+        x.xBeeAutoUpdateBaseAddr = bv;
+        break;
+    case ImageField::KAVEX_capable:
+        rec.KAVEX_capable = bv;
+        break;
+    case ImageField::KAVEX_status:
+        rec.KAVEX_status = bv;
+        break;
+    case ImageField::xBeeCapable:
+        x.xBeeCapable = bv;
+        break;
+    case ImageField::RadioChangeFlag:
+        x.RadioChangeFlag = static_cast<DWORD>(v);
+        break;
+    case ImageField::xBeeModuleOption:
+        x.xBeeModuleOption = bv;
+        break;
+    case ImageField::SerialNumber:
+    case ImageField::BoardRevStr:
+    case ImageField::SensorCounts:
+    case ImageField::CountTexts:
+    case ImageField::CustomUnits:
+        break; // stored by DeriveField
+    }
+}
+
+// The value of a field decoded earlier (for checks that come after other rows).
+double Stored(const CLoggerRecord& rec, ImageField f)
+{
+    switch (f) {
+    case ImageField::BoardRev:
+        return rec.BoardRev;
+    case ImageField::SensorInfoPageNum:
+        return rec.SensorInfoPageNum;
+    case ImageField::SensorNum:
+        return rec.m_SensorNumRead;
+    case ImageField::MaxSensorNum:
+        return rec.MaxSensorNum;
+    case ImageField::LoadCellOn:
+        return rec.LoadCellOn;
+    default:
+        return 0.0;
+    }
+}
+
+// Rows whose value is derived from fields decoded before them.
+void DeriveField(const CReaderContext& ctx, const CImageView& image, const CImageRow& r)
+{
+    CLoggerRecord& rec = ctx.Rec();
+    switch (r.field) {
+    case ImageField::SerialNumber:
+        rec.SerialNumber = image.Text(r.address, 16, IsZero);
+        break;
+    case ImageField::BoardRevStr:
+        rec.BoardRevStr.Format(L"%d", rec.BoardRev);
+        break;
+    case ImageField::SensorCounts:
+        // The working count and the record counts start at the image's sensor count.
+        rec.SensorNum = rec.m_SensorNumRead;
+        rec.SensorNumInclDebug = rec.m_SensorNumRead;
+        rec.SensorNUMInclNullConf = rec.m_SensorNumRead;
+        break;
+    case ImageField::CountTexts:
+        rec.m_SensorNumText.Format(L"%d", rec.m_SensorNumRead);
+        rec.m_MaxSensorNumText.Format(L"%d", rec.MaxSensorNum);
+        break;
+    case ImageField::CustomUnits:
+        StoreCustomUnits(image, r.address, rec);
+        break;
+    case ImageField::RadioChangeFlag:
+        rec.m_Radio.RadioChangeFlag = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int DecodeImageMap(const CReaderContext& ctx, const CImageView& image, const CImageRow* rows, size_t n)
+{
+    CLoggerRecord& rec = ctx.Rec();
+    for (size_t i = 0; i < n; ++i) {
+        const CImageRow& r = rows[i];
+        double v = ReadValue(image, r);
+        switch (r.rule) {
+        case ImageRule::AsRead:
+            break;
+        case ImageRule::FailOutside:
+            Store(ctx, r, v);
+            if (!(v >= r.a && v <= r.b))
+                return r.detail;
+            continue;
+        case ImageRule::FailAbove:
+            if (r.wire == ImageWire::None) { // a check of a field decoded earlier
+                if (Stored(rec, r.field) > r.a)
+                    return r.detail;
+                continue;
+            }
+            Store(ctx, r, v);
+            if (v > r.a)
+                return r.detail;
+            continue;
+        case ImageRule::Replace:
+            if (v == r.a)
+                v = r.b;
+            break;
+        case ImageRule::ReplaceOutside:
+            if (!(v >= r.a && v <= r.b))
+                v = r.c;
+            break;
+        case ImageRule::KeepRange:
+            if (!(v >= r.a && v <= r.b))
+                v = 0;
+            break;
+        case ImageRule::ZeroIfVariant:
+            if (rec.m_Variant == 1 || rec.m_Variant == 2)
+                Store(ctx, r, 0);
+            continue;
+        case ImageRule::VariantPrefix:
+            Store(ctx, r, v);
+            if (rec.m_Variant == 2)
+                rec.m_FilePrefix = L"VQ3930_";
+            continue;
+        case ImageRule::CommandType:
+            Store(ctx, r, FirmwareAbove(rec.Firmware, static_cast<float>(r.a)) ? 2 : 1);
+            continue;
+        case ImageRule::PagesByVariant: {
+            Store(ctx, r, v);
+            const bool variant2 = rec.m_Variant == 2;
+            if (v > (variant2 ? r.a : r.b))
+                return variant2 ? r.detail : r.detail2;
+            continue;
+        }
+        case ImageRule::AllFFZero:
+            if (image.AllFF(r.address, 4))
+                v = 0;
+            break;
+        case ImageRule::AllFFOne:
+            if (image.AllFF(r.address, 4))
+                v = 1.0;
+            if (!(v >= r.a && v <= r.b))
+                v = r.c;
+            break;
+        case ImageRule::OpenCircuit:
+            if (!((v >= r.a && v <= r.b) || v == -1.0))
+                v = r.c;
+            break;
+        case ImageRule::IfCapable:
+            if (rec.KAVEX_capable != 1)
+                v = 0;
+            break;
+        case ImageRule::Derived:
+            DeriveField(ctx, image, r);
+            continue;
+        }
+        Store(ctx, r, v);
+    }
+    return 0;
+}
+
+} // namespace readers

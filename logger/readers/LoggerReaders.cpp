@@ -1,0 +1,127 @@
+// The CLogger's settings readers: a reader context over the logger's own members and the host that hands the readers
+// the logger's notifications and command primitives.
+
+#include "logger/Logger.h"
+#include "logger/readers/RadioQueries.h"
+#include "logger/readers/SettingsReader.h"
+#include "model/DisplayFormat.h"
+
+namespace {
+
+// The readers' services, answered by the connected-logger object.
+class CLoggerReaderHost : public readers::IReaderHost {
+public:
+    explicit CLoggerReaderHost(CLogger& logger) : m_logger(logger) {}
+
+    void NotifyMain(int code, int detail) override
+    {
+        m_logger.NotifyMain(WM_LOGGER_STATUS, static_cast<WPARAM>(code), static_cast<LPARAM>(detail));
+    }
+    int ReadEE(int address, BYTE* pBuffer, int n) override { return m_logger.ReadEE(address, pBuffer, n); }
+    int ReadCPURam(int address, BYTE* pBuffer, int n) override { return m_logger.ReadCPURam(address, pBuffer, n); }
+    int ReadModelName() override { return m_logger.ReadModelName(); }
+    int ReadBatteryStatus() override { return m_logger.ReadBatteryStatus(); }
+    int ReadCurrentIntervalIndex() override { return m_logger.ReadCurrentIntervalIndex(); }
+    int ReadLTValue() override { return m_logger.ReadLTValue(); }
+    int ReadClock(CTime& time) override { return m_logger.ReadClock(&time); }
+    // The memory pointers from CPU RAM belong to the memory download, which is not built yet: a failed read.
+    int ReadMemoryPointersFromRam(int& firstPage, int& lastPage, BYTE&) override
+    {
+        firstPage = lastPage = -1;
+        return 0;
+    }
+    int SetRadioCommandMode(int on) override { return readers::SetRadioCommandMode(Serial(), on); }
+    int ReadRadioPresent() override { return readers::ReadRadioPresent(Serial()); }
+    int ReadRadioEncryptionType1() override
+    {
+        return readers::ReadRadioEncryption(Serial(), readers::kRadioFieldKind1);
+    }
+    int ReadRadioEncryptionType2() override
+    {
+        return readers::ReadRadioEncryption(Serial(), readers::kRadioFieldKind2);
+    }
+    int ReadRadioPowerLevelType1() override
+    {
+        return readers::ReadRadioPowerLevel(Serial(), readers::kRadioFieldKind1);
+    }
+    int ReadRadioPowerLevelType2() override
+    {
+        return readers::ReadRadioPowerLevel(Serial(), readers::kRadioFieldKind2);
+    }
+    int ReadRadioRetries() override { return readers::ReadRadioRetries(Serial()); }
+    int ReadRadioModuleInfo(CString& text) override { return readers::ReadRadioModuleInfo(Serial(), text); }
+
+private:
+    CSerial& Serial() { return m_logger.m_Serial; }
+    CLogger& m_logger;
+};
+
+} // namespace
+
+readers::CReaderContext CLogger::MakeReaderContext(readers::IReaderHost& host)
+{
+    readers::CReaderContext ctx;
+    ctx.pSerial = &m_Serial;
+    ctx.pHost = &host;
+    ctx.pState = &m_ReaderState;
+    ctx.pImage = m_pImage.get();
+    ctx.pPage = m_pageBuffer.get();
+    ctx.pRecord = &m_CurrentRecord;
+    ctx.pSensorsRead = &m_CurrentSensors;
+    ctx.pSensorsWork = &m_DesiredSensors;
+    ctx.pBusRead = &m_CurrentBusSensors;
+    ctx.pBusWork = &m_DesiredBusSensors;
+    ctx.pBusDeviceIndex = m_BusNodeIndex;
+    ctx.pBusAddressTexts = &m_BusNodeSerials;
+    ctx.pModBusAddressTexts = &m_ModbusNodeAddresses;
+    ctx.pScheduleRead = m_ReadIntervals.get();
+    ctx.pScheduleEdit = m_DesiredIntervals.get();
+    ctx.pSweepPresetB = &m_sweepPresets[0];
+    ctx.pSweepPresetC = &m_sweepPresets[1];
+    ctx.pSweepPresetF = &m_sweepPresets[2];
+    ctx.pThermistors[0] = &m_Thermistor;
+    return ctx;
+}
+
+int CLogger::RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQuiet)
+{
+    CLoggerReaderHost host(*this);
+    readers::CReaderContext ctx = MakeReaderContext(host);
+    return readers::RunSettingsRead(ctx, profile, bQuiet != 0);
+}
+
+int CLogger::ReadSettingsImageVQ3520()
+{
+    return RunSettingsReader(readers::ProfileVQ3520(), FALSE);
+}
+
+int CLogger::RefreshSettingsImageVQ3520()
+{
+    return RunSettingsReader(readers::ProfileVQ3520(), TRUE);
+}
+
+int CLogger::ReadStatus()
+{
+    CLoggerReaderHost host(*this);
+    return readers::ReadStatus(MakeReaderContext(host));
+}
+
+int CLogger::ReadMemoryPointers()
+{
+    CLoggerReaderHost host(*this);
+    const int ok = readers::ReadMemoryPointers(MakeReaderContext(host));
+    if (ok && FirmwareAbove(m_CurrentRecord.Firmware, 3.09f)) { // the combined status filled it
+        const readers::CMemoryStatus& m = m_ReaderState.m_memoryStatus;
+        m_memStatus.m_nFirstPage = m.MemFirstPage;
+        m_memStatus.m_nLastPage = m.MemLastPage;
+        m_memStatus.m_nLastPageRecords = m.MemPageRecords;
+        m_memStatus.m_nRecordCount = static_cast<int>(m.MemRecordCount);
+    }
+    return ok;
+}
+
+DWORD CLogger::ReadEEWord(int address)
+{
+    CLoggerReaderHost host(*this);
+    return readers::ReadEEWord(MakeReaderContext(host), address);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The settings readers' engine: one procedure, driven by a per-model profile, that wakes a page-based logger, reads
+// its settings image (whole, or in chunks after repeated failures), decodes the image by the model's map, reads the
+// sensor-configuration pages, the EEPROM words, the sweep, the schedule and the status, works out the scan-time
+// figures and ends the exchange. The shared reads it is built from (status, memory pointers, EEPROM words, the radio
+// block and the sensor pages) are declared here too.
+//
+// Record fields as named in this code (the current CLoggerRecord): the image's sensor count is m_SensorNumRead and
+// its working copy SensorNum; the per-kind counts as read are m_SensorNum<Kind>Read and their working copies
+// SensorNum<Kind>; the registered bus devices are counted in m_BusNodeCount and m_ModbusNodeCount (read and working
+// count); the load-cell tag tables are m_ChannelFlagsA (VW sensors) and m_ChannelFlagsB (thermistors); the cache prefix
+// is m_FilePrefix; the hardware variant m_Variant; the multi-interval flag m_MultiInterval.
+//
+// Threads: worker thread only (see ReaderContext.h).
+
+#include <cstddef>
+
+#include "logger/readers/ImageMap.h"
+#include "logger/readers/ReaderContext.h"
+#include "model/SensorRecord.h"
+#include "platform/WinTypes.h"
+
+namespace readers {
+
+/// Status codes the readers post with WM_LOGGER_STATUS.
+enum ReaderStatus {
+    STATUS_PROGRESS = 8,           ///< detail: percent of the sensor records decoded
+    STATUS_SETTINGS_FAILED = 10,   ///< detail: where (ReaderFailure)
+    STATUS_IMAGE_READ_FAILED = 18, ///< detail: the new count of failed whole-image reads
+    STATUS_PAGES_FAILED = 47,      ///< the sensor page reader's own failures (details 15-17)
+};
+
+/// Details of STATUS_SETTINGS_FAILED and of the page reader's failures.
+enum ReaderFailure {
+    FAIL_DEVICE_TYPE = 1,
+    FAIL_NO_WAKE = 2,
+    FAIL_IMAGE_READ = 3,
+    // 5-14: the image map's range checks (ImageMap.h)
+    FAIL_PAGE0_ECHO = 15,
+    FAIL_PAGE0_FRAGMENT = 16,
+    FAIL_LATER_PAGE = 17,
+    FAIL_STATUS = 17,
+    FAIL_SENSOR_COUNT = 18,
+};
+
+/// One row of the scan-time table: what a sensor of that kind adds to the two sums, ms.
+struct CScanTimeRow {
+    int kind;
+    int minimumMs; ///< added to ScanTimeMin; kVWReadingTime: the VW reading time of the sensor's sweep
+    int warningMs; ///< added to ScanTimeWarning
+    bool vw;       ///< a VW sensor: ScanTimeMin is at least kScanTimeVWFloor
+};
+constexpr int kVWReadingTime = -1;
+
+/// A device type and the cache prefix it gives.
+struct CPrefixRow {
+    int deviceType;
+    const wchar_t* prefix;
+};
+
+/// Everything by which the model readers differ in the common procedure. The model readers are rows of data;
+/// what no field can say goes into the hooks (each may be null).
+struct CReaderProfile {
+    int successCode;         ///< posted (detail 0) after a successful connect-time read
+    bool postsDetails;       ///< the connect-time reader posts (10, detail) on its failures
+    bool successBeforeSleep; ///< the success code goes before "# 0" (else after it)
+    const CPrefixRow* prefixes;
+    size_t nPrefixes;
+    const wchar_t* anyTypePrefix; ///< prefix for every device type (prefixes unused); null: unknown types fail
+    const char* afterWake;        ///< command sent after "# 20" (with a 100 ms pause), or null
+    int imageLast;                ///< last logger address of the whole-image read (first is 16)
+    int chunkCount;               ///< chunks of 81 bytes at offsets 0, 80, ... of the chunked read
+    const CImageRow* map;         ///< the decode step, in decode order
+    size_t nMap;
+    const CScanTimeRow* scanTimes;
+    size_t nScanTimes;
+    int labelAddress; ///< 32 characters of the logger label; 0: none
+    /// After the decode step (extra blocks of the image); return a failure detail, or 0.
+    int (*afterDecode)(const CReaderContext& ctx);
+    /// After the sensor step (blocks that belong to the sensors); return a failure detail, or 0.
+    int (*afterSensors)(const CReaderContext& ctx);
+};
+
+/// The whole procedure. bQuiet: the remote download's refresh (posts only (18, n), no 500 ms pause before the
+/// pages, no "# 0", no success code). 1 on success, 0 on any failure (the record is then partly refreshed).
+int RunSettingsRead(CReaderContext& ctx, const CReaderProfile& profile, bool bQuiet);
+
+/// The VQ3520 family's profile (VQ3520, VQ3520B and the VQ3930 variant).
+const CReaderProfile& ProfileVQ3520();
+
+// ---- Shared reads --------------------------------------------------------------------------------------------
+
+/// Record count, last page, interval, clock and LT value: the combined status above firmware 3.09, CPU RAM and
+/// commands otherwise. 1 read, 0 failed (fields stored before the failure keep their values).
+int ReadStatus(const CReaderContext& ctx);
+/// Memory pointers: 1 read, 0 after four failed tries.
+int ReadMemoryPointers(const CReaderContext& ctx);
+/// Four EEPROM bytes as a little-endian word; 0 when the read fails or all four bytes are 0xFF.
+DWORD ReadEEWord(const CReaderContext& ctx, int address);
+/// The sensor-configuration pages: every record to the decoder of the device type (and kind), progress posts, the
+/// recount and the compressed page length. Returns the number of records the decoders handled (0 for a logger whose
+/// pages hold no sensor records), or -1 when a page read failed, the device type has no walk, the page geometry does
+/// not fit a page, or records were there and no decoder took any.
+int ReadSensorPages(const CReaderContext& ctx);
+/// The radio block of the image and the module's answers (encryption, power level, retries, module code).
+void DecodeRadioBlock(const CReaderContext& ctx, int imageBase);
+
+// ---- Vibrating-wire reading time (the scan-time sums) -----------------------------------------------------------
+
+/// Sweep time of a sweep, ms. 0 for a sweep whose words cannot describe a sweep (a frequency of 0, a decrement of 0,
+/// an end frequency below the start frequency's period count): see UsableSweep.
+int VWSweepTime(const CSweepRecord& sweep);
+int VWSettleTime(const CSweepRecord& sweep);
+/// Reading time of one VW reading, ms: sweep + Delay + (settle ? settle time : (int)(MaxCount x 1000 / f)).
+int VWReadingTime(const CSweepRecord& sweep, double reading, BOOL settle);
+/// True when a sweep's words give a finite sweep (frequencies and decrement not 0, start frequency not above the
+/// end frequency's period count).
+bool UsableSweep(const CSweepRecord& sweep);
+
+} // namespace readers
