@@ -339,7 +339,7 @@ void CCommWorker::Dispatch(DWORD code)
         RequestNext(STATE_HUB_RADIO_ADVANCED);
         break;
     case REQUEST_TERMINAL_SEND:
-        current.m_nTerminalStatus = 0;
+        logger.SetTerminalStatus(0);
         current.m_strTerminalLine.Empty();
         logger.SendTerminalCommand();
         RequestNext(STATE_TERMINAL);
@@ -396,9 +396,7 @@ void CCommWorker::Dispatch(DWORD code)
     }
     case REQUEST_SENSOR_DETECT:
         m_nDetectCount = 0;
-        for (INT_PTR i = 0; i < logger.m_SensorDetect.GetSize(); ++i) {
-            logger.m_SensorDetect.GetAt(i)->Reset();
-        }
+        logger.ResetDetectResults();
         logger.StartSensorScan();
         Post(kStatusDetectStarted, 0);
         RequestNext(STATE_SENSOR_DETECT);

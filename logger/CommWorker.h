@@ -12,8 +12,8 @@
 //
 // Files: the loop, the dispatch and the worker's own states are in CommWorker.cpp. The steps of the connection and
 // status refresh (CommWorkerConnect.cpp), download and dumps (CommWorkerDownload.cpp), remote loggers and radio
-// (CommWorkerRadio.cpp), live monitor (CommWorkerMonitor.cpp), sensor detection, bus strings and the terminal
-// (CommWorkerSpecial.cpp) each live in their own file.
+// (CommWorkerRadio.cpp), live monitor, sensor detection, bus strings and the terminal (CommWorkerMonitor.cpp) each
+// live in their own file.
 
 #include <memory>
 
@@ -231,12 +231,19 @@ private:
     void RadioStep(int state);  // 31-35, 42-46
     void RemoteStep(int state); // 36-39, 41, 47-60
 
-    // ---- Live monitor (CommWorkerMonitor.cpp) ---------------------------------------------------------------------
+    // ---- Live monitor, sensor detection, bus strings, terminal (CommWorkerMonitor.cpp) ----------------------------
     void MonitorStep(); // 29
-
-    // ---- Sensor detection, bus strings, terminal (CommWorkerSpecial.cpp) -----------------------------------------
-    void DetectStep();    // 30
+    /// One monitor line: stores its value as its channel's reading text and posts 36 with the channel; renews
+    /// monitor mode at a count of 59 or less. 1 stored (and renewed when due), 0 not (a silent window or a failed
+    /// renewal adds 1 to m_nRetry; a dropped line or one without its count adds nothing).
+    int ReadMonitorLine();
+    void DetectStep(); // 30
+    /// One detection line into its channel's record; 1 complete, 0 not (a silent window adds 1 to m_nRetry).
+    int ReadDetectLine();
     void BusStringStep(); // 66, 67
-    void TerminalStep();  // 68
-    void TadpStep();      // 69
+    /// Parses the reply buffer of the last bus command (it reads nothing from the port): 1 when it holds a usable
+    /// value (the bus result and m_nCommandResult 1), else 0; a "?" or a missing comma adds 1 to m_nRetry.
+    int ParseBusReply();
+    void TerminalStep(); // 68
+    void TadpStep();     // 69
 };

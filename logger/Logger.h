@@ -25,6 +25,10 @@
 #include <mutex>
 
 #include "comm/Serial.h"
+#include "logger/download/ChannelTable.h"        // memory download and data export
+#include "logger/download/DataRows.h"            // memory download and data export
+#include "logger/download/PackedRecordDecoder.h" // memory download and data export
+#include "logger/MonitorProtocol.h"
 #include "logger/readers/ReaderContext.h" // the settings readers' state and context
 #include "model/Calibration.h"
 #include "model/CodeTexts.h"
@@ -229,6 +233,16 @@ public:
     /// apart; 0 as soon as one command failed 4 times. count 0 sends nothing and returns 1.
     int WriteEEMulti(int address, const BYTE* pData, int count);
 
+    // ---- Memory reset and restart (LoggerClearMemory.cpp, upload/RestartCommand.cpp) -----------------------------
+
+    /// Clears the logger's memory and restarts logging: "STPL", the current record's m_strRestartCmd and "CLEAN",
+    /// then the new logging start time (EEPROM 256-262) into the current record; posts progress 25 and 50 and 33 when
+    /// done; with bClosing a page logger then gets "# 0". 1 when the three commands were accepted, 0 at the first one
+    /// refused (nothing posted then). Runs on the caller's thread: a user-interface caller holds a CSerial::PortLock.
+    int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
+    /// The restart-logging command for the device type, judged on the current record's firmware: "RL 0" or "RL 6".
+    CString RestartLoggingCommand(int deviceType) const;
+
     // ---- Identification and status queries (LoggerQueries.cpp) ---------------------------------------------------
 
     /// "SN": the serial number from index 3 into SerialNumber.
@@ -278,17 +292,80 @@ public:
     int SendRadioKeyCommand(int mode);
     int RequestRadioReport();
     int RequestRadioDefaults();
-    /// Live monitor mode on and off (CommWorkerMonitor.cpp).
+    // ---- Live monitor, sensor detection, bus strings, special modes and the terminal (LoggerMonitor.cpp) -------
+    // The worker calls these from its dispatch and its states 29, 30 and 66-69. StopMonitor is also called by three
+    // monitor pages on the user-interface thread; every sequence holds the port lock for its whole length.
+
+    /// Puts the logger into monitor mode: "# 200" (up to 3 attempts), "MN 300" (ZELK) or "MN 100", "PDT 200", the
+    /// family's monitor command (CMonitorProtocol::StartCommand); clears m_bPrecisionChanged and notes the family.
+    /// 1 when the port is open (no reply is read), else 0.
     int StartMonitor();
+    /// Ends monitor mode with the stop sequence of the family it was started for (or of the connected family: types
+    /// 6, 7, 11, 12, 13, 15, 16, 18, 19, 23, 24, 26, 27; any other sends nothing and returns 0): an empty line up to 5
+    /// times until "Stop" comes, the pending display-precision write (flag cleared on success) and pick-table write
+    /// (VQ3460 with MonitorPick; flag cleared on success), "PDT 40" (VQ3460) or "PDT 10", "# 0" after a write. 1.
     int StopMonitor();
-    /// Special modes and bus strings (CommWorkerSpecial.cpp).
+    /// Renews monitor mode after a line whose count fell to 59 or less (CMonitorProtocol::RenewCommand; the VQ3460,
+    /// VQ3690 and VQ3810 stop first). windowMs: the line window (the VQ3810's reply window). 1 when the command's
+    /// exchange succeeded.
+    int RenewMonitor(int windowMs);
+    /// The single-channel logger's reading ("M 1"): the VW text into m_MonitorText1 and reading text 0 ("----" with no
+    /// reply, "RANGE_ERR" outside m_MonitorMin..m_MonitorMax), the thermistor text into m_MonitorText2 and reading
+    /// text 1; posts 36/0 to the main dialog and the Status tab. 1 read, 0 no reply (nothing posted).
+    int ReadMonitorValue();
+    /// What the monitor command depends on, from the records, the pages' selections and the settings.
+    CMonitorSelection MonitorSelection() const;
+
+    /// Factory resets: "#" three times, "# 20", "STPL", then "WSC 0" (and "IPIA 0 0 3" for the VQ5280) or, in the
+    /// older form, the model's channel-type string. Reboot: "#" three times, "# 20", "BOOT 1", then posts 33. Sensor
+    /// scan: "#", "# 20", "TSC". No reply is read; 1 when the port is open, else 0.
     int FactoryReset();
     int FactoryResetOld();
     int RebootLogger();
     int StartSensorScan();
+    /// Bus commands: two empty exchanges to wake the logger, then "IPIDA" (its exchange result) or "IPIA row serial
+    /// config" (500 ms after); the reply stays in m_replyBuffer for ParseBusResult.
     int SendIpida();
     void SendIpia(int row, int serial, int config);
+    /// Parses m_replyBuffer as a bus command reply (CMonitorProtocol::ParseBusReply): 1 usable (the value in the bus
+    /// result, m_nCommandResult 1); 0 otherwise, a "?" or a missing comma adding 1 to *pRetry.
+    int ParseBusResult(int* pRetry);
+    /// A copy of the value text of the last bus command reply (any thread).
+    CString GetBusResult() const;
+
+    /// Stores a detection line's fields, as far as the line reached (DetectLineResult), into its channel's record
+    /// under the lock; 1 when the line was complete (then the updated flag and the match are set last), else 0.
+    int StoreDetectLine(const CDetectLine& line, int reached);
+    /// Match and updated flag of every detection record := 0, under the lock (the other fields keep their values).
+    void ResetDetectResults();
+    /// A copy of a channel's detection record (any thread); returns its updated flag (FALSE outside 0-169).
+    BOOL GetDetectResult(int channel, CDetectLine* line, int* match) const;
+
+    /// Terminal: the window sets the command before it posts 0x7005; the worker empties the receive buffer, removes
+    /// CR and LF from the command, upper-cases it in place and sends it with the character pause (500 ms after).
+    /// 1 when the port is open, else 0.
     int SendTerminalCommand();
+    /// One terminal read (the first bytes within 1200 ms): CR completes a line into the record's terminal lines, every
+    /// other byte goes to the line being assembled. 1 when bytes came, else 0.
+    int ReadTerminalReply();
+    void SetTerminalCommand(const CString& cmd);
+    CString GetTerminalCommand() const;
+    /// Moves the completed terminal lines into out (any thread).
+    void TakeTerminalLines(CStringArray& out);
+    /// The terminal status word (0 started, 1 data on the last read, 2 waiting, 3 finished), under the lock.
+    void SetTerminalStatus(int status);
+    int GetTerminalStatus() const;
+
+    /// Settings the application copies here: MonitorPick (the VQ3460 monitors its picked sensors) and
+    /// MonitorVQBusList (the VQ3690 monitors all nodes).
+    std::atomic<int> m_bMonitorPick{0};
+    std::atomic<int> m_bMonitorVQBusList{0};
+    /// The device type monitor mode was last started for, -1 when it has been stopped since.
+    std::atomic<int> m_nMonitorStartedType{-1};
+
+    /// Tests: the window that receives WM_LOGGER_STATUS without a worker thread (null: none).
+    void SetMainWndForTest(CWnd* pWnd);
+    // ---- End of the monitor block -----------------------------------------------------------------------------
 
     // ---- Settings readers (logger/readers/) ------------------------------------------------------------------
     // Worker thread only, with the port open and the logger identified; they fill m_CurrentRecord, the four sensor
@@ -417,6 +494,10 @@ public:
     std::atomic<int> m_nCommandResult{0};      ///< special commands: the dialog sets 0, the worker 1 done / 2 failed
     std::atomic<int> m_bBootloaderNotified{0}; ///< status 45 (bootloader) posted for the current attempt
     std::atomic<float> m_fCalValues[3] = {1.0f, 1.0f, 1.0f}; ///< float copies of m_dCal1-3 for the monitor pages
+    /// Load-cell readings by LCtag: vibrating wire and temperature (the load-cell monitor page writes them, the graph
+    /// window reads them; both on the user-interface thread).
+    double m_adLoadCellVW[10] = {};
+    double m_adLoadCellTemp[10] = {};
 
     // Selections the pages set before they post a request (read by the worker after it took the mailbox).
     int m_nMonitorGroup = 0;                    ///< first channel of the 40-channel logger's monitor group
@@ -462,6 +543,69 @@ public:
     CWinThread* m_pWorkerThread = nullptr; ///< the thread object (kept while the thread runs)
     HANDLE m_hWorkerThread = nullptr;      ///< its handle
 
+    // ==== Memory download and data export (logger/download/) =====================================================
+    // Worker thread only, one download at a time: the decoder with its record list and output files, the compressed
+    // reply buffer, the RECORD counters and the download's last error text belong to the running download.
+
+    /// Reads the memory pointers from CPU RAM after waking the logger ("#", "#", "# 20"): first page (RAM 0-1), last
+    /// page (2-3), a status byte (4), the record count (8-11, above 1000000 stored as 0) and the counter at 23
+    /// (negative or above 2000000000 stored as 0) into the current record. 1 valid; -1 read but a page lies outside
+    /// 0..8192 or the count is negative (both pages -1); 0 a read failed (outputs read before it keep their values).
+    int ReadMemoryPointersFromRam(int* pFirst, int* pLast, int* pStatus);
+    /// The same reads without the wake-up commands.
+    int ReadMemoryPointersQuiet(int* pFirst, int* pLast, int* pStatus);
+    /// The start pointer (RAM 0-3) and the end pointer (4-7) minus 1; both 0 first. 1 read, 0 a read failed.
+    int ReadRecordPointers(long* pFirst, long* pLast);
+    /// The 4 bytes at CPU RAM 27 as a little-endian number into the current record's m_nRamCounter; 1 read, 0 failed.
+    int ReadRamWord27();
+
+    /// Checks the record layout of the current record against a memory page before a download: record length,
+    /// records per page and channel counts. 1 when a page's records fit; 0 with the reason in m_strDownloadError.
+    int CheckDownloadGeometry();
+    /// Reads a run of pages plainly ("RPM"/"RPB"; a partly filled last page from the page buffer, "RBB 1"), decodes
+    /// each page's records and writes their rows, page by page. lastPageRecords 0: every page of the run is full.
+    /// 1 when every page was read, decoded and its CSV rows written; 0 otherwise (rows already written stay).
+    int DownloadPages(int firstPage, int pageCount, int lastPageRecords);
+    /// The same with compressed reads ("RPRC") of the full pages; a partly filled last page is read plainly.
+    int DownloadPagesCompressed(int firstPage, int pageCount, int lastPageRecords);
+    /// Empties the record list and decodes recordCount records (below 1: records per page) of one 528-byte page,
+    /// from byte 3 (byte 0 with recordsAtStart). Returns the number decoded (0 when the layout does not fit a page).
+    int ParseMemoryPage(const BYTE* pPage, int recordCount, int recordsAtStart);
+    /// Expands a compressed stream into whole records of 3m + 8 bytes; never writes past destCapacity (a stream that
+    /// would is cut there) and never reads past srcLength. Returns the bytes written, *pRecords the records.
+    int ExpandCompressedRecords(const BYTE* pSrc, int srcLength, BYTE* pDest, int destCapacity, int* pRecords) const;
+    /// Mask bytes of one compressed record for channel count m and channel capacity n.
+    int RecordMaskBytes(int m, int n) const;
+    /// Decodes one record of length bytes into m_record and appends a copy to the decoder's record list; 1.
+    int DecodeRecord(const BYTE* pRecord, int length, int index);
+
+    /// Creates the CSV file (and the TOA5 file when chosen) and writes the metadata block. 1 when the CSV file was
+    /// created and its block written; 0 otherwise (m_strDownloadError says why).
+    int WriteCsvFileHeader();
+    /// The channel table of the VW/TH loggers (types 6, 7, 12, 15 other than variant 2, and 8). 1 written; 0 when
+    /// the CSV file is not open or a write failed (counters then unchanged).
+    int WriteCsvChannelTableVW();
+    /// The channel table engine that every family's writer calls with its table.
+    int WriteChannelTable(const CChannelTableSpec& spec);
+    /// The rows of the decoder's record list (recordCount below 1: records per page) to the CSV file, flushed after
+    /// the last. 1 written; 0 when the file is not open, a record is missing or a write failed.
+    int WriteCsvRecords(int recordCount, int page);
+    /// The same rows in the TOA5 layout to the TOA5 file.
+    int WriteToa5Records(int recordCount, int page);
+
+    /// What the record decoder and the row writers read of the current record and the sensor lists.
+    CRecordDecodeSettings MakeDecodeSettings() const;
+    CRowContext MakeRowContext();
+
+    CPackedRecordDecoder m_decoder;          ///< value decoders, the page's records, the CSV and TOA5 files
+    CMemoryRecord m_record;                  ///< the record being decoded
+    std::unique_ptr<BYTE[]> m_compBuffer{new BYTE[COMP_BUFFER_SIZE]()}; ///< compressed page replies
+    int m_nCsvRecordNumber = 0;              ///< RECORD of the last CSV row
+    int m_nToa5RecordNumber = 0;             ///< RECORD of the last TOA5 row
+    CTime m_timeNow;                         ///< the handheld's time as the CSV header read it
+    CString m_strDownloadError;              ///< why the last download step failed (for the user)
+    // ==== End of memory download and data export ==================================================================
+
 private:
     friend class CCommWorker;
     class CSensorListSource;
@@ -494,4 +638,13 @@ private:
     bool m_bWorkerEnded = false;
     // Called by the thread procedure when it has finished with this object.
     void WorkerEnded();
+
+    // ---- Monitor block (LoggerMonitor.cpp) ----
+    void SendMonitorCommand(const CMonitorCommand& cmd);
+    void WakeForBusCommand();
+    void WakeForReset(int hashes, DWORD wakePauseMs);
+    /// Guards the detection records' fields, the bus result, the terminal command, lines and status word.
+    mutable std::mutex m_SpecialLock;
+    CString m_strBusResult;   ///< value text of the last bus command reply
+    CString m_strTerminalCmd; ///< the terminal window's command
 };

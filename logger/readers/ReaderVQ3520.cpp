@@ -84,8 +84,9 @@ const CReaderProfile kProfileVQ3520 = {
     Count(kPrefixesVQ3520),
     nullptr,
     nullptr, // nothing after "# 20"
-    1024,    // whole image 16-1024
-    13,      // chunks at offsets 0 ... 960
+    nullptr,
+    1024, // whole image 16-1024
+    13,   // chunks at offsets 0 ... 960
     kMapVQ3520,
     Count(kMapVQ3520),
     kScanTimesVQ3520,

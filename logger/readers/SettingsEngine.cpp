@@ -71,8 +71,9 @@ bool WakeStep(const CReaderContext& ctx, const CReaderProfile& p)
     ctx.Pause(kWakePauseMs);
     serial.SendCmdStr(L"# 20", 1, 0);
     ctx.Pause(kWakePauseMs);
-    if (p.afterWake) {
-        serial.SendCmdStr(CString(p.afterWake), 1, 0);
+    const char* after = (serial.m_bRadioLink && p.afterWakeRadio) ? p.afterWakeRadio : p.afterWake;
+    if (after) {
+        serial.SendCmdStr(CString(after), 1, 0);
         ctx.Pause(kAfterWakeCommandPauseMs);
     }
     return true;

@@ -68,6 +68,7 @@ struct CReaderProfile {
     size_t nPrefixes;
     const wchar_t* anyTypePrefix; ///< prefix for every device type (prefixes unused); null: unknown types fail
     const char* afterWake;        ///< command sent after "# 20" (with a 100 ms pause), or null
+    const char* afterWakeRadio;   ///< the same on the radio link; null: afterWake there too
     int imageLast;                ///< last logger address of the whole-image read (first is 16)
     int chunkCount;               ///< chunks of 81 bytes at offsets 0, 80, ... of the chunked read
     const CImageRow* map;         ///< the decode step, in decode order

@@ -301,7 +301,7 @@ TEST_F(WorkerWindowTest, Notices_ReachTheWindowOnTheUserInterfaceThreadInOrder)
     const DWORD uiThread = GetCurrentThreadId();
     logger.SetStatusWnd(&wnd);
     logger.StartWorker(&wnd);
-    // A factory reset that cannot be done: progress window, started, failed - in this order, and never "done".
+    // A factory reset: progress window, started, done - in this order, and never "failed" (the port is open).
     ASSERT_EQ(1, logger.PostRequest(REQUEST_FACTORY_RESET));
     auto seen = [&](WPARAM code, LPARAM detail) {
         for (const auto& e : wnd.m_entries)
@@ -316,7 +316,7 @@ TEST_F(WorkerWindowTest, Notices_ReachTheWindowOnTheUserInterfaceThreadInOrder)
                 return true;
         return false;
     };
-    platform::test::Run(20000, [&] { return seen(21, 0) && anyNotice(); });
+    platform::test::Run(20000, [&] { return seen(21, 100) && anyNotice(); });
     std::vector<std::pair<WPARAM, LPARAM>> status;
     for (const auto& e : wnd.m_entries) {
         EXPECT_EQ(uiThread, e.thread);
@@ -330,8 +330,8 @@ TEST_F(WorkerWindowTest, Notices_ReachTheWindowOnTheUserInterfaceThreadInOrder)
         ++i;
     ASSERT_LT(i + 2, status.size());
     EXPECT_EQ(std::make_pair(WPARAM(21), LPARAM(1)), status[i + 1]);
-    EXPECT_EQ(std::make_pair(WPARAM(21), LPARAM(0)), status[i + 2]);
-    EXPECT_FALSE(seen(21, 100));
+    EXPECT_EQ(std::make_pair(WPARAM(21), LPARAM(100)), status[i + 2]);
+    EXPECT_FALSE(seen(21, 0));
     EXPECT_TRUE(notified); // the port-closed notices reach the Status tab's window too
 
     // Connect: "connecting" to the main dialog and notice 0 to the Status tab.

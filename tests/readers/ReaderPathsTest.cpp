@@ -79,6 +79,26 @@ TEST_F(ReaderPathsTest, WholeReadFailures_CountUpAndSwitchToChunks)
     EXPECT_EQ(ImageReads().size(), 13u);
 }
 
+TEST_F(ReaderPathsTest, SensorPages_InFourFragmentsAfterTwoFailedWholeReads)
+{
+    sim::SimSettingsFixture f = Fixture();
+    f.sensors.push_back(SimSensorRecord::VW("Pile 2", 0.5f, 2));
+    f.sensors.push_back(SimSensorRecord::VW("Pile 3", 0.5f, 3));
+    Use(f, DEVICE_VQ3520);
+    sim.InjectFault("RPB 0", sim::SimFault::NoReply(), 2);
+    EXPECT_EQ(0, Read());
+    EXPECT_EQ(0, Read());
+    EXPECT_EQ(parts.state.m_nSensorPageFailures, 2);
+    EXPECT_EQ(host.Posts(), Posts{}); // whole reads of page 0 fail silently
+    sim.ClearCommands();
+    ASSERT_EQ(1, Read());
+    const std::vector<std::string> expected = {"RPB 0 0 83", "RPB 0 84 107", "RPB 0 108 18B", "RPB 0 18C 20F",
+                                               "RPB 1 0 83", "RPB 1 84 107", "RPB 1 108 18B", "RPB 1 18C 20F"};
+    EXPECT_EQ(CommandsStarting("RPB"), expected);
+    ASSERT_EQ(parts.sensorsRead.GetSize(), 4);
+    EXPECT_EQ(parts.sensorsRead[3]->SensorLabel, L"Pile 3");
+}
+
 TEST_F(ReaderPathsTest, RadioBlock_ModuleAnswersAndImageFields)
 {
     sim::SimSettingsFixture f = Fixture();

@@ -161,7 +161,7 @@ private:
 };
 
 constexpr int kSimPort = 43;
-constexpr double kClockScale = 20.0;
+constexpr double kClockScale = 2.0;
 
 /// A reader context whose CSerial talks to a simulated VQ3520-family logger.
 class SimReaderTest : public ::testing::Test {

@@ -514,7 +514,9 @@ struct SimLogger::Impl {
         std::lock_guard<std::recursive_mutex> g(lock);
         LogLine(l);
         SimFault fault = TakeFault(l);
-        if (l.empty()) {
+        // An empty line answers with the banner unless a handler was registered for the empty keyword (a logger in
+        // monitor mode answers it otherwise).
+        if (l.empty() && commands.find(std::string()) == commands.end()) {
             if (fault.unplug) {
                 CloseLine();
             } else if (!fault.noReply) {

@@ -300,7 +300,8 @@ public:
 
     // --- extension: later subsystems add their commands ---
     /// Adds or replaces the handler of a keyword (upper case). payloadSize, when set, makes the simulator take binary
-    /// bytes after the line before it calls the handler.
+    /// bytes after the line before it calls the handler. The empty keyword takes the empty line (instead of the
+    /// banner; the handler may answer the banner itself).
     void RegisterCommand(const std::string& keyword, SimHandler handler, SimPayloadSize payloadSize = nullptr);
 
     /// Image access for handlers (simulator thread, image lock held): the memory's bytes.

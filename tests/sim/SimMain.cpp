@@ -13,6 +13,7 @@
 
 #include "platform/Clock.h"
 #include "tests/sim/SimLogger.h"
+#include "tests/sim/SimMonitor.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "morvane-sim: %s\n", logger.LastError().c_str());
         return 1;
     }
+    sim::SimMonitor monitor(logger); // monitor mode, sensor scan and the special commands
     logger.SetBootloader(bootloader);
     logger.EnableRadioModule(radio);
     logger.SetBaudPacing(baud);

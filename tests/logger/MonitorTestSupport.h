@@ -1,0 +1,180 @@
+#pragma once
+// A CLogger whose CSerial is open on the simulated logger (with its monitor mode and special commands), a worker
+// driven pass by pass on the test thread, and a window that records the worker's status posts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "logger/CommWorker.h"
+#include "logger/Logger.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/SerialPort.h"
+#include "platform/TestDriver.h"
+#include "platform/Window.h"
+#include "tests/sim/SimLogger.h"
+#include "tests/sim/SimMonitor.h"
+
+namespace monitortest {
+
+constexpr int kSimPort = 43; ///< COM number mapped to the simulator's pseudo-terminal
+constexpr double kClockScale = 5.0;
+/// For the tests whose result depends on a reply arriving within one exchange's window.
+constexpr double kSlowClockScale = 2.0;
+/// ms (platform clock) a check waits for commands the code sent without reading a reply.
+constexpr int kCommandWaitMs = 5000;
+
+/// Records WM_LOGGER_STATUS and WM_LOGGER_NOTIFY posts (user-interface thread: the test thread).
+class CRecordingWnd : public CWnd {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> m_status;
+    std::vector<std::pair<WPARAM, LPARAM>> m_notify;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LOGGER_STATUS)
+            m_status.emplace_back(wParam, lParam);
+        else if (message == WM_LOGGER_NOTIFY)
+            m_notify.emplace_back(wParam, lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+    int CountStatus(WPARAM code, LPARAM detail) const
+    {
+        return static_cast<int>(std::count(m_status.begin(), m_status.end(), std::make_pair(code, detail)));
+    }
+    int CountStatusCode(WPARAM code) const
+    {
+        return static_cast<int>(std::count_if(m_status.begin(), m_status.end(),
+                                              [code](const std::pair<WPARAM, LPARAM>& p) { return p.first == code; }));
+    }
+};
+
+class MonitorTest : public ::testing::Test {
+protected:
+    /// Starts the simulator as model (a SimModels() name) and opens the logger's port on it.
+    void Open(const std::string& model, int deviceType, double clockScale = kClockScale)
+    {
+        platform::SetClockScale(clockScale);
+        platform::test::Install();
+        sim = std::make_unique<sim::SimLogger>(model);
+        monitor = std::make_unique<sim::SimMonitor>(*sim);
+        ASSERT_TRUE(sim->Start()) << sim->LastError();
+        platform::SetComPortPathForTest(kSimPort, sim->SlavePath());
+        logger = std::make_unique<CLogger>();
+        ASSERT_EQ(1, logger->m_Serial.OpenPort(kSimPort, 115200)) << logger->m_Serial.m_strError.ToUtf8();
+        logger->m_Serial.m_nDeviceType = deviceType;
+        logger->m_Serial.m_bConnected = 1;
+        logger->m_Serial.m_nMonitorTimeout = 1200;
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"monitor test", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        logger->SetMainWndForTest(&wnd);
+        logger->SetStatusWnd(&wnd);
+        worker.m_pLogger = logger.get();
+    }
+
+    void TearDown() override
+    {
+        if (logger) {
+            logger->m_Serial.m_bStop = 0;
+            logger->m_Serial.ClosePort();
+        }
+        if (wnd.GetSafeHwnd())
+            wnd.DestroyWindow();
+        monitor.reset();
+        if (sim)
+            sim->Stop();
+        platform::SetComPortPathForTest(kSimPort, "");
+        platform::SetClockScale(1.0);
+    }
+
+    /// Makes state the current and next state of the worker.
+    void Enter(int state)
+    {
+        logger->m_Serial.m_nState = state;
+        worker.m_nNextState = state;
+        worker.m_bStateChanged = 1;
+    }
+
+    /// Puts a request into the mailbox as a page would and runs one pass, which dispatches it.
+    void Request(DWORD code)
+    {
+        logger->m_bWorkerRunning = 1;
+        ASSERT_EQ(1, logger->PostRequest(code));
+        worker.Pass();
+        Deliver();
+    }
+
+    /// Runs passes until done() or n passes; delivers the posts after each.
+    bool Passes(int n, const std::function<bool()>& done = nullptr)
+    {
+        for (int i = 0; i < n; ++i) {
+            worker.Pass();
+            Deliver();
+            if (done && done())
+                return true;
+        }
+        return done ? done() : true;
+    }
+
+    void Deliver() { platform::PumpMessages(0); }
+
+    int State() const { return logger->m_Serial.m_nState; }
+
+    /// Index of the first command line beginning with prefix at or after from; -1 when none.
+    int Find(const std::string& prefix, int from = 0) const
+    {
+        const std::vector<std::string> lines = sim->Commands();
+        for (int i = std::max(0, from); i < static_cast<int>(lines.size()); ++i)
+            if (lines[static_cast<size_t>(i)].rfind(prefix, 0) == 0)
+                return i;
+        return -1;
+    }
+    int Count(const std::string& line) const
+    {
+        const std::vector<std::string> lines = sim->Commands();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    /// True when the commands arrived in this order (each exactly as given), others in between allowed. Waits first
+    /// for the last of them: commands sent without a reply may still be on their way.
+    bool InOrder(const std::vector<std::string>& expected) const
+    {
+        if (!expected.empty())
+            sim->WaitForCommand(expected.back(), kCommandWaitMs);
+        const std::vector<std::string> lines = sim->Commands();
+        size_t k = 0;
+        for (const std::string& l : lines)
+            if (k < expected.size() && l == expected[k])
+                ++k;
+        return k == expected.size();
+    }
+    std::string Commands() const
+    {
+        std::string all;
+        for (const std::string& l : sim->Commands())
+            all += "[" + l + "]";
+        return all;
+    }
+
+    /// A sensor record added to list (the fixture owns it).
+    CSensorRecord* AddSensor(CSensorRecordList& list, int kind)
+    {
+        owned.push_back(std::make_unique<CSensorRecord>());
+        owned.back()->SensorType = kind;
+        list.Add(owned.back().get());
+        return owned.back().get();
+    }
+
+    std::vector<std::unique_ptr<CSensorRecord>> owned;
+    std::unique_ptr<sim::SimLogger> sim;
+    std::unique_ptr<sim::SimMonitor> monitor;
+    std::unique_ptr<CLogger> logger;
+    CCommWorker worker;
+    CRecordingWnd wnd;
+};
+
+} // namespace monitortest
