@@ -825,6 +825,18 @@ int CCommWorker::RefreshStatus()
             }
             serial.m_bConnected = 1;
         }
+    } else if (type == DEVICE_VQ3170 && logger.m_bMonitorMode) {
+        // The single-channel logger in monitor mode: one live value on every other pass. Two misses in a row make
+        // the next pass poll the logger.
+        if (logger.ReadMonitorValue()) {
+            m_nRetry = 0;
+        } else if (m_nRetry >= 1) {
+            m_nRetry = 0;
+            m_nPassCount = kPollPassesCable + 1;
+        } else {
+            m_nPassCount = 0;
+            ++m_nRetry;
+        }
     }
     ++m_nPassCount;
     return 0;
