@@ -27,6 +27,7 @@
 #include "comm/Serial.h"
 #include "logger/download/ChannelTable.h"        // memory download and data export
 #include "logger/download/DataRows.h"            // memory download and data export
+#include "logger/download/MemoryDump.h"          // memory dump files
 #include "logger/download/PackedRecordDecoder.h" // memory download and data export
 #include "logger/MonitorProtocol.h"
 #include "logger/readers/ReaderContext.h" // the settings readers' state and context
@@ -587,6 +588,27 @@ public:
     int m_nToa5RecordNumber = 0;             ///< RECORD of the last TOA5 row
     CTime m_timeNow;                         ///< the handheld's time as the CSV header read it
     CString m_strDownloadError;              ///< why the last download step failed (for the user)
+
+    // ---- The download in the worker and the memory dumps (logger/CommWorkerDownload.cpp) ----
+    /// Stops logging ("STPL"), restarts it with pRecord->m_strRestartCmd and clears the memory ("CLEAN"), then takes
+    /// the new start time from EEPROM 256-261 into the current record; with bClosing ends the exchange ("# 0") for
+    /// the loggers that keep one open. Holds the port lock for the whole sequence (any thread). 1 when the three
+    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it).
+    int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
+    /// Writes the channel table of the connected logger's family (chosen by device type and variant); 0 with the
+    /// reason in m_strDownloadError when the family has no table.
+    int WriteCsvChannelTableForDevice();
+    /// The alarm log of the ZELK loggers: its heading, and one entry read from RAM and appended as a CSV line.
+    int WriteAlarmLogHeader();
+    int WriteAlarmLogEntry(int address, int size);
+    int m_nAlarmCount = 0;     ///< alarm-log entries (ZELK loggers), signed 16-bit
+    int m_nAlarmEntrySize = 0; ///< bytes per alarm-log entry
+    int m_nAlarmLogAddress = 0; ///< RAM address of the first alarm-log entry
+    /// The application's "data downloaded" flag (CMainApp::m_bDataDownloaded), set by the application before the
+    /// worker starts; the worker sets it to 1 after a completed download and 0 after a single-channel dump. Null: none.
+    std::atomic<BOOL>* m_pDataDownloaded = nullptr;
+    std::atomic<double> m_dProgress{0.0}; ///< percent of the current download done, 0.0-100.0 (worker writes)
+    CMemoryDumpFile m_memDump;            ///< the memory dump's folder, serial text and file (worker)
     // ==== End of memory download and data export ==================================================================
 
 private:
