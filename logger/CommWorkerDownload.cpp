@@ -810,7 +810,8 @@ void CCommWorker::DumpPageLogger(int state)
         const int length =
             serial.CmdSendNoCRbackAsterixAtEnd(CString(L"INFO"), logger.m_replyBuffer, kInfoReplyMs, REPLY_BUFFER_SIZE);
         if (length > 0) {
-            const int bytes = std::min(length, REPLY_BUFFER_SIZE);
+            // The reply as received and the "*" the exchange put after it.
+            const int bytes = std::min(length + 1, REPLY_BUFFER_SIZE);
             if (!dump.WriteRawBytes(reinterpret_cast<const BYTE*>(logger.m_replyBuffer), bytes)) {
                 failedWrite();
                 return;
