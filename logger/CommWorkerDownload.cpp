@@ -1,6 +1,5 @@
 // Memory download and memory dumps in the worker: pointers, CSV header and channel table, page blocks, alarm log,
-// closing the files; the single-channel and page dumps; the page-count read. Also CLogger::ClearMemory, the memory
-// reset after an Overwrite answer.
+// closing the files; the single-channel and page dumps; the page-count read.
 //
 // A download that does not complete (a cancel, a read that keeps failing, a lost port) keeps what it wrote: its CSV
 // file is flushed, closed and renamed with "_incomplete" before its extension, so the user can tell it from a whole
@@ -92,22 +91,13 @@ constexpr int kPaddedLength = 4096;
 constexpr int kPageBytes = 528;
 constexpr DWORD kInfoReplyMs = 5000;
 
-// ClearMemory's replies and pauses.
-constexpr int kClearReplyMs = 1200;
-constexpr DWORD kAfterStopMs = 200;
-constexpr DWORD kAfterRestartMs = 500;
-constexpr DWORD kAfterCleanMs = 500;
-constexpr DWORD kAfterStartTimeMs = 200;
-constexpr DWORD kAfterSleepCommandMs = 500;
-constexpr long kEeStartTime = 256;
 
 bool IsZelk(int type)
 {
     return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
 }
 
-// The families whose memory is downloaded page by page (and whose exchange ClearMemory ends with "# 0", with the
-// single-channel logger).
+// The families whose memory is downloaded page by page.
 bool IsDownloadFamily(int type)
 {
     switch (type) {
@@ -128,11 +118,6 @@ bool IsDownloadFamily(int type)
     default:
         return false;
     }
-}
-
-bool EndsExchangeAfterClear(int type)
-{
-    return type == DEVICE_VQ3170 || IsDownloadFamily(type);
 }
 
 bool UseUsbPortTest()
@@ -919,44 +904,4 @@ void CCommWorker::PageCountStep()
         m_nPagesFailed += kBlockPages;
     }
     m_nPagesTotal += kBlockPages;
-}
-
-// ---- The memory reset after Overwrite ----------------------------------------------------------------------------
-
-int CLogger::ClearMemory(CLoggerRecord* pRecord, BOOL bClosing)
-{
-    if (pRecord == nullptr)
-        return 0;
-    CSerial::PortLock lock(m_Serial);
-    char reply[REPLY_BUFFER_SIZE] = {};
-    NotifyMain(WM_LOGGER_STATUS, kStatusTaskProgress, 25);
-    if (!m_Serial.CmdSend(_T("STPL"), reply, kClearReplyMs))
-        return 0;
-    PauseUnlessStopped(kAfterStopMs);
-    m_pUploadRecord = pRecord;
-    NotifyMain(WM_LOGGER_STATUS, kStatusTaskProgress, 50);
-    if (!m_Serial.CmdSend(pRecord->m_strRestartCmd, reply, kClearReplyMs))
-        return 0;
-    PauseUnlessStopped(kAfterRestartMs);
-    if (!m_Serial.CmdSend(_T("CLEAN"), reply, kClearReplyMs))
-        return 0;
-    PauseUnlessStopped(kAfterCleanMs);
-
-    // The logger starts logging anew: its start time, with fields out of range replaced as the settings read does.
-    BYTE t[7] = {};
-    if (m_Serial.CmdReadBinary(kEeStartTime, kEeStartTime + 6, t, static_cast<int>(sizeof(t)))) {
-        const int month = (t[1] == 0 || t[1] > 12) ? 1 : t[1];
-        const int day = (t[2] == 0 || t[2] > 31) ? 1 : t[2];
-        const int hour = t[3] > 23 ? 0 : t[3];
-        const int minute = t[4] > 59 ? 0 : t[4];
-        const int second = t[5] > 59 ? 0 : t[5];
-        m_CurrentRecord.TimeStart = CTime(2000 + t[0], month, day, hour, minute, second);
-    }
-    PauseUnlessStopped(kAfterStartTimeMs);
-    NotifyMain(WM_LOGGER_STATUS, kStatusCloseProgress, 0);
-    if (bClosing && EndsExchangeAfterClear(m_Serial.m_nDeviceType)) {
-        m_Serial.SendCmdStr(_T("# 0"), TRUE, FALSE);
-        PauseUnlessStopped(kAfterSleepCommandMs);
-    }
-    return 1;
 }

@@ -604,11 +604,6 @@ public:
     CString m_strDownloadError;              ///< why the last download step failed (for the user)
 
     // ---- The download in the worker and the memory dumps (logger/CommWorkerDownload.cpp) ----
-    /// Stops logging ("STPL"), restarts it with pRecord->m_strRestartCmd and clears the memory ("CLEAN"), then takes
-    /// the new start time from EEPROM 256-261 into the current record; with bClosing ends the exchange ("# 0") for
-    /// the loggers that keep one open. Holds the port lock for the whole sequence (any thread). 1 when the three
-    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it).
-    int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
     /// Writes the channel table of the connected logger's family (chosen by device type and variant); 0 with the
     /// reason in m_strDownloadError when the family has no table.
     int WriteCsvChannelTableForDevice();
