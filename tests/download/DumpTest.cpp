@@ -210,3 +210,17 @@ TEST_F(DumpTest, SingleChannelTextDumpHoldsEverySection)
     EXPECT_EQ(expected.size(), file.size());
     EXPECT_EQ("", FirstDifference(expected, file));
 }
+
+// Twenty failed flash blocks: "Binary Read Error (1).", then the dump is reported as failed and no file is written.
+TEST_F(DumpTest, SingleChannelDumpWithAFailedBlockIsNotWritten)
+{
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
+    simLogger.InjectFault("RSB", sim::SimFault::BadCheckByte(), 20);
+    Enter(STATE_DUMP_SINGLE);
+    EXPECT_EQ(STATE_RESET, RunUntilLeft(5));
+    EXPECT_EQ(1, wnd.Status(kStatusResult, 11));
+    EXPECT_EQ(1, wnd.Status(kStatusResult, 17));
+    EXPECT_EQ(0, wnd.Status(kStatusResult, 20));
+    EXPECT_FALSE(logger.m_memDump.IsOpen());
+    EXPECT_TRUE(logger.m_memDump.m_file.GetDataFileName().IsEmpty());
+}
