@@ -183,9 +183,18 @@ private:
     int RefreshStatus();
 
     // ---- Download and dumps (CommWorkerDownload.cpp) --------------------------------------------------------------
-    void DownloadStart();         // 6 (page loggers)
-    void DownloadSingleChannel(); // 6 (single-channel logger)
-    void ReadNextBlock();         // 7
+    void DownloadStart();        // 6 (page loggers)
+    void SingleChannelDownloadStep(); // 6 (single-channel logger): download, question, Overwrite, completion
+    /// Reads the single-channel memory between its pointers, decodes it and writes the data file: 1 done; 0 on
+    /// failure (a result was posted) or cancel (CommWorkerSingleChannel.cpp).
+    int DownloadSingleChannel();
+    /// One stretch of the single-channel read plan into m_buffer at *pPos: 1 read; 0 failed (result posted) or
+    /// cancelled. blocksBefore and totalBlocks give the progress; failBlock and failTail the result numbers.
+    int ReadSingleChannelStretch(const CSingleChannelReadPlan::Stretch& stretch, int* pPos, int* pBlocksDone,
+                                 int totalBlocks, BOOL bPauseOnTailFailure, LPARAM failBlock, LPARAM failTail);
+    /// Cancel pressed: clears the flag and returns true.
+    bool TakeCancel();
+    void ReadNextBlock();        // 7
     /// The next read of the download window, at most blockSize pages (never the last page with others): 1 when pages
     /// were read or skipped; 0 when the read failed (m_nRetry counts it). Rows of pages read before a failure inside
     /// the run are kept and those pages count as done, so no row is written twice.
@@ -197,8 +206,6 @@ private:
     /// A download or dump that is left: flushes and closes the open data files, the CSV file renamed to show that it
     /// is incomplete.
     void AbandonDownloadFiles();
-    /// Cancel pressed: clears the flag and returns true.
-    bool TakeCancelRequest();
     /// State 1, or 0 on the radio link.
     int ResetOrReopen() const;
     /// The dumps' steps (CommWorkerDownload.cpp).
@@ -206,10 +213,10 @@ private:
     void DumpSingleSection(int state);
     void DumpPageLogger(int state);
     void DumpReconnect();
-    void DownloadAlarmLog();      // 8
-    void DownloadClose();         // 9
-    void DumpStep(int state);     // 10-18, 61
-    void PageCountStep();         // 27
+    void DownloadAlarmLog();     // 8
+    void DownloadClose();        // 9
+    void DumpStep(int state);    // 10-18, 61
+    void PageCountStep();        // 27
     /// The dump file of a page-logger dump (request 0x20000): 1 created, 0 not.
     int CreateDumpFile();
 

@@ -159,11 +159,6 @@ int CCommWorker::ResetOrReopen() const
     return m_pLogger->m_Serial.m_bRadioLink ? STATE_OPEN_PORT : STATE_RESET;
 }
 
-bool CCommWorker::TakeCancelRequest()
-{
-    return m_pLogger->m_bCancel.exchange(0) != 0;
-}
-
 void CCommWorker::AbandonDownloadFiles()
 {
     CPackedRecordDecoder& d = m_pLogger->m_decoder;
@@ -211,7 +206,7 @@ void CCommWorker::DownloadStart()
         BYTE* image = logger.m_pImage.get();
         const signed char length = serial.CmdReadStatusCombined(image, kStatusKindMemory, IMAGE_BUFFER_SIZE);
         if (length <= 0) {
-            if (TakeCancelRequest()) {
+            if (TakeCancel()) {
                 m_nNextState = ResetOrReopen();
                 return;
             }
@@ -296,21 +291,10 @@ void CCommWorker::DownloadStart()
         Post(kStatusTaskProgress, kProgressDone);
         m_nNextState = STATE_DOWNLOAD_PAGES;
     }
-    if (TakeCancelRequest()) {
+    if (TakeCancel()) {
         AbandonDownloadFiles();
         m_nNextState = ResetOrReopen();
     }
-}
-
-// ---- The single-channel branch -----------------------------------------------------------------------------------
-// The single-channel logger's download lives in its own file; until it is there its request ends at once with the
-// "Memory Addresses Error." result.
-
-void CCommWorker::DownloadSingleChannel()
-{
-    Post(kStatusResult, 10);
-    Post(kStatusCloseProgress, 0);
-    m_nNextState = STATE_IDLE;
 }
 
 // ---- State 7: one read per pass ----------------------------------------------------------------------------------
@@ -332,7 +316,7 @@ void CCommWorker::ReadNextBlock()
         EndOfPages();
         return;
     }
-    if (TakeCancelRequest()) {
+    if (TakeCancel()) {
         AbandonDownloadFiles();
         m_nNextState = ResetOrReopen();
         return;
@@ -487,7 +471,7 @@ void CCommWorker::EndOfPages()
         } else {
             m_nNextState = STATE_DOWNLOAD_ALARM_LOG;
         }
-        if (TakeCancelRequest()) {
+        if (TakeCancel()) {
             AbandonDownloadFiles();
             m_nNextState = ResetOrReopen();
         }
@@ -505,7 +489,7 @@ void CCommWorker::DownloadAlarmLog()
         m_nNextState = STATE_DOWNLOAD_CLOSE;
         return;
     }
-    if (TakeCancelRequest()) {
+    if (TakeCancel()) {
         AbandonDownloadFiles();
         m_nNextState = ResetOrReopen();
         return;
@@ -559,7 +543,7 @@ int CCommWorker::CreateDumpFile()
 
 void CCommWorker::DumpStep(int state)
 {
-    if (TakeCancelRequest()) {
+    if (TakeCancel()) {
         // The dump file stays open with what was written; the next dump's creation closes it.
         Post(kStatusCloseProgress, 0);
         m_nNextState = STATE_READ_SETTINGS;
@@ -596,7 +580,7 @@ void CCommWorker::DumpSingleFlash()
         for (int block = 0; block < kSingleFlashBlocks && blocksOk; ++block) {
             const long from = static_cast<long>(block) * kSingleFlashBlock;
             for (;;) {
-                if (TakeCancelRequest()) {
+                if (TakeCancel()) {
                     Post(kStatusCloseProgress, 0);
                     m_nNextState = STATE_READ_SETTINGS;
                     return;
