@@ -229,6 +229,24 @@ private:
     /// Cancel pressed: clears the flag and returns true.
     bool TakeCancel();
     void ReadNextBlock();        // 7
+    /// The next read of the download window, at most blockSize pages (never the last page with others): 1 when pages
+    /// were read or skipped; 0 when the read failed (m_nRetry counts it). Rows of pages read before a failure inside
+    /// the run are kept and those pages count as done, so no row is written twice.
+    int ReadNextBlock(int blockSize);
+    /// The same, one page a read (reduced-bandwidth mode).
+    int ReadNextSinglePage();
+    /// The end of the pages: the alarm log of the ZELK loggers, else completion.
+    void EndOfPages();
+    /// A download or dump that is left: flushes and closes the open data files, the CSV file renamed to show that it
+    /// is incomplete.
+    void AbandonDownloadFiles();
+    /// State 1, or 0 on the radio link.
+    int ResetOrReopen() const;
+    /// The dumps' steps (CommWorkerDownload.cpp).
+    void DumpSingleFlash();
+    void DumpSingleSection(int state);
+    void DumpPageLogger(int state);
+    void DumpReconnect();
     void DownloadAlarmLog();     // 8
     void DownloadClose();        // 9
     void DumpStep(int state);    // 10-18, 61

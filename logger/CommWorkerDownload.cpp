@@ -1,98 +1,891 @@
 // Memory download and memory dumps in the worker: pointers, CSV header and channel table, page blocks, alarm log,
 // closing the files; the single-channel and page dumps; the page-count read.
 //
-// Not built yet: each step closes the progress window and reports the result its operation gives when the memory
-// cannot be read, and goes back to idle (or reconnects where its operation does). No file is written.
+// A download that does not complete (a cancel, a read that keeps failing, a lost port) keeps what it wrote: its CSV
+// file is flushed, closed and renamed with "_incomplete" before its extension, so the user can tell it from a whole
+// download. The logger's memory is never changed here; only ClearMemory, called after an explicit Overwrite, clears it.
 
 #include "logger/CommWorker.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "logger/readers/ImageDecoders.h"
+#include "model/DisplayFormat.h"
+#include "persist/AppSettings.h"
+#include "platform/FileSystem.h"
+
 namespace {
 
+// Status codes to the main dialog (WM_LOGGER_STATUS).
+constexpr WPARAM kStatusUsbLost = 5;
+constexpr WPARAM kStatusPages = 16;
+constexpr WPARAM kStatusDownloaded = 17;
+constexpr WPARAM kStatusReadRetries = 19;
+constexpr WPARAM kStatusBlockMode = 20;
+constexpr WPARAM kStatusSerialCheckFailed = 12;
 constexpr WPARAM kStatusResult = 30;
+constexpr WPARAM kStatusTaskProgress = 32;
 constexpr WPARAM kStatusCloseProgress = 33;
+// Notices to the Status tab (WM_LOGGER_NOTIFY).
+constexpr WPARAM kNoticePages = 16;
+constexpr WPARAM kNoticeReadRetries = 19;
+constexpr WPARAM kNoticeReducedBandwidth = 20;
+constexpr WPARAM kNoticeReconnect = 24;
+
+// Result numbers (code 30).
+constexpr LPARAM kResultFileCreation = 5;
+constexpr LPARAM kResultPointersRange = 6;
 constexpr LPARAM kResultPointersNotRead = 7;
 constexpr LPARAM kResultDownloadError = 8;
+constexpr LPARAM kResultBinaryRead1 = 11;
+constexpr LPARAM kResultBinaryRead2 = 12;
 constexpr LPARAM kResultDumpAddresses = 17;
 constexpr LPARAM kResultDumpClockRam = 18;
 constexpr LPARAM kResultDumpEeprom = 19;
+constexpr LPARAM kResultDumpDone = 20;
 constexpr LPARAM kResultDumpRam = 21;
 constexpr LPARAM kResultDumpSettings = 22;
 constexpr LPARAM kResultDumpFileWrite = 23;
+constexpr LPARAM kResultDumpDownload = 24;
+constexpr LPARAM kProgressDone = 100;
+constexpr LPARAM kUsbConnectError = 2;
+
+// The download.
+constexpr int kMemoryPages = 8192;
+constexpr int kTopPage = kMemoryPages - 1;
+constexpr int kBlockPages = 10;
+constexpr int kMaxFailuresInARow = 10;    // the 11th failure in a row switches mode or gives up
+constexpr int kStatusReadAttempts = 20;   // the combined-status read of the preparation, then the download fails
+constexpr float kCombinedStatusFirmware = 3.09f;
+constexpr int kStatusKindMemory = 2;
+constexpr int kStatusDataIndex = 2;
+constexpr int kRam23Address = 23;
+constexpr long kRam23Max = 2000000000;
+constexpr int kBusChannelInfoAddress = 3072;
+constexpr int kBusChannelInfoBytes = 8;
+constexpr DWORD kAfterBitDelayMs = 500;
+constexpr DWORD kAfterWakeMs = 1000;
+constexpr DWORD kAfterStatusMs = 100;
+constexpr DWORD kAfterStatusRadioMs = 1000;
+constexpr DWORD kAfterFailedReadMs = 250;
+constexpr DWORD kEmptyLastPageMs = 100;
+constexpr DWORD kEndOfPagesMs = 500;
+constexpr DWORD kBeforeCompletionMs = 500;
+
+// The dumps.
+constexpr int kSingleFlashBytes = 0x20000;
+constexpr int kSingleFlashBlock = 1024;
+constexpr int kSingleFlashBlocks = 127; // then the tail 0x1FC00-0x1FFFF
+constexpr int kSingleFlashAttempts = 20;
+constexpr DWORD kSingleFlashRetryMs = 500;
+constexpr int kClockRamBytes = 96;
+constexpr int kEepromDumpBytes = 512;
+constexpr int kCpuRamTextLast = 2143;
+constexpr int kCpuRamTextBytes = 7504;
+constexpr int kRamHeadBytes = 32;
+constexpr int kEepromFirst = 16;
+constexpr int kEepromLast = 1279;
+constexpr int kEepromWritten = 1263;
+constexpr int kPaddedLength = 4096;
+constexpr int kPageBytes = 528;
+constexpr DWORD kInfoReplyMs = 5000;
+
+
+bool IsZelk(int type)
+{
+    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
+}
+
+// The families whose memory is downloaded page by page.
+bool IsDownloadFamily(int type)
+{
+    switch (type) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3460:
+    case DEVICE_TILT_L:
+    case DEVICE_VQ3170B:
+    case DEVICE_ZELK_G:
+    case DEVICE_VQ3520B:
+    case DEVICE_ZELK_C:
+    case DEVICE_VQ5280:
+    case DEVICE_TILT_LOG:
+    case DEVICE_VQ3690:
+    case DEVICE_VQ3810:
+    case DEVICE_VQ3740:
+    case DEVICE_JEX5930:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool UseUsbPortTest()
+{
+    const CAppSettings* settings = persist::GetActiveSettings();
+    return settings != nullptr && settings->useUSBPort != 0;
+}
+
+// "name.csv" -> "name_incomplete.csv" (the next free "_N" when that exists); the file keeps its name when it cannot
+// be renamed.
+void MarkIncomplete(const CString& path)
+{
+    if (path.IsEmpty() || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    const int dot = path.ReverseFind(L'.');
+    const CString stem = dot > 0 ? path.Left(dot) : path;
+    const CString ext = dot > 0 ? path.Mid(dot) : CString();
+    for (int n = 0; n < 100; ++n) {
+        CString target = stem + L"_incomplete";
+        if (n > 0) {
+            CString suffix;
+            suffix.Format(L"_%d", n);
+            target += suffix;
+        }
+        target += ext;
+        if (MoveFile(path, target)) {
+            return;
+        }
+    }
+}
 
 } // namespace
 
+// ---- Shared steps ----------------------------------------------------------------------------------------------
+
+int CCommWorker::ResetOrReopen() const
+{
+    return m_pLogger->m_Serial.m_bRadioLink ? STATE_OPEN_PORT : STATE_RESET;
+}
+
+void CCommWorker::AbandonDownloadFiles()
+{
+    CPackedRecordDecoder& d = m_pLogger->m_decoder;
+    if (d.m_csvFile.IsOpen()) {
+        d.m_csvFile.WriteOrFlush(CString(), TRUE);
+        d.m_csvFile.Close();
+        MarkIncomplete(d.m_csvFile.GetDataFileName());
+    }
+    if (d.m_toa5File.IsOpen()) {
+        d.m_toa5File.WriteOrFlush(CString(), TRUE);
+        d.m_toa5File.Close();
+        MarkIncomplete(d.m_toa5File.GetDataFileName());
+    }
+}
+
+// ---- State 6: preparing the download ---------------------------------------------------------------------------
+
 void CCommWorker::DownloadStart()
 {
-    Post(kStatusCloseProgress, 0);
-    Post(kStatusResult, kResultPointersNotRead);
-    m_nNextState = STATE_IDLE;
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    CLoggerRecord& rec = logger.m_CurrentRecord;
+    const int type = serial.m_nDeviceType;
+    const bool radio = serial.m_bRadioLink != 0;
+
+    const int statusAttempts = m_nRetry; // the status-read retries of this download (the step below clears m_nRetry)
+    m_nRetry = 0;
+    if (!IsDownloadFamily(type)) {
+        m_nNextState = STATE_RECONNECT;
+        return;
+    }
+    logger.m_nReadRetries = 0;
+    logger.m_dProgress = 0.0;
+    CString cmd;
+    cmd.Format(L"RPD %d", rec.m_nBitReadDelay);
+    serial.SendCmdStr(cmd, TRUE, FALSE);
+    Pause(kAfterBitDelayMs);
+    m_bSinglePageMode = 0;
+    m_nSinglePageRuns = 0;
+
+    int first = 0, last = 0, lastRecords = 0;
+    if (FirmwareAbove(rec.Firmware, kCombinedStatusFirmware)) {
+        serial.SendCmdStr(CString(L"# 20"), TRUE, FALSE);
+        Pause(kAfterWakeMs);
+        BYTE* image = logger.m_pImage.get();
+        const signed char length = serial.CmdReadStatusCombined(image, kStatusKindMemory, IMAGE_BUFFER_SIZE);
+        if (length <= 0) {
+            if (TakeCancel()) {
+                m_nNextState = ResetOrReopen();
+                return;
+            }
+            // Read again on the next pass, a bounded number of times: a logger that never answers ends the download.
+            if (statusAttempts + 1 >= kStatusReadAttempts) {
+                Post(kStatusCloseProgress, 0);
+                Post(kStatusResult, kResultPointersNotRead);
+                m_nNextState = ResetOrReopen();
+                return;
+            }
+            m_nRetry = statusAttempts + 1;
+            m_nNextState = STATE_DOWNLOAD_START;
+            return;
+        }
+        readers::CMemoryStatus status;
+        m_nPointerResult =
+            readers::DecodeMemoryStatus(image + kStatusDataIndex, static_cast<size_t>(length), status, rec);
+        first = status.MemFirstPage;
+        last = status.MemLastPage;
+        lastRecords = status.MemPageRecords;
+        logger.m_memStatus.m_nFirstPage = first;
+        logger.m_memStatus.m_nLastPage = last;
+        logger.m_memStatus.m_nLastPageRecords = lastRecords;
+        logger.m_memStatus.m_nRecordCount = rec.m_RecordCount;
+        Pause(kAfterStatusMs + (radio ? kAfterStatusRadioMs : 0));
+        BYTE counter[4] = {};
+        if (logger.ReadCPURam(kRam23Address, counter, 4)) {
+            const long value = static_cast<int32_t>(CDataConverter::GetBytes4(counter));
+            rec.m_nRam23Counter = (value < 0 || value > kRam23Max) ? 0 : static_cast<int>(value);
+        }
+        if (radio && rec.m_nCurrentNode >= 0 && rec.m_nCurrentNode < logger.m_RemoteNodes.GetSize()) {
+            CRemoteNodeRecord* node = logger.m_RemoteNodes[rec.m_nCurrentNode];
+            if (node != nullptr) {
+                node->m_nRecordCount = rec.m_RecordCount;
+                node->DownloadTime = CTime::GetCurrentTime().Format(L"%Y/%m/%d,%H:%M:%S");
+                rec.m_bNodeListChanged = 1;
+            }
+        }
+        if (type == DEVICE_VQ3690 && m_nPointerResult > 0) {
+            const int bytes = std::clamp(kBusChannelInfoBytes * rec.m_nChannelCount, 0, BUS_CHANNEL_INFO_SIZE);
+            if (bytes > 0) {
+                m_nPointerResult = serial.CmdReadBinaryRam(kBusChannelInfoAddress, kBusChannelInfoAddress + bytes - 1,
+                                                           logger.m_busChannelInfo, 1, BUS_CHANNEL_INFO_SIZE)
+                                       ? 1
+                                       : 0;
+            }
+        }
+    } else {
+        m_nPointerResult = logger.ReadMemoryPointersFromRam(&first, &last, &lastRecords);
+    }
+
+    if (m_nPointerResult <= 0) {
+        Post(kStatusCloseProgress, 0);
+        Post(kStatusResult, m_nPointerResult == 0 ? kResultPointersNotRead : kResultPointersRange);
+        m_nNextState = ResetOrReopen();
+        return;
+    }
+
+    m_nFirstPage = first;
+    m_nLastPage = last;
+    m_nLastPageRecords = lastRecords;
+    if (first <= last) {
+        m_nPageCount = last - first + 1;
+        m_nEndPage = last;
+    } else {
+        m_nEndPage = kTopPage;
+        m_nPageCount = (kTopPage - first + 1) + (last + 1 - rec.m_nMemoryStartPage);
+    }
+    m_nCurrentPage = first;
+    m_nPagesDone = 0;
+
+    m_bFileOk = logger.WriteCsvFileHeader();
+    if (m_bFileOk) {
+        m_bFileOk = logger.WriteCsvChannelTableForDevice();
+    }
+    if (!m_bFileOk) {
+        AbandonDownloadFiles();
+        Post(kStatusCloseProgress, 0);
+        Post(kStatusResult, kResultFileCreation);
+        m_nNextState = radio ? STATE_IDLE : STATE_RECONNECT;
+    } else {
+        Post(kStatusTaskProgress, kProgressDone);
+        m_nNextState = STATE_DOWNLOAD_PAGES;
+    }
+    if (TakeCancel()) {
+        AbandonDownloadFiles();
+        m_nNextState = ResetOrReopen();
+    }
 }
+
+// ---- State 7: one read per pass ----------------------------------------------------------------------------------
 
 void CCommWorker::ReadNextBlock()
 {
-    Post(kStatusCloseProgress, 0);
-    Post(kStatusResult, kResultDownloadError);
-    m_nNextState = STATE_IDLE;
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+
+    if (UseUsbPortTest() && !serial.ComStateTest()) {
+        AbandonDownloadFiles();
+        Post(kStatusUsbLost, kUsbConnectError);
+        serial.m_bConnected = 0;
+        logger.m_CurrentRecord.m_SettingsValid = 0;
+        m_nNextState = STATE_RESET;
+        return;
+    }
+    if (m_nPagesDone >= m_nPageCount) {
+        EndOfPages();
+        return;
+    }
+    if (TakeCancel()) {
+        AbandonDownloadFiles();
+        m_nNextState = ResetOrReopen();
+        return;
+    }
+    if (m_nRetry > kMaxFailuresInARow) {
+        if (!m_bSinglePageMode) {
+            m_bSinglePageMode = 1;
+            m_nRetry = 0;
+            Notify(kNoticeReducedBandwidth, 0);
+            return;
+        }
+        Post(kStatusCloseProgress, 0);
+        Post(kStatusResult, kResultDownloadError);
+        AbandonDownloadFiles();
+        m_nNextState = ResetOrReopen();
+        return;
+    }
+
+    const int ok = m_bSinglePageMode ? ReadNextSinglePage() : ReadNextBlock(kBlockPages);
+    if (!ok) {
+        logger.m_nReadRetries += 1;
+        Post(kStatusReadRetries, logger.m_nReadRetries);
+        if (!m_bSinglePageMode) {
+            Notify(kNoticeReadRetries, logger.m_nReadRetries);
+        } else {
+            m_nSinglePageRuns = 0;
+        }
+        Pause(kAfterFailedReadMs);
+        return;
+    }
+    const double progress =
+        m_nPageCount > 0 ? std::min(100.0, 100.0 * static_cast<double>(m_nPagesDone) / m_nPageCount) : 100.0;
+    logger.m_dProgress = progress;
+    Post(kStatusTaskProgress, static_cast<LPARAM>(progress));
+    Post(kStatusPages, m_nPagesDone);
+    Notify(kNoticePages, m_nPagesDone);
+    m_nRetry = 0;
+    if (m_bSinglePageMode && ++m_nSinglePageRuns > kMaxFailuresInARow) {
+        m_bSinglePageMode = 0;
+        m_nSinglePageRuns = 0;
+        Post(kStatusBlockMode, 1);
+    }
 }
+
+int CCommWorker::ReadNextSinglePage()
+{
+    return ReadNextBlock(-kBlockPages);
+}
+
+// blockSize below 0: the single-page form (|blockSize| for the window's arithmetic, then one page a read).
+int CCommWorker::ReadNextBlock(int blockSize)
+{
+    CLogger& logger = *m_pLogger;
+    const bool singlePage = blockSize < 0;
+    const int n = singlePage ? -blockSize : blockSize;
+    int count = std::min(n, m_nPageCount - m_nPagesDone);
+    int records = 0;
+    bool lastPage = false; // this read is of the last page, with m_nLastPageRecords records
+
+    if (m_nFirstPage < m_nLastPage) {
+        if (m_nCurrentPage > m_nEndPage) {
+            return 0;
+        }
+        if (m_nCurrentPage == m_nEndPage) {
+            count = 1;
+            lastPage = true;
+        } else if (m_nCurrentPage + count > m_nEndPage) {
+            count = m_nEndPage - m_nCurrentPage;
+        }
+    } else if (m_nFirstPage == m_nLastPage) {
+        count = 1;
+        lastPage = true;
+    } else {
+        if (m_nCurrentPage > m_nEndPage) {
+            m_nCurrentPage = logger.m_CurrentRecord.m_nMemoryStartPage;
+            if (m_nCurrentPage == m_nLastPage) {
+                count = 1;
+                lastPage = true;
+            } else {
+                count = std::min(count, m_nLastPage - m_nCurrentPage);
+            }
+        } else if (m_nCurrentPage == m_nEndPage) {
+            count = 1; // page 8191 of a wrapped memory is full
+        } else if (m_nCurrentPage == m_nLastPage) {
+            count = 1;
+            lastPage = true;
+        } else if (m_nCurrentPage + count > m_nEndPage) {
+            count = m_nEndPage - m_nCurrentPage;
+        } else if (m_nCurrentPage < m_nLastPage && m_nCurrentPage + count > m_nLastPage) {
+            count = m_nLastPage - m_nCurrentPage;
+        }
+    }
+    if (lastPage) {
+        records = m_nLastPageRecords;
+    }
+    if (count < 1) {
+        // A window the pointers cannot describe (the ring's start page above the last page): a failed read.
+        logger.m_strDownloadError.Format(L"Page %d lies outside the memory window.", m_nCurrentPage);
+        ++m_nRetry;
+        return 0;
+    }
+
+    const bool wrapped = m_nFirstPage > m_nLastPage;
+    if (lastPage && records == 0 && !wrapped) {
+        // The last page holds no records: nothing to read.
+        m_nPagesDone += count;
+        if (!IsZelk(logger.m_Serial.m_nDeviceType)) {
+            Pause(kEmptyLastPageMs);
+            logger.m_decoder.m_csvFile.Close();
+        }
+        return 1;
+    }
+    if (singlePage && count > 1) {
+        count = 1;
+    }
+
+    m_nPagesThisRead = count;
+    const int rowsBefore = logger.m_nCsvRecordNumber;
+    const bool compressed = logger.m_CurrentRecord.m_bCompressData && logger.m_Serial.m_bRadioLink;
+    const int ok = compressed ? logger.DownloadPagesCompressed(m_nCurrentPage, count, records)
+                              : logger.DownloadPages(m_nCurrentPage, count, records);
+    if (ok) {
+        m_nCurrentPage += count;
+        m_nPagesDone += count;
+        return 1;
+    }
+    // Pages of the run whose rows reached the file before the failure count as read, so reading the run again never
+    // writes a row twice. Every page before the failing one is a full page.
+    const int perPage = logger.m_CurrentRecord.RecordsPerPage;
+    const int committed = perPage > 0 ? std::min(count, (logger.m_nCsvRecordNumber - rowsBefore) / perPage) : 0;
+    if (committed > 0) {
+        m_nCurrentPage += committed;
+        m_nPagesDone += committed;
+    }
+    ++m_nRetry;
+    return 0;
+}
+
+void CCommWorker::EndOfPages()
+{
+    CLogger& logger = *m_pLogger;
+    Pause(kEndOfPagesMs);
+    if (IsZelk(logger.m_Serial.m_nDeviceType) && static_cast<int16_t>(logger.m_nAlarmCount) > 0) {
+        m_nRetry = 0;
+        m_nPagesDone = 0;
+        m_nPageCount = static_cast<uint16_t>(logger.m_nAlarmCount);
+        if (!logger.WriteAlarmLogHeader()) {
+            AbandonDownloadFiles();
+            Post(kStatusCloseProgress, 0);
+            Post(kStatusResult, kResultFileCreation);
+            m_nNextState = STATE_RECONNECT;
+        } else {
+            m_nNextState = STATE_DOWNLOAD_ALARM_LOG;
+        }
+        if (TakeCancel()) {
+            AbandonDownloadFiles();
+            m_nNextState = ResetOrReopen();
+        }
+        return;
+    }
+    m_nNextState = STATE_DOWNLOAD_CLOSE;
+}
+
+// ---- State 8: the alarm log --------------------------------------------------------------------------------------
 
 void CCommWorker::DownloadAlarmLog()
 {
-    Post(kStatusCloseProgress, 0);
-    Post(kStatusResult, kResultDownloadError);
-    m_nNextState = STATE_IDLE;
+    CLogger& logger = *m_pLogger;
+    if (m_nPagesDone >= m_nPageCount) {
+        m_nNextState = STATE_DOWNLOAD_CLOSE;
+        return;
+    }
+    if (TakeCancel()) {
+        AbandonDownloadFiles();
+        m_nNextState = ResetOrReopen();
+        return;
+    }
+    if (m_nRetry <= kMaxFailuresInARow) {
+        const int size = logger.m_nAlarmEntrySize & 0xFF;
+        if (logger.WriteAlarmLogEntry(logger.m_nAlarmLogAddress + size * m_nPagesDone, size)) {
+            ++m_nPagesDone;
+            m_nRetry = 0;
+        } else {
+            ++m_nRetry;
+        }
+    }
+    if (m_nRetry > kMaxFailuresInARow) {
+        Post(kStatusCloseProgress, 0);
+        Post(kStatusResult, kResultDownloadError);
+        AbandonDownloadFiles();
+        m_nNextState = ResetOrReopen();
+    }
 }
+
+// ---- State 9: completion -----------------------------------------------------------------------------------------
 
 void CCommWorker::DownloadClose()
 {
+    CLogger& logger = *m_pLogger;
+    logger.m_decoder.m_csvFile.Close();
+    if (logger.m_decoder.m_toa5File.IsOpen()) {
+        logger.m_decoder.m_toa5File.Close();
+    }
+    if (logger.m_pDataDownloaded != nullptr) {
+        logger.m_pDataDownloaded->store(1);
+    }
+    Post(kStatusCloseProgress, 0);
+    Pause(kBeforeCompletionMs);
+    // The main dialog takes it from here: backup, then Append or Overwrite (Overwrite calls ClearMemory).
+    Post(kStatusDownloaded, 1);
     m_nNextState = STATE_IDLE;
+}
+
+// ---- The memory dumps (states 10-18, 61) -------------------------------------------------------------------------
+
+int CCommWorker::CreateDumpFile()
+{
+    CLogger& logger = *m_pLogger;
+    CMemoryDumpFile& dump = logger.m_memDump;
+    dump.m_strFolder = persist::DataFileFolder() + L"\\";
+    dump.m_strSerial = logger.m_CurrentRecord.SerialNumber;
+    return dump.CreateDumpFile();
 }
 
 void CCommWorker::DumpStep(int state)
 {
-    LPARAM result = kResultDumpFileWrite;
-    int next = STATE_IDLE;
+    if (TakeCancel()) {
+        // The dump file stays open with what was written; the next dump's creation closes it.
+        Post(kStatusCloseProgress, 0);
+        m_nNextState = STATE_READ_SETTINGS;
+        return;
+    }
     switch (state) {
     case STATE_DUMP_SINGLE:
-        result = kResultDumpAddresses;
-        next = STATE_RESET;
+        DumpSingleFlash();
         break;
     case STATE_DUMP_CLOCK_RAM:
-        result = kResultDumpClockRam;
-        next = STATE_RESET;
-        break;
     case STATE_DUMP_EEPROM:
-        result = kResultDumpEeprom;
-        next = STATE_RESET;
-        break;
     case STATE_DUMP_CPU_RAM:
-        result = kResultDumpRam;
-        next = STATE_RESET;
-        break;
-    case STATE_PAGE_DUMP_RAM_HEAD:
-        result = kResultDumpAddresses;
-        break;
-    case STATE_PAGE_DUMP_EEPROM:
-    case STATE_PAGE_DUMP_INFO:
-        result = kResultDumpSettings;
-        break;
-    case STATE_PAGE_DUMP_PADDING:
-    case STATE_PAGE_DUMP_FLASH:
-        next = STATE_READ_SETTINGS;
+        DumpSingleSection(state);
         break;
     default:
+        DumpPageLogger(state);
         break;
     }
-    Post(kStatusCloseProgress, 0);
-    Post(kStatusResult, result);
+}
+
+void CCommWorker::DumpSingleFlash()
+{
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    BYTE* buffer = m_buffer.get();
+    CMemoryDumpFile& dump = logger.m_memDump;
+
+    m_bDumpOk = 0;
+    long startPointer = 0, endPointer = 0;
+    if (logger.ReadRecordPointers(&startPointer, &endPointer)) {
+        Post(kStatusTaskProgress, kProgressDone);
+        bool blocksOk = true;
+        m_nRetry = 0;
+        for (int block = 0; block < kSingleFlashBlocks && blocksOk; ++block) {
+            const long from = static_cast<long>(block) * kSingleFlashBlock;
+            for (;;) {
+                if (TakeCancel()) {
+                    Post(kStatusCloseProgress, 0);
+                    m_nNextState = STATE_READ_SETTINGS;
+                    return;
+                }
+                if (serial.CmdReadBinary(from, from + kSingleFlashBlock - 1, buffer + from, true,
+                                         DUMP_BUFFER_SIZE - static_cast<int>(from)) > 0) {
+                    break;
+                }
+                Pause(kSingleFlashRetryMs);
+                if (++m_nRetry >= kSingleFlashAttempts) {
+                    Post(kStatusResult, kResultBinaryRead1);
+                    blocksOk = false;
+                    break;
+                }
+            }
+            logger.m_dProgress = 100.0 * block / kSingleFlashBlocks;
+            Post(kStatusTaskProgress, static_cast<LPARAM>(logger.m_dProgress.load()));
+        }
+        // The tail; after 20 failed blocks the dump goes on with it, but a dump with a block missing is not written.
+        const long tail = static_cast<long>(kSingleFlashBlocks) * kSingleFlashBlock;
+        int tailOk = 0;
+        for (int attempt = 0; attempt < kSingleFlashAttempts && !tailOk; ++attempt) {
+            tailOk = serial.CmdReadBinary(tail, kSingleFlashBytes - 1, buffer + tail, true,
+                                          DUMP_BUFFER_SIZE - static_cast<int>(tail)) > 0;
+        }
+        if (!tailOk) {
+            Post(kStatusResult, kResultBinaryRead2);
+            m_nNextState = STATE_DUMP_SINGLE;
+            return;
+        }
+        logger.m_dProgress = 100.0;
+        Post(kStatusTaskProgress, kProgressDone);
+        if (logger.m_pDataDownloaded != nullptr) {
+            logger.m_pDataDownloaded->store(0);
+        }
+        if (blocksOk) {
+            dump.m_strFolder = persist::DataFileFolder() + L"\\";
+            dump.m_strSerial = logger.m_CurrentRecord.SerialNumber;
+            m_bDumpOk = dump.WriteHexDumpFile(buffer, kSingleFlashBytes, startPointer, endPointer);
+        }
+        Post(kStatusCloseProgress, 0);
+    }
+    if (!m_bDumpOk) {
+        Post(kStatusCloseProgress, 0);
+        Post(kStatusResult, kResultDumpAddresses);
+        dump.CloseFile();
+        m_nNextState = ResetOrReopen();
+        return;
+    }
+    m_nNextState = STATE_DUMP_CLOCK_RAM;
+    Post(kStatusTaskProgress, kProgressDone);
+}
+
+void CCommWorker::DumpSingleSection(int state)
+{
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    BYTE* buffer = m_buffer.get();
+    CMemoryDumpFile& dump = logger.m_memDump;
+
+    m_bDumpOk = 0;
+    Post(kStatusTaskProgress, 0);
+    LPARAM failure = kResultDumpClockRam;
+    int next = STATE_DUMP_EEPROM;
+    switch (state) {
+    case STATE_DUMP_CLOCK_RAM:
+        if (serial.CmdReadBinaryRam(0, kClockRamBytes - 1, buffer, 0, DUMP_BUFFER_SIZE) > 0) {
+            Post(kStatusTaskProgress, 50);
+            dump.WriteLine(CString(L"RTC RAM"), 0);
+            m_bDumpOk = dump.WriteHexLines(buffer, kClockRamBytes);
+        }
+        break;
+    case STATE_DUMP_EEPROM:
+        failure = kResultDumpEeprom;
+        next = STATE_DUMP_CPU_RAM;
+        if (serial.CmdReadBinary(0, kEepromDumpBytes - 1, buffer, false, DUMP_BUFFER_SIZE) > 0) {
+            Post(kStatusTaskProgress, 50);
+            dump.WriteLine(CString(L"CPU EEPROM"), 0);
+            m_bDumpOk = dump.WriteHexLines(buffer, kEepromDumpBytes);
+        }
+        break;
+    default:
+        failure = kResultDumpRam;
+        next = STATE_IDLE;
+        if (serial.CmdReadASCIICPURam(0, kCpuRamTextLast, buffer, kCpuRamTextBytes) > 0) {
+            Post(kStatusTaskProgress, 50);
+            dump.WriteLine(CString(L"CPU RAM"), 0);
+            m_bDumpOk = dump.WriteTextLines(buffer, kCpuRamTextBytes);
+            dump.WriteLine(CString(), 1);
+            m_bDumpOk = m_bDumpOk && !dump.m_file.GetWriteError();
+        }
+        break;
+    }
+    if (m_bDumpOk) {
+        Post(kStatusTaskProgress, 99);
+    }
+    if (!m_bDumpOk) {
+        Post(kStatusCloseProgress, 0);
+        Post(kStatusResult, failure);
+        dump.CloseFile();
+        m_nNextState = STATE_RESET;
+        return;
+    }
+    Post(kStatusTaskProgress, kProgressDone);
+    if (next == STATE_IDLE) {
+        // A dump whose last bytes did not reach the file is not reported as written.
+        if (!dump.CloseFile()) {
+            Post(kStatusCloseProgress, 0);
+            Post(kStatusResult, kResultDumpRam);
+            m_nNextState = STATE_RESET;
+            return;
+        }
+        Post(kStatusResult, kResultDumpDone);
+    }
     m_nNextState = next;
 }
 
-int CCommWorker::CreateDumpFile()
+void CCommWorker::DumpReconnect()
 {
-    return 0;
+    Post(kStatusCloseProgress, 0);
+    m_pLogger->m_CurrentRecord.m_SettingsValid = 0;
+    m_nNextState = m_pLogger->m_Serial.m_bRadioLink ? STATE_IDLE : STATE_RECONNECT;
+    Post(kStatusSerialCheckFailed, 0);
+    Notify(kNoticeReconnect, 0);
 }
+
+void CCommWorker::DumpPageLogger(int state)
+{
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    CMemoryDumpFile& dump = logger.m_memDump;
+    BYTE* page = logger.m_pageBuffer.get();
+
+    // A read failure: bounded retries, then the state's ending.
+    auto failedRead = [&](LPARAM result, bool reconnect) {
+        if (m_nRetry >= kMaxFailuresInARow) {
+            if (!reconnect) {
+                Post(kStatusCloseProgress, 0);
+            }
+            dump.CloseFile();
+            Post(kStatusResult, result);
+            if (reconnect) {
+                DumpReconnect();
+            } else {
+                m_nNextState = ResetOrReopen();
+            }
+            return;
+        }
+        ++m_nRetry;
+        ++logger.m_nReadRetries;
+        Post(kStatusReadRetries, logger.m_nReadRetries);
+    };
+    // A failed write: the dump is reported as failed, never as written.
+    auto failedWrite = [&]() {
+        Post(kStatusResult, kResultDumpFileWrite);
+        Post(kStatusCloseProgress, 0);
+        dump.CloseFile();
+        m_nNextState = ResetOrReopen();
+    };
+
+    switch (state) {
+    case STATE_PAGE_DUMP_RAM_HEAD:
+        logger.m_nReadRetries = 0;
+        if (logger.ReadCPURam(0, page, kRamHeadBytes)) {
+            if (!dump.WriteRawBytes(page, kRamHeadBytes)) {
+                failedWrite();
+                return;
+            }
+            m_nRetry = 0;
+            m_nNextState = STATE_PAGE_DUMP_EEPROM;
+        } else if (m_nRetry >= kMaxFailuresInARow) {
+            dump.CloseFile();
+            Post(kStatusResult, kResultDumpAddresses);
+            DumpReconnect();
+        } else {
+            ++m_nRetry;
+        }
+        return;
+    case STATE_PAGE_DUMP_EEPROM:
+        if (serial.CmdReadBinary(kEepromFirst, kEepromLast, page, false, PAGE_BUFFER_SIZE) > 0) {
+            std::memcpy(page + kEepromWritten, "QOR", 3); // the marker follows the 1263 bytes written
+            if (!dump.WriteRawBytes(page, kEepromWritten + 3)) {
+                failedWrite();
+                return;
+            }
+            Post(kStatusTaskProgress, kProgressDone);
+            m_nRetry = 0;
+            const int type = serial.m_nDeviceType;
+            m_nNextState =
+                (type == DEVICE_VQ3520 || type == DEVICE_TILT_L) ? STATE_PAGE_DUMP_PADDING : STATE_PAGE_DUMP_INFO;
+        } else {
+            failedRead(kResultDumpSettings, true);
+        }
+        return;
+    case STATE_PAGE_DUMP_INFO: {
+        const int length =
+            serial.CmdSendNoCRbackAsterixAtEnd(CString(L"INFO"), logger.m_replyBuffer, kInfoReplyMs, REPLY_BUFFER_SIZE);
+        if (length > 0) {
+            // The reply as received and the "*" the exchange put after it.
+            const int bytes = std::min(length + 1, REPLY_BUFFER_SIZE);
+            if (!dump.WriteRawBytes(reinterpret_cast<const BYTE*>(logger.m_replyBuffer), bytes)) {
+                failedWrite();
+                return;
+            }
+            Post(kStatusTaskProgress, kProgressDone);
+            m_nRetry = 0;
+            m_nNextState = STATE_PAGE_DUMP_PADDING;
+        } else if (m_nRetry < kMaxFailuresInARow) {
+            ++m_nRetry;
+            ++logger.m_nReadRetries;
+            Post(kStatusReadRetries, logger.m_nReadRetries);
+        } else {
+            dump.CloseFile();
+            Post(kStatusResult, kResultDumpSettings);
+            Post(kStatusCloseProgress, 0);
+            logger.m_CurrentRecord.m_SettingsValid = 0;
+            m_nNextState = serial.m_bRadioLink ? STATE_IDLE : STATE_RECONNECT;
+            Post(kStatusSerialCheckFailed, 0);
+        }
+        return;
+    }
+    case STATE_PAGE_DUMP_PADDING: {
+        const long long length = dump.BytesWritten();
+        if (length > 0 && length < kPaddedLength) {
+            const int fill = static_cast<int>(kPaddedLength - length);
+            std::memset(page, 0, static_cast<size_t>(fill));
+            if (!dump.WriteRawBytes(page, fill)) {
+                failedWrite();
+                return;
+            }
+        }
+        m_nRetry = 0;
+        m_nNextState = STATE_PAGE_DUMP_FLASH;
+        return;
+    }
+    case STATE_PAGE_DUMP_FLASH: {
+        if (m_nPagesDone >= kMemoryPages) {
+            m_nRetry = 0;
+            m_nNextState = STATE_PAGE_DUMP_BUFFER;
+            return;
+        }
+        const int count = std::min(kBlockPages, kMemoryPages - m_nPagesDone);
+        m_nPagesThisRead = count;
+        int read = 0;
+        if (logger.m_CurrentRecord.m_bCompressData && serial.m_bRadioLink) {
+            BYTE* comp = logger.m_compBuffer.get();
+            const int result = serial.CmdReadPageMultiComp(m_nPagesDone, count, comp, 0, COMP_BUFFER_SIZE);
+            int records = 0;
+            const int bytes = result > 0 && result <= COMP_BUFFER_SIZE - 4
+                                  ? logger.ExpandCompressedRecords(comp + 3, result, page + 1,
+                                                                   std::min(8192, PAGE_BUFFER_SIZE - 1), &records)
+                                  : 0;
+            read = bytes > 0 && bytes == serial.m_nCompPageLen * count;
+        } else {
+            read = serial.CmdReadPageMulti(m_nPagesDone, count, page, 0, PAGE_BUFFER_SIZE) == count * kPageBytes;
+        }
+        if (!read) {
+            failedRead(kResultDumpDownload, false);
+            return;
+        }
+        if (!dump.WriteRawBytes(page + 1, count * kPageBytes)) {
+            failedWrite();
+            return;
+        }
+        logger.m_dProgress = std::min(100.0, 100.0 * m_nPagesDone / kMemoryPages);
+        Post(kStatusTaskProgress, static_cast<LPARAM>(logger.m_dProgress.load()));
+        m_nPagesDone += kBlockPages;
+        m_nRetry = 0;
+        return;
+    }
+    case STATE_PAGE_DUMP_BUFFER:
+    default: {
+        if (serial.CmdReadPageMulti(0, 1, page, 1, PAGE_BUFFER_SIZE) != kPageBytes) {
+            failedRead(kResultDumpDownload, false);
+            return;
+        }
+        if (!dump.WriteRawBytes(page + 1, kPageBytes)) {
+            failedWrite();
+            return;
+        }
+        // Every byte must have reached the file before the dump counts as written.
+        if (!dump.CloseFile()) {
+            failedWrite();
+            return;
+        }
+        m_bDumpOk = 1;
+        Post(kStatusResult, kResultDumpDone);
+        m_nNextState = STATE_IDLE;
+        return;
+    }
+    }
+}
+
+// ---- State 27: the page-read exerciser ---------------------------------------------------------------------------
 
 void CCommWorker::PageCountStep()
 {
-    m_nNextState = STATE_IDLE;
+    CLogger& logger = *m_pLogger;
+    constexpr int kFirst = 10;
+    const int result = logger.m_Serial.CmdReadPageMulti(kFirst, kBlockPages, logger.m_pageBuffer.get(), 0,
+                                                        PAGE_BUFFER_SIZE);
+    if (result == kBlockPages * kPageBytes) {
+        m_nPagesGood += kBlockPages;
+    } else {
+        m_nPagesFailed += kBlockPages;
+    }
+    m_nPagesTotal += kBlockPages;
 }

@@ -28,6 +28,7 @@
 #include "comm/Serial.h"
 #include "logger/download/ChannelTable.h"        // memory download and data export
 #include "logger/download/DataRows.h"            // memory download and data export
+#include "logger/download/MemoryDump.h"          // memory dump files
 #include "logger/download/PackedRecordDecoder.h" // memory download and data export
 #include "logger/download/SingleChannelMemory.h"
 #include "logger/MonitorProtocol.h"
@@ -646,6 +647,18 @@ public:
     int m_nToa5RecordNumber = 0;             ///< RECORD of the last TOA5 row
     CTime m_timeNow;                         ///< the handheld's time as the CSV header read it
     CString m_strDownloadError;              ///< why the last download step failed (for the user)
+
+    // ---- The download in the worker and the memory dumps (logger/CommWorkerDownload.cpp) ----
+    /// Writes the channel table of the connected logger's family (chosen by device type and variant); 0 with the
+    /// reason in m_strDownloadError when the family has no table.
+    int WriteCsvChannelTableForDevice();
+    /// The alarm log of the ZELK loggers: its heading, and one entry read from RAM and appended as a CSV line.
+    int WriteAlarmLogHeader();
+    int WriteAlarmLogEntry(int address, int size);
+    int m_nAlarmCount = 0;     ///< alarm-log entries (ZELK loggers), signed 16-bit
+    int m_nAlarmEntrySize = 0; ///< bytes per alarm-log entry
+    int m_nAlarmLogAddress = 0; ///< RAM address of the first alarm-log entry
+    CMemoryDumpFile m_memDump;            ///< the memory dump's folder, serial text and file (worker)
     // ==== End of memory download and data export ==================================================================
 
 private:

@@ -1,0 +1,260 @@
+// Whole downloads through the communication worker against the simulated logger: states 6 to 9 walk the memory
+// window (plain and compressed, wrapped or not, with a partly filled or an empty last page) and the files they leave
+// are the golden files of the download tests; failures, the single-page fallback, the lost port and Cancel leave a
+// file that holds exactly the records read, marked as incomplete; Overwrite clears the memory.
+
+#include "WorkerTestSupport.h"
+
+using namespace worker_test;
+
+namespace {
+
+constexpr WPARAM kStatusDownloaded = 17;
+constexpr WPARAM kStatusResult = 30;
+constexpr WPARAM kStatusTaskProgress = 32;
+constexpr WPARAM kStatusReadRetries = 19;
+constexpr WPARAM kStatusBlockMode = 20;
+
+class WorkerDownloadTest : public WorkerTest {};
+
+} // namespace
+
+TEST_F(WorkerDownloadTest, WindowsOfTheMemoryGiveTheGoldenFiles)
+{
+    struct Case {
+        const char* name;
+        int storeAt;      // first page of the stored records
+        int firstPointer; // pointers the logger reports
+        int lastPointer;
+        int lastRecords;
+        int rows; // rows expected in the file; -1: the page's records are not the test's (reads checked alone)
+        std::vector<std::string> reads;
+    } cases[] = {
+        {"plain", kFirstPage, 5, 7, 4, 30, {"RPM 5 2", "RBB 1"}},
+        {"empty last page", kFirstPage, 5, 7, 0, 26, {"RPM 5 2"}},
+        {"first page is the last", 7, 7, 7, 4, 4, {"RBB 1"}},
+        // Pages 8190 and 8191 hold the oldest records, the page being filled is the ring's first data page: no read
+        // covers the top page or the last page together with others.
+        {"wrapped", 8190, 8190, 1, 4, 30, {"RPB 1FFE", "RPB 1FFF", "RBB 1"}},
+        // After a wrap an empty last page is read like a full one, from flash.
+        {"wrapped, last page empty", 8190, 8190, 1, 0, -1, {"RPB 1FFE", "RPB 1FFF", "RPB 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<sim::SimRecord> records = Readings();
+        if (c.storeAt == 7) {
+            records.resize(4);
+        }
+        sim::StoreRecords(simLogger, c.storeAt, records, kCounter23);
+        logger.m_CurrentRecord.m_RecordCount = static_cast<int>(records.size());
+        sim::SetMemoryStatus(simLogger, c.firstPointer, c.lastPointer, c.lastRecords, kRecords);
+        simLogger.ClearCommands();
+        wnd.m_status.clear();
+        dataDownloaded = 0;
+        Enter(STATE_DOWNLOAD_START);
+        ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8() << " " << wnd.m_status.size();
+        EXPECT_EQ(c.reads, PageReads());
+        if (c.rows == kRecords) {
+            EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.csv")), WithoutClockLine(ReadBytes(CsvName()))));
+            EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.dat")), WithoutClockLine(ReadBytes(DatName()))));
+        } else if (c.rows > 0 && c.storeAt == kFirstPage) {
+            EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", c.rows), WithoutClockLine(ReadBytes(CsvName()))));
+        }
+        EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+        EXPECT_GE(wnd.Status(kStatusTaskProgress, 100), 1);
+        EXPECT_EQ(0, wnd.StatusCode(kStatusResult));
+        EXPECT_EQ(1, dataDownloaded.load());
+        EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
+        EXPECT_FALSE(logger.m_decoder.m_toa5File.IsOpen());
+    }
+}
+
+TEST_F(WorkerDownloadTest, CompressedOnTheRadioLinkGivesTheSameRows)
+{
+    logger.m_Serial.m_bRadioLink = 1;
+    logger.m_CurrentRecord.m_bCompressData = 1;
+    logger.m_Serial.m_nCompPageLen = kPerPage * 38;
+    Store(kFirstPage);
+    Enter(STATE_DOWNLOAD_START);
+    ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8();
+    std::string expected = WithoutClockLine(Golden("vq3520.csv"));
+    expected.replace(expected.find(",Dnl using USB"), 14, ",Dnl using VQLink Comp");
+    EXPECT_EQ("", FirstDifference(expected, WithoutClockLine(ReadBytes(CsvName()))));
+    EXPECT_EQ((std::vector<std::string>{"RPRC 5 2", "RBB 1"}), PageReads());
+    EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+}
+
+// Spoiled replies fail their read, which is repeated; the file holds every record once, in order.
+TEST_F(WorkerDownloadTest, FailedReadsAreRepeatedAndEveryRecordIsWrittenOnce)
+{
+    struct Case {
+        const char* prefix;
+        sim::SimFault fault;
+        int times;
+    } cases[] = {
+        {"RPM", sim::SimFault::ShortBlock(600), 1},
+        {"RPM", sim::SimFault::BadCheckByte(), 2},
+        {"RBB", sim::SimFault::BadEcho(), 1},
+        {"RBB", sim::SimFault::NoReply(), 1},
+        {"RPM", [] { sim::SimFault f; f.noiseBefore = "\x13garbage"; f.corruptData = true; return f; }(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        Store(kFirstPage);
+        wnd.m_status.clear();
+        wnd.m_notify.clear();
+        simLogger.InjectFault(c.prefix, c.fault, c.times);
+        Enter(STATE_DOWNLOAD_START);
+        ASSERT_EQ(STATE_IDLE, RunUntilLeft(60)) << logger.m_strDownloadError.ToUtf8();
+        EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.csv")), WithoutClockLine(ReadBytes(CsvName()))));
+        EXPECT_EQ(c.times, logger.m_nReadRetries);
+        EXPECT_EQ(c.times, wnd.StatusCode(kStatusReadRetries));
+        EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+        simLogger.ClearFaults();
+    }
+}
+
+// Eleven failures in a row switch to one page a read; eleven more give up with "Data Download Error." and leave the
+// records read so far in a file marked incomplete, without clearing anything.
+TEST_F(WorkerDownloadTest, SinglePageFallbackAndGivingUp)
+{
+    Store(kFirstPage);
+    simLogger.InjectFault("RPM", sim::SimFault::BadCheckByte(), 11);
+    Enter(STATE_DOWNLOAD_START);
+    ASSERT_EQ(STATE_IDLE, RunUntilLeft(80)) << logger.m_strDownloadError.ToUtf8();
+    EXPECT_EQ(1, wnd.Notice(20, 0));
+    EXPECT_EQ(11, logger.m_nReadRetries);
+    // The single-page reads that followed: pages 5 and 6 alone, then the buffer page.
+    const std::vector<std::string> reads = PageReads();
+    ASSERT_GE(reads.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{"RPB 5", "RPB 6", "RBB 1"}), std::vector<std::string>(reads.end() - 3, reads.end()));
+    EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.csv")), WithoutClockLine(ReadBytes(CsvName()))));
+
+    // Now every read of the buffer page fails: 11 in block mode, 11 in single-page mode, then the end.
+    Store(kFirstPage);
+    wnd.m_status.clear();
+    wnd.m_notify.clear();
+    simLogger.ClearFaults();
+    dataDownloaded = 0;
+    simLogger.InjectFault("RBB", sim::SimFault::BadCheckByte(), -1);
+    Enter(STATE_DOWNLOAD_START);
+    EXPECT_EQ(STATE_RESET, RunUntilLeft(120));
+    EXPECT_EQ(22, logger.m_nReadRetries);
+    EXPECT_EQ(1, wnd.Status(kStatusResult, 8));
+    EXPECT_EQ(0, wnd.StatusCode(kStatusDownloaded));
+    EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
+    EXPECT_FALSE(Exists(CsvName()));
+    EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", 2 * kPerPage),
+                                  WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
+    EXPECT_TRUE(Exists(Incomplete(DatName())));
+    EXPECT_EQ(0, simState.cleans);
+    EXPECT_EQ(0, dataDownloaded.load());
+}
+
+TEST_F(WorkerDownloadTest, CancelInTheMiddleKeepsTheRecordsReadInAnIncompleteFile)
+{
+    Store(kFirstPage);
+    Enter(STATE_DOWNLOAD_START);
+    // After the first page run the user presses Cancel.
+    const int left = RunUntilLeft(40, [&](int) {
+        if (logger.m_nCsvRecordNumber == 2 * kPerPage)
+            logger.m_bCancel = 1;
+    });
+    EXPECT_EQ(STATE_RESET, left);
+    EXPECT_EQ(0, logger.m_bCancel.load());
+    EXPECT_EQ(0, wnd.StatusCode(kStatusResult));
+    EXPECT_EQ(0, wnd.StatusCode(kStatusDownloaded));
+    EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", 2 * kPerPage),
+                                  WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
+    EXPECT_EQ(0, simState.cleans);
+}
+
+TEST_F(WorkerDownloadTest, UnpluggedInTheMiddleEndsWithTheUsbErrorAndAnIncompleteFile)
+{
+    Store(kFirstPage);
+    simLogger.InjectFault("RBB", sim::SimFault::Unplug(), 1);
+    Enter(STATE_DOWNLOAD_START);
+    EXPECT_EQ(STATE_RESET, RunUntilLeft(60));
+    EXPECT_EQ(1, wnd.Status(5, 2));
+    EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
+    EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", 2 * kPerPage),
+                                  WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
+}
+
+TEST_F(WorkerDownloadTest, PointerFailuresEndTheDownloadWithTheirResult)
+{
+    // The combined status never answers: a bounded number of attempts, then "Memory Pointers Read Error.".
+    simLogger.InjectFault("LS 2", sim::SimFault::NoReply(), -1);
+    Enter(STATE_DOWNLOAD_START);
+    EXPECT_EQ(STATE_RESET, RunUntilLeft(40));
+    EXPECT_EQ(1, wnd.Status(kStatusResult, 7));
+    simLogger.ClearFaults();
+
+    // Page numbers outside the memory: "Memory Pointers Range Error.", no file.
+    wnd.m_status.clear();
+    sim::SetMemoryStatus(simLogger, 9000, 5, 0, 10);
+    Enter(STATE_DOWNLOAD_START);
+    EXPECT_EQ(STATE_RESET, RunUntilLeft(5));
+    EXPECT_EQ(1, wnd.Status(kStatusResult, 6));
+    EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
+
+    // Firmware 3.09 reads the pointers from CPU RAM.
+    wnd.m_status.clear();
+    logger.m_CurrentRecord.Firmware = 3.09f;
+    Store(kFirstPage);
+    simLogger.ClearCommands();
+    Enter(STATE_DOWNLOAD_START);
+    EXPECT_EQ(STATE_IDLE, RunUntilLeft(40));
+    EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+    for (const std::string& line : simLogger.Commands())
+        EXPECT_NE(0u, line.rfind("LS 2", 0)) << line;
+}
+
+TEST_F(WorkerDownloadTest, FamilyWithoutAChannelTableFailsWithAClearMessage)
+{
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ5280;
+    Store(kFirstPage);
+    Enter(STATE_DOWNLOAD_START);
+    EXPECT_EQ(STATE_RECONNECT, RunUntilLeft(5));
+    EXPECT_EQ(1, wnd.Status(kStatusResult, 5));
+    EXPECT_NE(-1, logger.m_strDownloadError.Find(L"channel table"));
+    EXPECT_TRUE(PageReads().empty());
+}
+
+// After the download the main dialog asks; Append keeps the memory, so a second download reads it again; Overwrite
+// stops logging, restarts it and clears the memory.
+TEST_F(WorkerDownloadTest, AppendKeepsTheMemoryAndOverwriteClearsIt)
+{
+    Store(kFirstPage);
+    Enter(STATE_DOWNLOAD_START);
+    ASSERT_EQ(STATE_IDLE, RunUntilLeft(40));
+    const CString first = CsvName();
+    ASSERT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+    EXPECT_EQ(0, simState.cleans); // the download itself never clears
+
+    // Append: nothing is sent; the next download finds the records again and writes a new file beside the first.
+    Enter(STATE_DOWNLOAD_START);
+    ASSERT_EQ(STATE_IDLE, RunUntilLeft(40));
+    EXPECT_NE(first, CsvName());
+    EXPECT_TRUE(Exists(first));
+    EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.csv")), WithoutClockLine(ReadBytes(CsvName()))));
+
+    // Overwrite.
+    simLogger.ClearCommands();
+    logger.m_CurrentRecord.m_strRestartCmd = L"RL 0";
+    ASSERT_EQ(1, logger.ClearMemory(&logger.m_CurrentRecord, TRUE));
+    EXPECT_EQ(1, simState.cleans);
+    EXPECT_TRUE(simState.logging);
+    EXPECT_EQ("RL 0", simState.restartCommand);
+    simLogger.WaitForCommand("# 0", 5000);
+    std::vector<std::string> sent;
+    for (const std::string& line : simLogger.Commands())
+        if (line == "STPL" || line == "RL 0" || line == "CLEAN" || line == "# 0")
+            sent.push_back(line);
+    EXPECT_EQ((std::vector<std::string>{"STPL", "RL 0", "CLEAN", "# 0"}), sent);
+    EXPECT_EQ(std::string(528, '\xFF'), simLogger.Page(kFirstPage));
+    // The next download finds an empty memory.
+    Enter(STATE_DOWNLOAD_START);
+    ASSERT_EQ(STATE_IDLE, RunUntilLeft(40));
+    EXPECT_EQ(0, logger.m_nCsvRecordNumber);
+}
