@@ -196,6 +196,11 @@ private:
     // ---- Remote loggers and radio (CommWorkerRadio.cpp) -----------------------------------------------------------
     void RadioStep(int state);  // 31-35, 42-46
     void RemoteStep(int state); // 36-39, 41, 47-60
+    /// One line of a radio report (states 33, 42, 43): -1 none within its window, else the parser's result (a bad
+    /// line adds 1 to m_nRetry, a good one clears it).
+    int ReadReportLine(int state);
+    /// Wipes the shared reply buffer (it held a key reply).
+    void SecureZeroReply();
 
     // ---- Live monitor, sensor detection, bus strings, terminal (CommWorkerMonitor.cpp) ----------------------------
     void MonitorStep(); // 29
