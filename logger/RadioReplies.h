@@ -48,3 +48,31 @@ int ReadHubRadioParameters(CLogger& logger, bool skipCorrections);
 int ListHubRadioParameters(CLogger& logger);
 
 } // namespace radio
+
+class CRemoteNodeRecord;
+
+namespace radio {
+
+/// True for a radio address half the hub's module may be sent: exactly eight hexadecimal digits, nothing else.
+bool IsRadioAddressHalf(const CString& half);
+/// Points the hub's module at high:low ("+++", "ATDH", "ATDL", "ATWR", "ATAC", "ATCN", each acknowledged with "OK").
+/// 0 at the first step that fails; 0 before anything is sent when either half is not eight hexadecimal digits.
+int SetRadioDestination(CLogger& logger, const CString& high, const CString& low);
+/// The 20 bytes of the poll packet (without its CR): "**", 0x10, hub serial high and low, node address high and low
+/// (each most significant byte first), the sum of the 16 address bytes.
+std::string BuildPollPacket(const CString& hubHigh, const CString& hubLow, const CString& nodeHigh,
+                            const CString& nodeLow);
+/// One wake probe: 'X' busy (then "XXX" sent), 'A' acknowledged (reply: up to six characters from the 'A'), 0 none.
+int ProbeWake(CLogger& logger, CString& reply);
+/// One poll packet for the current node: 'R', 'A' (reply as for the wake probe), '*' (a pair of adjacent stars), 0.
+int SendPollPacket(CLogger& logger, CString& reply);
+/// Scans one chunk of a poll reply; starOpen/afterStar carry the open star pair across chunks. 'R', 'A', '*' or 0.
+int ScanPollChunk(const std::string& chunk, bool& starOpen, CString& reply);
+/// One "C" probe: 1 when anything answered within 20 ms, 0 on silence.
+int ProbeConnect(CLogger& logger);
+/// "AT DB" of the hub's module into node->m_nRssi (minus the value); 1 ok, 0 not.
+int ReadRemoteSignalStrength(CLogger& logger, CRemoteNodeRecord* node);
+/// Removes control characters (below 0x20 and 0x7F) from the texts a radio reply filled into node.
+void CleanNodeTexts(CRemoteNodeRecord& node);
+
+} // namespace radio
