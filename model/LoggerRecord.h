@@ -48,8 +48,9 @@ struct CZELKSettingsFields {
     int LEDPulseOnTimeZELK = 50;
     int LEDPeriodZELK = 60;
     DWORD m_Extra8 = 0;
+    int m_nWriteSelect = 0; ///< group a settings write with mask 0x800 writes: 0 graph display, 1 display options,
+                            ///< other the sensor configuration
     // What the settings write of the tunnel-convergence loggers takes (the pages set them before they post).
-    int m_nWriteSelect = 0;      ///< group of mask 0x800: 0 graph display, 1 display options, other sensor set-up
     BOOL m_bClearAlarms = 0;     ///< clear the alarm time, status and value
     BOOL m_bAlarmClearCmd = 0;   ///< send the alarm-clear command
     BYTE m_nBacklight = 0;       ///< 0/1

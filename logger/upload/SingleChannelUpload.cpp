@@ -213,7 +213,7 @@ int CLogger::UploadSettingsSingleChannel(CLoggerRecord* pRecord, int nMask)
                 u.failed = true;
         }
     }
-    if (u.loggingStopped && !ClearMemory(pRecord, 1))
+    if (u.loggingStopped && !ClearMemory(pRecord->m_strRestartCmd.IsEmpty() ? &cur : pRecord, 1))
         u.failed = true;
     return u.failed ? 0 : 1;
 }

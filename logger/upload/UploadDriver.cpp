@@ -135,12 +135,20 @@ int CUploadRun::TextBytes(const CString& text, int width, BYTE* dest)
 
 namespace {
 
+// The record whose restart command ends the write: the desired one when its page set it, else the current one.
+CLoggerRecord* RestartRecord(CUploadRun& u)
+{
+    if (u.want.m_strRestartCmd.IsEmpty() && u.cur.m_strRestartCmd.IsEmpty())
+        u.cur.m_strRestartCmd = u.L.RestartLoggingCommand(u.L.GetDeviceType());
+    return u.want.m_strRestartCmd.IsEmpty() ? &u.cur : &u.want;
+}
+
 // Leaves the logger as it found it after an abort: logging restarted when this upload stopped it (without erasing
 // anything), and the logger sent to sleep.
 void RestoreAfterAbort(CUploadRun& u)
 {
-    if (u.loggingStopped && !u.cur.m_strRestartCmd.IsEmpty())
-        u.Cmd(u.cur.m_strRestartCmd, false);
+    if (u.loggingStopped)
+        u.Cmd(RestartRecord(u)->m_strRestartCmd, false);
     u.Pause(500);
     u.Line(CString(L"# 0"));
     u.Pause(500);
@@ -163,51 +171,6 @@ CString CLogger::LoggerAccessCode()
 int CLogger::SetRadioCommandMode(int on)
 {
     return readers::SetRadioCommandMode(m_Serial, on);
-}
-
-CString CLogger::RestartLoggingCommand(int deviceType) const
-{
-    const double firmware = m_CurrentRecord.Firmware;
-    switch (deviceType) {
-    case DEVICE_VQ3460:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3520B:
-        return CString(firmware > 3.09 ? L"RL 0" : L"RL 6");
-    case DEVICE_TILT_L:
-        return CString(firmware > 2.09 ? L"RL 0" : L"RL 6");
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3740:
-    case DEVICE_JEX5930:
-        return CString(L"RL 0");
-    default:
-        return CString(L"RL 6");
-    }
-}
-
-int CLogger::ClearMemory(CLoggerRecord*, int bSleep)
-{
-    CString reply;
-    int ok = m_Serial.CmdSend(CString(L"STPL"), &reply, kCmdMs) ? 1 : 0;
-    PauseUnlessStopped(200);
-    NotifyMain(WM_LOGGER_STATUS, kStatusProgress, 25);
-    CString restart = m_CurrentRecord.m_strRestartCmd;
-    if (restart.IsEmpty())
-        restart = RestartLoggingCommand(m_Serial.m_nDeviceType);
-    if (!m_Serial.CmdSend(restart, &reply, kCmdMs))
-        ok = 0;
-    PauseUnlessStopped(200);
-    if (!m_Serial.CmdSend(CString(L"CLEAN"), &reply, kCmdMs))
-        ok = 0;
-    NotifyMain(WM_LOGGER_STATUS, kStatusProgress, 50);
-    // Logging starts again now: the start time is the logger's clock.
-    CTime start;
-    if (ReadClock(&start))
-        m_CurrentRecord.TimeStart = start;
-    NotifyMain(WM_LOGGER_STATUS, 33, ok);
-    if (bSleep && m_Serial.m_nDeviceType != DEVICE_VQ3170)
-        m_Serial.SendCmdStr(CString(L"# 0"), 1, 0);
-    return ok;
 }
 
 int CLogger::UploadSettings(CLoggerRecord* pRecord, int nMask)
@@ -276,11 +239,9 @@ int CLogger::UploadSettings(CLoggerRecord* pRecord, int nMask)
     if (u.loggingStopped) {
         if (u.restartOnly) {
             // The sensor set was not written as asked: logging goes on over the memory it had.
-            if (!u.Cmd(u.cur.m_strRestartCmd.IsEmpty() ? RestartLoggingCommand(GetDeviceType())
-                                                       : u.cur.m_strRestartCmd,
-                       false))
+            if (!u.Cmd(RestartRecord(u)->m_strRestartCmd, false))
                 u.failed = true;
-        } else if (!ClearMemory(pRecord, 1)) {
+        } else if (!ClearMemory(RestartRecord(u), 1)) {
             u.failed = true;
         }
     }

@@ -299,3 +299,66 @@ TEST_F(UploadTest, RadioMode_ScanTimesAdjustedAndModuleInitialised)
     EXPECT_EQ(logger.m_CurrentRecord.ScanTimeWarning, 150000u);
     EXPECT_EQ(desired.m_Radio.m_nOperationResult, 1);
 }
+
+TEST_F(UploadTest, BusWriter_ModbusNodeFillersAndRecordCount)
+{
+    ConnectVQ3520();
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3690;
+    logger.m_CurrentRecord.Firmware = 3.6f;
+    logger.m_CurrentRecord.SensorNumIPI = 5;
+    CSensorRecord* node = new CSensorRecord();
+    node->SensorType = SENSOR_MODBUS;
+    node->NodeSensorNum = 4;
+    node->ModBusDataType = 2;
+    node->ModBusTimeout = 61.0f;
+    logger.m_DesiredBusSensors.Add(node);
+    for (int i = 0; i < 4; ++i) {
+        CSensorRecord* child = new CSensorRecord();
+        child->SensorType = SENSOR_BUS_CUSTOM;
+        child->CustomSensorParentType = SENSOR_MODBUS;
+        logger.m_DesiredBusSensors.Add(child);
+    }
+    logger.m_bRestartLogging = 0;
+    EXPECT_EQ(1, Upload(0x100000));
+    // Node, two children, two fillers, two children: seven records, three a page.
+    EXPECT_EQ(logger.m_CurrentRecord.SensorNUMInclNullConf, 7);
+    EXPECT_EQ(logger.BusRecordCount(), 7);
+    EXPECT_EQ(Count("WBB 2"), 7);
+    EXPECT_EQ(node->ModBusConfigBlocksNum, 6);
+    std::string kinds, positions;
+    for (int k = 0; k < 7; ++k) {
+        const std::string rec = sim.GetBytes(sim::SimMemory::Flash, (k / 3) * sim::kPageSize + 8 + (k % 3) * 96, 96);
+        kinds += std::to_string(static_cast<uint8_t>(rec[61])) + " ";
+        positions += std::to_string(static_cast<uint8_t>(rec[39])) + " ";
+        if (k == 0)
+            EXPECT_EQ(static_cast<uint8_t>(rec[57]), 249); // 61 s stays the longest time-out, not 1 s
+    }
+    EXPECT_EQ(kinds, "20 19 19 19 19 19 19 ");
+    EXPECT_EQ(positions, "0 1 2 2 2 3 4 ");
+    EXPECT_EQ(static_cast<uint8_t>(Eeprom(59, 1)[0]), 7);
+    EXPECT_EQ(static_cast<uint8_t>(Eeprom(188, 1)[0]), 5);
+}
+
+TEST_F(UploadTest, SingleChannel_ClockAndSensorThenClearMemory)
+{
+    ConnectVQ3520();
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
+    ASSERT_GE(logger.m_DesiredSensors.GetSize(), 3);
+    CSensorRecord& vw = *logger.m_DesiredSensors[0];
+    vw.m_SweepCommand = L"VW C";
+    vw.m_SweepLetter = 'C';
+    vw.m_Calibration.PolyConversion = 0;
+    vw.m_Calibration.LinearCal = 0.75f;
+    logger.m_DesiredSensors[1]->ThermType = 3;
+    sim.RegisterCommand("VW", [](sim::SimLogger&, const sim::SimCommand&, sim::SimReply&) {});
+    desired.m_tClockToSet = CTime(2025, 3, 4, 5, 6, 7);
+    EXPECT_EQ(1, logger.UploadSettingsSingleChannel(&desired, 0x200 | 0x100000));
+    Deliver();
+    EXPECT_EQ(Count("STPL"), 2); // stopped once, then the memory clear
+    EXPECT_EQ(state->Cleans(), 1);
+    EXPECT_FLOAT_EQ(FloatAt(Eeprom(444, 4), 0), 0.75f);
+    EXPECT_EQ(Eeprom(111, 2), std::string("\xBC\x02", 2)); // 700 for "VW C"
+    EXPECT_EQ(Eeprom(142, 1), "C");
+    EXPECT_EQ(Count("WE 45 3"), 1);
+    EXPECT_EQ(wnd.Count(25, 1), 1);
+}
