@@ -25,6 +25,9 @@
 #include <mutex>
 
 #include "comm/Serial.h"
+#include "logger/download/ChannelTable.h"        // memory download and data export
+#include "logger/download/DataRows.h"            // memory download and data export
+#include "logger/download/PackedRecordDecoder.h" // memory download and data export
 #include "logger/MonitorProtocol.h"
 #include "logger/readers/ReaderContext.h" // the settings readers' state and context
 #include "model/Calibration.h"
@@ -229,6 +232,16 @@ public:
     /// count bytes in commands "WE %X" + " %.2X" per byte of at most 10 bytes, each with up to 4 attempts 100 ms
     /// apart; 0 as soon as one command failed 4 times. count 0 sends nothing and returns 1.
     int WriteEEMulti(int address, const BYTE* pData, int count);
+
+    // ---- Memory reset and restart (LoggerClearMemory.cpp, upload/RestartCommand.cpp) -----------------------------
+
+    /// Clears the logger's memory and restarts logging: "STPL", the current record's m_strRestartCmd and "CLEAN",
+    /// then the new logging start time (EEPROM 256-262) into the current record; posts progress 25 and 50 and 33 when
+    /// done; with bClosing a page logger then gets "# 0". 1 when the three commands were accepted, 0 at the first one
+    /// refused (nothing posted then). Runs on the caller's thread: a user-interface caller holds a CSerial::PortLock.
+    int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
+    /// The restart-logging command for the device type, judged on the current record's firmware: "RL 0" or "RL 6".
+    CString RestartLoggingCommand(int deviceType) const;
 
     // ---- Identification and status queries (LoggerQueries.cpp) ---------------------------------------------------
 
@@ -490,6 +503,10 @@ public:
     std::atomic<int> m_nCommandResult{0};      ///< special commands: the dialog sets 0, the worker 1 done / 2 failed
     std::atomic<int> m_bBootloaderNotified{0}; ///< status 45 (bootloader) posted for the current attempt
     std::atomic<float> m_fCalValues[3] = {1.0f, 1.0f, 1.0f}; ///< float copies of m_dCal1-3 for the monitor pages
+    /// Load-cell readings by LCtag: vibrating wire and temperature (the load-cell monitor page writes them, the graph
+    /// window reads them; both on the user-interface thread).
+    double m_adLoadCellVW[10] = {};
+    double m_adLoadCellTemp[10] = {};
 
     // Selections the pages set before they post a request (read by the worker after it took the mailbox).
     int m_nMonitorGroup = 0;                    ///< first channel of the 40-channel logger's monitor group
@@ -534,6 +551,69 @@ public:
     // The worker thread.
     CWinThread* m_pWorkerThread = nullptr; ///< the thread object (kept while the thread runs)
     HANDLE m_hWorkerThread = nullptr;      ///< its handle
+
+    // ==== Memory download and data export (logger/download/) =====================================================
+    // Worker thread only, one download at a time: the decoder with its record list and output files, the compressed
+    // reply buffer, the RECORD counters and the download's last error text belong to the running download.
+
+    /// Reads the memory pointers from CPU RAM after waking the logger ("#", "#", "# 20"): first page (RAM 0-1), last
+    /// page (2-3), a status byte (4), the record count (8-11, above 1000000 stored as 0) and the counter at 23
+    /// (negative or above 2000000000 stored as 0) into the current record. 1 valid; -1 read but a page lies outside
+    /// 0..8192 or the count is negative (both pages -1); 0 a read failed (outputs read before it keep their values).
+    int ReadMemoryPointersFromRam(int* pFirst, int* pLast, int* pStatus);
+    /// The same reads without the wake-up commands.
+    int ReadMemoryPointersQuiet(int* pFirst, int* pLast, int* pStatus);
+    /// The start pointer (RAM 0-3) and the end pointer (4-7) minus 1; both 0 first. 1 read, 0 a read failed.
+    int ReadRecordPointers(long* pFirst, long* pLast);
+    /// The 4 bytes at CPU RAM 27 as a little-endian number into the current record's m_nRamCounter; 1 read, 0 failed.
+    int ReadRamWord27();
+
+    /// Checks the record layout of the current record against a memory page before a download: record length,
+    /// records per page and channel counts. 1 when a page's records fit; 0 with the reason in m_strDownloadError.
+    int CheckDownloadGeometry();
+    /// Reads a run of pages plainly ("RPM"/"RPB"; a partly filled last page from the page buffer, "RBB 1"), decodes
+    /// each page's records and writes their rows, page by page. lastPageRecords 0: every page of the run is full.
+    /// 1 when every page was read, decoded and its CSV rows written; 0 otherwise (rows already written stay).
+    int DownloadPages(int firstPage, int pageCount, int lastPageRecords);
+    /// The same with compressed reads ("RPRC") of the full pages; a partly filled last page is read plainly.
+    int DownloadPagesCompressed(int firstPage, int pageCount, int lastPageRecords);
+    /// Empties the record list and decodes recordCount records (below 1: records per page) of one 528-byte page,
+    /// from byte 3 (byte 0 with recordsAtStart). Returns the number decoded (0 when the layout does not fit a page).
+    int ParseMemoryPage(const BYTE* pPage, int recordCount, int recordsAtStart);
+    /// Expands a compressed stream into whole records of 3m + 8 bytes; never writes past destCapacity (a stream that
+    /// would is cut there) and never reads past srcLength. Returns the bytes written, *pRecords the records.
+    int ExpandCompressedRecords(const BYTE* pSrc, int srcLength, BYTE* pDest, int destCapacity, int* pRecords) const;
+    /// Mask bytes of one compressed record for channel count m and channel capacity n.
+    int RecordMaskBytes(int m, int n) const;
+    /// Decodes one record of length bytes into m_record and appends a copy to the decoder's record list; 1.
+    int DecodeRecord(const BYTE* pRecord, int length, int index);
+
+    /// Creates the CSV file (and the TOA5 file when chosen) and writes the metadata block. 1 when the CSV file was
+    /// created and its block written; 0 otherwise (m_strDownloadError says why).
+    int WriteCsvFileHeader();
+    /// The channel table of the VW/TH loggers (types 6, 7, 12, 15 other than variant 2, and 8). 1 written; 0 when
+    /// the CSV file is not open or a write failed (counters then unchanged).
+    int WriteCsvChannelTableVW();
+    /// The channel table engine that every family's writer calls with its table.
+    int WriteChannelTable(const CChannelTableSpec& spec);
+    /// The rows of the decoder's record list (recordCount below 1: records per page) to the CSV file, flushed after
+    /// the last. 1 written; 0 when the file is not open, a record is missing or a write failed.
+    int WriteCsvRecords(int recordCount, int page);
+    /// The same rows in the TOA5 layout to the TOA5 file.
+    int WriteToa5Records(int recordCount, int page);
+
+    /// What the record decoder and the row writers read of the current record and the sensor lists.
+    CRecordDecodeSettings MakeDecodeSettings() const;
+    CRowContext MakeRowContext();
+
+    CPackedRecordDecoder m_decoder;          ///< value decoders, the page's records, the CSV and TOA5 files
+    CMemoryRecord m_record;                  ///< the record being decoded
+    std::unique_ptr<BYTE[]> m_compBuffer{new BYTE[COMP_BUFFER_SIZE]()}; ///< compressed page replies
+    int m_nCsvRecordNumber = 0;              ///< RECORD of the last CSV row
+    int m_nToa5RecordNumber = 0;             ///< RECORD of the last TOA5 row
+    CTime m_timeNow;                         ///< the handheld's time as the CSV header read it
+    CString m_strDownloadError;              ///< why the last download step failed (for the user)
+    // ==== End of memory download and data export ==================================================================
 
 private:
     friend class CCommWorker;

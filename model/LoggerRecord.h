@@ -48,6 +48,8 @@ struct CZELKSettingsFields {
     int LEDPulseOnTimeZELK = 50;
     int LEDPeriodZELK = 60;
     DWORD m_Extra8 = 0;
+    int m_nWriteSelect = 0; ///< group a settings write with mask 0x800 writes: 0 graph display, 1 display options,
+                            ///< other the sensor configuration
 };
 
 class CZELKSettingsRecord : public CObject, public CZELKSettingsFields {

@@ -1,5 +1,7 @@
 #include "persist/DataFile.h"
 
+#include <cstring>
+
 #include "persist/AppSettings.h"
 #include "persist/FileUtil.h"
 #include "platform/FileSystem.h"
@@ -83,6 +85,21 @@ void CDataFile::PutByte(BYTE b)
     m_Buffer[m_nFill++] = b;
     if (m_nFill >= static_cast<int>(sizeof(m_Buffer)))
         FlushBuffer();
+}
+
+int CDataFile::PutBytes(const char* bytes, size_t n)
+{
+    while (n > 0) {
+        const size_t room = sizeof(m_Buffer) - static_cast<size_t>(m_nFill);
+        const size_t take = n < room ? n : room;
+        std::memcpy(m_Buffer + m_nFill, bytes, take);
+        m_nFill += static_cast<int>(take);
+        bytes += take;
+        n -= take;
+        if (m_nFill >= static_cast<int>(sizeof(m_Buffer)))
+            FlushBuffer();
+    }
+    return m_bWriteError ? 0 : 1;
 }
 
 int CDataFile::WriteString(const CString& text, BOOL bAddCrLf)

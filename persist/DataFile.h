@@ -43,6 +43,8 @@ public:
     int WriteString(const CString& text, BOOL bAddCrLf);
     // Appends one byte; a full buffer (1024 bytes) is written to the file at once.
     void PutByte(BYTE b);
+    // Appends n bytes as PutByte would, one buffer-full at a time. Returns 1, or 0 once a write has failed.
+    int PutBytes(const char* bytes, size_t n);
     // Without bFlush: WriteString(text, FALSE). With bFlush: writes the buffered bytes to the file, ignoring text.
     // Returns 1, or 0 when a write failed now or earlier.
     int WriteOrFlush(const CString& text, BOOL bFlush);

@@ -1,0 +1,254 @@
+// The channel table of the vibrating-wire and thermistor loggers, as data on the common table layout.
+
+#include "logger/Logger.h"
+#include "logger/download/ChannelTable.h"
+
+namespace {
+
+const wchar_t kDisabled[] = L"Disabled";
+const wchar_t kBlank[] = L" ";
+const wchar_t kUnknownKind[] = L"X";
+
+bool IsVwKind(int kind)
+{
+    return kind == SENSOR_VW || kind == SENSOR_FIXED_VALUE || kind == SENSOR_CURRENT_LOOP;
+}
+
+CString Number(float value)
+{
+    CString s;
+    s.Format(L"%.5e", static_cast<double>(value));
+    return s;
+}
+
+CString Integer(int value)
+{
+    CString s;
+    s.Format(L"%d", value);
+    return s;
+}
+
+const CCalibrationRecord& Cal(const CTableCell& c)
+{
+    return c.sensor.m_Calibration;
+}
+
+// Rows 1 to 6 take a value for the gauges, the linear potentiometer and the strain gauge.
+bool TakesUnitRows(int kind)
+{
+    return IsVwKind(kind) || kind == SENSOR_LP_VQ3930 || kind == SENSOR_STRAIN;
+}
+
+// The cell of rows 1 to 6: " " for a thermistor, "X" for a kind the table does not know, else the value.
+template <CString (*VALUE)(const CTableCell&)> CString UnitRowCell(const CTableCell& c)
+{
+    const int kind = c.sensor.SensorType;
+    if (kind == SENSOR_THERMISTOR) {
+        return kBlank;
+    }
+    return TakesUnitRows(kind) ? VALUE(c) : CString(kUnknownKind);
+}
+
+// The cell of rows 7 to 11: only the gauges take a value; the linear potentiometer has none but the C0 row is "X".
+template <CString (*VALUE)(const CTableCell&), bool C0_ROW = false> CString GaugeRowCell(const CTableCell& c)
+{
+    const int kind = c.sensor.SensorType;
+    if (kind == SENSOR_THERMISTOR || (kind == SENSOR_LP_VQ3930 && !C0_ROW)) {
+        return kBlank;
+    }
+    return IsVwKind(kind) ? VALUE(c) : CString(kUnknownKind);
+}
+
+CString UnitNameCell(const CTableCell& c, int which)
+{
+    if (!Cal(c).EnableUnits) {
+        return kDisabled;
+    }
+    CString names[3];
+    c.logger.SensorUnitNames(Cal(c), names[0], names[1], names[2]);
+    return names[which];
+}
+
+CString UnitType(const CTableCell& c)
+{
+    return UnitNameCell(c, 0);
+}
+CString InputUnits(const CTableCell& c)
+{
+    return UnitNameCell(c, 1);
+}
+CString OutputUnits(const CTableCell& c)
+{
+    return UnitNameCell(c, 2);
+}
+CString Offset(const CTableCell& c)
+{
+    return Cal(c).EnableUnits ? Number(Cal(c).UnitsOffset) : CString(kDisabled);
+}
+
+// The polynomial coefficients stand in the rows of A and B when the sensor or the label set is polynomial.
+bool ShowsPolynomial(const CTableCell& c)
+{
+    return Cal(c).PolyConversion || !c.linearSet;
+}
+
+CString CoefficientA(const CTableCell& c)
+{
+    if (!Cal(c).EnableEng) {
+        return kDisabled;
+    }
+    return Number(ShowsPolynomial(c) ? Cal(c).PolyA : Cal(c).LinearCal);
+}
+CString CoefficientB(const CTableCell& c)
+{
+    if (!Cal(c).EnableEng) {
+        return kDisabled;
+    }
+    return Number(ShowsPolynomial(c) ? Cal(c).PolyB : Cal(c).LinearZero);
+}
+CString CoefficientC(const CTableCell& c)
+{
+    if (!Cal(c).EnableEng) {
+        return kDisabled;
+    }
+    return ShowsPolynomial(c) ? Number(Cal(c).PolyC) : CString(kBlank);
+}
+// Linear set: the temperature correction; polynomial set: the coefficients C2 and C1.
+CString TempFactorOrC2(const CTableCell& c)
+{
+    if (c.linearSet) {
+        return Cal(c).EnableTemp ? Number(Cal(c).TempCal) : CString(kDisabled);
+    }
+    return Cal(c).PolyConversion ? Number(Cal(c).LinearCal) : CString(kBlank);
+}
+CString TempInitialOrC1(const CTableCell& c)
+{
+    if (c.linearSet) {
+        return Cal(c).EnableTemp ? Number(Cal(c).TempInitial) : CString(kDisabled);
+    }
+    return Cal(c).PolyConversion ? Number(Cal(c).LinearZero) : CString(kBlank);
+}
+CString CoefficientC0(const CTableCell& c)
+{
+    return Cal(c).PolyConversion ? Number(Cal(c).PolyD) : CString(kBlank);
+}
+CString LinkedChannel(const CTableCell& c)
+{
+    if (!Cal(c).EnableTemp) {
+        return kDisabled;
+    }
+    if (c.linearSet || Cal(c).PolyConversion == 1) {
+        return Integer(c.sensor.LinkedChannel);
+    }
+    return kBlank;
+}
+
+CString SensorName(const CTableCell& c)
+{
+    switch (c.sensor.SensorType) {
+    case SENSOR_VW:
+        switch (c.sensor.SweepType) {
+        case 1:
+            return L"B Sweep";
+        case 2:
+            return L"C Sweep";
+        case 5:
+            return L"F Sweep";
+        case 6:
+            return L"U User";
+        default:
+            return L"Unknown";
+        }
+    case SENSOR_THERMISTOR: {
+        static const wchar_t* const kTypes[] = {L"3K NTC", L"2252 NTC", L"2K RTD", L"5K NTC", L"10K NTC"};
+        const int type = c.sensor.ThermType;
+        return (type >= 0 && type < 5) ? kTypes[type] : L"Unknown";
+    }
+    case SENSOR_CURRENT_LOOP:
+        return L"420mA";
+    case SENSOR_LP_VQ3930:
+        return kBlank;
+    default:
+        return L"Unknown";
+    }
+}
+
+CString ReadingUnit(const CTableCell& c)
+{
+    return c.linearSet ? L"B Units" : L"Hz Units";
+}
+
+CString UnitA(const CTableCell& c, LoadCellUnit* table)
+{
+    const int kind = c.sensor.SensorType;
+    *table = LoadCellUnit::Value;
+    if (IsVwKind(kind)) {
+        if (Cal(c).EnableEng) {
+            return Cal(c).EnableUnits ? UnitNameCell(c, 2) : CString(L"EU");
+        }
+        return kind == SENSOR_CURRENT_LOOP ? CString(L"mA") : ReadingUnit(c);
+    }
+    if (kind == SENSOR_LP_VQ3930) {
+        return L"%";
+    }
+    *table = LoadCellUnit::Temperature;
+    if (kind == SENSOR_THERMISTOR) {
+        return c.fahrenheit ? L"deg F" : L"deg C";
+    }
+    return kUnknownKind;
+}
+
+CString UnitB(const CTableCell& c)
+{
+    switch (c.sensor.SensorType) {
+    case SENSOR_VW:
+    case SENSOR_FIXED_VALUE:
+        return ReadingUnit(c);
+    case SENSOR_THERMISTOR:
+        return L"Ohms";
+    case SENSOR_CURRENT_LOOP:
+        return L"mA";
+    case SENSOR_LP_VQ3930:
+        return L"%";
+    case SENSOR_COUNT:
+        return L"G";
+    default:
+        return kUnknownKind;
+    }
+}
+
+const wchar_t* SingleChannelNames(const CLogger& logger)
+{
+    return logger.GetDeviceType() == DEVICE_VQ3170 ? L",\"VW 1\",\"Therm 1\"" : nullptr;
+}
+
+const CCalibrationRowSpec kRowsVW[] = {
+    {L"Unit Type", L"Unit Type", UnitRowCell<UnitType>, false, true},
+    {L"Input Units", L"Input Units", UnitRowCell<InputUnits>, false, false},
+    {L"Output Units", L"Output Units", UnitRowCell<OutputUnits>, false, false},
+    {L"Offset", L"Offset", UnitRowCell<Offset>, false, false},
+    {L"Cal A =", L"C5 =", UnitRowCell<CoefficientA>, false, false},
+    {L"Zero B =", L"C4 =", UnitRowCell<CoefficientB>, false, false},
+    {L"Cal C =", L"C3 =", GaugeRowCell<CoefficientC>, false, false},
+    {L"Temp CF", L"C2 =", GaugeRowCell<TempFactorOrC2>, false, false},
+    {L"Temp Initial", L"C1 =", GaugeRowCell<TempInitialOrC1>, false, false},
+    {nullptr, L"C0 =", GaugeRowCell<CoefficientC0, true>, true, false},
+    {L"Linked Channel", L"Linked Channel", GaugeRowCell<LinkedChannel>, false, false},
+    {L"Sensor", L"Sensor", SensorName, false, false},
+};
+
+const CChannelTableSpec kTableVW = {
+    SingleChannelNames, kRowsVW, static_cast<int>(sizeof kRowsVW / sizeof kRowsVW[0]), UnitA, UnitB, true, L"RSSI",
+};
+
+} // namespace
+
+const CChannelTableSpec& ChannelTableVW()
+{
+    return kTableVW;
+}
+
+int CLogger::WriteCsvChannelTableVW()
+{
+    return WriteChannelTable(ChannelTableVW());
+}

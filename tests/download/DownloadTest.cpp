@@ -1,0 +1,436 @@
+// Whole downloads of a synthetic VQ3520 memory from the simulated logger, through the real serial code: the CSV and
+// TOA5 files compared byte for byte with the checked-in files in golden/, plain and compressed runs, and the runs
+// that must fail.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DownloadTestSupport.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/SimPages.h"
+
+using download_test::SensorSet;
+using download_test::TempRootTest;
+
+namespace {
+
+constexpr int kSimPort = 43;
+constexpr int kFirstPage = 5;
+constexpr int kRecords = 30;           // two full pages of 13 and 4 records in the page being filled
+constexpr uint32_t kStart = 681388200; // 2021/08/04 10:30:00
+
+std::string Golden(const char* name)
+{
+    return std::string(MORVANE_DOWNLOAD_GOLDEN) + "/" + name;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The "Current Time" line holds the handheld's clock: the tests compare it in its own test.
+std::string WithoutClockLine(const std::string& bytes)
+{
+    const size_t at = bytes.find("Current Time,");
+    if (at == std::string::npos) {
+        return bytes;
+    }
+    const size_t end = bytes.find("\r\n", at);
+    return bytes.substr(0, at) + "Current Time,<clock>" + bytes.substr(end);
+}
+
+// Readings the test knows: gauges drifting around 2500 B units (one below the range), thermistor counts, current
+// loop counts (one negative), a potentiometer and a strain reading.
+std::vector<sim::SimRecord> Readings()
+{
+    std::vector<sim::SimRecord> records;
+    for (int i = 0; i < kRecords; ++i) {
+        sim::SimRecord r;
+        r.seconds = kStart + static_cast<uint32_t>(i) * 900;
+        const int tempCode = 1000 + 215 + i; // 21.5 degrees C and rising
+        r.flags[0] = static_cast<uint8_t>((9 << 3) | ((tempCode >> 8) & 7) | (i == 0 ? 0x80 : 0)); // reset on the first
+        r.flags[1] = static_cast<uint8_t>(tempCode & 0xFF);
+        r.flags[2] = static_cast<uint8_t>((i % 8) << 4 | (i == 7 ? 0x80 : 0)); // fine battery code, USB once
+        r.flags[3] = 0;
+        r.values = {
+            sim::SimCodeHundredths(2500.0 + i * 1.25),
+            sim::SimCodeHundredths(i == 12 ? 99.5 : 3100.0 - i * 2.5),
+            sim::SimCodeHundredths(1800.0 + i),
+            sim::SimCodeThermistor(16000 - i * 40),
+            sim::SimCodeThermistor(i == 20 ? 32700 : 9000 + i * 25), // the hot one is out of range
+            sim::SimCodeHundredths(0.0),
+            sim::SimCodeRaw16(0x8F, 15936 + i * 100),
+            sim::SimCodeRaw16(0x8F, i == 5 ? -400 : 7968 + i * 50),
+            sim::SimCodeHundredths(45.5 + i * 0.5),
+            sim::SimCodeRaw20(0xE0, 0x01000 + i * 16),
+        };
+        records.push_back(r);
+    }
+    return records;
+}
+
+// The first line in which two texts differ, with its number, or "" when they are equal.
+std::string FirstDifference(const std::string& expected, const std::string& actual)
+{
+    size_t start = 0;
+    for (int line = 1;; ++line) {
+        const size_t e = expected.find('\n', start), a = actual.find('\n', start);
+        const std::string le = expected.substr(start, e == std::string::npos ? e : e - start + 1);
+        const std::string la = actual.substr(start, a == std::string::npos ? a : a - start + 1);
+        if (le != la) {
+            return "line " + std::to_string(line) + ": expected [" + le + "] got [" + la + "]";
+        }
+        if (e == std::string::npos) {
+            return "";
+        }
+        start = e + 1;
+    }
+}
+
+class DownloadTest : public TempRootTest {
+protected:
+    void SetUp() override
+    {
+        TempRootTest::SetUp();
+        // Twice real time: the wake-up pauses before the RAM reads let the echoes of "#" arrive on a loaded machine.
+        platform::SetClockScale(2.0);
+        ASSERT_TRUE(simLogger.Start()) << simLogger.LastError();
+        platform::SetComPortPathForTest(kSimPort, simLogger.SlavePath());
+        ASSERT_EQ(1, logger.m_Serial.OpenPort(kSimPort, 115200));
+        logger.m_Serial.m_nCharDelay = 0;
+        logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
+        stored = sim::StoreRecords(simLogger, kFirstPage, Readings());
+        ConfigureLogger();
+        m_settings.useUSBPort = 1;
+    }
+    void TearDown() override
+    {
+        logger.m_decoder.m_csvFile.Close();
+        logger.m_decoder.m_toa5File.Close();
+        logger.m_Serial.ClosePort();
+        simLogger.Stop();
+        platform::SetComPortPathForTest(kSimPort, "");
+        platform::SetClockScale(1.0);
+        logger.m_CurrentSensors.RemoveAll();
+        TempRootTest::TearDown();
+    }
+
+    void ConfigureLogger()
+    {
+        CLoggerRecord& r = logger.m_CurrentRecord;
+        r.LoggerModel = L"VQ3520";
+        r.LoggerLabel = L"Dam \xB0"
+                        L"West"; // 8-bit text goes out as its byte
+        r.SerialNumber = L"1234";
+        r.m_FilePrefix = L"VQ3520_";
+        r.Firmware = 3.12f;
+        r.SensorNum = 10;
+        r.MaxSensorNum = 10;
+        r.RecordLength = 38;
+        r.RecordsPerPage = 13;
+        r.BatteryType = 2;
+        r.SensorMode = 1;
+        r.m_RecordCount = kRecords;
+        r.m_nRam23Counter = 4;
+        r.SensorUpdateNum = 3;
+        r.TimeStart = CTime(2021, 8, 4, 10, 30, 0);
+        r.m_LoggerTime = CTime::GetCurrentTime();
+        r.m_ReadTime = r.m_LoggerTime;
+        r.m_bCampbellFile = 1;
+        r.SensorNumVWT = 6;
+        r.SensorNum420 = 2;
+        r.SensorNumLP = 1;
+        r.SensorNumStrain = 1;
+        r.ShortCircuitResistance = 1.5;
+        r.OpenCircuitResistance = 1937320.0;
+        r.ScalingResistance = 1.0;
+        logger.m_ReadIntervals[0].IntervalStructM = 15;
+        logger.m_bFahrenheit = 1;
+
+        CSensorRecordList& list = logger.m_CurrentSensors;
+        CSensorRecord& p1 = sensors.Add(list, SENSOR_VW, L"P1");
+        p1.SweepType = 1;
+        p1.m_Calibration.EnableEng = 1;
+        p1.m_Calibration.LinearCal = 0.25f;
+        p1.m_Calibration.LinearZero = 8000.0f;
+        p1.m_Calibration.EnableTemp = 1;
+        p1.m_Calibration.TempCal = 0.1f;
+        p1.m_Calibration.TempInitial = 20.0f;
+        p1.LinkedChannel = 3;
+        sensors.Add(list, SENSOR_VW, L"P2").SweepType = 2;
+        CSensorRecord& p3 = sensors.Add(list, SENSOR_VW, L"P3");
+        p3.SweepType = 5;
+        p3.m_Calibration.EnableEng = 1;
+        p3.m_Calibration.EnableUnits = 1;
+        p3.m_Calibration.UnitsType = UNITS_PRESSURE;
+        p3.m_Calibration.UnitsInput = 1;  // psi
+        p3.m_Calibration.UnitsOutput = 0; // kPa
+        p3.m_Calibration.UnitsOffset = 1.5f;
+        p3.m_Calibration.LinearCal = 0.02f;
+        p3.m_Calibration.LinearZero = 1700.0f;
+        sensors.Add(list, SENSOR_THERMISTOR, L"T1").ThermType = 4;
+        sensors.Add(list, SENSOR_THERMISTOR, L"T2").ThermType = 0;
+        sensors.Add(list, SENSOR_FIXED_VALUE, L"FIX").DefaultValue = 12.5f;
+        CSensorRecord& m1 = sensors.Add(list, SENSOR_CURRENT_LOOP, L"M1");
+        m1.m_Calibration.EnableEng = 1;
+        m1.m_Calibration.LinearCal = 6.25f;
+        m1.m_Calibration.LinearZero = -25.0f;
+        m1.m_Calibration.EnableUnits = 1;
+        m1.m_Calibration.UnitsType = UNITS_TEMPERATURE;
+        m1.m_Calibration.UnitsInput = 0;
+        m1.m_Calibration.UnitsOutput = 1; // degrees F, written with the degree sign
+        sensors.Add(list, SENSOR_CURRENT_LOOP, L"M2");
+        CSensorRecord& lp = sensors.Add(list, SENSOR_LP_VQ3930, L"LP1");
+        lp.m_Calibration.EnableEng = 1;
+        lp.m_Calibration.LinearCal = 2.0f;
+        lp.m_Calibration.LinearZero = -1.0f;
+        sensors.Add(list, SENSOR_STRAIN, L"SG1");
+    }
+
+    // Header and table, then the pages in runs of one page as the worker walks them; after each run the files hold
+    // exactly what was written so far (every page's rows are flushed).
+    void Download(bool compressed, const std::string& golden)
+    {
+        ASSERT_EQ(1, logger.WriteCsvFileHeader());
+        ASSERT_EQ(1, logger.WriteCsvChannelTableVW());
+        for (int p = 0; p <= stored.fullPages; ++p) {
+            const int page = kFirstPage + p;
+            const int records = p == stored.fullPages ? stored.bufferRecords : 0;
+            ASSERT_EQ(1, compressed ? logger.DownloadPagesCompressed(page, 1, records)
+                                    : logger.DownloadPages(page, 1, records))
+                << page << ": " << logger.m_strDownloadError.ToUtf8();
+            const std::string sofar = WithoutClockLine(ReadBytes(CsvName()));
+            if (!Updating()) {
+                EXPECT_EQ("", FirstDifference(golden.substr(0, sofar.size()), sofar)) << "after page " << page;
+                EXPECT_EQ("\r\n", sofar.substr(sofar.size() - 2));
+            }
+        }
+    }
+
+    CString CsvName() const { return logger.m_decoder.m_csvFile.GetDataFileName(); }
+    CString DatName() const { return logger.m_decoder.m_toa5File.GetDataFileName(); }
+    static bool Updating() { return std::getenv("MORVANE_UPDATE_GOLDEN") != nullptr; }
+
+    void Compare(const CString& file, const char* golden)
+    {
+        const std::string bytes = ReadBytes(file);
+        if (Updating()) {
+            std::ofstream(Golden(golden), std::ios::binary) << bytes;
+            return;
+        }
+        EXPECT_EQ("", FirstDifference(WithoutClockLine(ReadFile(Golden(golden))), WithoutClockLine(bytes))) << golden;
+    }
+
+    sim::SimLogger simLogger{"VQ3520"};
+    sim::SimStoredRecords stored;
+    CLogger logger;
+    SensorSet sensors;
+};
+
+} // namespace
+
+TEST_F(DownloadTest, PlainPagesMatchTheGoldenFiles)
+{
+    ASSERT_EQ(2, stored.fullPages);
+    ASSERT_EQ(4, stored.bufferRecords);
+    Download(false, WithoutClockLine(ReadFile(Golden("vq3520.csv"))));
+    logger.m_decoder.m_csvFile.Close();
+    logger.m_decoder.m_toa5File.Close();
+    Compare(CsvName(), "vq3520.csv");
+    Compare(DatName(), "vq3520.dat");
+    EXPECT_EQ(kRecords, logger.m_nCsvRecordNumber);
+    EXPECT_EQ(kRecords, logger.m_nToa5RecordNumber);
+}
+
+TEST_F(DownloadTest, CompressedRunsGiveTheSameRows)
+{
+    logger.m_Serial.m_bRadioLink = 1;
+    logger.m_CurrentRecord.m_bCompressData = 1;
+    logger.m_Serial.m_nCompPageLen = 13 * 38;
+    // The route text says how the data came; everything else is the plain download's.
+    std::string expected = WithoutClockLine(ReadFile(Golden("vq3520.csv")));
+    const size_t at = expected.find(",Dnl using USB");
+    expected.replace(at, 14, ",Dnl using VQLink Comp");
+    Download(true, expected);
+    logger.m_decoder.m_csvFile.Close();
+    EXPECT_EQ("", FirstDifference(expected, WithoutClockLine(ReadBytes(CsvName()))));
+    EXPECT_EQ(1, simLogger.WaitForCommand("RPRC 5 1", 0));
+}
+
+TEST_F(DownloadTest, OneRunOfSeveralPagesReadsTheBufferPageLast)
+{
+    ASSERT_EQ(1, logger.WriteCsvFileHeader());
+    ASSERT_EQ(1, logger.WriteCsvChannelTableVW());
+    simLogger.ClearCommands();
+    ASSERT_EQ(1, logger.DownloadPages(kFirstPage, 3, stored.bufferRecords));
+    const std::vector<std::string> commands = simLogger.Commands();
+    ASSERT_EQ(2u, commands.size());
+    EXPECT_EQ("RPM 5 2", commands[0]);
+    EXPECT_EQ("RBB 1", commands[1]);
+    logger.m_decoder.m_csvFile.Close();
+    EXPECT_EQ(
+        "", FirstDifference(WithoutClockLine(ReadFile(Golden("vq3520.csv"))), WithoutClockLine(ReadBytes(CsvName()))));
+}
+
+TEST_F(DownloadTest, FailedReadsFailTheRunBeforeAnyRow)
+{
+    ASSERT_EQ(1, logger.WriteCsvFileHeader());
+    ASSERT_EQ(1, logger.WriteCsvChannelTableVW());
+    const std::string before = ReadBytes(CsvName());
+    struct Case {
+        const char* prefix;
+        sim::SimFault fault;
+    } cases[] = {
+        {"RPM", sim::SimFault::ShortBlock(600)},
+        {"RPM", sim::SimFault::BadCheckByte()},
+        {"RPM", sim::SimFault::BadEcho()},
+    };
+    for (const Case& c : cases) {
+        simLogger.InjectFault(c.prefix, c.fault);
+        EXPECT_EQ(0, logger.DownloadPages(kFirstPage, 2, 0)) << c.prefix;
+        EXPECT_FALSE(logger.m_strDownloadError.IsEmpty());
+    }
+    EXPECT_EQ(before, ReadBytes(CsvName()));
+    EXPECT_EQ(0, logger.m_nCsvRecordNumber);
+}
+
+TEST_F(DownloadTest, CompressedRepliesThatDoNotExpandToTheirPagesFail)
+{
+    ASSERT_EQ(1, logger.WriteCsvFileHeader());
+    ASSERT_EQ(1, logger.WriteCsvChannelTableVW());
+    logger.m_Serial.m_bRadioLink = 1;
+    logger.m_Serial.m_nCompPageLen = 13 * 38;
+    const std::string good = simLogger.CompressedData(kFirstPage, 1);
+    const int masks = simLogger.MaskBytes();
+    struct Case {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"one record short", good.substr(0, good.size() - static_cast<size_t>(masks))},
+        {"cut inside a record", good.substr(0, good.size() - 1)},
+        // A run of records with empty masks: each repeats the last one, more of them than the pages can hold.
+        {"more records than the buffer", good + std::string(static_cast<size_t>(masks) * 400, '\0')},
+    };
+    for (const Case& c : cases) {
+        simLogger.SetCompressedReply(kFirstPage, 1, c.data);
+        EXPECT_EQ(0, logger.DownloadPagesCompressed(kFirstPage, 1, 0)) << c.name;
+    }
+    EXPECT_EQ(0, logger.m_nCsvRecordNumber);
+    simLogger.SetCompressedReply(kFirstPage, 1, "");
+    simLogger.InjectFault("RPRC", sim::SimFault::CorruptData());
+    EXPECT_EQ(0, logger.DownloadPagesCompressed(kFirstPage, 1, 0));
+    EXPECT_EQ(1, logger.DownloadPagesCompressed(kFirstPage, 1, 0));
+    EXPECT_EQ(13, logger.m_nCsvRecordNumber);
+}
+
+TEST_F(DownloadTest, RecordLayoutThatCannotFitAPageFailsBeforeAnyRead)
+{
+    struct Case {
+        int length, perPage, channels;
+    } cases[] = {{38, 14, 10}, {7, 13, 10}, {38, 0, 10}, {600, 1, 10}, {38, 13, 171}};
+    for (const Case& c : cases) {
+        logger.m_CurrentRecord.RecordLength = c.length;
+        logger.m_CurrentRecord.RecordsPerPage = c.perPage;
+        logger.m_CurrentRecord.SensorNum = c.channels;
+        simLogger.ClearCommands();
+        EXPECT_EQ(0, logger.CheckDownloadGeometry());
+        EXPECT_EQ(0, logger.DownloadPages(kFirstPage, 1, 0));
+        EXPECT_EQ(0, logger.DownloadPagesCompressed(kFirstPage, 1, 0));
+        EXPECT_TRUE(simLogger.Commands().empty());
+        EXPECT_FALSE(logger.m_strDownloadError.IsEmpty());
+    }
+    logger.m_CurrentRecord.RecordLength = 38;
+    logger.m_CurrentRecord.RecordsPerPage = 13;
+    logger.m_CurrentRecord.SensorNum = 10;
+    EXPECT_EQ(1, logger.CheckDownloadGeometry());
+    EXPECT_EQ(0, logger.DownloadPages(kFirstPage, 1, 14)); // more records than the page holds
+    EXPECT_EQ(0, logger.DownloadPages(kFirstPage, 11, 0)); // longer than a run
+}
+
+TEST_F(DownloadTest, RowsNeedAnOpenFileAndTheirRecords)
+{
+    EXPECT_EQ(0, logger.WriteCsvRecords(0, 0)); // no file
+    ASSERT_EQ(1, logger.WriteCsvFileHeader());
+    ASSERT_EQ(1, logger.WriteCsvChannelTableVW());
+    logger.m_decoder.m_records.assign(3, CMemoryRecord());
+    EXPECT_EQ(1, logger.WriteCsvRecords(3, 0));
+    EXPECT_EQ(0, logger.WriteCsvRecords(4, 0)); // the fourth record is missing
+    EXPECT_EQ(7, logger.m_nCsvRecordNumber);
+    EXPECT_EQ(1, logger.WriteToa5Records(3, 0));
+    EXPECT_EQ(3, logger.m_nToa5RecordNumber);
+}
+
+TEST_F(DownloadTest, MemoryPointersFromRam)
+{
+    simLogger.ClearCommands();
+    int first = 0, last = 0, status = 7;
+    // The wake-up lines are not read back: at real speed their echoes have arrived before the first read clears
+    // the input, as a logger's do.
+    platform::SetClockScale(1.0);
+    ASSERT_EQ(1, logger.ReadMemoryPointersFromRam(&first, &last, &status));
+    platform::SetClockScale(2.0);
+    EXPECT_EQ(kFirstPage, first);
+    EXPECT_EQ(stored.lastPage, last);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(kRecords, logger.m_CurrentRecord.m_RecordCount);
+    EXPECT_EQ(L"30", logger.m_CurrentRecord.m_RecordCountText);
+    const std::vector<std::string> commands = simLogger.Commands();
+    ASSERT_EQ(16u, commands.size()); // three wake-up lines, then one command per byte
+    EXPECT_EQ("#", commands[0]);
+    EXPECT_EQ("#", commands[1]);
+    EXPECT_EQ("# 20", commands[2]);
+    EXPECT_EQ("RCR 0", commands[3]);
+    EXPECT_EQ("RCR 1A", commands[15]);
+
+    struct Case {
+        int first, last;
+        uint32_t count, counter;
+        int result, storedCount, storedCounter;
+    } cases[] = {
+        {0, 8192, 1000000, 5, 1, 1000000, 5},
+        {0, 8193, 10, 5, -1, 10, 5},
+        {1, 2, 1000001, 0x80000000u, 1, 0, 0}, // a count above a million and a negative counter are taken as 0
+        {1, 2, 7, 2000000001, 1, 7, 0},
+    };
+    for (const Case& c : cases) {
+        sim::SetMemoryPointers(simLogger, c.first, c.last, c.count, c.counter);
+        EXPECT_EQ(c.result, logger.ReadMemoryPointersQuiet(&first, &last, &status)) << c.last;
+        EXPECT_EQ(c.result == 1 ? c.first : -1, first);
+        EXPECT_EQ(c.result == 1 ? c.last : -1, last);
+        EXPECT_EQ(c.storedCount, logger.m_CurrentRecord.m_RecordCount);
+        EXPECT_EQ(c.storedCounter, logger.m_CurrentRecord.m_nRam23Counter);
+    }
+}
+
+TEST_F(DownloadTest, MemoryPointerReadThatStopsKeepsWhatWasRead)
+{
+    int first = -5, last = -5, status = -5;
+    simLogger.InjectFault("RCR 4", sim::SimFault::NoReply());
+    EXPECT_EQ(0, logger.ReadMemoryPointersQuiet(&first, &last, &status));
+    EXPECT_EQ(kFirstPage, first);
+    EXPECT_EQ(stored.lastPage, last);
+    EXPECT_EQ(-5, status);
+}
+
+TEST_F(DownloadTest, RecordPointers)
+{
+    simLogger.SetBytes(sim::SimMemory::Ram, 0, std::string("\x10\x00\x00\x00\x00\x00\x00\x00", 8));
+    long first = 9, last = 9;
+    ASSERT_EQ(1, logger.ReadRecordPointers(&first, &last));
+    EXPECT_EQ(16, first);
+    EXPECT_EQ(-1, last);
+    simLogger.SetBytes(sim::SimMemory::Ram, 0, std::string("\x00\x00\x00\x80\x21\x00\x00\x00", 8));
+    ASSERT_EQ(1, logger.ReadRecordPointers(&first, &last));
+    EXPECT_EQ(2147483647L, first); // read as a signed hexadecimal number, which saturates
+    EXPECT_EQ(32, last);
+    simLogger.InjectFault("RCR 5", sim::SimFault::NoReply());
+    EXPECT_EQ(0, logger.ReadRecordPointers(&first, &last));
+    EXPECT_EQ(2147483647L, first);
+    EXPECT_EQ(0, last);
+}
