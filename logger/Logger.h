@@ -278,6 +278,9 @@ public:
     /// with the current record's serial number; *pChanged := 1 when another serial number answered.
     int CheckSerialUnchanged(int* pChanged);
     int CheckSerialSingleChannel(int* pChanged);
+    /// Wakes the logger ("#", then "# 20") and asks its serial number ("SN" below firmware 1.06, else "S"): the text
+    /// up to the first CR, LF or comma; empty when the logger does not answer. Worker thread.
+    CString ReadSerialWithWake();
     /// Settings write of a page-based logger and of the single-channel logger, one step per mask bit; non-zero on
     /// success (CommWorkerUpload.cpp).
     int UploadSettings(CLoggerRecord* pRecord, int mask);
