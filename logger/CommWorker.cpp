@@ -483,16 +483,16 @@ void CCommWorker::RunState(int state)
 {
     switch (state) {
     case STATE_OPEN_PORT:
-        OpenPort();
+        OpenPortState();
         break;
     case STATE_RESET:
-        ResetConnection();
+        ResetState();
         break;
     case STATE_CONNECT:
-        ConnectLogger();
+        ConnectState();
         break;
     case STATE_READ_SETTINGS:
-        ReadSettingsImage();
+        ReadSettingsState();
         break;
     case STATE_DOWNLOAD_START:
         if (m_pLogger->m_Serial.m_nDeviceType == DEVICE_VQ3170) {
@@ -530,7 +530,7 @@ void CCommWorker::RunState(int state)
         IdleStep(); // nothing selects it; it stays without spinning
         break;
     case STATE_RECONNECT:
-        OpenPort();
+        ReconnectState();
         break;
     case STATE_END:
         break; // handled by Pass: the port is closed and the loop ends

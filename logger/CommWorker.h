@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "logger/Logger.h"
+#include "persist/ConfigFile.h"
 #include "model/LoggerRecord.h"
 #include "platform/String.h"
 #include "platform/WinTypes.h"
@@ -142,6 +143,17 @@ public:
     /// Current state (CSerial::m_nState of the CLogger).
     int State() const;
 
+    // ---- The settings cache (worker thread; CommWorkerConnect.cpp) ------------------------------------------------
+    /// The newest usable cache file of this logger (counter at least minCounter, written by this program version):
+    /// 1 with its name and time text in the current record, 0 when there is none.
+    int FindSettingsCache(const CString& model, const CString& serial, float firmware, DWORD minCounter);
+    /// 0 when the texts differ in length or version holds no "."; else 1 when version's digits read as a number are
+    /// not below reference's.
+    static int VersionAtLeast(const CString& version, const CString& reference);
+    /// Loads the cache file name (in the cache folder) into the current record and the sensor lists: 1 loaded. A file
+    /// that does not load leaves the record, the lists and the tables as they were.
+    int LoadSettingsCacheFile(const CString& name);
+
 private:
     // The mailbox: takes the waiting request (if any) and dispatches it.
     void TakeRequest();
@@ -175,12 +187,34 @@ private:
     void CalibrationReadStep(); // 28
 
     // ---- Connection and status refresh (CommWorkerConnect.cpp) ----------------------------------------------------
-    int OpenPort();          // 0 and 24
-    void ResetConnection();  // 1
-    int ConnectLogger();     // 3
-    int ReadSettingsImage(); // 4
-    /// The idle refresh: 0 link fine; 1 link lost (state 24); 2 a different logger answered (state 1).
+    // The states: each runs its step and names the next state.
+    void OpenPortState();     // 0
+    void ReconnectState();    // 24
+    void ResetState();        // 1
+    void ConnectState();      // 3
+    void ReadSettingsState(); // 4
+    /// Opens the port (states 0 and 24): 1 when it was opened in this pass; the first pass in a state never opens it.
+    int OpenPort();
+    /// The connection reset (state 1): always 1.
+    int ResetConnection();
+    /// Wakes and identifies the logger (state 3): 1 when a logger was identified (device type in the CSerial).
+    int ConnectLogger();
+    /// The settings read (state 4), from a fitting cache file or with the model's reader: 1 read, 0 not (yet) read,
+    /// 2 the single-channel reader reported its memory error.
+    int ReadSettingsImage();
+    /// The idle refresh: 0 link fine; 1 link lost (state 24); 2 a different logger answered (state 1; m_nRetry -1).
     int RefreshStatus();
+    // Writes the cache file of a fresh read; 1 written.
+    int WriteSettingsCacheFile();
+    // After a settings read over the radio link: the current node of the remote list takes the logger's identity.
+    void UpdateRemoteNode();
+    // The tail of a settings read of a page logger: wake-ups, the memory pointers and "# 0" when the read succeeded.
+    void EndPageLoggerRead(int result);
+    // Ensures a pass that sent or posted nothing that paced it still takes IDLE_PASS_MS (start: its GetTickCount).
+    void PaceFailedPass(DWORD start);
+    // The model's settings reader for the device type: its result, or -1 when the type has none.
+    int RunModelReader(int deviceType);
+    CConfigFile m_cacheFile; ///< the settings cache file of the last read or write
 
     // ---- Download and dumps (CommWorkerDownload.cpp) --------------------------------------------------------------
     void DownloadStart();         // 6 (page loggers)

@@ -1,62 +1,887 @@
-// Connection and status refresh: opening the port, the connection reset, identification, the settings read and the
-// idle refresh, and the serial-number checks before a download, dump or settings write.
+// Connection and status refresh: opening the port (states 0 and 24), the connection reset (1), waking and
+// identifying the logger (3), the settings read from a settings cache file or with the model's reader (4), the idle
+// refresh (21 and 40), and the serial-number checks before a download, dump or settings write.
 //
-// Not built yet: each step below reports the failure its operation reports when it cannot be done, and does nothing
-// else. The port stays shut, so nothing here talks to a logger.
+// Every step runs on the worker thread. A step that fails leaves its state as it is, so the next pass tries again;
+// none gives up on its own. Every pause checks the stop flag (CCommWorker::Pause), and a failing pass that nothing
+// paced takes IDLE_PASS_MS, so a missing logger never makes the loop spin.
+
+#include <algorithm>
 
 #include "logger/CommWorker.h"
+#include "logger/readers/SettingsReader.h"
+#include "model/DisplayFormat.h"
+#include "persist/AppSettings.h"
+#include "persist/CacheHelpers.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
-constexpr WPARAM kStatusPortClosed = 1;
-constexpr WPARAM kStatusNoLogger = 4;
-constexpr WPARAM kStatusUnsupportedDevice = 10;
+// Status codes to the main dialog (WM_LOGGER_STATUS) and notices to the Status tab (WM_LOGGER_NOTIFY).
+constexpr WPARAM kStatusPort = 1;         // detail 0 port closed, 1 port open
+constexpr WPARAM kStatusResetting = 3;    // connection reset
+constexpr WPARAM kStatusIdentify = 4;     // detail 0 no logger answered, 1 logger identified
+constexpr WPARAM kStatusLinkError = 5;    // detail: kLinkErrorCable, kLinkErrorUsbGone, kLinkErrorRadio
+constexpr WPARAM kStatusConnected = 7;    // detail 0 to the main dialog; notice detail 1 connected, 0 the hub
+constexpr WPARAM kStatusSettings = 8;     // settings read: the details below
+constexpr WPARAM kStatusUnsupported = 10; // no settings reader for this device type
+constexpr WPARAM kStatusNewDevice = 13;   // a different logger answered
+constexpr WPARAM kStatusResult = 30;      // result box: detail is the result number
+constexpr WPARAM kStatusCloseProgress = 33;
+constexpr WPARAM kStatusBootloader = 45;
+constexpr WPARAM kStatusRadioModuleRefused = 62;
 
-} // namespace
+constexpr LPARAM kLinkErrorCable = 1;
+constexpr LPARAM kLinkErrorUsbGone = 2;
+constexpr LPARAM kLinkErrorRadio = 3;
+constexpr LPARAM kSettingsStarted = 0;
+constexpr LPARAM kSettingsCacheFound = 200;
+constexpr LPARAM kSettingsFromCache = 300;
+constexpr LPARAM kSettingsFromLogger = 400;
+constexpr LPARAM kNoticeSettingsDone = 1;
+constexpr LPARAM kResultMemoryCorrupted = 3;
+constexpr LPARAM kResultPointersUnread = 6;
 
-int CCommWorker::OpenPort()
+// Pauses (ms). The logger needs time after each wake-up before it takes a command; the radio link adds the hub's
+// relay time.
+constexpr DWORD kOpenPortPassMs = 200;    // state 0 sleeps this after every attempt
+constexpr DWORD kPortOpenedPauseMs = 500; // the adapter settles after the open
+constexpr DWORD kResetPauseMs = 500;
+constexpr int kResetCharDelayMs = 5; // the line's pace until the logger is identified
+constexpr int kResetMonitorTimeoutMs = 1200;
+constexpr DWORD kWakeLinePauseMs = 200;     // after the empty line, the "#" wake-ups and "# 20"
+constexpr int kWakeAttempts = 3;            // "#" is sent until the logger answers, at most this often
+constexpr int kWakeReplyMs = 500;           // window of each "#"
+constexpr int kIdentifyAttempts = 3;        // CSerial::ConnectToLogger banner attempts
+constexpr DWORD kSerialWakePauseMs = 500;   // after the answered "#" (cable)
+constexpr DWORD kSerialWakeRadioMs = 1000;  // the same on the radio link
+constexpr DWORD kSerialAwakePauseMs = 100;  // after "# 20" (cable)
+constexpr DWORD kSerialAwakeRadioMs = 1000; // the same on the radio link
+constexpr int kSerialQueryAttempts = 3;
+constexpr int kSerialQueryMs = 1200;
+constexpr DWORD kSerialRetryPauseMs = 1000;
+constexpr DWORD kSerialAnsweredPauseMs = 1000;
+constexpr int kSerialSnAt = 3;      // "SN 12345": the serial number after the echo
+constexpr int kSerialSAt = 2;       // "S,12345,...": the serial number after the comma
+constexpr int kSerialLastChar = 99; // the serial text ends here at the latest
+constexpr float kSerialSnBelowFirmware = 1.06f;
+constexpr DWORD kFirstReadPassPauseMs = 10;
+constexpr DWORD kEndWakePauseMs = 500; // the page loggers' wake-ups before the pointer read: "#", "#", "# 20"
+constexpr DWORD kEndWake2PauseMs = 200;
+constexpr DWORD kEndAwakePauseMs = 100;
+constexpr DWORD kSleepPauseMs = 500; // after "# 0"
+constexpr DWORD kCacheBatteryPauseMs = 100;
+constexpr DWORD kCacheDonePauseMs = 100;
+constexpr DWORD kNewDevicePauseMs = 1000;
+constexpr DWORD kRefreshAnsweredPauseMs = 500;
+constexpr int kUnsupportedNotices = 3; // 10/0 is posted this often for a type without a reader
+
+// Old firmware restarts logging with "RL 6" instead of "RL 0".
+constexpr float kRestartCmdFirmware = 3.04f;
+const wchar_t kRestartCmdNew[] = L"RL 0";
+const wchar_t kRestartCmdOld[] = L"RL 6";
+
+// The two EEPROM words that bound the age of a usable cache file: the larger is the lowest counter allowed.
+constexpr int kCacheMinWordA = 838;
+constexpr int kCacheMinWordB = 833;
+
+// The idle refresh's pace (in passes of at least 50 ms) and its retry limits.
+constexpr int kPollPassesCable = 110;
+constexpr int kPollPassesRadio = 30;
+constexpr int kRetryLimitCable = 2;
+constexpr int kRetryLimitRadio = 10;
+constexpr int kRetryLimitVQ3460 = 20;
+constexpr int kPortTestPasses = 20;
+// Status-query modes of the current record (set by the settings readers).
+constexpr int kQuerySerialNumber = 1;
+constexpr int kQueryStatusText = 2;
+
+// Family code and data-file prefix of each device type after a cache read.
+struct FamilyRow {
+    int deviceType;
+    WPARAM familyCode;
+    const wchar_t* prefix;
+};
+constexpr FamilyRow kFamilies[] = {
+    {DEVICE_VQ3520, 47, L"VQ3520_"},   {DEVICE_VQ3460, 48, L"VQ3460_"},   {DEVICE_TILT_L, 50, L"MR7713L_"},
+    {DEVICE_VQ3170B, 52, L"VQ3170B_"}, {DEVICE_VQ3520B, 47, L"VQ3520B_"}, {DEVICE_ZELK_C, 51, L"ZELK_"},
+    {DEVICE_VQ5280, 53, L"VQ5280_"},   {DEVICE_TILT_LOG, 50, L"VQL480B_"}, {DEVICE_VQ3690, 54, L"VQ3690_"},
+    {DEVICE_VQ3810, 55, L"VQ3810_"},   {DEVICE_VQ3930, 47, L"VQ3520B_"}, {DEVICE_VQ3740, 58, L"VQ3740_"},
+    {DEVICE_JEX5930, 59, L"JEX5930_"},
+};
+const FamilyRow kNoFamily = {DEVICE_NONE, 0, L"NONE_"};
+
+const FamilyRow& FamilyOf(int deviceType)
 {
-    if (State() == STATE_RECONNECT) {
-        m_nNextState = STATE_OPEN_PORT; // the first pass in a state never opens the port
-        return 0;
+    for (const FamilyRow& row : kFamilies) {
+        if (row.deviceType == deviceType) {
+            return row;
+        }
     }
-    // The port is not opened: "port closed", as for a port that does not open.
-    m_pLogger->m_Serial.m_nDeviceType = 0;
-    Post(kStatusPortClosed, 0);
-    Notify(kStatusPortClosed, 0);
-    IdleStep();
+    return kNoFamily;
+}
+
+// The models that keep a settings cache file of each fresh read.
+bool KeepsCacheFile(int deviceType)
+{
+    switch (deviceType) {
+    case DEVICE_VQ3460:
+    case DEVICE_VQ3170B:
+    case DEVICE_VQ3520B:
+    case DEVICE_VQ5280:
+    case DEVICE_TILT_LOG:
+    case DEVICE_VQ3690:
+    case DEVICE_VQ3810:
+    case DEVICE_VQ3740:
+    case DEVICE_JEX5930:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The user's settings the connection reads (the application registers its own; the defaults stand in without it).
+const CAppSettings& Settings()
+{
+    if (const CAppSettings* active = persist::GetActiveSettings()) {
+        return *active;
+    }
+    static const CAppSettings defaults;
+    return defaults;
+}
+
+// "#" until the logger answers, at most kWakeAttempts times: 1 when it answered.
+int WakeWithHash(CSerial& serial)
+{
+    for (int i = 0; i < kWakeAttempts && !serial.m_bStop; ++i) {
+        CString reply;
+        if (serial.CmdSendNoCRback(CString(L"#"), &reply, kWakeReplyMs)) {
+            return 1;
+        }
+    }
     return 0;
 }
 
-void CCommWorker::ResetConnection()
+// The settings readers' failure counters start afresh with each connection and after each read.
+void ClearReaderWords(CLogger& logger)
 {
-    m_nNextState = STATE_CONNECT;
+    logger.m_ReaderState.m_nImageReadFailures = 0;
+    logger.m_ReaderState.m_nImageChunkFailures = 0;
+    logger.m_ReaderState.m_nSensorPageFailures = 0;
+}
+
+// A command line without waiting for its reply (the wake-ups and "# 0", whose echo later exchanges drain).
+void SendLine(CSerial& serial, const wchar_t* text)
+{
+    serial.SendCmdStr(CString(text), 1, 0);
+}
+
+} // namespace
+
+// ---- The states ----------------------------------------------------------------------------------------------------
+
+void CCommWorker::OpenPortState()
+{
+    if (OpenPort()) {
+        m_nNextState = STATE_RESET;
+    }
+    Pause(kOpenPortPassMs);
+}
+
+void CCommWorker::ReconnectState()
+{
+    // The first pass in a state never opens the port, so the way back always leads through state 0.
+    if (!OpenPort()) {
+        m_nNextState = STATE_OPEN_PORT;
+    }
+}
+
+void CCommWorker::ResetState()
+{
+    ResetConnection();
+    CSerial& serial = m_pLogger->m_Serial;
+    if (serial.m_bRadioLink) {
+        serial.m_nDeviceType = DEVICE_REMOTE; // the radio hub answers first
+        Notify(kStatusConnected, 0);
+        m_nNextState = STATE_HUB_RADIO_AFTER_RESET;
+    } else {
+        m_nNextState = STATE_CONNECT;
+    }
+}
+
+void CCommWorker::ConnectState()
+{
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    const DWORD start = GetTickCount();
+    if (Settings().useUSBPort && !logger.TestPortState()) {
+        Post(kStatusLinkError, kLinkErrorUsbGone);
+        serial.m_bConnected = 0;
+        logger.m_CurrentRecord.m_SettingsValid = 0;
+        PaceFailedPass(start);
+        return;
+    }
+    if (!ConnectLogger()) {
+        PaceFailedPass(start);
+        return;
+    }
+    if (serial.m_bBootloader) {
+        // A logger in its boot loader has no settings to read: say so once and keep trying.
+        if (!logger.m_bBootloaderNotified) {
+            Post(kStatusBootloader, 0);
+            logger.m_bBootloaderNotified = 1;
+        }
+        PaceFailedPass(start);
+        return;
+    }
+    logger.m_bBootloaderNotified = 0;
+    m_nNextState = STATE_READ_SETTINGS;
+}
+
+void CCommWorker::ReadSettingsState()
+{
+    CLogger& logger = *m_pLogger;
+    const DWORD start = GetTickCount();
+    if (Settings().useUSBPort && !logger.TestPortState()) {
+        Post(kStatusLinkError, kLinkErrorUsbGone);
+        logger.m_Serial.m_bConnected = 0;
+        logger.m_CurrentRecord.m_SettingsValid = 0;
+        m_nNextState = STATE_RESET;
+        return;
+    }
+    switch (ReadSettingsImage()) {
+    case 1:
+        if (logger.m_Serial.m_bRadioLink) {
+            UpdateRemoteNode();
+        }
+        Post(kStatusCloseProgress, 0);
+        m_nNextState = STATE_IDLE;
+        break;
+    case 2:
+        Post(kStatusResult, kResultMemoryCorrupted);
+        Post(kStatusCloseProgress, 0);
+        m_nNextState = STATE_IDLE;
+        break;
+    default:
+        PaceFailedPass(start);
+        break;
+    }
+}
+
+void CCommWorker::PaceFailedPass(DWORD start)
+{
+    const DWORD spent = GetTickCount() - start;
+    if (spent < IDLE_PASS_MS) {
+        Pause(IDLE_PASS_MS - spent);
+    }
+}
+
+// ---- The steps -----------------------------------------------------------------------------------------------------
+
+int CCommWorker::OpenPort()
+{
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    logger.m_CurrentRecord.m_SettingsValid = 0;
+    if (m_bStateChanged) {
+        Notify(kStatusPort, 0);
+        return 0;
+    }
+    if (!serial.m_bPortSelected) {
+        // No device chosen: the port is not touched; the user connects from the Status tab.
+        Post(kStatusPort, 0);
+        Notify(kStatusPort, 0);
+        return 0;
+    }
+    if (!logger.OpenLoggerPort()) {
+        Post(kStatusPort, 0);
+        Notify(kStatusPort, 0);
+        serial.m_nDeviceType = DEVICE_NONE;
+        return 0;
+    }
+    Post(kStatusPort, 1);
+    Notify(kStatusPort, 1);
+    Pause(kPortOpenedPauseMs);
+    return 1;
+}
+
+int CCommWorker::ResetConnection()
+{
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    m_nRetry = 0;
+    logger.m_bBootloaderNotified = 0;
+    m_nPassCount = 10;
+    Post(kStatusResetting, 0);
+    Notify(kStatusResetting, 0);
+    r.m_SettingsValid = 0;
+    // The download's CSV and TOA5 files belong to the download object, which closes them itself.
+    r.m_Variant = 0;
+    serial.m_nCharDelay = kResetCharDelayMs;
+    serial.m_nMonitorTimeout = kResetMonitorTimeoutMs;
+    ClearReaderWords(logger);
+    r.m_CacheResult = -1;
+    Pause(kResetPauseMs);
+    return 1;
 }
 
 int CCommWorker::ConnectLogger()
 {
-    Post(kStatusNoLogger, 0);
-    Notify(kStatusNoLogger, 0);
-    IdleStep();
-    return 0;
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    serial.m_bConnected = 0;
+    if (serial.m_nPort >= 0) {
+        // An empty line, then "#" until the logger answers and "# 20": the logger wakes and stays awake.
+        SendLine(serial, L"");
+        Pause(kWakeLinePauseMs);
+        WakeWithHash(serial);
+        Pause(kWakeLinePauseMs);
+        SendLine(serial, L"# 20");
+        Pause(kWakeLinePauseMs);
+    }
+    if (m_bStateChanged) {
+        if (!serial.m_bRadioLink) {
+            Post(kStatusIdentify, 0);
+            Notify(kStatusIdentify, 0);
+        }
+        return 0;
+    }
+    const int type = serial.ConnectToLogger(kIdentifyAttempts);
+    serial.m_nDeviceType = type;
+    if (type < 1) {
+        Post(kStatusIdentify, 0);
+        Notify(kStatusIdentify, 0);
+        return 0;
+    }
+    serial.m_bConnected = 1;
+    const CAppSettings& s = Settings();
+    const bool thin = type == DEVICE_VQ3810; // the thin logger reads its line more slowly
+    if (serial.m_bRadioLink) {
+        serial.m_nCharDelay = static_cast<int>(thin ? s.CharDelaySkinnyRemote : s.CharDelayRemote);
+        serial.m_nMonitorTimeout = static_cast<int>(thin ? s.CmdTimeoutSkinny : s.CmdTimeoutRemote);
+    } else {
+        serial.m_nCharDelay = static_cast<int>(thin ? s.CharDelaySkinny : s.CharDelayGeneral);
+        serial.m_nMonitorTimeout = static_cast<int>(thin ? s.CmdTimeoutSkinny : s.CmdTimeoutGeneral);
+    }
+    Post(kStatusIdentify, 1);
+    Notify(kStatusConnected, 1);
+    return 1;
+}
+
+int CCommWorker::RunModelReader(int deviceType)
+{
+    CLogger& logger = *m_pLogger;
+    switch (deviceType) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3520B:
+        return logger.ReadSettingsImageVQ3520();
+    case DEVICE_VQ3460:
+    case DEVICE_VQ3170:
+    case DEVICE_TILT_L:
+    case DEVICE_TILT_LOG:
+    case DEVICE_VQ3170B:
+    case DEVICE_ZELK_G:
+    case DEVICE_ZELK_C:
+    case DEVICE_VQ5280:
+    case DEVICE_VQ3690:
+    case DEVICE_VQ3810:
+    case DEVICE_VQ3740:
+        // These models' readers are not built yet: the read fails as a reader that cannot place the device type.
+        logger.NotifyMain(WM_LOGGER_STATUS, kStatusUnsupported, readers::FAIL_DEVICE_TYPE);
+        return 0;
+    default:
+        return -1;
+    }
 }
 
 int CCommWorker::ReadSettingsImage()
 {
-    Post(kStatusUnsupportedDevice, 0);
-    IdleStep();
-    return 0;
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    const int type = serial.m_nDeviceType;
+    const bool radio = serial.m_bRadioLink != 0;
+
+    bool useCache = false;
+    if (!r.m_CacheStale && type != DEVICE_VQ3170) {
+        useCache = radio ? r.m_UseCacheOverRadio != 0 : (type == DEVICE_VQ3690 && r.m_UseCacheForVQ3690);
+    }
+    r.m_SensorErrors = 0;
+    Post(kStatusSettings, kSettingsStarted);
+    Notify(kStatusSettings, kSettingsStarted);
+
+    int result = 0;
+    if (useCache) {
+        const DWORD wordA = logger.ReadEEWord(kCacheMinWordA);
+        const DWORD wordB = logger.ReadEEWord(kCacheMinWordB);
+        const DWORD minCounter = std::max(wordA, wordB);
+        const CString model = logger.DeviceTypeName(type);
+        const CString serialText = logger.ReadSerialWithWake();
+        float firmware = 0.0f;
+        logger.ReadFirmwareVersion(&firmware);
+        if (!FindSettingsCache(model, serialText, firmware, minCounter)) {
+            r.m_CacheResult = 1;
+        } else {
+            Post(kStatusSettings, kSettingsCacheFound);
+            r.m_CacheResult = 2;
+            if (LoadSettingsCacheFile(r.m_CacheFileName)) {
+                m_nRetry = 0;
+                result = 1;
+                logger.ReadBatteryStatus();
+                Pause(kCacheBatteryPauseMs);
+                r.m_ReadTime = CTime::GetCurrentTime();
+                r.m_CacheResult = logger.ReadStatus() ? 4 : 3;
+            } else {
+                r.m_CacheResult = 3;
+            }
+        }
+        if (r.m_CacheResult == 4) {
+            if (!logger.m_StatusRecord.RadioModuleAccepted()) {
+                Post(kStatusRadioModuleRefused, 0);
+            }
+            if (IsPageLogger(type, true)) {
+                EndPageLoggerRead(result);
+            }
+            ClearReaderWords(logger);
+            r.m_SettingsValid = 1;
+            Post(kStatusSettings, kSettingsFromCache);
+            Notify(kStatusSettings, kNoticeSettingsDone);
+            Pause(kCacheDonePauseMs);
+            const FamilyRow& family = FamilyOf(type);
+            Post(family.familyCode, 0);
+            r.m_FilePrefix = family.prefix;
+            return result;
+        }
+        r.m_CacheResult = 1;
+    }
+
+    Post(kStatusSettings, kSettingsStarted);
+    Notify(kStatusSettings, kSettingsStarted);
+    if (m_bStateChanged) {
+        Pause(kFirstReadPassPauseMs);
+        result = 0;
+        m_nRetry = 0;
+    } else {
+        const int read = RunModelReader(type);
+        if (read < 0) {
+            result = 0;
+            if (m_nRetry < kUnsupportedNotices) {
+                ++m_nRetry;
+                Post(kStatusUnsupported, 0);
+            }
+        } else if (read == 1 || (type != DEVICE_VQ3170 && read != 0)) {
+            m_nRetry = 0;
+            result = 1;
+            ClearReaderWords(logger);
+            r.m_SettingsValid = 1;
+            Post(kStatusSettings, kSettingsFromLogger);
+            Notify(kStatusSettings, kNoticeSettingsDone);
+        } else {
+            // The single-channel reader's 2 (its memory is corrupted) is the step's result; anything else fails.
+            result = type == DEVICE_VQ3170 && read == 2 ? 2 : 0;
+            ++m_nRetry;
+        }
+    }
+
+    if (m_nRetry == 0 && result == 1 && radio && !logger.m_StatusRecord.RadioModuleAccepted()) {
+        Post(kStatusRadioModuleRefused, 0);
+    }
+    if (IsPageLogger(type, true)) {
+        EndPageLoggerRead(result);
+        if (FirmwareBelow(r.Firmware, kRestartCmdFirmware) && r.m_strRestartCmd == kRestartCmdNew) {
+            r.m_strRestartCmd = kRestartCmdOld;
+        }
+    }
+    if (result != 0 && KeepsCacheFile(type)) {
+        WriteSettingsCacheFile();
+    }
+    return result;
 }
+
+void CCommWorker::EndPageLoggerRead(int result)
+{
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    SendLine(serial, L"#");
+    Pause(kEndWakePauseMs);
+    SendLine(serial, L"#");
+    Pause(kEndWake2PauseMs);
+    SendLine(serial, L"# 20");
+    Pause(kEndAwakePauseMs);
+    if (m_nRetry == 0 && result == 1) {
+        if (!logger.ReadMemoryPointers()) {
+            Post(kStatusResult, kResultPointersUnread);
+        }
+        SendLine(serial, L"# 0");
+        Pause(kSleepPauseMs);
+    }
+}
+
+void CCommWorker::UpdateRemoteNode()
+{
+    CLogger& logger = *m_pLogger;
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    if (r.m_nCurrentNode < 0 || r.m_nCurrentNode >= logger.m_RemoteNodes.GetSize()) {
+        return;
+    }
+    CRemoteNodeRecord* node = logger.m_RemoteNodes.GetAt(r.m_nCurrentNode);
+    if (!node) {
+        return;
+    }
+    // The node list shows serial numbers without the family letters and leading zeros.
+    CString serial = r.SerialNumber;
+    if (serial.GetLength() > 2) {
+        serial.Remove(L'V');
+        serial.Remove(L'Q');
+        serial.Remove(L'B');
+    }
+    serial.TrimLeft(L'0');
+    node->SerialNum = serial;
+    node->ConSuccess = 1;
+    node->m_nRecordCount = r.m_RecordCount;
+    if (r.m_Variant != 1 && r.m_Variant != 2) {
+        node->LoggerID = logger.m_Serial.m_nDeviceType;
+    }
+    node->Label = r.LoggerLabel;
+    node->NetID = r.m_Radio.NetworkID;
+    r.m_Radio.NetIDlastUsed = r.m_Radio.NetworkID;
+    r.m_nLastSelNode = r.m_nCurrentNode;
+    r.m_bNodeListChanged = 1;
+}
+
+// ---- The settings cache --------------------------------------------------------------------------------------------
+
+int CCommWorker::VersionAtLeast(const CString& version, const CString& reference)
+{
+    return persist::CacheVersionAccepted(version, reference) ? 1 : 0;
+}
+
+int CCommWorker::FindSettingsCache(const CString& model, const CString& serial, float firmware, DWORD minCounter)
+{
+    // The newest file by its counter among those this program version wrote and the logger still accepts, whatever
+    // order the folder lists them in.
+    const CString folder = persist::kDefaultCacheFolder;
+    WIN32_FIND_DATA fd;
+    HANDLE h = FindFirstFile(folder + L"\\" + persist::SettingsCachePattern(model, serial, firmware), &fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    CString chosen;
+    unsigned long long best = 0;
+    bool found = false;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            continue;
+        }
+        const CString name(fd.cFileName);
+        unsigned long long counter = 0;
+        if (!persist::CacheFileStamp(name, &counter) || counter < minCounter) {
+            continue;
+        }
+        if (!VersionAtLeast(persist::CacheFileVersion(name), persist::kCacheFormatVersion)) {
+            continue;
+        }
+        if (!found || counter >= best) {
+            best = counter;
+            chosen = name;
+            found = true;
+        }
+    } while (FindNextFile(h, &fd));
+    FindClose(h);
+    if (!found) {
+        return 0;
+    }
+    CLoggerRecord& r = m_pLogger->m_CurrentRecord;
+    r.m_CacheFileName = chosen;
+    r.m_CacheStampText = persist::FormatSeconds2000(static_cast<int>(best));
+    return 1;
+}
+
+namespace {
+
+// The parts of a CLogger that a cache load fills, staged apart so that a file that fails half-way changes nothing.
+struct CacheStage {
+    CLoggerRecord record;
+    CSensorRecordList sensors, desiredSensors, busSensors, desiredBusSensors;
+    CIntervalEntry intervals[INTERVAL_TABLE_SIZE];
+    int busNodeIndex[BUS_NODE_INDEX_SIZE] = {};
+    CStringArray busNodeSerials, modbusNodeAddresses;
+    int compPageLen = 0;
+
+    ~CacheStage()
+    {
+        for (CSensorRecordList* list : {&sensors, &desiredSensors, &busSensors, &desiredBusSensors}) {
+            readers::ClearSensorList(*list);
+        }
+    }
+};
+
+// Every field of a record, those the record's assignment keeps for its holder included.
+void CopyWholeRecord(CLoggerRecord& to, const CLoggerRecord& from)
+{
+    static_cast<CLoggerRecordFields&>(to) = static_cast<const CLoggerRecordFields&>(from);
+}
+
+// Moves the records of from into to, deleting those to held.
+void MoveList(CSensorRecordList& to, CSensorRecordList& from)
+{
+    readers::ClearSensorList(to);
+    to.Append(from);
+    from.RemoveAll();
+}
+
+} // namespace
+
+int CCommWorker::LoadSettingsCacheFile(const CString& name)
+{
+    CLogger& logger = *m_pLogger;
+    CacheStage stage;
+    CopyWholeRecord(stage.record, logger.m_CurrentRecord);
+    stage.compPageLen = logger.m_Serial.m_nCompPageLen;
+
+    CConfigLoggerView view;
+    view.pCurrentRecord = &stage.record;
+    view.getDeviceType = [&logger] { return static_cast<int>(logger.m_Serial.m_nDeviceType); };
+    view.getCompPageLen = [&stage] { return stage.compPageLen; };
+    view.setCompPageLen = [&stage](int n) { stage.compPageLen = n; };
+    view.currentSensors = CSensorListRef(stage.sensors);
+    view.desiredSensors = CSensorListRef(stage.desiredSensors);
+    view.currentBusSensors = CSensorListRef(stage.busSensors);
+    view.desiredBusSensors = CSensorListRef(stage.desiredBusSensors);
+    view.pReadIntervals = stage.intervals;
+    view.nReadIntervals = INTERVAL_TABLE_SIZE;
+    view.pBusNodeIndex = stage.busNodeIndex;
+    view.nBusNodeIndex = BUS_NODE_INDEX_SIZE;
+    view.pBusNodeSerials = &stage.busNodeSerials;
+    view.pModbusNodeAddresses = &stage.modbusNodeAddresses;
+
+    m_cacheFile.SetPath(CString(persist::kDefaultCacheFolder) + L"\\" + name);
+    m_cacheFile.SetLoggerView(view);
+    const BOOL loaded = m_cacheFile.LoadSettingsCache(&stage.record);
+    m_cacheFile.Close(FALSE); // a load that stopped on a bad value leaves the file open
+    m_cacheFile.SetLogger(&logger);
+    if (!loaded) {
+        return 0;
+    }
+    // A file cut short loses whole sensor sections without failing a key of the header: every sensor the header
+    // counts must have arrived.
+    const CLoggerRecord& s = stage.record;
+    const long long counted = static_cast<long long>(s.SensorNumVWT) + s.SensorNumIPI + s.SensorNumLP +
+                              s.SensorNumTilt + s.SensorNum420 + s.SensorNumStrain + s.SensorNumJEX;
+    if (stage.sensors.GetSize() + stage.busSensors.GetSize() != counted) {
+        return 0;
+    }
+
+    // The whole file loaded: it replaces what the logger object held.
+    CopyWholeRecord(logger.m_CurrentRecord, stage.record);
+    MoveList(logger.m_CurrentSensors, stage.sensors);
+    MoveList(logger.m_DesiredSensors, stage.desiredSensors);
+    MoveList(logger.m_CurrentBusSensors, stage.busSensors);
+    MoveList(logger.m_DesiredBusSensors, stage.desiredBusSensors);
+    std::copy(std::begin(stage.intervals), std::end(stage.intervals), logger.m_ReadIntervals.get());
+    std::copy(std::begin(stage.busNodeIndex), std::end(stage.busNodeIndex), logger.m_BusNodeIndex);
+    logger.m_BusNodeSerials.Copy(stage.busNodeSerials);
+    logger.m_ModbusNodeAddresses.Copy(stage.modbusNodeAddresses);
+    logger.m_Serial.m_nCompPageLen = stage.compPageLen;
+
+    const CLoggerRecord& r = logger.m_CurrentRecord;
+    logger.m_Thermistor.m_fSeriesOffset = static_cast<float>(r.ShortCircuitResistance);
+    logger.m_Thermistor.m_fParallelR = static_cast<float>(r.OpenCircuitResistance);
+    logger.m_Thermistor.m_fMultiplier = static_cast<float>(r.ScalingResistance);
+    return 1;
+}
+
+int CCommWorker::WriteSettingsCacheFile()
+{
+    CLogger& logger = *m_pLogger;
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    // The folder is made on the first write (its parent is the program's data folder).
+    const CString folder = persist::kDefaultCacheFolder;
+    CreateDirectory(folder.Left(folder.ReverseFind(L'\\')), nullptr);
+    CreateDirectory(folder, nullptr);
+    const CString name = persist::SettingsCacheFileName(logger.DeviceTypeName(logger.m_Serial.m_nDeviceType),
+                                                        r.SerialNumber, r.Firmware, persist::NowSeconds2000());
+    m_cacheFile.SetPath(folder + L"\\" + name);
+    m_cacheFile.SetLogger(&logger);
+    if (!m_cacheFile.SaveSettingsCache(&r)) {
+        return 0; // the next read comes from the logger again, as the flag says
+    }
+    r.m_CacheStale = 0;
+    return 1;
+}
+
+// ---- The idle refresh ----------------------------------------------------------------------------------------------
 
 int CCommWorker::RefreshStatus()
 {
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    const int type = serial.m_nDeviceType;
+    const bool radio = serial.m_bRadioLink != 0;
+    const int passLimit = radio ? kPollPassesRadio : kPollPassesCable;
+    const int retryLimit = type == DEVICE_VQ3460 ? kRetryLimitVQ3460 : radio ? kRetryLimitRadio : kRetryLimitCable;
+
+    // A different logger answered: connect afresh to whatever logger is on the line.
+    auto differentLogger = [&] {
+        m_nRetry = -1;
+        r.m_SettingsValid = 0;
+        Post(kStatusNewDevice, 0);
+        Notify(kStatusNewDevice, 0);
+        Pause(kNewDevicePauseMs);
+        return 2;
+    };
+    auto answered = [&] {
+        serial.m_bConnected = 1;
+        r.m_SettingsValid = 1;
+        Post(kStatusConnected, 0);
+    };
+
+    if (m_bStateChanged) {
+        Post(kStatusConnected, 0);
+        m_nPassCount = 0;
+    } else if (m_nPassCount > passLimit) {
+        m_nPassCount = 0;
+        int changed = 0;
+        if (IsPageLogger(type, true)) {
+            if (r.SCommandType == kQuerySerialNumber) {
+                if (!logger.CompareSerialNumber(&changed)) {
+                    ++m_nRetry;
+                    r.m_SettingsValid = 0;
+                } else if (changed) {
+                    return differentLogger();
+                } else {
+                    answered();
+                    Notify(kStatusConnected, 1);
+                    SendLine(serial, L"#");
+                    Pause(kEndWakePauseMs);
+                    SendLine(serial, L"#");
+                    Pause(kEndAwakePauseMs);
+                    SendLine(serial, L"# 20");
+                    Pause(kEndAwakePauseMs);
+                    logger.ReadCurrentIntervalIndex();
+                    logger.ReadLoggingOptionsEE();
+                    logger.ReadBatteryStatus();
+                    logger.ReadRecordNumbers();
+                    Pause(kRefreshAnsweredPauseMs);
+                    SendLine(serial, L"# 0");
+                }
+            } else if (r.SCommandType == kQueryStatusText) {
+                if (logger.ReadStatusLine(&changed)) {
+                    if (changed) {
+                        return differentLogger();
+                    }
+                    answered();
+                    if (radio && r.m_nCurrentNode >= 0 && r.m_nCurrentNode < logger.m_RemoteNodes.GetSize() &&
+                        logger.m_RemoteNodes.GetAt(r.m_nCurrentNode)) {
+                        logger.m_RemoteNodes.GetAt(r.m_nCurrentNode)->m_nRecordCount = r.m_RecordCount;
+                    }
+                    Notify(kStatusConnected, 1);
+                    Pause(kRefreshAnsweredPauseMs);
+                } else if (m_nRetry <= retryLimit) {
+                    ++m_nRetry;
+                } else {
+                    m_nPassCount = 0;
+                    r.m_SettingsValid = 0;
+                    Post(kStatusLinkError, radio ? kLinkErrorRadio : kLinkErrorCable);
+                    return 1;
+                }
+            }
+        } else if (type == DEVICE_VQ3170) {
+            if (logger.CompareSerialNumber(&changed)) {
+                if (changed) {
+                    return differentLogger();
+                }
+                serial.m_bConnected = 1;
+                Post(kStatusConnected, 0);
+                Notify(kStatusConnected, 1);
+                logger.ReadCurrentIntervalIndex();
+                logger.ReadLoggingOptionsEE();
+                logger.ReadBattery();
+                logger.ReadRecordNumber();
+            }
+        } else if (type != DEVICE_REMOTE) {
+            // No logger this program can poll: a second poll in a row gives the link up.
+            if (m_nRetry >= 1) {
+                m_nRetry = 0;
+                m_nPassCount = 0;
+                serial.m_bConnected = 0;
+                Post(kStatusLinkError, kLinkErrorCable);
+                return 1;
+            }
+            ++m_nRetry;
+            m_nPassCount = passLimit + 1;
+        }
+    } else if (m_nPassCount % kPortTestPasses == 0) {
+        if (IsPageLogger(type, true)) {
+            if (!logger.TestPortState()) {
+                m_nRetry = 0;
+                Post(kStatusLinkError, kLinkErrorUsbGone);
+                serial.m_bConnected = 0;
+                r.m_SettingsValid = 0;
+                return 1;
+            }
+            serial.m_bConnected = 1;
+        }
+    }
+    ++m_nPassCount;
     return 0;
+}
+
+// ---- The serial checks ---------------------------------------------------------------------------------------------
+
+CString CLogger::ReadSerialWithWake()
+{
+    if (!WakeWithHash(m_Serial)) {
+        return CString();
+    }
+    const bool radio = m_Serial.m_bRadioLink != 0;
+    PauseUnlessStopped(radio ? kSerialWakeRadioMs : kSerialWakePauseMs);
+    SendLine(m_Serial, L"# 20");
+    PauseUnlessStopped(radio ? kSerialAwakeRadioMs : kSerialAwakePauseMs);
+    // Firmware below 1.06 (and a record never read, firmware 0) knows only "SN".
+    const bool useSn = FirmwareBelow(m_CurrentRecord.Firmware, kSerialSnBelowFirmware);
+    char reply[REPLY_BUFFER_SIZE];
+    bool ok = false;
+    for (int i = 0; i < kSerialQueryAttempts && !ok && !m_Serial.m_bStop; ++i) {
+        ok = m_Serial.CmdSend(CString(useSn ? L"SN" : L"S"), reply, kSerialQueryMs) != 0;
+        if (!ok) {
+            PauseUnlessStopped(kSerialRetryPauseMs);
+        }
+    }
+    PauseUnlessStopped(kSerialAnsweredPauseMs);
+    if (!ok) {
+        return CString();
+    }
+    // The text from its position up to the first LF, CR or comma.
+    CString text;
+    const int from = useSn ? kSerialSnAt : kSerialSAt;
+    for (int i = from; i <= kSerialLastChar && i < REPLY_BUFFER_SIZE && reply[i]; ++i) {
+        const char c = reply[i];
+        if (c == '\n' || c == '\r' || c == ',') {
+            break;
+        }
+        text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    }
+    return text;
 }
 
 int CLogger::CheckSerialUnchanged(int* pChanged)
 {
     if (pChanged) {
         *pChanged = 0;
+    }
+    const CString serial = ReadSerialWithWake();
+    if (serial.IsEmpty()) {
+        return 0;
+    }
+    if (serial == m_CurrentRecord.SerialNumber) {
+        return 1;
+    }
+    if (pChanged) {
+        *pChanged = 1;
     }
     return 0;
 }
@@ -65,6 +890,16 @@ int CLogger::CheckSerialSingleChannel(int* pChanged)
 {
     if (pChanged) {
         *pChanged = 0;
+    }
+    const CString before = m_CurrentRecord.SerialNumber;
+    if (!ReadSerialNumber()) {
+        return 0;
+    }
+    if (m_CurrentRecord.SerialNumber == before) {
+        return 1;
+    }
+    if (pChanged) {
+        *pChanged = 1;
     }
     return 0;
 }

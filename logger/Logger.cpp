@@ -191,6 +191,9 @@ CLogger::CLogger()
     r.m_CacheResult = -1;
     r.m_Aux38 = 0;
     r.ThermistorReadingDelay = 75;
+    // The sensor limits until a settings reader sets them (the VQ3520 family's reader keeps the VW/TH limit).
+    r.MaxSensorNum = 10;
+    r.MaxVWTHSensorNum = 6;
     // The worker's and the pages' state fields of the current record.
     r.m_SettingsValid = 0;
     r.m_strRestartCmd = L"RL 0";

@@ -278,6 +278,9 @@ public:
     /// with the current record's serial number; *pChanged := 1 when another serial number answered.
     int CheckSerialUnchanged(int* pChanged);
     int CheckSerialSingleChannel(int* pChanged);
+    /// Wakes the logger ("#", then "# 20") and asks its serial number ("SN" below firmware 1.06, else "S"): the text
+    /// up to the first CR, LF or comma; empty when the logger does not answer. Worker thread.
+    CString ReadSerialWithWake();
     /// Settings write of a page-based logger and of the single-channel logger, one step per mask bit; non-zero on
     /// success (CommWorkerUpload.cpp).
     int UploadSettings(CLoggerRecord* pRecord, int mask);
@@ -375,6 +378,18 @@ public:
     int ReadSettingsImageVQ3520();
     /// Its quiet twin for the remote download: the same read, posting only (18, failures), leaving the logger awake.
     int RefreshSettingsImageVQ3520();
+    /// The other page-based models, each with its quiet twin (Refresh...: posts only (18, failures), no success code,
+    /// leaves the logger awake for the download): the 40-sensor VQ3460 (48), the tilt loggers of types 11 and 19 (50),
+    /// the digital-bus VQ3690 (54, posted before "# 0") and the two-group VQ3810 (55, before "# 0"; posts 10 with a
+    /// detail on a failure). The others post no code 10.
+    int ReadSettingsImageVQ3460();
+    int RefreshSettingsImageVQ3460();
+    int ReadSettingsImageTilt();
+    int RefreshSettingsImageTilt();
+    int ReadSettingsImageVQ3690();
+    int RefreshSettingsImageVQ3690();
+    int ReadSettingsImageVQ3810();
+    int RefreshSettingsImageVQ3810();
     /// Runs a model's reader profile over this logger's members (the model readers are profiles).
     int RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQuiet);
     /// Record count, last page, interval, clock and LT value (combined status above firmware 3.09); 1 or 0.

@@ -106,12 +106,12 @@ TEST_F(WorkerPassTest, SecondRequestBeforeTheWorkerTookTheFirst_IsRefused)
 TEST_F(WorkerPassTest, ConnectDuringALongState_SwitchesAtOnce)
 {
     SetState(STATE_DOWNLOAD_PAGES);
-    logger.m_Serial.m_nDeviceType = DEVICE_VQ3520B;
+    logger.m_CurrentRecord.m_SettingsValid = 1;
     ASSERT_EQ(1, logger.PostRequest(REQUEST_CONNECT));
     ASSERT_EQ(1, worker.Pass());
-    // The port-open step ran in this very pass (it clears the device type while the port stays shut).
+    // The port-open step ran in this very pass (it clears the status-valid flag; its first pass opens nothing).
     EXPECT_EQ(STATE_OPEN_PORT, State());
-    EXPECT_EQ(DEVICE_NONE, logger.m_Serial.m_nDeviceType.load());
+    EXPECT_EQ(0u, logger.m_CurrentRecord.m_SettingsValid);
     EXPECT_FALSE(logger.IsRequestPending());
 }
 
@@ -225,6 +225,7 @@ TEST_F(WorkerPassTest, HeadLengthWrite_FourBytesAtEeprom574)
     // Refused: no result, the state stays.
     logger.m_nCommandResult = 0;
     SetState(STATE_OPEN_PORT);
+    worker.m_bStateChanged = 1; // the first pass in state 0 opens nothing
     sim.InjectFault("WE 23E", SimFault::Reject(), -1);
     ASSERT_EQ(1, logger.PostRequest(REQUEST_WRITE_EE_WORD));
     worker.Pass();

@@ -25,6 +25,8 @@ protected:
         platform::SetClockScale(kClockScale);
         ASSERT_TRUE(sim.Start()) << sim.LastError();
         platform::SetComPortPathForTest(kSimPort, sim.SlavePath());
+        // The worker's own port opening leads to the simulator too, never to a port of the machine.
+        logger.m_Serial.m_nPort = kSimPort;
         ASSERT_EQ(1, logger.m_Serial.OpenPort(kSimPort, 115200)) << logger.m_Serial.m_strError.ToUtf8();
     }
 

@@ -1,0 +1,532 @@
+// The connection end to end: the worker thread connects to the simulated logger over the pseudo-terminal and posts to
+// a hidden window on the user-interface thread. A first connection of a VQ3520B reads the settings with the model's
+// reader and writes a cache file; a second one over the radio link loads that file instead of reading the image. Then
+// the cache choice, a cache file that does not load, the failures of the connection (no logger, boot loader, no device
+// chosen, another logger, the port gone) and the idle refresh noticing a lost and an exchanged logger.
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LoggerTestSupport.h"
+#include "logger/CommWorker.h"
+#include "persist/AppSettings.h"
+#include "persist/CacheHelpers.h"
+#include "platform/FileSystem.h"
+#include "platform/Registry.h"
+#include "platform/TestDriver.h"
+#include "platform/Thread.h"
+#include "platform/Window.h"
+#include "tests/sim/SimConnect.h"
+#include "tests/sim/SimSettings.h"
+
+using loggertest::LoggerSimTest;
+using sim::SimFault;
+
+namespace {
+
+constexpr int kSensors = 10;
+constexpr int kImageRadioFitted = 464;       // settings image: a radio module is fitted
+constexpr int kImageCalConfigAdvanced = 837; // settings image: bit 0 the advanced sensor mode
+constexpr int kImageRadioBand = 496;         // settings image: the radio's frequency band (float, MHz)
+const char kSerial[] = "VQ-4711";
+const wchar_t kCachePattern[] = L"VQ3520B_VQ-4711_3.12_2.67_*.ini";
+
+typedef std::pair<WPARAM, LPARAM> Code;
+
+// Records the worker's posts in the order the user-interface thread handled them.
+class CPostLog : public CWnd {
+public:
+    std::vector<Code> m_status; ///< WM_LOGGER_STATUS
+    std::vector<Code> m_notice; ///< WM_LOGGER_NOTIFY
+
+    bool Saw(WPARAM code, LPARAM detail) const { return Count(code, detail) > 0; }
+    int Count(WPARAM code, LPARAM detail) const
+    {
+        int n = 0;
+        for (const Code& c : m_status)
+            n += c == Code(code, detail);
+        return n;
+    }
+    // True when the codes appear in this order (others may come between them).
+    bool InOrder(const std::vector<Code>& codes) const
+    {
+        size_t k = 0;
+        for (const Code& c : m_status)
+            if (k < codes.size() && c == codes[k])
+                ++k;
+        return k == codes.size();
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LOGGER_STATUS) {
+            m_status.emplace_back(wParam, lParam);
+            return 0;
+        }
+        if (message == WM_LOGGER_NOTIFY) {
+            m_notice.emplace_back(wParam, lParam);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The cache files of the test's device root (Linux paths).
+std::vector<std::string> CacheFiles()
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATA fd;
+    HANDLE h = FindFirstFile(CString(persist::kDefaultCacheFolder) + L"\\" + kCachePattern, &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        names.push_back(CString(fd.cFileName).ToUtf8());
+    } while (FindNextFile(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+std::string CacheFolderPath()
+{
+    return platform::ToLinuxPath(persist::kDefaultCacheFolder);
+}
+
+class ConnectTest : public LoggerSimTest {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/morvane-connect-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_root = tmpl;
+        platform::SetDeviceRootForTest(m_root);
+        platform::ReloadRegistryForTest();
+        persist::SetActiveSettings(&m_settings);
+        LoggerSimTest::SetUp();
+        logger.CloseLoggerPort(); // the worker opens it
+        sim.SetSerialNumber(kSerial);
+        ApplySettings(sim);
+        platform::test::Install();
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"Main", WS_POPUP, CRect(0, 0, 40, 40), nullptr, 0));
+    }
+
+    void TearDown() override
+    {
+        logger.StopWorker();
+        if (m_second) {
+            m_second->StopWorker();
+            m_second.reset();
+        }
+        wnd.DestroyWindow();
+        platform::PumpMessages(0);
+        platform::test::Uninstall();
+        LoggerSimTest::TearDown();
+        persist::SetActiveSettings(nullptr);
+        platform::SetDeviceRootForTest("");
+        platform::ReloadRegistryForTest();
+        std::filesystem::remove_all(m_root);
+    }
+
+    // A VQ3520B with ten VW sensors, its serial number in the image as in "SN".
+    static void ApplySettings(sim::SimLogger& s)
+    {
+        sim::SimSettingsFixture f;
+        f.model = "VQ3520B";
+        f.sensorsPerPage = 5; // ten records on the two pages of the image's geometry
+        // A radio is fitted (a logger reached over the radio link has one), and the sensors read in the advanced
+        // mode: a cache file of a logger without either never loads.
+        f.image.U8(kImageRadioFitted, 1).U8(kImageCalConfigAdvanced, 1).F32(kImageRadioBand, 902.0f);
+        for (int i = 0; i < kSensors; ++i)
+            f.sensors.push_back(sim::SimSensorRecord::VW("P" + std::to_string(i + 1), 0.01f * (i + 1), i + 1));
+        f.Apply(s);
+        sim::AnswerAsLogger(s, kSerial);
+    }
+
+    void Start(CLogger& l)
+    {
+        l.m_Serial.m_nPort = loggertest::kSimPort;
+        l.SetStatusWnd(&wnd);
+        l.StartWorker(&wnd);
+    }
+
+    bool RunUntil(const std::function<bool()>& done, DWORD ms = 120000) { return platform::test::Run(ms, done); }
+    // What happened, for a failure's message: the status codes and the command lines.
+    std::string Trace() const
+    {
+        std::string text = "state " + std::to_string(logger.m_Serial.m_nState.load()) + "; posts";
+        for (const Code& c : wnd.m_status)
+            text += " " + std::to_string(c.first) + "/" + std::to_string(c.second);
+        text += "; lines";
+        for (const std::string& l : sim.Commands())
+            text += " [" + l + "]";
+        return text;
+    }
+    bool Idle(CLogger& l) { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(7, 0); }
+
+    // The commands received from the first one that begins with from on.
+    std::vector<std::string> CommandsFrom(const std::string& from) const
+    {
+        const std::vector<std::string> all = sim.Commands();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].rfind(from, 0) == 0)
+                return std::vector<std::string>(all.begin() + static_cast<long>(i), all.end());
+        return {};
+    }
+
+    // A new program run over the radio link: the hub answers first (state 46 and its idle state); the remote
+    // connection (not built here) names the logger's type, then the settings read runs (request 0x3000000, state 4).
+    // Returns the second logger object; the read has been asked for (the command log starts with it).
+    CLogger& ReadOverTheRadioLink()
+    {
+        logger.StopWorker();
+        m_second = std::make_unique<CLogger>();
+        CLogger& l = *m_second;
+        l.m_Serial.m_bRadioLink = 1;
+        wnd.m_status.clear();
+        Start(l);
+        EXPECT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_REMOTE_IDLE; }));
+        sim.ClearCommands();
+        l.m_Serial.m_nDeviceType = DEVICE_VQ3520B;
+        EXPECT_TRUE(RunUntil([&] { return l.PostRequest(REQUEST_STATUS_REFRESH) == 1; }));
+        return l;
+    }
+
+    std::string m_root;
+    CAppSettings m_settings;
+    CPostLog wnd;
+    std::unique_ptr<CLogger> m_second;
+};
+
+int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    int n = 0;
+    for (const std::string& l : lines)
+        n += l.rfind(prefix, 0) == 0;
+    return n;
+}
+
+} // namespace
+
+// ---- First and second connection -----------------------------------------------------------------------------------
+
+TEST_F(ConnectTest, FirstConnection_ReadsWithTheModelReaderAndWritesACacheFile)
+{
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+
+    // Port open, reset, the first identification pass, identified, the read from the logger, its family code, the
+    // progress display closed, connected.
+    EXPECT_TRUE(wnd.InOrder({{1, 1}, {3, 0}, {4, 0}, {4, 1}, {8, 0}, {47, 0}, {8, 400}, {33, 0}, {7, 0}}));
+    EXPECT_FALSE(wnd.Saw(8, 200)); // the cable does not consult the cache for this model
+    EXPECT_FALSE(wnd.Saw(10, 0));
+    EXPECT_EQ(DEVICE_VQ3520B, logger.m_Serial.m_nDeviceType.load());
+    EXPECT_EQ(1, logger.m_Serial.m_bConnected.load());
+    EXPECT_EQ(1u, logger.m_CurrentRecord.m_SettingsValid);
+    EXPECT_EQ(CString(L"VQ-4711"), logger.m_CurrentRecord.SerialNumber);
+    EXPECT_EQ(kSensors, logger.m_CurrentSensors.GetSize());
+    EXPECT_EQ(-1, logger.m_CurrentRecord.m_CacheResult);
+
+    // The wire: the reset's wake-up, then the first identification pass ("", "#", "# 20") and the second (the same,
+    // then the banner request), the settings read, and the page logger's end: "#", "#", "# 20", the pointers, "# 0".
+    const std::vector<std::string> lines = sim.Commands();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ((std::vector<std::string>{"", "#", "# 20", "", "#", "# 20"}),
+              std::vector<std::string>(lines.begin(), lines.begin() + 6));
+    EXPECT_EQ(1, CountPrefix(lines, "REB")); // one whole-image read
+    const std::vector<std::string> tail = CommandsFrom("LS 2 20");
+    ASSERT_FALSE(tail.empty());
+    EXPECT_EQ((std::vector<std::string>{"LS 2 20", "# 0"}), std::vector<std::string>(tail.begin(), tail.begin() + 2));
+
+    // The cache file of the read, named by model, serial number, firmware, program version and counter.
+    const std::vector<std::string> files = CacheFiles();
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ(0u, files[0].rfind("VQ3520B_VQ-4711_3.12_2.67_", 0));
+}
+
+TEST_F(ConnectTest, SecondConnectionOverTheRadioLink_LoadsTheCacheFileInsteadOfTheImage)
+{
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+    ASSERT_EQ(1u, CacheFiles().size());
+    logger.StopWorker();
+
+    CLogger& l = ReadOverTheRadioLink();
+    ASSERT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(33, 0); }));
+
+    EXPECT_EQ(4, l.m_CurrentRecord.m_CacheResult);
+    EXPECT_TRUE(wnd.InOrder({{8, 0}, {8, 200}, {8, 300}, {47, 0}, {33, 0}}));
+    EXPECT_FALSE(wnd.Saw(8, 400));
+    EXPECT_EQ(kSensors, l.m_CurrentSensors.GetSize());
+    EXPECT_EQ(CString(L"VQ-4711"), l.m_CurrentRecord.SerialNumber);
+    EXPECT_EQ(CString(L"VQ3520B_"), l.m_CurrentRecord.m_FilePrefix);
+    EXPECT_EQ(1u, l.m_CurrentRecord.m_SettingsValid);
+    EXPECT_FALSE(l.m_CurrentRecord.m_CacheStampText.IsEmpty());
+
+    // Two EEPROM words (838 and 833, four bytes each), the serial number with its wake-up, the firmware, the
+    // battery, the status record, then the wake-ups, the pointers and "# 0": no settings image, no sensor pages.
+    // (A read the logger's reply missed is sent again: repeats of one command count once.)
+    std::vector<std::string> lines = sim.Commands();
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                            [](const std::string& a, const std::string& b) { return a == b && a.rfind("LS", 0) == 0; }),
+                lines.end());
+    const std::vector<std::string> expected = {"RE 346", "RE 347", "RE 348", "RE 349", "RE 341", "RE 342",
+                                               "RE 343", "RE 344", "#",      "# 20",   "SN",     "F",
+                                               "B 3",    "LS 1 3 3", "#",    "#",      "# 20",   "LS 2 20",
+                                               "# 0"};
+    EXPECT_EQ(expected, lines);
+}
+
+// ---- The cache choice ----------------------------------------------------------------------------------------------
+
+struct ChoiceCase {
+    std::vector<std::string> files; ///< "<version>_<counter>" of each file, in creation order
+    DWORD minCounter;
+    int chosenCounter; ///< -1: none
+};
+
+TEST_F(ConnectTest, CacheChoice_NewestFittingCounterWhateverTheListingOrder)
+{
+    const ChoiceCase cases[] = {
+        {{"2.67_1000", "2.67_2000"}, 1500, 2000},
+        {{"2.67_1000"}, 1500, -1},
+        {{"2.50_2000"}, 0, -1},
+        {{"10.00_2000"}, 0, -1},
+        {{"2.67_1000", "2.50_3000"}, 500, 1000}, // a newer file of another version hides no older fitting one
+        {{"2.67_1000", "2.67_2000", "10.00_3000"}, 0, 2000},
+        {{"2.67_2000", "2.67_1000"}, 2000, 2000},
+    };
+    CCommWorker worker;
+    worker.m_pLogger = &logger;
+    for (const ChoiceCase& c : cases) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.files.front() << " .. min " << c.minCounter << " rev " << reversed);
+            std::filesystem::remove_all(CacheFolderPath());
+            std::filesystem::create_directories(CacheFolderPath());
+            std::vector<std::string> files = c.files;
+            if (reversed)
+                std::reverse(files.begin(), files.end());
+            for (const std::string& f : files)
+                std::ofstream(CacheFolderPath() + "/VQ3520B_VQ-4711_3.12_" + f + ".ini") << "[EEPROM]\r\n";
+            logger.m_CurrentRecord.m_CacheFileName.Empty();
+            const int found = worker.FindSettingsCache(L"VQ3520B", L"VQ-4711", 3.12f, c.minCounter);
+            EXPECT_EQ(c.chosenCounter >= 0 ? 1 : 0, found);
+            if (c.chosenCounter >= 0) {
+                CString name;
+                name.Format(L"VQ3520B_VQ-4711_3.12_2.67_%d.ini", c.chosenCounter);
+                EXPECT_EQ(name, logger.m_CurrentRecord.m_CacheFileName);
+                EXPECT_EQ(persist::FormatSeconds2000(c.chosenCounter), logger.m_CurrentRecord.m_CacheStampText);
+            }
+        }
+    }
+}
+
+TEST(CacheVersion, VersionAtLeast_Table)
+{
+    EXPECT_EQ(1, CCommWorker::VersionAtLeast(L"2.67", L"2.67"));
+    EXPECT_EQ(1, CCommWorker::VersionAtLeast(L"2.68", L"2.67"));
+    EXPECT_EQ(0, CCommWorker::VersionAtLeast(L"2.50", L"2.67"));
+    EXPECT_EQ(0, CCommWorker::VersionAtLeast(L"10.00", L"2.67")); // another length
+    EXPECT_EQ(0, CCommWorker::VersionAtLeast(L"2670", L"2.67"));  // no point
+}
+
+// ---- A cache file that does not load -------------------------------------------------------------------------------
+
+// Damages of a good cache file: each must fail the whole load.
+struct Damage {
+    const char* what;
+    std::function<void(std::string&)> apply;
+};
+
+TEST_F(ConnectTest, DamagedCacheFile_IsNeverHalfApplied_TheModelReaderRuns)
+{
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+    logger.StopWorker();
+    const std::vector<std::string> files = CacheFiles();
+    ASSERT_EQ(1u, files.size());
+    const std::string path = CacheFolderPath() + "/" + files[0];
+    std::string good;
+    {
+        std::ifstream in(path, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto replaceValue = [](std::string& text, const std::string& key, const std::string& value) {
+        const size_t at = text.find("\r\n" + key + "=");
+        ASSERT_NE(std::string::npos, at) << key;
+        const size_t end = text.find("\r\n", at + 2);
+        text.replace(at + 2, end - at - 2, key + "=" + value);
+    };
+    const Damage damages[] = {
+        {"truncated", [](std::string& t) { t.resize(t.size() / 2); }},
+        {"value out of range", [&](std::string& t) { replaceValue(t, "SensorsPerPage", "99"); }},
+        {"negative sensor count", [&](std::string& t) { replaceValue(t, "SensorNumVWT", "-1"); }},
+    };
+
+    CCommWorker worker;
+    worker.m_pLogger = &logger;
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string text = good;
+        d.apply(text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        // What the logger object holds before: its record, lists and tables must come out as they went in.
+        CLoggerRecord& r = logger.m_CurrentRecord;
+        r.LoggerLabel = L"before";
+        r.ResetWD = 7;
+        r.SensorsPerPage = 3;
+        const INT_PTR sensors = logger.m_CurrentSensors.GetSize();
+        CSensorRecord* first = logger.m_CurrentSensors.GetAt(0);
+        const CString firstLabel = first->SensorLabel;
+        logger.m_ReadIntervals[0].IntervalStructIter = 12345;
+        logger.m_Serial.m_nCompPageLen = 77;
+        EXPECT_EQ(0, worker.LoadSettingsCacheFile(CString::FromUtf8(files[0])));
+        EXPECT_EQ(CString(L"before"), r.LoggerLabel);
+        EXPECT_EQ(7, r.ResetWD);
+        EXPECT_EQ(3, r.SensorsPerPage);
+        EXPECT_EQ(sensors, logger.m_CurrentSensors.GetSize());
+        EXPECT_EQ(first, logger.m_CurrentSensors.GetAt(0));
+        EXPECT_EQ(firstLabel, first->SensorLabel);
+        EXPECT_EQ(12345, static_cast<int>(logger.m_ReadIntervals[0].IntervalStructIter));
+        EXPECT_EQ(77, logger.m_Serial.m_nCompPageLen.load());
+    }
+    // The good file loads.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << good;
+    EXPECT_EQ(1, worker.LoadSettingsCacheFile(CString::FromUtf8(files[0])));
+    EXPECT_EQ(kSensors, logger.m_CurrentSensors.GetSize());
+    EXPECT_EQ(CString(L"Dam crest"), logger.m_CurrentRecord.LoggerLabel);
+
+    // End to end: a damaged file found over the radio link gives way to the model reader.
+    std::string text = good;
+    text.resize(text.size() / 2);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    CLogger& l = ReadOverTheRadioLink();
+    ASSERT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(8, 400); }));
+    EXPECT_TRUE(wnd.Saw(8, 200));
+    EXPECT_FALSE(wnd.Saw(8, 300));
+    EXPECT_EQ(1, l.m_CurrentRecord.m_CacheResult);
+    EXPECT_EQ(kSensors, l.m_CurrentSensors.GetSize());
+    EXPECT_EQ(1, CountPrefix(sim.Commands(), "REB"));
+}
+
+// ---- Failures of the connection ------------------------------------------------------------------------------------
+
+TEST_F(ConnectTest, NoLogger_StaysInStateThreeAndKeepsTrying)
+{
+    sim::Vanish(sim);
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return wnd.Count(4, 0) >= 3; }));
+    EXPECT_EQ(STATE_CONNECT, logger.m_Serial.m_nState.load());
+    EXPECT_FALSE(wnd.Saw(4, 1));
+    EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
+    // The logger comes back: the next attempt identifies it.
+    sim::Reappear(sim);
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+}
+
+TEST_F(ConnectTest, Bootloader_IsReportedOnceAndTheStateStays)
+{
+    sim.SetBootloader(true);
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(45, 0) && CountPrefix(sim.Commands(), "") > 12; }));
+    EXPECT_EQ(STATE_CONNECT, logger.m_Serial.m_nState.load());
+    EXPECT_EQ(1, wnd.Count(45, 0));
+    EXPECT_FALSE(wnd.Saw(8, 0));
+}
+
+TEST_F(ConnectTest, NoDeviceChosen_PostsPortClosedAndNeverTouchesThePort)
+{
+    logger.m_Serial.m_bPortSelected = 0;
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return wnd.Count(1, 0) >= 4; }));
+    EXPECT_EQ(0, logger.m_Serial.IsPortOpen());
+    EXPECT_TRUE(sim.ReceivedBytes().empty());
+    EXPECT_EQ(STATE_OPEN_PORT, logger.m_Serial.m_nState.load());
+    // The stop ends the loop at once.
+    const DWORD start = GetTickCount();
+    logger.StopWorker();
+    EXPECT_LT(GetTickCount() - start, 5000u);
+}
+
+TEST_F(ConnectTest, SerialChecks_AnotherLoggerFailsLikeNoAnswer)
+{
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+    logger.StopWorker(); // the checks run on this thread now
+    logger.m_Serial.m_bStop = 0;
+    ASSERT_EQ(1, logger.m_Serial.OpenPort(loggertest::kSimPort, 115200));
+    int changed = 5;
+    EXPECT_EQ(1, logger.CheckSerialUnchanged(&changed));
+    EXPECT_EQ(0, changed);
+    EXPECT_EQ(1, logger.CheckSerialSingleChannel(&changed));
+
+    sim::AnswerAsLogger(sim, "VQ-9999");
+    EXPECT_EQ(0, logger.CheckSerialUnchanged(&changed));
+    EXPECT_EQ(1, changed);
+    EXPECT_EQ(0, logger.CheckSerialSingleChannel(&changed));
+    EXPECT_EQ(1, changed);
+    EXPECT_EQ(CString(L"VQ-9999"), logger.m_CurrentRecord.SerialNumber); // the "SN" read keeps what it read
+
+    sim::Vanish(sim);
+    EXPECT_EQ(0, logger.CheckSerialUnchanged(&changed));
+    EXPECT_EQ(0, changed);
+    EXPECT_EQ(0, logger.CheckSerialSingleChannel(&changed));
+    EXPECT_EQ(0, changed);
+    EXPECT_TRUE(logger.ReadSerialWithWake().IsEmpty());
+}
+
+TEST_F(ConnectTest, UsbPortGone_IsReportedInStateThreeAndByTheIdleRefresh)
+{
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+    // The adapter goes: the idle state's port test (every 20th pass) notices, and the worker goes back to the
+    // port-open state, which cannot open it again.
+    sim.Stop();
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(5, 2) && wnd.Saw(1, 0); }));
+    EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
+    EXPECT_EQ(0u, logger.m_CurrentRecord.m_SettingsValid);
+}
+
+TEST_F(ConnectTest, UsbPortTestBeforeIdentification_WithTheUsbSetting)
+{
+    m_settings.useUSBPort = 1;
+    sim.InjectFault("", SimFault::Unplug(), 1); // the first line the worker sends finds the adapter gone
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return wnd.Count(5, 2) >= 2; }));
+    EXPECT_EQ(STATE_CONNECT, logger.m_Serial.m_nState.load());
+    EXPECT_FALSE(wnd.Saw(4, 1));
+}
+
+// ---- The idle refresh ----------------------------------------------------------------------------------------------
+
+TEST_F(ConnectTest, Refresh_AnExchangedLoggerIsConnectedAfresh)
+{
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+    ASSERT_EQ(2, logger.m_CurrentRecord.SCommandType); // the status-text query "S"
+    sim::AnswerAsLogger(sim, "VQ-9999");
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(13, 0); }));
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger) && logger.m_CurrentRecord.SerialNumber == L"VQ-9999"; }));
+    EXPECT_TRUE(wnd.InOrder({{13, 0}, {3, 0}, {4, 1}, {8, 400}}));
+    EXPECT_FALSE(wnd.Saw(5, 1));
+}
+
+TEST_F(ConnectTest, Refresh_ALostLoggerIsReportedAfterTheRetryLimit)
+{
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+    sim.ClearCommands();
+    sim::Vanish(sim);
+    // Nothing answers from now on, so the windows need no real time: speed the clock up.
+    platform::SetClockScale(20.0);
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(5, 1); }, 600000));
+    platform::SetClockScale(loggertest::kClockScale);
+    // One poll and three retries (the cable's limit is 2): four "S" queries, then the link error and a reconnect.
+    EXPECT_EQ(4, CountPrefix(sim.Commands(), "S"));
+    EXPECT_EQ(0u, logger.m_CurrentRecord.m_SettingsValid);
+    ASSERT_TRUE(RunUntil([&] { return logger.m_Serial.m_nState == STATE_CONNECT; }));
+}
