@@ -1,15 +1,5 @@
-// The settings write of the page-based loggers and of the single-channel logger, one step per mask bit.
-//
-// Not built yet: both writes send nothing and report failure (0), which the worker posts as a failed write.
+// The settings write that request 0x400 runs: CLogger::UploadSettings for the page-based loggers and
+// CLogger::UploadSettingsSingleChannel for the single-channel logger. Both are built in logger/upload/ with their
+// steps (UploadDriver.cpp, UploadSteps.cpp, UploadRadio.cpp, SensorPageWriter.cpp, SingleChannelUpload.cpp).
 
 #include "logger/Logger.h"
-
-int CLogger::UploadSettings(CLoggerRecord*, int)
-{
-    return 0;
-}
-
-int CLogger::UploadSettingsSingleChannel(CLoggerRecord*, int)
-{
-    return 0;
-}

@@ -376,6 +376,18 @@ public:
     int ReadSettingsImageVQ3520();
     /// Its quiet twin for the remote download: the same read, posting only (18, failures), leaving the logger awake.
     int RefreshSettingsImageVQ3520();
+    /// The other page-based models, each with its quiet twin (Refresh...: posts only (18, failures), no success code,
+    /// leaves the logger awake for the download): the 40-sensor VQ3460 (48), the tilt loggers of types 11 and 19 (50),
+    /// the digital-bus VQ3690 (54, posted before "# 0") and the two-group VQ3810 (55, before "# 0"; posts 10 with a
+    /// detail on a failure). The others post no code 10.
+    int ReadSettingsImageVQ3460();
+    int RefreshSettingsImageVQ3460();
+    int ReadSettingsImageTilt();
+    int RefreshSettingsImageTilt();
+    int ReadSettingsImageVQ3690();
+    int RefreshSettingsImageVQ3690();
+    int ReadSettingsImageVQ3810();
+    int RefreshSettingsImageVQ3810();
     /// Runs a model's reader profile over this logger's members (the model readers are profiles).
     int RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQuiet);
     /// Record count, last page, interval, clock and LT value (combined status above firmware 3.09); 1 or 0.
@@ -388,6 +400,67 @@ public:
     readers::CReaderContext MakeReaderContext(readers::IReaderHost& host);
 
     readers::CReaderState m_ReaderState; ///< failure counters, page offset, decoded status records (worker)
+
+    // ---- Settings write (logger/upload/) ---------------------------------------------------------------------
+    // The steps of request 0x400 and what the pages call before they post it. The writers and steps run on the worker
+    // thread; the checks and the change detection only read the records and lists and run on any thread.
+
+    /// The sensor pages' writers: each sensor of the list becomes one record in page buffer 2 and the buffer is stored
+    /// into its flash page from m_nSensorPage on; then the EEPROM bytes that describe the set. 1 success, 0 at the
+    /// first failed step (the bus and acoustic writers post 25 with the step first).
+    int WriteSensorPageVW(CSensorRecordList& list);
+    int WriteSensorPage(CSensorRecordList& list);
+    int WriteSensorPageTwoGroups();
+    int WriteSensorPageJEX(CSensorRecordList& list);
+    /// The custom-sweep block (EEPROM 115-127) of record.m_Sweep: one byte a command with retries (single-channel) or
+    /// several a command; stops at the first refused write.
+    int WriteCustomSweep(const CLoggerRecord& record);
+    int WriteCustomSweepSingleChannel(const CLoggerRecord& record);
+    /// The single-channel logger's calibration block (432-470) from its VW sensor, and its sweep commands.
+    int WriteCalibrationBlockSingleChannel();
+    int SendCustomSweepCommands(const CLoggerRecord& record);
+    /// "AT 1" / "AT 0" through the logger; 0 (after 100 ms) when refused.
+    int SetRadioCommandMode(int on);
+    /// The access code sent before protected commands: the application's setting, else the built-in default.
+    static CString LoggerAccessCode();
+
+    /// The one-byte time code of a Modbus time-out (seconds).
+    static BYTE EncodeTimeCode(float seconds);
+    static float DecodeTimeCode(BYTE code);
+
+    /// Scan time and interval checks (ms; the sweeps' reading times are those of the settings readers).
+    static int VWSweepTime(const CSweepRecord& sweep);
+    static int VWSettleTime(const CSweepRecord& sweep);
+    static int VWReadingTime(const CSweepRecord& sweep);
+    /// Minimum and recommended scan time of a list, radio margins included; returns 1.
+    int MinimumScanTime(const CSensorRecordList& list, int* pMinimum, int* pRecommended);
+    /// 1 below the minimum (an interval of 0:0:0 included), else 0x10 (does not divide the day) | 0x100 (below the
+    /// recommended time), 0 when fine. multi 0: the single interval (entry 0 of m_DesiredIntervals).
+    int CheckIntervals(int minimum, int recommended, int multi) const;
+    static BOOL DividesDay(int seconds);
+    static CString SecondsToHms(int seconds);
+    static double Round2(double value);
+    static float EvalPoly5(float x, const float coefficients[6]);
+
+    /// Change detection between the lists as read and the working lists.
+    int SensorTypesChanged() const;
+    static BOOL SameSensorType(const CSensorRecord& a, const CSensorRecord& b);
+    int BusSensorListChanged() const;
+    static BOOL SameBusSensor(const CSensorRecord& a, const CSensorRecord& b);
+    int SensorSettingsChanged() const;
+    BOOL SameSensorSettings(const CSensorRecord& a, const CSensorRecord& b) const;
+    /// Configuration blocks of a Modbus node of n sensors with floating-point data.
+    static int GroupCountFor(int n);
+    /// Records the working bus list takes when written (fillers included), and whether that differs from the count
+    /// the logger holds (SensorNUMInclNullConf).
+    int BusRecordCount() const;
+    int NodeCountChanged() const;
+    int HighestVQBusAddress() const;
+    int HighestModBusAddress() const;
+
+    int m_nSensorPage = 0;   ///< flash page loaded into page buffer 2 by the sensor page writers
+    int m_nModbusExtra = 0;  ///< bus writer: filler records owed
+    int m_nModbusBefore = 0; ///< bus writer: child records due before the fillers
 
     // ---- Units and calibration -------------------------------------------------------------------------------
 

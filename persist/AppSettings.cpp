@@ -7,6 +7,7 @@
 namespace persist {
 
 const wchar_t kSettingsSubKey[] = L"Software\\QOR Instruments\\Morvane";
+const wchar_t kDefaultLoggerAccessCode[] = L"QL753";
 const wchar_t kDefaultDataFolder[] = L"\\My Documents\\Morvane";
 const wchar_t kDefaultCfgFolder[] = L"\\My Documents\\Morvane\\CfgFiles";
 const wchar_t kDefaultCacheFolder[] = L"\\My Documents\\Morvane\\cacheFiles";
@@ -144,7 +145,8 @@ CAppSettings::CAppSettings()
       IncrementSerialIPInodeCopy(1), ConnectToSelectedDeviceOnly(0), CharDelayGeneral(5), CharDelayRemote(15),
       CharDelaySkinny(25), CharDelaySkinnyRemote(35), CmdTimeoutGeneral(1200), CmdTimeoutRemote(1200),
       CmdTimeoutSkinny(1200), SkipStatusReadIPI(1), SkipStatusReadVQLink(1), JEXmonDisplayFormat(0),
-      JEXmonDisplayPerHour(0), MonitorVQBusList(0), AutoBackup(1), SkipHubLedRR(0)
+      JEXmonDisplayPerHour(0), MonitorVQBusList(0), AutoBackup(1), SkipHubLedRR(0),
+      LoggerAccessCode(persist::kDefaultLoggerAccessCode)
 {
 }
 
@@ -206,6 +208,9 @@ void CAppSettings::Transfer(BOOL bSave)
     TransferString(bSave, L"cacheFileFolder", cacheFileFolder);
     TransferString(bSave, L"backupFileFolder", backupFileFolder);
     TransferString(bSave, L"Password", Password);
+    if (!bSave) {
+        TransferString(FALSE, L"LoggerAccessCode", LoggerAccessCode);
+    }
     TransferDword(bSave, L"BitReadDelay", BitReadDelay);
     TransferDword(bSave, L"MonitorUserTiltUnitsA", MonitorUserTiltUnitsA);
     TransferDword(bSave, L"MonitorUserTiltUnitsB", MonitorUserTiltUnitsB);

@@ -97,6 +97,10 @@ public:
     DWORD MonitorVQBusList;
     DWORD AutoBackup;
     DWORD SkipHubLedRR;
+    /// The access code sent before the logger's protected commands (five characters). Its default is the code the
+    /// loggers are built with; a value under "LoggerAccessCode" replaces it. It is only read, never saved, so the
+    /// 42 values the program writes stay as they are, and it is never logged or shown.
+    CString LoggerAccessCode;
 
 protected:
     void Transfer(BOOL bSave) override;
@@ -109,6 +113,7 @@ extern const wchar_t kDefaultDataFolder[];   // "\My Documents\Morvane"
 extern const wchar_t kDefaultCfgFolder[];    // "\My Documents\Morvane\CfgFiles"
 extern const wchar_t kDefaultCacheFolder[];  // "\My Documents\Morvane\cacheFiles"
 extern const wchar_t kDefaultBackupFolder[]; // "\ZidevOD File Store\Morvane"
+extern const wchar_t kDefaultLoggerAccessCode[]; // the loggers' built-in access code
 
 // The application object's settings, which the data files take their folder from. Registered by the application at
 // start-up (null detaches); not owned. Call from the user-interface thread before the worker starts.

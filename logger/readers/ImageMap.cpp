@@ -182,7 +182,35 @@ void Store(const CReaderContext& ctx, const CImageRow& r, double v)
     case ImageField::xBeeModuleOption:
         x.xBeeModuleOption = bv;
         break;
+    case ImageField::CompressData:
+        rec.m_bCompressData = iv;
+        break;
+    case ImageField::MaxVWTHSensorNum:
+        rec.MaxVWTHSensorNum = iv;
+        break;
+    case ImageField::ScanRetryOptions:
+        rec.ScanRetryOptions = bv;
+        break;
+    case ImageField::ScanRetryChanMax:
+        rec.ScanRetryChanMax = bv;
+        break;
+    case ImageField::ScanRetryPowerOff:
+        rec.ScanRetryPowerOff = bv;
+        break;
+    case ImageField::rs485UniaxialSrDelay:
+        rec.rs485UniaxialSrDelay = iv;
+        break;
+    case ImageField::rs485BiaxialSrDelay:
+        rec.rs485BiaxialSrDelay = iv;
+        break;
+    case ImageField::VQBusNodeNumMax:
+        rec.VQBusNodeNumMax = bv;
+        break;
+    case ImageField::HeadLength:
+        rec.HeadLength = static_cast<float>(v);
+        break;
     case ImageField::SerialNumber:
+    case ImageField::BusCounts:
     case ImageField::BoardRevStr:
     case ImageField::SensorCounts:
     case ImageField::CountTexts:
@@ -237,12 +265,27 @@ void DeriveField(const CReaderContext& ctx, const CImageView& image, const CImag
     case ImageField::RadioChangeFlag:
         rec.m_Radio.RadioChangeFlag = 0;
         break;
+    case ImageField::BusCounts:
+        // The bus logger counts nodes: the working counts start at the image's count (the page reader recounts).
+        rec.SensorNum = rec.m_SensorNumRead;
+        rec.SensorNumIPI = rec.m_SensorNumRead;
+        rec.m_SensorNumIPIRead = rec.m_SensorNumRead;
+        rec.SensorNumInclDebug = rec.m_SensorNumRead;
+        break;
     default:
         break;
     }
 }
 
 } // namespace
+
+int DecodeImageSpans(const CReaderContext& ctx, const CImageView& image, const CImageSpan* spans, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (const int detail = DecodeImageMap(ctx, image, spans[i].rows, spans[i].n))
+            return detail;
+    return 0;
+}
 
 int DecodeImageMap(const CReaderContext& ctx, const CImageView& image, const CImageRow* rows, size_t n)
 {
@@ -320,6 +363,40 @@ int DecodeImageMap(const CReaderContext& ctx, const CImageView& image, const CIm
         case ImageRule::Derived:
             DeriveField(ctx, image, r);
             continue;
+        case ImageRule::Set:
+            v = r.a;
+            break;
+        case ImageRule::ClearBelow:
+            if (FirmwareBelow(rec.Firmware, static_cast<float>(r.a)))
+                Store(ctx, r, 0);
+            continue;
+        case ImageRule::ReadAbove:
+            if (!FirmwareAbove(rec.Firmware, static_cast<float>(r.a)))
+                v = r.b;
+            break;
+        case ImageRule::SensorCountAt: {
+            if (FirmwareBelow(rec.Firmware, static_cast<float>(r.a))) {
+                rec.m_SensorNumRead = static_cast<int>(v);
+                rec.SensorNUMInclNullConf = rec.m_SensorNumRead;
+                if (v > r.c)
+                    return r.detail;
+                continue;
+            }
+            rec.SensorNUMInclNullConf = static_cast<int>(v);
+            rec.m_SensorNumRead = image.U8(static_cast<int>(r.b));
+            if (rec.SensorNUMInclNullConf > r.c || rec.m_SensorNumRead > r.c)
+                return r.detail;
+            continue;
+        }
+        case ImageRule::ScanRetry:
+            rec.ScanRetryPending = v == 255 ? 1 : (static_cast<int>(v) & 4);
+            if (v == 255)
+                v = 99;
+            break;
+        case ImageRule::NodeMax:
+            if (v != r.a && v != r.b)
+                v = rec.BoardRev >= 2 ? r.b : r.a;
+            break;
         }
         Store(ctx, r, v);
     }

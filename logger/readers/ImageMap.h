@@ -59,6 +59,16 @@ enum class ImageField : BYTE {
     xBeeCapable,
     RadioChangeFlag,
     xBeeModuleOption,
+    CompressData,
+    MaxVWTHSensorNum,
+    BusCounts,
+    ScanRetryOptions,
+    ScanRetryChanMax,
+    ScanRetryPowerOff,
+    rs485UniaxialSrDelay,
+    rs485BiaxialSrDelay,
+    VQBusNodeNumMax,
+    HeadLength,
 };
 
 /// How a row's value is read and what is done with it.
@@ -78,6 +88,13 @@ enum class ImageRule : BYTE {
     OpenCircuit,    ///< kept from a to b inclusive or exactly -1.0, anything else becomes c
     IfCapable,      ///< read only when KAVEX_capable is 1, else 0
     Derived,        ///< no byte read: the field is derived from earlier ones (counts, texts, flags)
+    Set,            ///< no byte read: the field becomes a
+    ClearBelow,     ///< no byte read: the field becomes 0 when Firmware is below a (single precision), else unchanged
+    ReadAbove,      ///< read when Firmware is above a (single precision), else b
+    SensorCountAt,  ///< from firmware a on: SensorNUMInclNullConf from the address and the sensor count from address b;
+                    ///< below it both from the address. Both stored before either fails above c
+    ScanRetry,      ///< 255 becomes 99 with bit 2 pending; any other value stays and its bit 2 is pending
+    NodeMax,        ///< a and b stay; anything else becomes b from board revision 2 on, else a
 };
 
 /// Widths of image rows.
@@ -95,5 +112,18 @@ struct CImageRow {
 
 /// Walks the rows. 0 when every check passed, else the failing row's detail.
 int DecodeImageMap(const CReaderContext& ctx, const CImageView& image, const CImageRow* rows, size_t n);
+
+/// A run of rows; a model's map is its own runs and the shared ones below, in decode order.
+struct CImageSpan {
+    const CImageRow* rows;
+    size_t n;
+};
+template <size_t N> constexpr CImageSpan Span(const CImageRow (&rows)[N])
+{
+    return {rows, N};
+}
+/// Walks the spans in order; the first failed check ends the walk with its detail.
+int DecodeImageSpans(const CReaderContext& ctx, const CImageView& image, const CImageSpan* spans, size_t n);
+
 
 } // namespace readers

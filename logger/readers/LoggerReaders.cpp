@@ -5,6 +5,7 @@
 #include "logger/readers/RadioQueries.h"
 #include "logger/readers/SettingsReader.h"
 #include "model/DisplayFormat.h"
+#include "persist/AppSettings.h"
 
 namespace {
 
@@ -80,6 +81,10 @@ readers::CReaderContext CLogger::MakeReaderContext(readers::IReaderHost& host)
     ctx.pSweepPresetC = &m_sweepPresets[1];
     ctx.pSweepPresetF = &m_sweepPresets[2];
     ctx.pThermistors[0] = &m_Thermistor;
+    if (const auto* settings = persist::GetActiveSettings()) {
+        ctx.tiltUnitsA = static_cast<int>(settings->MonitorUserTiltUnitsA);
+        ctx.tiltUnitsB = static_cast<int>(settings->MonitorUserTiltUnitsB);
+    }
     return ctx;
 }
 
@@ -90,15 +95,22 @@ int CLogger::RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQui
     return readers::RunSettingsRead(ctx, profile, bQuiet != 0);
 }
 
-int CLogger::ReadSettingsImageVQ3520()
-{
-    return RunSettingsReader(readers::ProfileVQ3520(), FALSE);
-}
-
-int CLogger::RefreshSettingsImageVQ3520()
-{
-    return RunSettingsReader(readers::ProfileVQ3520(), TRUE);
-}
+// Each model's connect-time reader and its quiet twin: one profile, read with and without the status codes.
+#define MODEL_READERS(Model)                                                                                           \
+    int CLogger::ReadSettingsImage##Model()                                                                            \
+    {                                                                                                                  \
+        return RunSettingsReader(readers::Profile##Model(), FALSE);                                                    \
+    }                                                                                                                  \
+    int CLogger::RefreshSettingsImage##Model()                                                                         \
+    {                                                                                                                  \
+        return RunSettingsReader(readers::Profile##Model(), TRUE);                                                     \
+    }
+MODEL_READERS(VQ3520)
+MODEL_READERS(VQ3460)
+MODEL_READERS(Tilt)
+MODEL_READERS(VQ3690)
+MODEL_READERS(VQ3810)
+#undef MODEL_READERS
 
 int CLogger::ReadStatus()
 {

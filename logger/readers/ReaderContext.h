@@ -114,6 +114,10 @@ struct CReaderContext {
     /// Thermistor conversions that take the image's three resistances (the download's decoders); may be empty.
     CThermistor* pThermistors[3] = {nullptr, nullptr, nullptr};
 
+    /// The tilt units the tilt monitor page last used for the first and the second sensor (application settings).
+    int tiltUnitsA = 0;
+    int tiltUnitsB = 0;
+
     /// A quiet read (the remote download's refresh) posts nothing but the whole-image failure count.
     bool bQuiet = false;
 

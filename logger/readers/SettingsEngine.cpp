@@ -30,6 +30,11 @@ constexpr int kCalConfigAdvancedAddress = 837;
 constexpr int kRadioCapableSums[3] = {0, 120000, 20000}; // ms added for radio module kinds 1 and 2
 constexpr int kScanTimeTail = 15;
 constexpr int kScanTimeVWFloor = 2000;
+constexpr int kMaxBusNodes = 170;
+// The tilt block: converter factor at 1028, the two sensor types at 1033 and 1034, eight coefficients a sensor.
+constexpr int kTiltBlockAddress = 1028;
+constexpr int kTiltCoeffAAddress = 1040;
+constexpr int kTiltCoeffBAddress = 1088;
 
 CImageView ImageOf(const CReaderContext& ctx)
 {
@@ -46,21 +51,25 @@ int Fail(const CReaderContext& ctx, const CReaderProfile& p, int detail)
 
 bool PrefixStep(const CReaderContext& ctx, const CReaderProfile& p)
 {
-    if (p.anyTypePrefix) {
-        ctx.Rec().m_FilePrefix = p.anyTypePrefix;
-        return true;
-    }
     for (size_t i = 0; i < p.nPrefixes; ++i)
         if (p.prefixes[i].deviceType == ctx.DeviceType()) {
             ctx.Rec().m_FilePrefix = p.prefixes[i].prefix;
             return true;
         }
-    return false;
+    if (!p.anyTypePrefix)
+        return false;
+    ctx.Rec().m_FilePrefix = p.anyTypePrefix;
+    return true;
 }
 
 bool WakeStep(const CReaderContext& ctx, const CReaderProfile& p)
 {
     CSerial& serial = *ctx.pSerial;
+    if (p.beforeWakeRadio) {
+        if (serial.m_bRadioLink)
+            serial.SendCmdStr(CString(p.beforeWakeRadio), 1, 0);
+        ctx.Pause(kWakePauseMs);
+    }
     bool awake = false;
     for (int i = 0; i < kWakeCalls && !awake; ++i) {
         CString reply;
@@ -72,7 +81,7 @@ bool WakeStep(const CReaderContext& ctx, const CReaderProfile& p)
     serial.SendCmdStr(L"# 20", 1, 0);
     ctx.Pause(kWakePauseMs);
     const char* after = (serial.m_bRadioLink && p.afterWakeRadio) ? p.afterWakeRadio : p.afterWake;
-    if (after) {
+    if (after && (p.afterWakeQuietToo || !ctx.bQuiet)) {
         serial.SendCmdStr(CString(after), 1, 0);
         ctx.Pause(kAfterWakeCommandPauseMs);
     }
@@ -102,6 +111,8 @@ int ImageReadStep(const CReaderContext& ctx, const CReaderProfile& p)
         if (got > 0) {
             st.m_nImageChunkFailures = 0;
             ++chunk;
+        } else if (p.chunkFailEndsRead) {
+            return Fail(ctx, p, FAIL_IMAGE_READ);
         } else if (++st.m_nImageChunkFailures > kMaxChunkFailures) {
             return 0;
         }
@@ -150,37 +161,70 @@ void ClearSensorsAndNodes(const CReaderContext& ctx)
     rec.m_ModbusNodeCount = 0;
     rec.VQBusCurrHighestAddress = 0;
     rec.ModBusCurrHighestAddress = 0;
+    rec.ModBusNodesPresent = 0;
     rec.NullConfigNum = 0;
 }
 
-bool SensorStep(const CReaderContext& ctx)
+// Entry i of the read list unpacks its display byte; its working copy takes the same two fields.
+void UnpackInBoth(CSensorRecordList& read, CSensorRecordList& work, int i, BYTE format)
+{
+    CSensorRecord* s = read.GetAt(i);
+    UnpackMonitorFormat(format, *s);
+    if (i < work.GetSize()) {
+        CSensorRecord* w = work.GetAt(i);
+        w->m_MonitorDigits = s->m_MonitorDigits;
+        w->m_MonitorPrecisionMode = s->m_MonitorPrecisionMode;
+    }
+}
+
+void SetTiltUnits(CSensorRecordList& list, int i, int units)
+{
+    if (i < list.GetSize())
+        list.GetAt(i)->MonitorUserTiltUnits = units;
+}
+
+int Smaller(int a, int b)
+{
+    return a < b ? a : b;
+}
+
+bool SensorStep(const CReaderContext& ctx, const CReaderProfile& p)
 {
     ClearSensorsAndNodes(ctx);
-    if (!ctx.bQuiet)
+    if (!ctx.bQuiet && p.pagesPause)
         ctx.Pause(kPagesPauseMs);
     if (ReadSensorPages(ctx) < 0)
         return false;
     const CImageView image = ImageOf(ctx);
-    const int n = ctx.pSensorsRead->GetSize() < kMonitorFormatCount ? ctx.pSensorsRead->GetSize() : kMonitorFormatCount;
-    for (int i = 0; i < n; ++i) {
-        CSensorRecord* s = ctx.pSensorsRead->GetAt(i);
-        UnpackMonitorFormat(image.U8(kMonitorFormatAddress + i), *s);
-        if (i < ctx.pSensorsWork->GetSize()) {
-            CSensorRecord* w = ctx.pSensorsWork->GetAt(i);
-            w->m_MonitorDigits = s->m_MonitorDigits;
-            w->m_MonitorPrecisionMode = s->m_MonitorPrecisionMode;
+    const int nRead = ctx.pSensorsRead->GetSize();
+    const int n = p.monitorFormatLimit < 0 ? nRead : Smaller(nRead, p.monitorFormatLimit);
+    for (int i = 0; i < n; ++i)
+        UnpackInBoth(*ctx.pSensorsRead, *ctx.pSensorsWork, i, image.U8(kMonitorFormatAddress + i));
+    if (p.busMonitorByte) {
+        const int nodes = Smaller(ctx.pBusRead->GetSize(), kMaxBusNodes);
+        for (int i = 0; i < nodes; ++i) {
+            UnpackInBoth(*ctx.pBusRead, *ctx.pBusWork, i, image.U8(p.busMonitorByte));
+            SetTiltUnits(*ctx.pBusRead, i, 0);
+            SetTiltUnits(*ctx.pBusWork, i, 0);
+        }
+    }
+    if (p.tiltUnits != TiltUnits::None) {
+        const bool bus = p.tiltUnits == TiltUnits::Bus;
+        for (CSensorRecordList* list : {bus ? ctx.pBusRead : ctx.pSensorsRead, bus ? ctx.pBusWork : ctx.pSensorsWork}) {
+            SetTiltUnits(*list, 0, ctx.tiltUnitsA);
+            SetTiltUnits(*list, 1, ctx.tiltUnitsB);
         }
     }
     return true;
 }
 
-void EepromWordStep(const CReaderContext& ctx)
+void EepromWordStep(const CReaderContext& ctx, const CReaderProfile& p)
 {
     CLoggerRecord& rec = ctx.Rec();
     rec.LastUpdateDate = ReadEEWord(ctx, kLastUpdateFirstWord);
     rec.m_LastUpdateDate2 = ReadEEWord(ctx, kLastUpdateSecondWord);
     rec.CalConfigAdvanced = ImageOf(ctx).U8(kCalConfigAdvancedAddress);
-    rec.SensorMode = rec.LoadCellOn != 0 ? 1 : static_cast<signed char>(rec.CalConfigAdvanced & 1);
+    rec.SensorMode = (p.sensorModeAlways || rec.LoadCellOn != 0) ? 1 : static_cast<signed char>(rec.CalConfigAdvanced & 1);
 }
 
 void SweepStep(const CReaderContext& ctx)
@@ -212,16 +256,16 @@ const CSweepRecord& SweepOf(const CReaderContext& ctx, const CSensorRecord& s)
     }
 }
 
-void ScanTimeSums(const CReaderContext& ctx, const CReaderProfile& p)
+// Adds the rows' terms for the first n entries of a list; true when a VW sensor was met.
+bool AddScanTimes(const CReaderContext& ctx, const CSensorRecordList& list, int n, const CScanTimeRow* rows,
+                  size_t nRows, long long& minimum, long long& warning)
 {
-    CLoggerRecord& rec = ctx.Rec();
-    long long minimum = 0, warning = 0;
     bool vwMet = false;
-    const int n = rec.SensorNum < ctx.pSensorsRead->GetSize() ? rec.SensorNum : ctx.pSensorsRead->GetSize();
+    n = Smaller(n, list.GetSize());
     for (int i = 0; i < n; ++i) {
-        const CSensorRecord& s = *ctx.pSensorsRead->GetAt(i);
-        for (size_t k = 0; k < p.nScanTimes; ++k) {
-            const CScanTimeRow& row = p.scanTimes[k];
+        const CSensorRecord& s = *list.GetAt(i);
+        for (size_t k = 0; k < nRows; ++k) {
+            const CScanTimeRow& row = rows[k];
             if (row.kind != s.SensorType)
                 continue;
             minimum += row.minimumMs == kVWReadingTime ? VWReadingTime(SweepOf(ctx, s), 0.0, TRUE) : row.minimumMs;
@@ -230,8 +274,25 @@ void ScanTimeSums(const CReaderContext& ctx, const CReaderProfile& p)
             break;
         }
     }
-    minimum += kScanTimeTail;
-    warning += kScanTimeTail;
+    return vwMet;
+}
+
+void ScanTimeSums(const CReaderContext& ctx, const CReaderProfile& p)
+{
+    CLoggerRecord& rec = ctx.Rec();
+    long long minimum = 0, warning = 0;
+    bool vwMet = false;
+    if (p.scanTimeFixed) {
+        minimum = p.scanTimeFixed;
+    } else if (p.scanTimePerSensor) {
+        minimum = static_cast<long long>(p.scanTimePerSensor) * rec.SensorNum;
+    } else {
+        AddScanTimes(ctx, *ctx.pBusRead, rec.SensorNumIPI, p.busScanTimes, p.nBusScanTimes, minimum, warning);
+        const int n = p.analogScanOverVWT ? rec.SensorNumVWT : rec.SensorNum;
+        vwMet = AddScanTimes(ctx, *ctx.pSensorsRead, n, p.scanTimes, p.nScanTimes, minimum, warning);
+        minimum += p.scanTimeTail;
+        warning += p.scanTimeTail;
+    }
     if (vwMet && minimum < kScanTimeVWFloor)
         minimum = kScanTimeVWFloor;
     const CRadioNetworkRecord& x = rec.m_Radio;
@@ -246,12 +307,15 @@ void ScanTimeSums(const CReaderContext& ctx, const CReaderProfile& p)
 int FinishingStep(const CReaderContext& ctx, const CReaderProfile& p)
 {
     CLoggerRecord& rec = ctx.Rec();
+    ctx.Pause(p.queriesPauseMs);
     ctx.pHost->ReadModelName();
+    ctx.Pause(p.queriesPauseMs);
     ctx.pHost->ReadBatteryStatus();
     rec.m_ReadTime = CTime::GetCurrentTime();
     rec.ScanTimeMin = 0;
     rec.ScanTimeWarning = 0;
-    if (rec.SensorNum > ctx.pSensorsRead->GetSize())
+    if ((p.countCheck == CountCheck::Analog && rec.SensorNum > ctx.pSensorsRead->GetSize()) ||
+        (p.countCheck == CountCheck::Bus && rec.SensorNumIPI > ctx.pBusRead->GetSize()))
         return Fail(ctx, p, FAIL_SENSOR_COUNT);
     ScanTimeSums(ctx, p);
     ctx.Pause(kSleepPauseMs);
@@ -268,7 +332,36 @@ int FinishingStep(const CReaderContext& ctx, const CReaderProfile& p)
     return 1;
 }
 
+// Sets TiltCalValid of entry i in both lists from the first six coefficients, summed in single precision.
+void MarkTiltCalibration(CSensorRecordList* read, CSensorRecordList* work, int i, const float* coeff)
+{
+    float sum = 0.0f;
+    for (int k = 0; k < 6; ++k)
+        sum += coeff[k];
+    const int mark = static_cast<double>(sum) != 1.0 ? 1 : 0;
+    for (CSensorRecordList* list : {read, work})
+        if (list && i < list->GetSize())
+            list->GetAt(i)->TiltCalValid = mark;
+}
+
 } // namespace
+
+void DecodeTiltBlock(const CReaderContext& ctx, CSensorRecordList* pMarks, CSensorRecordList* pMarksWork)
+{
+    const CImageView image = ImageOf(ctx);
+    CLoggerRecord& rec = ctx.Rec();
+    rec.TiltBitsToVolts = image.F32(kTiltBlockAddress);
+    rec.TiltSensorTypeA = image.U8(kTiltBlockAddress + 5);
+    rec.TiltSensorTypeB = image.U8(kTiltBlockAddress + 6);
+    for (int k = 0; k < 8; ++k) {
+        rec.TiltCoeffA[k] = image.F32(kTiltCoeffAAddress + 4 * k);
+        rec.TiltCoeffB[k] = image.F32(kTiltCoeffBAddress + 4 * k);
+    }
+    if (pMarks) {
+        MarkTiltCalibration(pMarks, pMarksWork, 0, rec.TiltCoeffA);
+        MarkTiltCalibration(pMarks, pMarksWork, 1, rec.TiltCoeffB);
+    }
+}
 
 void CReaderContext::Pause(int ms) const
 {
@@ -299,7 +392,7 @@ int RunSettingsRead(CReaderContext& ctx, const CReaderProfile& p, bool bQuiet)
     if (!ImageReadStep(ctx, p))
         return 0;
     const CImageView image = ImageOf(ctx);
-    if (const int detail = DecodeImageMap(ctx, image, p.map, p.nMap))
+    if (const int detail = DecodeImageSpans(ctx, image, p.map, p.nMap))
         return Fail(ctx, p, detail);
     ApplyResistances(ctx);
     if (p.afterDecode)
@@ -308,15 +401,19 @@ int RunSettingsRead(CReaderContext& ctx, const CReaderProfile& p, bool bQuiet)
     RadioStep(ctx);
     if (p.labelAddress)
         ctx.Rec().LoggerLabel = image.Text(p.labelAddress, 32, IsZero);
-    if (!SensorStep(ctx))
+    if (!SensorStep(ctx, p))
         return 0;
     if (p.afterSensors)
         if (const int detail = p.afterSensors(ctx))
             return Fail(ctx, p, detail);
-    EepromWordStep(ctx);
-    SweepStep(ctx);
+    EepromWordStep(ctx, p);
+    if (p.sweepStep)
+        SweepStep(ctx);
     DecodeSchedule(image, ctx.Rec(), ctx.pScheduleRead, ctx.pScheduleEdit);
     DecodeStartTime(image, ctx.Rec());
+    if (p.afterSchedule)
+        if (const int detail = p.afterSchedule(ctx))
+            return Fail(ctx, p, detail);
     if (!ReadStatus(ctx))
         return Fail(ctx, p, FAIL_STATUS);
     return FinishingStep(ctx, p);

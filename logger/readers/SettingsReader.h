@@ -14,9 +14,11 @@
 // Threads: worker thread only (see ReaderContext.h).
 
 #include <cstddef>
+#include <iterator>
 
 #include "logger/readers/ImageMap.h"
 #include "logger/readers/ReaderContext.h"
+#include "model/DeviceTypes.h"
 #include "model/SensorRecord.h"
 #include "platform/WinTypes.h"
 
@@ -52,10 +54,25 @@ struct CScanTimeRow {
 };
 constexpr int kVWReadingTime = -1;
 
+/// The bus loggers' tilt nodes: axis A takes 1500 ms of a scan, axis B 500 ms.
+inline constexpr CScanTimeRow kScanTimesBusTilt[] = {
+    {SENSOR_BUS_TILT_A, 1500, 1500, false},
+    {SENSOR_BUS_TILT_B, 500, 500, false},
+};
+
 /// A device type and the cache prefix it gives.
 struct CPrefixRow {
     int deviceType;
     const wchar_t* prefix;
+};
+
+/// Which list's first two entries take the tilt units the tilt monitor page last used.
+enum class TiltUnits : BYTE { None, Analog, Bus };
+/// What the finishing step compares the sensor count with.
+enum class CountCheck : BYTE {
+    Analog, ///< SensorNum against the analog sensors read
+    Bus,    ///< SensorNumIPI against the bus nodes read
+    None,
 };
 
 /// Everything by which the model readers differ in the common procedure. The model readers are rows of data;
@@ -66,20 +83,41 @@ struct CReaderProfile {
     bool successBeforeSleep; ///< the success code goes before "# 0" (else after it)
     const CPrefixRow* prefixes;
     size_t nPrefixes;
-    const wchar_t* anyTypePrefix; ///< prefix for every device type (prefixes unused); null: unknown types fail
+    const wchar_t* anyTypePrefix; ///< prefix for a device type not in prefixes; null: such a type fails
     const char* afterWake;        ///< command sent after "# 20" (with a 100 ms pause), or null
     const char* afterWakeRadio;   ///< the same on the radio link; null: afterWake there too
     int imageLast;                ///< last logger address of the whole-image read (first is 16)
     int chunkCount;               ///< chunks of 81 bytes at offsets 0, 80, ... of the chunked read
-    const CImageRow* map;         ///< the decode step, in decode order
+    const CImageSpan* map; ///< the decode step: runs of rows in decode order
     size_t nMap;
     const CScanTimeRow* scanTimes;
     size_t nScanTimes;
     int labelAddress; ///< 32 characters of the logger label; 0: none
     /// After the decode step (extra blocks of the image); return a failure detail, or 0.
-    int (*afterDecode)(const CReaderContext& ctx);
+    int (*afterDecode)(const CReaderContext& ctx) = nullptr;
     /// After the sensor step (blocks that belong to the sensors); return a failure detail, or 0.
-    int (*afterSensors)(const CReaderContext& ctx);
+    int (*afterSensors)(const CReaderContext& ctx) = nullptr;
+
+    // ---- Where a model departs from the common steps (the defaults are the VQ3520's way) ----------------------
+    const char* beforeWakeRadio = nullptr; ///< sent on the radio link before the wake, then a 200 ms pause always
+    bool afterWakeQuietToo = true;         ///< the quiet read sends afterWake too
+    bool chunkFailEndsRead = false;        ///< the first failed chunk ends the chunked read (with FAIL_IMAGE_READ)
+    bool pagesPause = true;                ///< 500 ms before the sensor pages (connect-time read only)
+    int monitorFormatLimit = kMonitorFormatCount; ///< analog sensors that take the byte at 768 + i; -1: every one
+    int busMonitorByte = 0;   ///< address of the one display byte of every bus node; 0: the nodes get none
+    TiltUnits tiltUnits = TiltUnits::None; ///< which list's first two entries take the remembered tilt units
+    bool sweepStep = true;                 ///< the record's custom sweep at 115-127
+    bool sensorModeAlways = false;         ///< SensorMode is 1 whatever the calibration byte says
+    CountCheck countCheck = CountCheck::Analog;
+    bool analogScanOverVWT = false; ///< the analog scan-time sums run over SensorNumVWT sensors (else SensorNum)
+    int scanTimeTail = 15;          ///< ms added to both sums
+    int scanTimePerSensor = 0;      ///< when not 0: ScanTimeMin is this times SensorNum (the rows are unused)
+    int scanTimeFixed = 0;          ///< when not 0: ScanTimeMin is this, ScanTimeWarning 0 (the rows are unused)
+    const CScanTimeRow* busScanTimes = nullptr; ///< rows over the bus nodes (SensorNumIPI of them)
+    size_t nBusScanTimes = 0;
+    int queriesPauseMs = 0; ///< pause before "ML" and before "B 3"
+    /// After the schedule step (the blocks at the image's end); return a failure detail, or 0.
+    int (*afterSchedule)(const CReaderContext& ctx) = nullptr;
 };
 
 /// The whole procedure. bQuiet: the remote download's refresh (posts only (18, n), no 500 ms pause before the
@@ -88,6 +126,15 @@ int RunSettingsRead(CReaderContext& ctx, const CReaderProfile& profile, bool bQu
 
 /// The VQ3520 family's profile (VQ3520, VQ3520B and the VQ3930 variant).
 const CReaderProfile& ProfileVQ3520();
+const CReaderProfile& ProfileVQ3460();
+const CReaderProfile& ProfileTilt(); ///< the two tilt loggers (types 11 and 19)
+const CReaderProfile& ProfileVQ3690();
+const CReaderProfile& ProfileVQ3810();
+
+/// The tilt block at the image's end (1028-1119): converter factor, sensor types and coefficients. With pMarks, its
+/// first two entries (in both lists) take TiltCalValid: 1 when the single-precision sum of that sensor's first six
+/// coefficients differs from 1.0.
+void DecodeTiltBlock(const CReaderContext& ctx, CSensorRecordList* pMarks, CSensorRecordList* pMarksWork);
 
 // ---- Shared reads --------------------------------------------------------------------------------------------
 

@@ -179,7 +179,9 @@ TEST_F(WorkerPassTest, SettingsWrite_ToTheHubSkipsTheCheckAndHonoursSkipPageSetu
     EXPECT_EQ(0, r.m_bSkipPageSetup);
     EXPECT_EQ(0, CountCommands("SN"));
 
-    ASSERT_EQ(1, logger.PostCustomRequest(&page, 0x800));
+    // A write whose steps leave the skip flag alone (here none: the graph-display group of 0x800 sets it when it
+    // succeeds).
+    ASSERT_EQ(1, logger.PostCustomRequest(&page, 0));
     worker.Pass();
     EXPECT_EQ(STATE_RESET, State()); // a full reset and reconnection after the write
 }

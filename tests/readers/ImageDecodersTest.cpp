@@ -182,7 +182,7 @@ protected:
     int Decode()
     {
         const readers::CReaderProfile& p = readers::ProfileVQ3520();
-        return readers::DecodeImageMap(parts.ctx, View(), p.map, p.nMap);
+        return readers::DecodeImageSpans(parts.ctx, View(), p.map, p.nMap);
     }
 };
 

@@ -1,0 +1,254 @@
+// The settings write of the page-based loggers (request 0x400): wake-up, one step per mask bit in a fixed order,
+// then the closing steps (settings stamp, memory erase and restart when a step stopped logging, sleep). Also the
+// helpers every step uses, the memory clear with restart and the restart command.
+
+#include <cstring>
+
+#include "logger/readers/RadioQueries.h"
+#include "logger/upload/UploadRun.h"
+#include "model/Seconds2000.h"
+#include "persist/AppSettings.h"
+
+namespace upload {
+
+void PackFloat(float value, BYTE* dest)
+{
+    DWORD bits = 0;
+    std::memcpy(&bits, &value, 4);
+    PackDword(bits, dest);
+}
+
+void PackWord16(int value, BYTE* dest)
+{
+    dest[0] = static_cast<BYTE>(value & 0xFF);
+    dest[1] = static_cast<BYTE>((value >> 8) & 0xFF);
+}
+
+void PackDword(DWORD value, BYTE* dest)
+{
+    for (int i = 0; i < 4; ++i)
+        dest[i] = static_cast<BYTE>((value >> (8 * i)) & 0xFF);
+}
+
+DWORD StampNow()
+{
+    const CTime t = CTime::GetCurrentTime();
+    return DateTimeToSeconds2000(t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(), t.GetSecond());
+}
+
+bool CUploadRun::Cmd(const CString& text, bool bStep)
+{
+    CString reply;
+    return Cmd(text, &reply, bStep);
+}
+
+bool CUploadRun::Cmd(const CString& text, CString* reply, bool bStep)
+{
+    const bool ok = L.m_Serial.CmdSend(text, reply, kCmdMs) != 0;
+    if (!ok && bStep)
+        stepFailed = true;
+    return ok;
+}
+
+void CUploadRun::Line(const CString& text)
+{
+    L.m_Serial.SendCmdStr(text, 1, 0);
+}
+
+void CUploadRun::Result(int code, bool counts)
+{
+    if (stepFailed) {
+        Post(code, 0);
+        if (counts)
+            failed = true;
+    } else {
+        Post(code, 1);
+    }
+}
+
+bool CUploadRun::StopLogging(DWORD pauseMs, bool bMustAccept)
+{
+    if (loggingStopped)
+        return true;
+    const bool ok = Cmd(CString(L"STPL"), false);
+    if (!ok && bMustAccept)
+        return false;
+    Pause(pauseMs);
+    loggingStopped = true;
+    return ok;
+}
+
+bool CUploadRun::AccessCode()
+{
+    // The code goes only to the logger: never into a log, a status line or the terminal.
+    const bool ok = Cmd(CString(L"PSW ") + CLogger::LoggerAccessCode());
+    Pause(100);
+    return ok;
+}
+
+bool CUploadRun::WriteByte(int address, int value)
+{
+    const bool ok = L.WriteEEByte(address, static_cast<BYTE>(value & 0xFF)) != 0;
+    if (!ok)
+        stepFailed = true;
+    return ok;
+}
+
+bool CUploadRun::WriteBytes(int address, const BYTE* data, int count)
+{
+    const bool ok = L.WriteEEMulti(address, data, count) != 0;
+    if (!ok)
+        stepFailed = true;
+    return ok;
+}
+
+bool CUploadRun::WriteFloat(int address, float value)
+{
+    BYTE b[4];
+    PackFloat(value, b);
+    return WriteBytes(address, b, 4);
+}
+
+bool CUploadRun::WriteWord(int address, int value)
+{
+    BYTE b[2];
+    PackWord16(value, b);
+    return WriteBytes(address, b, 2);
+}
+
+bool CUploadRun::WriteDword(int address, DWORD value)
+{
+    BYTE b[4];
+    PackDword(value, b);
+    return WriteBytes(address, b, 4);
+}
+
+int CUploadRun::TextBytes(const CString& text, int width, BYTE* dest)
+{
+    int n = text.GetLength() < width ? text.GetLength() : width;
+    for (int i = 0; i < n; ++i)
+        dest[i] = static_cast<BYTE>(text[i] & 0xFF);
+    if (n < width)
+        dest[n++] = 0;
+    return n;
+}
+
+namespace {
+
+// The record whose restart command ends the write: the desired one when its page set it, else the current one.
+CLoggerRecord* RestartRecord(CUploadRun& u)
+{
+    if (u.want.m_strRestartCmd.IsEmpty() && u.cur.m_strRestartCmd.IsEmpty())
+        u.cur.m_strRestartCmd = u.L.RestartLoggingCommand(u.L.GetDeviceType());
+    return u.want.m_strRestartCmd.IsEmpty() ? &u.cur : &u.want;
+}
+
+// Leaves the logger as it found it after an abort: logging restarted when this upload stopped it (without erasing
+// anything), and the logger sent to sleep.
+void RestoreAfterAbort(CUploadRun& u)
+{
+    if (u.loggingStopped)
+        u.Cmd(RestartRecord(u)->m_strRestartCmd, false);
+    u.Pause(500);
+    u.Line(CString(L"# 0"));
+    u.Pause(500);
+}
+
+} // namespace
+
+} // namespace upload
+
+using namespace upload;
+
+CString CLogger::LoggerAccessCode()
+{
+    const CAppSettings* settings = persist::GetActiveSettings();
+    if (settings && !settings->LoggerAccessCode.IsEmpty())
+        return settings->LoggerAccessCode;
+    return CString(persist::kDefaultLoggerAccessCode);
+}
+
+int CLogger::SetRadioCommandMode(int on)
+{
+    return readers::SetRadioCommandMode(m_Serial, on);
+}
+
+int CLogger::UploadSettings(CLoggerRecord* pRecord, int nMask)
+{
+    if (!pRecord)
+        return 0;
+    CUploadRun u(*this, *pRecord, static_cast<DWORD>(nMask));
+
+    // Wake-up: the replies do not matter.
+    u.Cmd(CString(L"#"), false);
+    u.Pause(500);
+    u.Cmd(CString(L"#"), false);
+    u.Pause(200);
+    u.Line(CString(L"# 20"));
+    u.Pause(100);
+
+    if (u.Has(kMaskMisc))
+        StepMisc(u);
+    if (u.Has(kMaskBatteryCal))
+        StepBatteryCal(u);
+    if (u.Has(kMask420Cal))
+        Step420Cal(u);
+    if (u.Has(kMaskLoadCells))
+        StepLoadCells(u);
+    if (u.Has(kMaskLoggerInit))
+        StepLoggerInit(u);
+    if (u.Has(kMaskCustomUnits))
+        StepCustomUnits(u);
+    if (u.Has(kMaskZelkChannel))
+        StepZelkChannel(u);
+    if (u.Has(kMaskZelkGroup))
+        StepZelkGroup(u);
+    if (u.Has(kMaskZelkAlarms))
+        StepZelkAlarms(u);
+    if (u.Has(kMaskClock))
+        StepClock(u);
+    if (u.Has(kMaskSensorPages) && !StepSensorPages(u)) {
+        RestoreAfterAbort(u);
+        return 0;
+    }
+    if (u.Has(kMaskCustomSweep))
+        StepCustomSweep(u);
+    if (u.Has(kMaskCustomSweep | kMaskKavex))
+        StepKavex(u);
+    if (u.Has(kMaskRadio))
+        StepRadioOperation(u);
+    if (u.Has(kMaskSingleInterval | kMaskMultiInterval) && !StepIntervals(u)) {
+        RestoreAfterAbort(u);
+        return 0;
+    }
+    if (u.Has(kMaskStopOnFull))
+        StepStopOnFull(u);
+    if (u.Has(kMaskMemoryReset))
+        StepMemoryReset(u);
+
+    // Closing steps.
+    if (u.written) {
+        BYTE stamp[4];
+        PackDword(StampNow(), stamp);
+        if (!WriteEE(838, stamp, 4)) {
+            u.Post(kStatusSensors, 12);
+            RestoreAfterAbort(u);
+            return 0;
+        }
+    }
+    if (u.loggingStopped) {
+        if (u.restartOnly) {
+            // The sensor set was not written as asked: logging goes on over the memory it had.
+            if (!u.Cmd(RestartRecord(u)->m_strRestartCmd, false))
+                u.failed = true;
+        } else if (!ClearMemory(RestartRecord(u), 1)) {
+            u.failed = true;
+        }
+    }
+    if (u.written)
+        m_CurrentRecord.m_CacheStale = 1;
+    u.Pause(500);
+    u.Line(CString(L"# 0"));
+    u.Pause(500);
+    return u.failed ? 0 : 1;
+}

@@ -1,0 +1,626 @@
+// The radio steps of the settings write: the KAVEX encryption read-back and the radio operation a radio dialog asked
+// for (mode, encryption, keys, module status, counters, and the network parameters of the radio module in the
+// logger and of the hub's own module).
+
+#include <cstdlib>
+
+#include "logger/upload/UploadRun.h"
+
+namespace upload {
+
+namespace {
+
+// Decimal integer as the C library reads it: leading blanks, a sign, digits; 0 without digits.
+int LeadingInt(const CString& text)
+{
+    return std::atoi(text.ToUtf8().c_str());
+}
+
+CString Fmt(const wchar_t* format, unsigned value)
+{
+    CString s;
+    s.Format(format, value);
+    return s;
+}
+
+void CountStep(CUploadRun& u, int progress)
+{
+    ++u.want.m_Radio.m_nOperationCount;
+    if (progress >= 0)
+        u.Progress(progress);
+}
+
+void Wake(CUploadRun& u)
+{
+    u.Line(CString(L"#"));
+    u.Pause(100);
+    u.Line(CString(L"# 20"));
+    u.Pause(100);
+}
+
+void Sleep(CUploadRun& u)
+{
+    u.Progress(100);
+    u.SkipReread(1);
+    u.Pause(1000);
+    u.Line(CString(L"# 0"));
+    u.Pause(100);
+}
+
+void OperationMode(CUploadRun& u)
+{
+    CRadioNetworkRecord& want = u.want.m_Radio;
+    CRadioNetworkRecord& cur = u.cur.m_Radio;
+    const int oldMode = cur.xBeeEnabled;
+    const int newMode = want.xBeeEnabled;
+    if (newMode == oldMode)
+        return;
+    u.written = true;
+    u.Pause(10);
+    if (!u.Cmd(newMode == 0 ? CString(L"XBEE 0") : Fmt(L"XBEE 1 %d", static_cast<unsigned>(newMode)))) {
+        u.Pause(500);
+        return;
+    }
+    for (DWORD* v : {&u.cur.ScanTimeMin, &u.cur.ScanTimeWarning}) {
+        if (oldMode == 1 && newMode != 1) {
+            if (*v > 120000)
+                *v -= 120000;
+            if (*v < 2000)
+                *v = 2000;
+        } else if (oldMode != 1 && newMode == 1 && *v < 120000) {
+            *v += 120000;
+        }
+        if (oldMode != 2 && newMode == 2 && *v < 20000) {
+            *v += 20000;
+        } else if (oldMode == 2 && newMode != 2) {
+            if (*v > 20000)
+                *v -= 20000;
+            if (*v < 2000)
+                *v = 2000;
+        }
+    }
+    cur.xBeeEnabled = static_cast<BYTE>(newMode);
+    CountStep(u, 30);
+    if (newMode == 0 || cur.xBeeModuleDetected != 1)
+        return;
+    u.Pause(10);
+    const int t = want.ModuleType;
+    const wchar_t* band = nullptr;
+    if (t >= 1 && t <= 9)
+        band = L"XINIT 900 %d";
+    else if (t == 20 || t == 24)
+        band = L"XINIT 2400 %d";
+    else if (t >= 80 && t <= 85)
+        band = L"XINIT 868 %d";
+    else if (t > 200)
+        band = L"XINIT 900 %d";
+    if (!band) {
+        u.stepFailed = true;
+        return;
+    }
+    CString reply;
+    if (u.L.m_Serial.CmdSendNoEcho(Fmt(band, static_cast<unsigned>(t)) + L" 115200", &reply, kCmdMs)) {
+        CountStep(u, 35);
+    } else {
+        u.stepFailed = true;
+        u.Pause(500);
+    }
+}
+
+void OperationEncryption(CUploadRun& u, const CString& command)
+{
+    if (!u.Cmd(CString(L"AT 1")))
+        return;
+    u.Progress(20);
+    u.Pause(1000);
+    if (u.Cmd(command))
+        u.Progress(80);
+    u.Pause(100);
+    u.Cmd(CString(L"AT WR"));
+    u.Pause(100);
+    u.Cmd(CString(L"AT 0"));
+    u.Pause(100);
+    u.L.SetRadioCommandMode(0);
+}
+
+void OperationModuleKey(CUploadRun& u)
+{
+    // The key goes only to the module: never into a log or a status line.
+    if (u.Cmd(CString(L"XKEY 1 ") + u.want.m_Radio.m_strModuleKey)) {
+        CountStep(u, 50);
+    } else {
+        u.Pause(500);
+    }
+    u.Pause(100);
+}
+
+void OperationModuleStatus(CUploadRun& u)
+{
+    u.Pause(10);
+    CString reply;
+    const bool ok = u.L.m_Serial.CmdSendNoEcho(CString(L"XINIT -1"), &reply, 8000) != 0;
+    const int plus = reply.ReverseFind(L'+');
+    bool parsed = false;
+    if (ok && plus >= 0) {
+        const CString tail = reply.Mid(plus + 1);
+        int commas[4] = {-1, -1, -1, -1};
+        int found = 0;
+        for (int i = 0; i < tail.GetLength() && found < 4; ++i)
+            if (tail[i] == L',')
+                commas[found++] = i;
+        if (found == 4) {
+            u.want.m_Radio.m_nModuleBaud = LeadingInt(tail.Mid(commas[1] + 1));
+            u.want.m_Radio.m_nModuleMode = LeadingInt(tail.Mid(commas[3] + 1));
+            parsed = true;
+        }
+    }
+    if (parsed) {
+        CountStep(u, 30);
+    } else {
+        u.stepFailed = true;
+        u.Pause(500);
+    }
+}
+
+void OperationCounters(CUploadRun& u)
+{
+    CRadioNetworkRecord& cur = u.cur.m_Radio;
+    const int addresses[3] = {507, 508, 509};
+    BYTE* fields[3] = {&cur.xBeePacDecodeErrCount, &cur.xBeePacketErrCount, &cur.xBee2ndSlotRetryCount};
+    const int progress[3] = {20, 40, 60};
+    for (int i = 0; i < 3; ++i) {
+        if (u.WriteByte(addresses[i], 0)) {
+            *fields[i] = 0;
+            CountStep(u, progress[i]);
+        } else {
+            u.Pause(500);
+        }
+        u.Pause(100);
+    }
+    const BYTE zero[2] = {0, 0};
+    if (u.WriteBytes(510, zero, 2)) {
+        cur.xBeeTXRetryCount = 0;
+        CountStep(u, 80);
+    } else {
+        u.Pause(500);
+    }
+    u.written = true;
+}
+
+} // namespace
+
+void StepKavex(CUploadRun& u)
+{
+    u.stepFailed = false;
+    Wake(u);
+    if (!u.Cmd(CString(L"AT 1"))) {
+        u.stepFailed = true;
+    } else {
+        u.Pause(1000);
+        CString reply;
+        if (u.Cmd(CString(L"AT EE"), &reply)) {
+            u.want.m_Radio.xBeeEncryptionEnabled = static_cast<BYTE>(LeadingInt(reply.Mid(6)) & 0xFF);
+            u.Pause(100);
+            if (u.Cmd(CString(L"AT KY"), &reply))
+                u.want.m_Radio.m_strEncryptionKey = reply.Mid(6);
+        }
+        u.Pause(100);
+        u.L.SetRadioCommandMode(0);
+    }
+    u.Result(kStatusRadio, true);
+    Sleep(u);
+}
+
+void StepRadioOperation(CUploadRun& u)
+{
+    u.stepFailed = false;
+    Wake(u);
+    u.Progress(20);
+    CRadioNetworkRecord& want = u.want.m_Radio;
+    const int code = want.RadioOperationCode;
+    switch (code) {
+    case 4:
+        OperationEncryption(u, CString(want.xBeeEncryptionEnabled ? L"AT EE 1" : L"AT EE 0"));
+        break;
+    case 5:
+        OperationEncryption(u, CString(L"AT KY ") + want.m_strEncryptionKey);
+        break;
+    case 6:
+        OperationMode(u);
+        break;
+    case 8:
+        OperationCounters(u);
+        break;
+    case 9:
+        OperationModuleKey(u);
+        break;
+    case 12:
+        OperationModuleStatus(u);
+        break;
+    default:
+        // An operation no dialog asks for is refused rather than reported as done.
+        if (!RunRadioNetworkOperation(u, code))
+            u.stepFailed = true;
+        break;
+    }
+    if (u.stepFailed) {
+        u.Post(kStatusRadio, 0);
+        want.m_nOperationResult = 2;
+        u.failed = true;
+    } else {
+        u.cur.m_Radio = want;
+        u.Post(kStatusRadio, 1);
+        want.m_nOperationResult = 1;
+    }
+    Sleep(u);
+}
+
+// ---- Radio network parameters -----------------------------------------------------------------------------------
+
+namespace {
+
+bool Changed(const CRadioNetworkRecord& w, const CRadioNetworkRecord& c, int CRadioSettingsFields::*f)
+{
+    return w.*f != c.*f;
+}
+
+// "XBEE 7 <band> <type>" for a module type; nullptr when the type has no band for the operation.
+const wchar_t* XbeeBand(int t, bool op10)
+{
+    if ((t >= 1 && t <= 9) || (op10 && t >= 10 && t <= 19) || t > 200)
+        return L"XBEE 7 900 %d";
+    if (t == 20 || t == 24)
+        return L"XBEE 7 2400 %d";
+    if ((t >= 81 && t <= 84) || (op10 && t == 85))
+        return L"XBEE 7 868 %d";
+    return nullptr;
+}
+
+void ModuleTypeStep(CUploadRun& u, bool op10)
+{
+    CRadioNetworkRecord& w = u.want.m_Radio;
+    CRadioNetworkRecord& c = u.cur.m_Radio;
+    if (w.ModuleType == c.ModuleType)
+        return;
+    const wchar_t* band = XbeeBand(w.ModuleType, op10);
+    if (band && u.Cmd(Fmt(band, w.ModuleType))) {
+        c.ModuleType = w.ModuleType;
+        CountStep(u, 10);
+    } else {
+        u.stepFailed = true;
+        u.Pause(500);
+    }
+}
+
+// Four hexadecimal pairs of an address text padded to 8 characters; false when a pair is not hexadecimal.
+bool AddressBytes(CString& text, BYTE out[4])
+{
+    while (text.GetLength() < 8)
+        text = CString(L"0") + text;
+    for (int i = 0; i < 4; ++i) {
+        int v = 0;
+        for (int k = 0; k < 2; ++k) {
+            const wchar_t ch = text[2 * i + k];
+            int d = -1;
+            if (ch >= L'0' && ch <= L'9')
+                d = ch - L'0';
+            else if (ch >= L'A' && ch <= L'F')
+                d = ch - L'A' + 10;
+            else if (ch >= L'a' && ch <= L'f')
+                d = ch - L'a' + 10;
+            if (d < 0)
+                return false;
+            v = v * 16 + d;
+        }
+        out[i] = static_cast<BYTE>(v);
+    }
+    return text.GetLength() == 8;
+}
+
+void AddressStep(CUploadRun& u, CString CRadioSettingsFields::*field, int address, int progress)
+{
+    CRadioNetworkRecord& w = u.want.m_Radio;
+    CRadioNetworkRecord& c = u.cur.m_Radio;
+    if (w.*field == c.*field) {
+        CountStep(u, progress);
+        return;
+    }
+    BYTE b[4];
+    if (!AddressBytes(w.*field, b)) {
+        u.stepFailed = true;
+    } else if (u.WriteBytes(address, b, 4)) {
+        c.*field = w.*field;
+        CountStep(u, progress);
+    } else {
+        u.Pause(500);
+    }
+    u.Pause(100);
+}
+
+void WordStep(CUploadRun& u, int CRadioSettingsFields::*field, int address, int progress, bool pauseAfter)
+{
+    CRadioNetworkRecord& w = u.want.m_Radio;
+    CRadioNetworkRecord& c = u.cur.m_Radio;
+    if (!Changed(w, c, field)) {
+        CountStep(u, progress);
+        return;
+    }
+    if (u.WriteWord(address, w.*field)) {
+        c.*field = w.*field;
+        CountStep(u, progress);
+    } else {
+        u.Pause(500);
+    }
+    if (pauseAfter)
+        u.Pause(100);
+}
+
+void OperationAddresses(CUploadRun& u)
+{
+    CRadioNetworkRecord& w = u.want.m_Radio;
+    CRadioNetworkRecord& c = u.cur.m_Radio;
+    ModuleTypeStep(u, false);
+    u.Pause(100);
+    AddressStep(u, &CRadioSettingsFields::xBeeBaseSerialNumHigh, 488, 20);
+    AddressStep(u, &CRadioSettingsFields::xBeeBaseSerialNumLow, 492, 40);
+    WordStep(u, &CRadioSettingsFields::xBeeDataID, 461, 60, true);
+    if (w.PowerLevel != c.PowerLevel) {
+        if (!u.L.SetRadioCommandMode(1)) {
+            u.stepFailed = true;
+            u.Pause(500);
+        }
+        if (!u.Cmd(CString(L"AT 1"))) {
+            u.Pause(500);
+        } else {
+            u.Pause(1000);
+            if (u.Cmd(Fmt(L"AT PL %2X", w.PowerLevel))) {
+                u.Pause(500);
+                if (u.Cmd(CString(L"AT WR"))) {
+                    u.Pause(100);
+                    if (u.Cmd(CString(L"AT 0"))) {
+                        c.PowerLevel = w.PowerLevel;
+                        CountStep(u, 70);
+                    }
+                }
+            }
+        }
+        u.L.SetRadioCommandMode(0);
+        u.Pause(100);
+    } else {
+        CountStep(u, 70);
+    }
+    if (w.xBeeAutoUpdateBaseAddr != c.xBeeAutoUpdateBaseAddr) {
+        if (u.WriteByte(458, w.xBeeAutoUpdateBaseAddr)) {
+            c.xBeeAutoUpdateBaseAddr = w.xBeeAutoUpdateBaseAddr;
+            CountStep(u, 75);
+        } else {
+            u.Pause(500);
+        }
+    } else {
+        CountStep(u, 75);
+    }
+    WordStep(u, &CRadioSettingsFields::xBeeTxSlot, 472, 80, true);
+    WordStep(u, &CRadioSettingsFields::xBeeTxSlotRetry, 474, 90, false);
+    u.written = true;
+}
+
+void OperationAdvanced(CUploadRun& u, bool op1)
+{
+    const CRadioNetworkRecord& w = u.want.m_Radio;
+    const CRadioNetworkRecord& c = u.cur.m_Radio;
+    u.Pause(100);
+    const bool open = u.Cmd(CString(L"AT 1"));
+    u.Pause(1000);
+    if (open) {
+        struct Param {
+            bool changed;
+            CString cmd;
+        };
+        std::vector<Param> list;
+        auto add = [&](bool changed, const wchar_t* f, unsigned v) { list.push_back({changed, Fmt(f, v)}); };
+        if (op1) {
+            add(w.NetworkID != c.NetworkID, L"AT ID %4X", w.NetworkID);
+            add(w.PreambleID != c.PreambleID, L"AT HP %2X", w.PreambleID);
+            add(w.RetryNum != c.RetryNum, L"AT RR %2X", w.RetryNum);
+            add(w.PowerLevel != c.PowerLevel, L"AT PL %2X", w.PowerLevel);
+            add(w.CharTimeOut != c.CharTimeOut, L"AT RO %2X", w.CharTimeOut);
+            add(w.MultiTransmit != c.MultiTransmit, L"AT MT %2X", w.MultiTransmit);
+            add(w.DelaySlot != c.DelaySlot, L"AT NN %2X", w.DelaySlot);
+            add(w.NetHops != c.NetHops, L"AT NH %2X", w.NetHops);
+            add(w.TXOptions != c.TXOptions, L"AT TO %2X", w.TXOptions);
+            if (w.ModuleType >= 80 && w.ModuleType <= 85) {
+                add(w.Mask868 != c.Mask868, L"AT CM %.8X", static_cast<unsigned>(w.Mask868));
+            } else {
+                CString mask;
+                mask.Format(L"AT CM %.8X %.8X", static_cast<unsigned>(w.HP900MaskHigh),
+                            static_cast<unsigned>(w.HP900MaskLow));
+                list.push_back({w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, mask});
+            }
+        } else {
+            add(w.NetworkID != c.NetworkID, L"AT ID %4X", w.NetworkID);
+            add(w.XBP24Freq != c.XBP24Freq, L"AT CH %2X", w.XBP24Freq);
+            add(w.RetryNum != c.RetryNum, L"AT RR %2X", w.RetryNum);
+            add(w.PowerLevel != c.PowerLevel, L"AT PL %2X", w.PowerLevel);
+            add(w.CharTimeOut != c.CharTimeOut, L"AT RO %2X", w.CharTimeOut);
+            add(w.NonRouting != c.NonRouting, L"AT CE %4X", w.NonRouting);
+            add(w.EndDevice != c.EndDevice, L"AT A1 %2X", w.EndDevice);
+            add(w.DelaySlot != c.DelaySlot, L"AT RN %2X", w.DelaySlot);
+        }
+        for (const Param& p : list) {
+            if (!p.changed)
+                continue;
+            u.Pause(100);
+            if (!u.Cmd(p.cmd))
+                break;
+            CountStep(u, -1);
+        }
+    }
+    u.Progress(50);
+    u.Pause(100);
+    u.Cmd(CString(L"AT WR"));
+    u.Pause(100);
+    u.Cmd(CString(L"AT 0"));
+    u.Pause(100);
+    u.L.SetRadioCommandMode(0);
+    u.Progress(70);
+}
+
+void OperationVQLinkLogger(CUploadRun& u)
+{
+    CRadioNetworkRecord& w = u.want.m_Radio;
+    CRadioNetworkRecord& c = u.cur.m_Radio;
+    if (w.ModuleType != c.ModuleType) {
+        ModuleTypeStep(u, true);
+        u.Pause(10);
+    }
+    u.Pause(100);
+    if ((w.xBeeBaseSerialNumHigh != c.xBeeBaseSerialNumHigh || w.xBeeBaseSerialNumLow != c.xBeeBaseSerialNumLow) &&
+        !u.stepFailed) {
+        u.Pause(500);
+        if (u.Cmd(CString(L"XBEE 5 ") + w.xBeeBaseSerialNumHigh + L" " + w.xBeeBaseSerialNumLow)) {
+            c.xBeeBaseSerialNumHigh = w.xBeeBaseSerialNumHigh;
+            c.xBeeBaseSerialNumLow = w.xBeeBaseSerialNumLow;
+            CountStep(u, -1);
+            CountStep(u, 20);
+        }
+    }
+    bool open = false;
+    if (w.PowerLevel != c.PowerLevel || w.NetworkID != c.NetworkID || w.PreambleID != c.PreambleID) {
+        if (u.Cmd(CString(L"AT 1")))
+            open = true;
+        else
+            u.Pause(500);
+        auto param = [&](bool changed, DWORD pause, const CString& cmd, int progress, auto apply) {
+            if (!changed) {
+                CountStep(u, progress);
+            } else if (!u.stepFailed) {
+                u.Pause(pause);
+                if (u.Cmd(cmd)) {
+                    apply();
+                    CountStep(u, progress);
+                }
+            }
+        };
+        param(w.PowerLevel != c.PowerLevel, 2000, Fmt(L"AT PL %2X", w.PowerLevel), 40,
+              [&] { c.PowerLevel = w.PowerLevel; });
+        param(w.NetworkID != c.NetworkID, 2000, Fmt(L"AT ID %4X", w.NetworkID), 50,
+              [&] { c.NetworkID = w.NetworkID; });
+        const int t = w.ModuleType;
+        if ((t >= 1 && t <= 19) || (t >= 81 && t <= 84) || t > 200)
+            param(w.PreambleID != c.PreambleID, 500, Fmt(L"AT HP %2X", w.PreambleID), 60,
+                  [&] { c.PreambleID = w.PreambleID; });
+    }
+    const int t = c.ModuleType;
+    auto channel = [&](bool changed, const CString& cmd, auto apply) {
+        if (!changed) {
+            CountStep(u, 70);
+            return;
+        }
+        u.Pause(500);
+        if (u.Cmd(CString(L"AT 1")))
+            open = true;
+        else
+            u.Pause(500);
+        if (!u.stepFailed) {
+            u.Pause(500);
+            if (u.Cmd(cmd)) {
+                apply();
+                CountStep(u, 70);
+            }
+        }
+    };
+    if ((t >= 1 && t <= 9) || (t >= 81 && t <= 84) || t > 200) {
+        CString cmd;
+        cmd.Format(L"AT CM %.8X%.8X", static_cast<unsigned>(w.HP900MaskHigh), static_cast<unsigned>(w.HP900MaskLow));
+        channel(w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, cmd, [&] {
+            c.HP900MaskHigh = w.HP900MaskHigh;
+            c.HP900MaskLow = w.HP900MaskLow;
+        });
+    } else if (t >= 20 && t <= 24) {
+        channel(w.XBP24Freq != c.XBP24Freq, Fmt(L"AT CH %2X", w.XBP24Freq), [&] { c.XBP24Freq = w.XBP24Freq; });
+    }
+    if (open) {
+        CString reply;
+        u.Pause(2000);
+        if (u.Cmd(CString(L"AT WR"))) {
+            u.Pause(2000);
+            if (u.L.m_Serial.CmdSendNoEcho(CString(L"XVQL 8"), &reply, 5000))
+                u.Progress(70);
+            else
+                u.stepFailed = true;
+        }
+        u.Pause(500);
+        if (u.L.m_Serial.CmdSendNoEcho(CString(L"XVQL 8"), &reply, kCmdMs))
+            u.Progress(70);
+        else
+            u.stepFailed = true;
+    }
+    u.written = true;
+}
+
+void OperationHubRadio(CUploadRun& u)
+{
+    const CRadioNetworkRecord& w = u.want.m_Radio;
+    const CRadioNetworkRecord& c = u.cur.m_Radio;
+    CSerial& s = u.L.m_Serial;
+    CString reply;
+    auto remote = [&](const CString& cmd, int cr) {
+        if (!s.CmdSendRemoteXbee(cmd, &reply, cr)) {
+            u.stepFailed = true;
+            return false;
+        }
+        return true;
+    };
+    u.Pause(100);
+    const bool commandMode = remote(CString(L"+++"), 0);
+    u.Pause(100);
+    if (!commandMode) {
+        // Without command mode the AT lines would go out over the radio as data.
+        return;
+    }
+    auto param = [&](bool changed, const CString& cmd) {
+        if (!changed)
+            return;
+        u.Pause(100);
+        if (remote(cmd, 1))
+            CountStep(u, -1);
+    };
+    param(w.NetworkID != c.NetworkID, Fmt(L"ATID %4X", w.NetworkID));
+    param(w.PreambleID != c.PreambleID, Fmt(L"ATHP %2X", w.PreambleID));
+    CString mask;
+    mask.Format(L"ATCM %.8X %.8X", static_cast<unsigned>(w.HP900MaskHigh), static_cast<unsigned>(w.HP900MaskLow));
+    param(w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, mask);
+    param(w.PowerLevel != c.PowerLevel, Fmt(L"ATPL %2X", w.PowerLevel));
+    u.Pause(100);
+    remote(CString(L"ATWR"), 1);
+    u.Pause(100);
+    remote(CString(L"ATCN"), 1);
+    u.Progress(70);
+}
+
+} // namespace
+
+bool RunRadioNetworkOperation(CUploadRun& u, int code)
+{
+    switch (code) {
+    case 1:
+        OperationAdvanced(u, true);
+        return true;
+    case 2:
+        OperationAdvanced(u, false);
+        return true;
+    case 7:
+        OperationAddresses(u);
+        return true;
+    case 10:
+        OperationVQLinkLogger(u);
+        return true;
+    case 13:
+        OperationHubRadio(u);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace upload

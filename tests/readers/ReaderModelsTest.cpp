@@ -1,0 +1,462 @@
+// The model readers beyond the VQ3520 end to end: through the real CSerial over the pseudo-terminal against the
+// simulated logger, each from its own fixture built by field value. What all models share runs as one table; each
+// model's own blocks and edge cases have a test of their own.
+
+#include <algorithm>
+#include <sstream>
+
+#include "model/DeviceTypes.h"
+#include "tests/readers/ReadersTestSupport.h"
+#include "tests/sim/SimModelSettings.h"
+
+using readerstest::SimReaderTest;
+using sim::SimSensorRecord;
+using Posts = std::vector<std::pair<int, int>>;
+
+namespace {
+
+struct Model {
+    const char* name;
+    sim::SimSettingsFixture (*fixture)();
+    int deviceType;
+    const readers::CReaderProfile& (*profile)();
+    std::vector<std::string> commands; ///< of a successful connect-time read, the EEPROM bytes left out
+    int successCode;
+    const wchar_t* prefix;
+    int analogSensors, busNodes;
+    Posts noWake, wholeImage, status; ///< what the connect-time reader posts on these failures
+};
+
+sim::SimSettingsFixture Tilt()
+{
+    return sim::FixtureTilt();
+}
+
+const Model kModels[] = {
+    {"VQ3460",
+     sim::FixtureVQ3460,
+     DEVICE_VQ3460,
+     readers::ProfileVQ3460,
+     {"#", "# 20", "PDT 40", "REB 0010-0400", "RPB 0", "LS 1 3 3", "ML", "B 3", "# 0"},
+     48,
+     L"VQ3460_",
+     3,
+     0,
+     {},
+     {{18, 1}},
+     {}},
+    {"Tilt",
+     Tilt,
+     DEVICE_TILT_L,
+     readers::ProfileTilt,
+     {"#", "# 20", "REB 0010-0470", "RPB 0", "LS 1 3 3", "ML", "B 3", "# 0"},
+     50,
+     L"MR7713L_",
+     2,
+     0,
+     {},
+     {{18, 1}},
+     {}},
+    {"VQ3690",
+     sim::FixtureVQ3690,
+     DEVICE_VQ3690,
+     readers::ProfileVQ3690,
+     {"#", "# 20", "REB 0010-0470", "RPB 0", "RPB 1", "LS 1 3 3", "ML", "B 3", "# 0"},
+     54,
+     L"VQ3690_",
+     0,
+     4,
+     {},
+     {{18, 1}},
+     {}},
+    {"VQ3810",
+     sim::FixtureVQ3810,
+     DEVICE_VQ3810,
+     readers::ProfileVQ3810,
+     {"#", "# 20", "REB 0010-0470", "RPB 0", "RPB 1", "LS 1 3 3", "ML", "B 3", "# 0"},
+     55,
+     L"VQ3810_",
+     3,
+     2,
+     {{10, 2}},
+     {{18, 1}, {10, 3}},
+     {{10, 17}}},
+};
+
+// What a read leaves behind, as text, so that two reads compare in one assertion.
+std::string Summary(const readerstest::LoggerParts& p)
+{
+    std::ostringstream o;
+    const CLoggerRecord& r = p.rec;
+    o << r.m_FilePrefix.ToUtf8() << '|' << r.SerialNumber.ToUtf8() << '|' << r.LoggerLabel.ToUtf8() << '|'
+      << r.Firmware << '|' << r.SCommandType << '|' << r.m_SensorNumRead << '|' << r.SensorNum << '|'
+      << r.SensorNUMInclNullConf << '|' << r.SensorNumIPI << '|' << r.SensorNumVWT << '|' << r.ScanTimeMin << '|'
+      << r.ScanTimeWarning << '|' << r.m_RecordCount << '|' << r.IntervalNum << '|' << r.LoadCellOn << '|'
+      << r.SensorMode << '|' << r.m_bCompressData << '|' << r.TiltBitsToVolts << '|' << r.TiltCoeffB[2] << '|'
+      << int(r.ScanRetryOptions) << '|' << r.ScanRetryPending << '|' << int(r.VQBusNodeNumMax) << '|' << r.HeadLength
+      << '|' << r.rs485BiaxialSrDelay << '|' << r.MaxVWTHSensorNum << '|' << r.VQBusCurrHighestAddress << '|';
+    for (int i = 0; i < 40; ++i)
+        o << int(r.m_Bytes[i]) << ',';
+    for (const CSensorRecordList* list : {&p.sensorsRead, &p.sensorsWork, &p.busRead, &p.busWork}) {
+        o << "\n[";
+        for (int i = 0; i < list->GetSize(); ++i) {
+            const CSensorRecord& s = *list->GetAt(i);
+            o << s.SensorType << ' ' << s.SensorLabel.ToUtf8() << ' ' << s.m_MonitorDigits << ' '
+              << s.m_MonitorPrecisionMode << ' ' << s.MonitorUserTiltUnits << ' ' << s.TiltCalValid << ' '
+              << s.SensorSerial << ';';
+        }
+        o << ']';
+    }
+    return o.str();
+}
+
+class ReaderModelsTest : public SimReaderTest {
+protected:
+    int Read(const Model& m, bool quiet = false) { return readers::RunSettingsRead(parts.ctx, m.profile(), quiet); }
+    void Use(const sim::SimSettingsFixture& f, int deviceType)
+    {
+        SimReaderTest::Use(f, deviceType);
+        host.Clear();
+    }
+    std::vector<std::string> CommandsWithoutEeprom() const
+    {
+        std::vector<std::string> cmds = sim.Commands();
+        cmds.erase(std::remove_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("RE ", 0) == 0; }),
+                   cmds.end());
+        return cmds;
+    }
+    // A sensor of an earlier logger in every list: no read may leave it there.
+    void StaleSensors()
+    {
+        for (CSensorRecordList* list : {&parts.sensorsRead, &parts.sensorsWork, &parts.busRead, &parts.busWork}) {
+            CSensorRecord* s = new CSensorRecord();
+            s->SensorLabel = L"stale";
+            list->Add(s);
+        }
+    }
+};
+
+TEST_F(ReaderModelsTest, EveryModel_SuccessCommandsCodeAndLists)
+{
+    for (const Model& m : kModels) {
+        SCOPED_TRACE(m.name);
+        parts.state = readers::CReaderState();
+        StaleSensors();
+        Use(m.fixture(), m.deviceType);
+        ASSERT_EQ(1, Read(m));
+        EXPECT_EQ(CommandsWithoutEeprom(), m.commands);
+        const Posts posts = host.Posts();
+        ASSERT_FALSE(posts.empty());
+        EXPECT_EQ(posts.back(), std::make_pair(m.successCode, 0));
+        for (const auto& post : posts)
+            EXPECT_TRUE(post.first == 8 || post.first == m.successCode) << post.first;
+        EXPECT_EQ(parts.rec.m_FilePrefix, m.prefix);
+        EXPECT_EQ(parts.rec.SerialNumber, L"VQ-4711");
+        EXPECT_EQ(parts.rec.LoggerLabel, L"Dam crest");
+        EXPECT_EQ(parts.rec.m_RecordCount, 1234);
+        EXPECT_EQ(parts.rec.TimeStart, CTime(2013, 5, 6, 7, 8, 9));
+        EXPECT_EQ(parts.sensorsRead.GetSize(), m.analogSensors);
+        EXPECT_EQ(parts.sensorsWork.GetSize(), m.analogSensors);
+        EXPECT_EQ(parts.busRead.GetSize(), m.busNodes);
+        EXPECT_EQ(parts.busWork.GetSize(), m.busNodes);
+    }
+}
+
+TEST_F(ReaderModelsTest, EveryModel_QuietTwinReadsTheSameAndLeavesTheExchangeOpen)
+{
+    for (const Model& m : kModels) {
+        SCOPED_TRACE(m.name);
+        parts.state = readers::CReaderState();
+        parts.rec = CLoggerRecord();
+        Use(m.fixture(), m.deviceType);
+        ASSERT_EQ(1, Read(m));
+        const std::string loud = Summary(parts);
+
+        parts.rec = CLoggerRecord();
+        StaleSensors();
+        Use(m.fixture(), m.deviceType);
+        ASSERT_EQ(1, Read(m, true));
+        EXPECT_EQ(Summary(parts), loud);
+        EXPECT_TRUE(host.Posts().empty());
+        EXPECT_TRUE(CommandsStarting("# 0").empty());
+        EXPECT_TRUE(CommandsStarting("PDT").empty());
+    }
+}
+
+TEST_F(ReaderModelsTest, EveryModel_Failures)
+{
+    struct Fault {
+        const char* name;
+        std::function<void(sim::SimLogger&)> inject;
+        Posts Model::*posts;
+    } faults[] = {
+        {"no wake", [](sim::SimLogger& s) { s.InjectFault("#", sim::SimFault::NoReply(), -1); }, &Model::noWake},
+        {"whole image", [](sim::SimLogger& s) { s.InjectFault("REB", sim::SimFault::BadCheckByte(), 1); },
+         &Model::wholeImage},
+        {"status", [](sim::SimLogger& s) { s.InjectFault("LS", sim::SimFault::NoReply(), -1); }, &Model::status},
+    };
+    for (const Model& m : kModels)
+        for (const Fault& f : faults) {
+            SCOPED_TRACE(std::string(m.name) + ": " + f.name);
+            sim.ClearFaults();
+            parts.state = readers::CReaderState();
+            Use(m.fixture(), m.deviceType);
+            f.inject(sim);
+            EXPECT_EQ(0, Read(m));
+            Posts posts = host.Posts();
+            posts.erase(std::remove_if(posts.begin(), posts.end(), [](const auto& p) { return p.first == 8; }),
+                        posts.end());
+            EXPECT_EQ(posts, m.*f.posts);
+            EXPECT_TRUE(CommandsStarting("# 0").empty());
+        }
+}
+
+// Each model's own limits: the value that passes, the one that fails (with the detail the model posts, if any).
+TEST_F(ReaderModelsTest, EveryModel_OwnLimits)
+{
+    struct Case {
+        const Model& model;
+        std::function<void(sim::SimSettingsFixture&)> set;
+        int result;
+        Posts posts;
+    };
+    const auto pages = [](int n) { return [n](sim::SimSettingsFixture& f) { f.sensorPages = n; }; };
+    const Case cases[] = {
+        {kModels[0], pages(9), 1, {}},
+        {kModels[0], pages(10), 0, {}},
+        {kModels[0], [](sim::SimSettingsFixture& f) { f.maxSensors = 255; }, 1, {}},
+        {kModels[0], [](sim::SimSettingsFixture& f) { f.sensorCount = 171; }, 0, {}},
+        {kModels[1], pages(2), 0, {}},
+        {kModels[1], [](sim::SimSettingsFixture& f) { f.maxSensors = 255; }, 1, {}},
+        {kModels[2], pages(34), 1, {}},
+        {kModels[2], pages(35), 0, {}},
+        {kModels[2], [](sim::SimSettingsFixture& f) { f.image.U8(188, 171); }, 0, {}},
+        {kModels[3], pages(34), 1, {}},
+        {kModels[3], pages(35), 0, {{10, 9}}},
+        {kModels[3], [](sim::SimSettingsFixture& f) { f.sensorCount = 81; }, 0, {{10, 13}}},
+        {kModels[3], [](sim::SimSettingsFixture& f) { f.maxSensors = 200; }, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model.name) + " case " + std::to_string(&c - cases));
+        parts.state = readers::CReaderState();
+        sim::SimSettingsFixture f = c.model.fixture();
+        c.set(f);
+        Use(f, c.model.deviceType);
+        EXPECT_EQ(c.result, Read(c.model));
+        Posts posts = host.Posts();
+        posts.erase(std::remove_if(posts.begin(), posts.end(), [](const auto& p) { return p.first == 8; }),
+                    posts.end());
+        if (!c.result)
+            EXPECT_EQ(posts, c.posts);
+        else
+            EXPECT_EQ(posts.back().first, c.model.successCode) << posts.size();
+    }
+}
+
+// ---- VQ3460 -------------------------------------------------------------------------------------------------------
+
+TEST_F(ReaderModelsTest, VQ3460_CompressionPickListLoadCellAndScanTimes)
+{
+    parts.rec.m_bCompressData = 1;
+    std::fill(std::begin(parts.rec.m_Bytes), std::end(parts.rec.m_Bytes), BYTE{7});
+    Use(sim::FixtureVQ3460(), DEVICE_VQ3460);
+    ASSERT_EQ(1, Read(kModels[0]));
+    const CLoggerRecord& r = parts.rec;
+    EXPECT_EQ(r.m_bCompressData, 0); // firmware 3.25
+    EXPECT_EQ(r.SCommandType, 2);
+    const BYTE picks[6] = {3, 1, 2, 0xFF, 7, 7}; // after the 0xFF the earlier contents stay
+    EXPECT_TRUE(std::equal(picks, picks + 6, r.m_Bytes));
+    EXPECT_EQ(r.LoadCellOn, 10);
+    EXPECT_EQ(r.SensorMode, 1);
+    // Two VW sensors on preset B (317 ms each) and a thermistor: raised to the VW floor.
+    EXPECT_EQ(r.ScanTimeMin, 2000u);
+    EXPECT_EQ(r.ScanTimeWarning, 1000u + 1000u + 750u + 15u);
+
+    // Firmware 3.26 leaves the compression flag as it was; load-cell byte 11 reads as none.
+    sim::SimSettingsFixture f = sim::FixtureVQ3460();
+    f.firmware = 3.26;
+    f.image.U8(105, 11).U8(512, 0xFF);
+    parts.rec.m_bCompressData = 1;
+    parts.rec.m_Bytes[1] = 42;
+    Use(f, DEVICE_VQ3460);
+    ASSERT_EQ(1, Read(kModels[0]));
+    EXPECT_EQ(r.m_bCompressData, 1);
+    EXPECT_EQ(r.LoadCellOn, 0);
+    EXPECT_EQ(r.m_Bytes[0], 0xFF);
+    EXPECT_EQ(r.m_Bytes[1], 42);
+}
+
+// ---- Tilt loggers -------------------------------------------------------------------------------------------------
+
+TEST_F(ReaderModelsTest, Tilt_PrefixesBlockMarksUnitsAndScanTime)
+{
+    parts.ctx.tiltUnitsA = 1;
+    parts.ctx.tiltUnitsB = 0;
+    parts.rec.m_Sweep.vwFreq1 = 1234; // no sweep step
+    struct Case {
+        const char* model;
+        int type;
+        const wchar_t* prefix;
+    } cases[] = {{"TILT", DEVICE_TILT_L, L"MR7713L_"}, {"VQL480B", DEVICE_TILT_LOG, L"VQL480B_"},
+                 {"TILT", DEVICE_VQ3520, L"MRXXXX_"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        Use(sim::FixtureTilt(c.model), c.type);
+        ASSERT_EQ(1, Read(kModels[1]));
+        EXPECT_EQ(parts.rec.m_FilePrefix, c.prefix);
+    }
+    const CLoggerRecord& r = parts.rec;
+    const sim::SimTiltBlock block;
+    EXPECT_FLOAT_EQ(r.TiltBitsToVolts, block.bitsToVolts);
+    EXPECT_EQ(r.TiltSensorTypeA, 3);
+    EXPECT_EQ(r.TiltSensorTypeB, 4);
+    EXPECT_FLOAT_EQ(r.TiltCoeffA[7], 8.0f);
+    EXPECT_FLOAT_EQ(r.TiltCoeffB[0], 0.5f);
+    EXPECT_EQ(r.SCommandType, 2);
+    EXPECT_EQ(r.m_Sweep.vwFreq1, 1234);
+    EXPECT_EQ(r.ScanTimeMin, 1200u); // 600 a sensor, no tail
+    EXPECT_EQ(r.ScanTimeWarning, 0u);
+    for (const CSensorRecordList* list : {&parts.sensorsRead, &parts.sensorsWork}) {
+        ASSERT_EQ(list->GetSize(), 2);
+        EXPECT_EQ(list->GetAt(0)->TiltCalValid, 0); // coefficients 0, 1, 0, 0, 0, 0
+        EXPECT_EQ(list->GetAt(1)->TiltCalValid, 1);
+        EXPECT_EQ(list->GetAt(0)->MonitorUserTiltUnits, 1);
+        EXPECT_EQ(list->GetAt(1)->MonitorUserTiltUnits, 0);
+        EXPECT_EQ(list->GetAt(0)->m_MonitorPrecisionMode, 1); // 0x41
+        EXPECT_EQ(list->GetAt(1)->m_MonitorDigits, 3);        // 0xC3
+    }
+}
+
+TEST_F(ReaderModelsTest, Tilt_ChunkedReadCoversTheTiltBlock)
+{
+    parts.state.m_nImageReadFailures = 2;
+    Use(sim::FixtureTilt(), DEVICE_TILT_L);
+    ASSERT_EQ(1, Read(kModels[1]));
+    const std::vector<std::string> chunks = CommandsStarting("REB");
+    ASSERT_EQ(chunks.size(), 15u);
+    EXPECT_EQ(chunks.front(), "REB 0010-0060");
+    EXPECT_EQ(chunks.back(), "REB 0470-04C0");
+    EXPECT_FLOAT_EQ(parts.rec.TiltCoeffB[1], 0.25f);
+}
+
+TEST_F(ReaderModelsTest, Tilt_OneSensorGetsOnlyTheFirstMark)
+{
+    sim::SimSettingsFixture f = sim::FixtureTilt();
+    f.sensors.resize(1);
+    sim::SimTiltBlock block;
+    block.coeffA[0] = 2.0f;
+    block.Write(f.image);
+    Use(f, DEVICE_TILT_L);
+    ASSERT_EQ(1, Read(kModels[1]));
+    ASSERT_EQ(parts.sensorsRead.GetSize(), 1);
+    EXPECT_EQ(parts.sensorsRead[0]->TiltCalValid, 1);
+    EXPECT_EQ(parts.sensorsWork[0]->TiltCalValid, 1);
+}
+
+// ---- VQ3690 -------------------------------------------------------------------------------------------------------
+
+TEST_F(ReaderModelsTest, VQ3690_CountsBusFiguresNodesAndScanTimes)
+{
+    parts.ctx.tiltUnitsA = 1;
+    parts.ctx.tiltUnitsB = 1;
+    Use(sim::FixtureVQ3690(), DEVICE_VQ3690);
+    ASSERT_EQ(1, Read(kModels[2]));
+    const CLoggerRecord& r = parts.rec;
+    EXPECT_EQ(r.SensorNUMInclNullConf, 5);
+    EXPECT_EQ(r.m_SensorNumRead, 4);
+    EXPECT_EQ(r.ScanRetryOptions, 12);
+    EXPECT_EQ(r.ScanRetryPending, 4);
+    EXPECT_EQ(r.ScanRetryChanMax, 0);
+    EXPECT_EQ(r.ScanRetryPowerOff, 1);
+    EXPECT_EQ(r.VQBusNodeNumMax, 170); // 0 on board revision 3
+    EXPECT_FLOAT_EQ(r.HeadLength, 12.5f);
+    EXPECT_EQ(r.rs485UniaxialSrDelay, 100);
+    EXPECT_EQ(r.rs485BiaxialSrDelay, 200);
+    EXPECT_EQ(r.SensorMode, 1);
+    EXPECT_EQ(r.VQBusCurrHighestAddress, 78);
+    // Two axis-A nodes and one axis-B.
+    EXPECT_EQ(r.ScanTimeMin, 3500u);
+    EXPECT_EQ(r.ScanTimeWarning, 3500u);
+    for (const CSensorRecordList* list : {&parts.busRead, &parts.busWork}) {
+        ASSERT_EQ(list->GetSize(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(list->GetAt(i)->m_MonitorPrecisionMode, 2); // 0x83 for every node
+            EXPECT_EQ(list->GetAt(i)->m_MonitorDigits, 3);
+            EXPECT_EQ(list->GetAt(i)->MonitorUserTiltUnits, i < 2 ? 1 : 0);
+        }
+        EXPECT_EQ(list->GetAt(0)->TiltCalValid, 0);
+        EXPECT_EQ(list->GetAt(1)->TiltCalValid, 1);
+    }
+}
+
+TEST_F(ReaderModelsTest, VQ3690_BytesThatChangeMeaning)
+{
+    struct Case {
+        double firmware;
+        int at187, at564, boardRev;
+        float head;
+        int sensorNum, inclNull, retry, pending, nodeMax;
+        float headRead;
+    } cases[] = {
+        {3.49, 255, 30, 3, 1000.0f, 5, 5, 99, 1, 30, 1000.0f},
+        {3.5, 3, 0, 1, 1000.5f, 4, 5, 3, 0, 30, 0.0f},
+        {3.5, 12, 0, 2, -0.5f, 4, 5, 12, 4, 170, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firmware);
+        sim::SimSettingsFixture f = sim::FixtureVQ3690();
+        f.firmware = c.firmware;
+        f.image.U8(187, c.at187).U8(564, c.at564).U8(56, c.boardRev).F32(574, c.head);
+        if (c.firmware < 3.5)
+            f.sensors.pop_back(); // 59 counts the records themselves
+        Use(f, DEVICE_VQ3690);
+        ASSERT_EQ(1, Read(kModels[2]));
+        EXPECT_EQ(parts.rec.m_SensorNumRead, c.sensorNum);
+        EXPECT_EQ(parts.rec.SensorNUMInclNullConf, c.inclNull);
+        EXPECT_EQ(parts.rec.ScanRetryOptions, c.retry);
+        EXPECT_EQ(parts.rec.ScanRetryPending, c.pending);
+        EXPECT_EQ(parts.rec.VQBusNodeNumMax, c.nodeMax);
+        EXPECT_FLOAT_EQ(parts.rec.HeadLength, c.headRead);
+    }
+}
+
+// ---- VQ3810 -------------------------------------------------------------------------------------------------------
+
+TEST_F(ReaderModelsTest, VQ3810_TwoGroupsAndScanTimes)
+{
+    Use(sim::FixtureVQ3810(), DEVICE_VQ3810);
+    ASSERT_EQ(1, Read(kModels[3]));
+    const CLoggerRecord& r = parts.rec;
+    EXPECT_EQ(r.MaxVWTHSensorNum, 8);
+    EXPECT_EQ(r.rs485UniaxialSrDelay, 300);
+    EXPECT_EQ(r.SensorNumVWT, 3);
+    EXPECT_EQ(r.SensorNumIPI, 2);
+    // VW 317 + two thermistors 600 + axis A 1500 + axis B 500; no tail, over the VW floor.
+    EXPECT_EQ(r.ScanTimeMin, 2917u);
+    EXPECT_EQ(r.ScanTimeWarning, 1000u + 750u + 750u + 1500u + 500u);
+    EXPECT_EQ(parts.sensorsWork[0]->m_MonitorPrecisionMode, 2); // 0x82 at 768
+    for (const CSensorRecordList* list : {&parts.busRead, &parts.busWork})
+        for (int i = 0; i < list->GetSize(); ++i) {
+            EXPECT_EQ(list->GetAt(i)->m_MonitorPrecisionMode, 1); // 0x41 at 808
+            EXPECT_EQ(list->GetAt(i)->m_MonitorDigits, 1);
+        }
+    EXPECT_FLOAT_EQ(r.TiltCoeffB[2], 0.125f);
+
+    sim::SimSettingsFixture f = sim::FixtureVQ3810();
+    f.firmware = 3.3;
+    Use(f, DEVICE_VQ3810);
+    ASSERT_EQ(1, Read(kModels[3]));
+    EXPECT_EQ(r.MaxVWTHSensorNum, 6);
+}
+
+TEST_F(ReaderModelsTest, VQ3810_FirstFailedChunkEndsTheRead)
+{
+    parts.state.m_nImageReadFailures = 2;
+    Use(sim::FixtureVQ3810(), DEVICE_VQ3810);
+    sim.InjectFault("REB", sim::SimFault::BadCheckByte(), 1);
+    EXPECT_EQ(0, Read(kModels[3]));
+    EXPECT_EQ(host.Posts(), (Posts{{10, 3}}));
+    EXPECT_EQ(CommandsStarting("REB").size(), 1u);
+}
+
+} // namespace

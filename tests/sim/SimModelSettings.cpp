@@ -1,0 +1,71 @@
+// The per-model settings fixtures (SimModelSettings.h).
+
+#include "tests/sim/SimModelSettings.h"
+
+namespace sim {
+
+void SimTiltBlock::Write(SimSettingsImage& image) const
+{
+    image.F32(1028, bitsToVolts).U8(1033, typeA).U8(1034, typeB);
+    for (int k = 0; k < 8; ++k)
+        image.F32(1040 + 4 * k, coeffA[k]).F32(1088 + 4 * k, coeffB[k]);
+}
+
+SimSettingsFixture FixtureVQ3460()
+{
+    SimSettingsFixture f;
+    f.model = "VQ3460";
+    f.firmware = 3.25;
+    f.maxSensors = 40;
+    f.sensors = {SimSensorRecord::VW("Cell 1", 0.5f, 0), SimSensorRecord::VW("Cell 2", 0.75f, 1),
+                 SimSensorRecord::Thermistor("Air", 2)};
+    f.image.U8(105, 10).U8(512, 3).U8(513, 1).U8(514, 2).U8(515, 0xFF);
+    for (int a = 516; a < 552; ++a)
+        f.image.U8(a, 9);
+    return f;
+}
+
+SimSettingsFixture FixtureTilt(const std::string& model)
+{
+    SimSettingsFixture f;
+    f.model = model;
+    f.firmware = 3.12;
+    f.sensorPages = 1;
+    f.maxSensors = 2;
+    f.sensors = {SimSensorRecord(12).Label("Tilt A"), SimSensorRecord(12).Label("Tilt B")};
+    SimTiltBlock().Write(f.image);
+    f.image.U8(768, 0x41).U8(769, 0xC3);
+    return f;
+}
+
+SimSettingsFixture FixtureVQ3690()
+{
+    SimSettingsFixture f;
+    f.model = "VQ3690";
+    f.firmware = 3.5;
+    f.sensorPages = 2;
+    f.maxSensors = 170;
+    f.sensors = {SimSensorRecord(12).U16(53, 77), SimSensorRecord(13).U16(53, 77), SimSensorRecord(14).U16(53, 77),
+                 SimSensorRecord(12).U16(53, 78), SimSensorRecord::NullConfig()};
+    f.sensorCount = 5; // address 59: the records with the null configuration
+    f.image.U8(188, 4).U8(187, 12).U8(189, 255).U8(190, 1).U8(564, 0).F32(574, 12.5f).U16(552, 100).U16(554, 200);
+    f.image.U8(808, 0x83);
+    SimTiltBlock().Write(f.image);
+    return f;
+}
+
+SimSettingsFixture FixtureVQ3810()
+{
+    SimSettingsFixture f;
+    f.model = "VQ3810";
+    f.firmware = 3.45;
+    f.maxSensors = 20;
+    f.sensors = {SimSensorRecord::VW("Strut", 0.25f, 0), SimSensorRecord::Thermistor("T1", 1),
+                 SimSensorRecord::Thermistor("T2", 2), SimSensorRecord(12).U16(53, 9),
+                 SimSensorRecord(13).U16(53, 9)};
+    f.image.U8(39, 8).U16(552, 300).U16(554, 400).U8(808, 0x41);
+    SimTiltBlock().Write(f.image);
+    return f;
+}
+
+} // namespace sim

@@ -1,0 +1,32 @@
+#pragma once
+// One settings fixture per page-based model beyond the VQ3520, built from field values on SimSettingsFixture: each
+// sets what that model's image holds apart from the others (its counts, its blocks, its sensor records) so that a
+// test can compare the decoded record with the values written here.
+
+#include "tests/sim/SimSettings.h"
+
+namespace sim {
+
+/// The tilt block at 1028-1119: converter factor, the two sensor type codes and eight coefficients a sensor.
+struct SimTiltBlock {
+    float bitsToVolts = 0.000125f;
+    int typeA = 3, typeB = 4;
+    float coeffA[8] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 7.0f, 8.0f}; ///< first six add up to 1.0: no mark
+    float coeffB[8] = {0.5f, 0.25f, 0.125f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
+    void Write(SimSettingsImage& image) const;
+};
+
+/// VQ3460 at firmware 3.25 (compressed download withdrawn): two VW sensors and a thermistor, load-cell byte 10,
+/// pick list 3, 1, 2, 0xFF, then 9s.
+SimSettingsFixture FixtureVQ3460();
+/// Tilt logger ("TILT", type 11; "VQL480B", type 19) at firmware 3.12: two tilt sensors on one page, the tilt block.
+SimSettingsFixture FixtureTilt(const std::string& model = "TILT");
+/// VQ3690 at firmware 3.5: a tilt node (axes A, B, temperature at bus address 77), an axis-A node at 78 and a null
+/// configuration (59 holds 5, 188 holds 4), scan retry 12, retried channels 255, node maximum 0 on board revision 3,
+/// head length 12.5, settle delays 100 and 200, bus display byte 0x83, the tilt block.
+SimSettingsFixture FixtureVQ3690();
+/// VQ3810 at firmware 3.45: a VW sensor, two thermistors, an axis-A and an axis-B tilt node at bus address 9,
+/// 8 VW/TH sensors at most, settle delays 300 and 400, bus display byte 0x41, the tilt block.
+SimSettingsFixture FixtureVQ3810();
+
+} // namespace sim

@@ -1,0 +1,140 @@
+#include "tests/sim/SimUpload.h"
+
+#include <cstdlib>
+
+namespace sim {
+
+bool SimUploadState::Logging() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return logging;
+}
+
+void SimUploadState::SetLogging(bool on)
+{
+    std::lock_guard<std::mutex> g(lock);
+    logging = on;
+}
+
+int SimUploadState::Cleans() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return cleans;
+}
+
+std::string SimUploadState::RestartCommand() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return restart;
+}
+
+std::string SimUploadState::Interval(int index) const
+{
+    std::lock_guard<std::mutex> g(lock);
+    const auto it = intervals.find(index);
+    return it == intervals.end() ? std::string() : it->second;
+}
+
+int SimUploadState::IntervalCount() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return intervalCount;
+}
+
+std::string SimUploadState::LastPassword() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return password;
+}
+
+namespace {
+
+bool ParseHex(const std::string& text, long* value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    *value = std::strtol(text.c_str(), &end, 16);
+    return *end == '\0' && *value >= 0;
+}
+
+// Copies one page between the data flash and page buffer 2.
+void CopyPage(SimLogger& s, long page, bool toBuffer, SimReply& r)
+{
+    std::vector<uint8_t>& flash = s.MemoryRef(SimMemory::Flash);
+    std::vector<uint8_t>& buffer = s.MemoryRef(SimMemory::PageBuffer2);
+    const size_t at = static_cast<size_t>(page) * kPageSize;
+    if (at + kPageSize > flash.size() || buffer.size() < static_cast<size_t>(kPageSize)) {
+        r.reject = true;
+        return;
+    }
+    for (int i = 0; i < kPageSize; ++i) {
+        if (toBuffer)
+            buffer[static_cast<size_t>(i)] = flash[at + static_cast<size_t>(i)];
+        else
+            flash[at + static_cast<size_t>(i)] = buffer[static_cast<size_t>(i)];
+    }
+}
+
+} // namespace
+
+std::shared_ptr<SimUploadState> RegisterUploadCommands(SimLogger& logger)
+{
+    auto state = std::make_shared<SimUploadState>();
+    logger.RegisterCommand("CPB", [](SimLogger& s, const SimCommand& c, SimReply& r) {
+        long page = 0;
+        if (c.args.size() != 2 || c.args[1] != "2" || !ParseHex(c.args[0], &page)) {
+            r.reject = true;
+            return;
+        }
+        CopyPage(s, page, true, r);
+    });
+    logger.RegisterCommand("CBP", [](SimLogger& s, const SimCommand& c, SimReply& r) {
+        long page = 0;
+        if (c.args.size() != 2 || c.args[0] != "2" || !ParseHex(c.args[1], &page)) {
+            r.reject = true;
+            return;
+        }
+        CopyPage(s, page, false, r);
+    });
+    logger.RegisterCommand("STPL", [state](SimLogger&, const SimCommand&, SimReply&) { state->SetLogging(false); });
+    logger.RegisterCommand("RL", [state](SimLogger&, const SimCommand& c, SimReply& r) {
+        if (c.args.size() != 1) {
+            r.reject = true;
+            return;
+        }
+        std::lock_guard<std::mutex> g(state->lock);
+        state->logging = true;
+        state->restart = c.line;
+    });
+    logger.RegisterCommand("CLEAN", [state](SimLogger&, const SimCommand&, SimReply&) {
+        std::lock_guard<std::mutex> g(state->lock);
+        ++state->cleans;
+    });
+    logger.RegisterCommand("INTW", [state](SimLogger&, const SimCommand& c, SimReply& r) {
+        std::lock_guard<std::mutex> g(state->lock);
+        if (c.args.size() == 1) {
+            state->intervalCount = std::atoi(c.args[0].c_str());
+        } else if (c.args.size() == 3) {
+            state->intervals[std::atoi(c.args[0].c_str())] = c.args[1] + " " + c.args[2];
+        } else {
+            r.reject = true;
+        }
+    });
+    logger.RegisterCommand("PSW", [state](SimLogger&, const SimCommand& c, SimReply&) {
+        std::lock_guard<std::mutex> g(state->lock);
+        state->password = c.args.empty() ? std::string() : c.args[0];
+    });
+    logger.RegisterCommand("SN", [](SimLogger& s, const SimCommand& c, SimReply& r) {
+        if (c.args.empty())
+            r.echo += " " + s.SerialNumber();
+        else
+            s.SetSerialNumber(c.args[0]);
+    });
+    const SimHandler echo = [](SimLogger&, const SimCommand&, SimReply&) {};
+    for (const char* keyword : {"BI", "I", "ACLR", "RSC", "JEXG", "XKEY", "XVQL"})
+        logger.RegisterCommand(keyword, echo);
+    return state;
+}
+
+} // namespace sim

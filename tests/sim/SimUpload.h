@@ -1,0 +1,42 @@
+#pragma once
+// What the simulated logger does with the commands of a settings write, so a test can read the settings back:
+// page copies between the data flash and page buffer 2 ("CPB page 2", "CBP 2 page"), logging stop and restart
+// ("STPL", "RL n"), the memory clean ("CLEAN"), the logging intervals ("INTW ..."), and the commands that are
+// answered with their echo ("PSW", "BI", "I", "ACLR", "RSC", "JEXG", "XKEY", "XVQL", "SN <text>" which also sets
+// the serial number). EEPROM writes and page-buffer writes and the clock are applied by the base simulator.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/sim/SimLogger.h"
+
+namespace sim {
+
+/// The logger state these commands change. Read it through the accessors (any thread).
+class SimUploadState {
+public:
+    bool Logging() const;
+    void SetLogging(bool on);
+    int Cleans() const;              ///< "CLEAN" commands executed
+    std::string RestartCommand() const; ///< last "RL n" executed, empty when none
+    /// The single interval ("INTW 1 h:m:s 0" or any entry) by index from 1; "" when unset.
+    std::string Interval(int index) const;
+    int IntervalCount() const; ///< the n of the last "INTW n"; -1 when none
+    std::string LastPassword() const; ///< the code of the last "PSW"
+
+    mutable std::mutex lock;
+    bool logging = true;
+    int cleans = 0;
+    std::string restart;
+    std::map<int, std::string> intervals;
+    int intervalCount = -1;
+    std::string password;
+};
+
+/// Registers the commands above; the state they change is returned (logging running at first).
+std::shared_ptr<SimUploadState> RegisterUploadCommands(SimLogger& logger);
+
+} // namespace sim
