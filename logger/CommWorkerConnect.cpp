@@ -386,8 +386,9 @@ int CCommWorker::RunModelReader(int deviceType)
         return logger.ReadSettingsImageVQ3690();
     case DEVICE_VQ3810:
         return logger.ReadSettingsImageVQ3810();
-    case DEVICE_VQ3170:
     case DEVICE_VQ3170B:
+        return logger.ReadSettingsImageVQ3170B();
+    case DEVICE_VQ3170:
     case DEVICE_ZELK_G:
     case DEVICE_ZELK_C:
     case DEVICE_VQ5280:

@@ -547,6 +547,7 @@ TEST_F(ConnectTest, EveryModel_ConnectsThroughItsOwnReader)
         {"tilt", [] { return sim::FixtureTilt(); }, DEVICE_TILT_L, 50, 2, 0},
         {"VQ3690", sim::FixtureVQ3690, DEVICE_VQ3690, 54, 0, 4},
         {"VQ3810", sim::FixtureVQ3810, DEVICE_VQ3810, 55, 3, 2},
+        {"VQ3170B", sim::FixtureVQ3170B, DEVICE_VQ3170B, 52, 1, 0},
     };
     logger.StopWorker();
     for (const Case& c : cases) {
