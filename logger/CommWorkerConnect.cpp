@@ -378,15 +378,20 @@ int CCommWorker::RunModelReader(int deviceType)
     case DEVICE_VQ3520B:
         return logger.ReadSettingsImageVQ3520();
     case DEVICE_VQ3460:
-    case DEVICE_VQ3170:
+        return logger.ReadSettingsImageVQ3460();
     case DEVICE_TILT_L:
     case DEVICE_TILT_LOG:
+        return logger.ReadSettingsImageTilt();
+    case DEVICE_VQ3690:
+        return logger.ReadSettingsImageVQ3690();
+    case DEVICE_VQ3810:
+        return logger.ReadSettingsImageVQ3810();
     case DEVICE_VQ3170B:
+        return logger.ReadSettingsImageVQ3170B();
+    case DEVICE_VQ3170:
     case DEVICE_ZELK_G:
     case DEVICE_ZELK_C:
     case DEVICE_VQ5280:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
     case DEVICE_VQ3740:
         // These models' readers are not built yet: the read fails as a reader that cannot place the device type.
         logger.NotifyMain(WM_LOGGER_STATUS, kStatusUnsupported, readers::FAIL_DEVICE_TYPE);

@@ -388,6 +388,8 @@ public:
     int RefreshSettingsImageVQ3690();
     int ReadSettingsImageVQ3810();
     int RefreshSettingsImageVQ3810();
+    int ReadSettingsImageVQ3170B(); ///< the second-generation single-channel logger (52)
+    int RefreshSettingsImageVQ3170B();
     /// Runs a model's reader profile over this logger's members (the model readers are profiles).
     int RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQuiet);
     /// Record count, last page, interval, clock and LT value (combined status above firmware 3.09); 1 or 0.

@@ -65,6 +65,15 @@ inline constexpr CImageRow kRowsResistances[] = {
     {rows::F::OpenCircuitResistance, 240, rows::W::F32, rows::R::OpenCircuit, 1000000.0, 10000000.0, 1937320.0, 0, 0},
     {rows::F::ShortCircuitResistance, 244, rows::W::F32, rows::R::ReplaceOutside, 0.0, 100.0, 1.5, 0, 0},
     {rows::F::ScalingResistance, 248, rows::W::F32, rows::R::AllFFOne, 0.1, 10.0, 1.0, 0, 0},
+};
+
+// The models whose image holds no load-cell option: an earlier logger's must not count towards the sensor mode.
+inline constexpr CImageRow kRowsNoLoadCell[] = {
+    {rows::F::LoadCellOn, 0, rows::W::None, rows::R::Set, 0, 0, 0, 0, 0},
+    {rows::F::DelayBeforeScan, 191, rows::W::U8, rows::R::AsRead, 0, 0, 0, 0, 0},
+};
+
+inline constexpr CImageRow kRowsThermistorDelay[] = {
     {rows::F::ThermistorReadingDelay, 644, rows::W::U8, rows::R::ReplaceOutside, 75, 200, 75, 0, 0},
 };
 

@@ -18,14 +18,11 @@ const CImageRow kCountsTilt[] = {
     {F::MaxSensorNum, 58, W::U8, R::AsRead, 0, 0, 0, 0, 0},
     {F::SensorNum, 59, W::U8, R::FailAbove, 170, 0, 0, 13, 0},
 };
-const CImageRow kDelayTilt[] = {
-    {F::DelayBeforeScan, 191, W::U8, R::AsRead, 0, 0, 0, 0, 0},
-};
 
 const CImageSpan kMapTilt[] = {
     Span(kRowsSerialAndFirmware), Span(kRowsBoardRevFirmware1),   Span(kRowsGeometry),   Span(kPagesTilt),
     Span(kRowsPagesEnd),          Span(kCountsTilt), Span(kRowsCountsText), Span(kRowsCounters),
-    Span(kDelayTilt),             Span(kRowsRadioTail),
+    Span(kRowsNoLoadCell),             Span(kRowsRadioTail),
 };
 
 const CPrefixRow kPrefixesTilt[] = {{DEVICE_TILT_L, L"MR7713L_"}, {DEVICE_TILT_LOG, L"VQL480B_"}};

@@ -37,7 +37,7 @@ const CImageRow kLoadCellVQ3520[] = {
 const CImageSpan kMapVQ3520[] = {
     Span(kRowsSerialAndFirmware), Span(kHeadVQ3520),   Span(kRowsGeometry),   Span(kPagesVQ3520),
     Span(kRowsPagesEnd),          Span(kCountsVQ3520), Span(kRowsCountsText), Span(kRowsCounters),
-    Span(kLoadCellVQ3520),        Span(kRowsResistances), Span(kRowsRadioTail),
+    Span(kLoadCellVQ3520),        Span(kRowsResistances), Span(kRowsThermistorDelay), Span(kRowsRadioTail),
 };
 
 const CPrefixRow kPrefixesVQ3520[] = {{DEVICE_VQ3520, L"VQ3520_"}, {DEVICE_VQ3520B, L"VQ3520B_"}};

@@ -23,7 +23,6 @@ const CImageRow kCountsVQ3690[] = {
     {F::CountTexts, 0, W::None, R::Derived, 0, 0, 0, 0, 0},
 };
 const CImageRow kScanRetryVQ3690[] = {
-    {F::DelayBeforeScan, 191, W::U8, R::AsRead, 0, 0, 0, 0, 0},
     {F::ScanRetryOptions, 187, W::U8, R::ScanRetry, 0, 0, 0, 0, 0},
     {F::ScanRetryChanMax, 189, W::U8, R::Replace, 255, 0, 0, 0, 0},
     {F::ScanRetryPowerOff, 190, W::U8, R::AsRead, 0, 0, 0, 0, 0},
@@ -35,7 +34,7 @@ const CImageRow kBusVQ3690[] = {
 
 const CImageSpan kMapVQ3690[] = {
     Span(kRowsSerialAndFirmware), Span(kRowsBoardRevFirmware1),         Span(kRowsGeometry),  Span(kPagesVQ3690),
-    Span(kRowsPagesEnd),          Span(kCountsVQ3690),    Span(kRowsCounters),  Span(kScanRetryVQ3690),
+    Span(kRowsPagesEnd),          Span(kCountsVQ3690),    Span(kRowsCounters),  Span(kRowsNoLoadCell), Span(kScanRetryVQ3690),
     Span(kRowsRadioTail),         Span(kRowsRs485Delays), Span(kBusVQ3690),
 };
 

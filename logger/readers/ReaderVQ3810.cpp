@@ -19,14 +19,11 @@ const CImageRow kCountsVQ3810[] = {
     {F::MaxVWTHSensorNum, 39, W::U8, R::ReadAbove, 3.3, 6, 0, 0, 0},
     {F::SensorNum, 59, W::U8, R::FailAbove, 80, 0, 0, 13, 0},
 };
-const CImageRow kDelayVQ3810[] = {
-    {F::DelayBeforeScan, 191, W::U8, R::AsRead, 0, 0, 0, 0, 0},
-};
 
 const CImageSpan kMapVQ3810[] = {
     Span(kRowsSerialAndFirmware), Span(kRowsBoardRevFirmware1), Span(kRowsGeometry),  Span(kPagesVQ3810),
     Span(kRowsPagesEnd),          Span(kCountsVQ3810),          Span(kRowsCountsText), Span(kRowsCounters),
-    Span(kDelayVQ3810),           Span(kRowsRadioTail),         Span(kRowsRs485Delays),
+    Span(kRowsNoLoadCell),           Span(kRowsRadioTail),         Span(kRowsRs485Delays),
 };
 
 const CPrefixRow kPrefixesVQ3810[] = {{DEVICE_VQ3810, L"VQ3810_"}};

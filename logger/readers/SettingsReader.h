@@ -130,6 +130,7 @@ const CReaderProfile& ProfileVQ3460();
 const CReaderProfile& ProfileTilt(); ///< the two tilt loggers (types 11 and 19)
 const CReaderProfile& ProfileVQ3690();
 const CReaderProfile& ProfileVQ3810();
+const CReaderProfile& ProfileVQ3170B();
 
 /// The tilt block at the image's end (1028-1119): converter factor, sensor types and coefficients. With pMarks, its
 /// first two entries (in both lists) take TiltCalValid: 1 when the single-precision sum of that sensor's first six

@@ -22,6 +22,7 @@
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "tests/sim/SimConnect.h"
+#include "tests/sim/SimModelSettings.h"
 #include "tests/sim/SimSettings.h"
 
 using loggertest::LoggerSimTest;
@@ -529,4 +530,44 @@ TEST_F(ConnectTest, Refresh_ALostLoggerIsReportedAfterTheRetryLimit)
     EXPECT_EQ(4, CountPrefix(sim.Commands(), "S"));
     EXPECT_EQ(0u, logger.m_CurrentRecord.m_SettingsValid);
     ASSERT_TRUE(RunUntil([&] { return logger.m_Serial.m_nState == STATE_CONNECT; }));
+}
+
+// ---- Every page-based model -----------------------------------------------------------------------------------------
+
+TEST_F(ConnectTest, EveryModel_ConnectsThroughItsOwnReader)
+{
+    struct Case {
+        const char* name;
+        sim::SimSettingsFixture (*fixture)();
+        int deviceType;
+        int successCode;
+        int sensors, nodes;
+    } cases[] = {
+        {"VQ3460", sim::FixtureVQ3460, DEVICE_VQ3460, 48, 3, 0},
+        {"tilt", [] { return sim::FixtureTilt(); }, DEVICE_TILT_L, 50, 2, 0},
+        {"VQ3690", sim::FixtureVQ3690, DEVICE_VQ3690, 54, 0, 4},
+        {"VQ3810", sim::FixtureVQ3810, DEVICE_VQ3810, 55, 3, 2},
+        {"VQ3170B", sim::FixtureVQ3170B, DEVICE_VQ3170B, 52, 1, 0},
+    };
+    logger.StopWorker();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fixture().Apply(sim);
+        sim::AnswerAsLogger(sim, kSerial);
+        sim.ClearCommands();
+        wnd.m_status.clear();
+        if (m_second)
+            m_second->StopWorker();
+        m_second = std::make_unique<CLogger>();
+        CLogger& l = *m_second;
+        Start(l);
+        ASSERT_TRUE(RunUntil([&] { return Idle(l); })) << Trace();
+        EXPECT_TRUE(wnd.InOrder({{4, 1}, {static_cast<WPARAM>(c.successCode), 0}, {7, 0}})) << Trace();
+        EXPECT_FALSE(wnd.Saw(10, 1)); // the reader placed the device type
+        EXPECT_EQ(c.deviceType, l.m_Serial.m_nDeviceType.load());
+        EXPECT_EQ(1, l.m_Serial.m_bConnected.load());
+        EXPECT_EQ(CString(L"VQ-4711"), l.m_CurrentRecord.SerialNumber);
+        EXPECT_EQ(c.sensors, l.m_CurrentSensors.GetSize());
+        EXPECT_EQ(c.nodes, l.m_CurrentBusSensors.GetSize());
+    }
 }

@@ -81,6 +81,18 @@ const Model kModels[] = {
      {{10, 2}},
      {{18, 1}, {10, 3}},
      {{10, 17}}},
+    {"VQ3170B",
+     sim::FixtureVQ3170B,
+     DEVICE_VQ3170B,
+     readers::ProfileVQ3170B,
+     {"#", "# 20", "REB 0010-0400", "RPB 0", "LS 1 3 3", "ML", "B 3", "# 0"},
+     52,
+     L"VQ3170B_",
+     1,
+     0,
+     {},
+     {{18, 1}},
+     {}},
 };
 
 // What a read leaves behind, as text, so that two reads compare in one assertion.
@@ -235,6 +247,8 @@ TEST_F(ReaderModelsTest, EveryModel_OwnLimits)
         {kModels[3], pages(35), 0, {{10, 9}}},
         {kModels[3], [](sim::SimSettingsFixture& f) { f.sensorCount = 81; }, 0, {{10, 13}}},
         {kModels[3], [](sim::SimSettingsFixture& f) { f.maxSensors = 200; }, 1, {}},
+        {kModels[4], pages(2), 0, {}},
+        {kModels[4], [](sim::SimSettingsFixture& f) { f.maxSensors = 255; }, 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model.name) + " case " + std::to_string(&c - cases));
@@ -418,6 +432,21 @@ TEST_F(ReaderModelsTest, VQ3690_BytesThatChangeMeaning)
         EXPECT_EQ(parts.rec.VQBusNodeNumMax, c.nodeMax);
         EXPECT_FLOAT_EQ(parts.rec.HeadLength, c.headRead);
     }
+}
+
+// ---- VQ3170B ------------------------------------------------------------------------------------------------------
+
+TEST_F(ReaderModelsTest, VQ3170B_NoLoadCellFromAnEarlierLoggerAndTheSweep)
+{
+    parts.rec.LoadCellOn = 2; // an earlier logger's
+    Use(sim::FixtureVQ3170B(), DEVICE_VQ3170B);
+    ASSERT_EQ(1, Read(kModels[4]));
+    EXPECT_EQ(parts.rec.LoadCellOn, 0);
+    EXPECT_EQ(parts.rec.SensorMode, 0);
+    EXPECT_EQ(parts.rec.SCommandType, 2);
+    EXPECT_EQ(parts.rec.m_Sweep.vwFreq1, 1400);
+    EXPECT_EQ(parts.rec.ScanTimeMin, 2000u);
+    EXPECT_EQ(parts.rec.ScanTimeWarning, 1015u);
 }
 
 // ---- VQ3810 -------------------------------------------------------------------------------------------------------

@@ -68,4 +68,16 @@ SimSettingsFixture FixtureVQ3810()
     return f;
 }
 
+SimSettingsFixture FixtureVQ3170B()
+{
+    SimSettingsFixture f;
+    f.model = "VQ3170B";
+    f.firmware = 3.15;
+    f.sensorPages = 1;
+    f.maxSensors = 1;
+    f.sensors = {SimSensorRecord::VW("Anchor", 0.125f, 0)};
+    f.image.U8(105, 3); // a load-cell byte the model does not have
+    return f;
+}
+
 } // namespace sim

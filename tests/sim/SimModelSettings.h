@@ -28,5 +28,7 @@ SimSettingsFixture FixtureVQ3690();
 /// VQ3810 at firmware 3.45: a VW sensor, two thermistors, an axis-A and an axis-B tilt node at bus address 9,
 /// 8 VW/TH sensors at most, settle delays 300 and 400, bus display byte 0x41, the tilt block.
 SimSettingsFixture FixtureVQ3810();
+/// VQ3170B at firmware 3.15: one VW sensor on its single page.
+SimSettingsFixture FixtureVQ3170B();
 
 } // namespace sim
