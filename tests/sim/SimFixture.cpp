@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tests/sim/SimCommands.h"
+#include "tests/sim/SimDemo.h"
 #include "tests/sim/SimLogger.h"
 
 namespace sim {
@@ -156,6 +157,10 @@ bool SimLogger::LoadFixture(const std::string& path)
             if (!(words >> name >> value))
                 return fail("expected 'radio NAME value'");
             SetRadioParam(name, value);
+        } else if (key == "demo") {
+            if (rest.empty())
+                return fail("expected 'demo SERIAL'");
+            ApplyDemoLogger(*this, rest);
         } else {
             return fail("unknown key " + key);
         }

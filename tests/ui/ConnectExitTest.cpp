@@ -5,6 +5,7 @@
 
 #include "platform/Registry.h"
 #include "platform/SerialPort.h"
+#include "tests/sim/SimDemo.h"
 #include "tests/sim/SimLogger.h"
 
 using namespace shell_test;
@@ -18,6 +19,7 @@ protected:
         ShellTest::SetUp();
         platform::test::UseVirtualClock(false);
         platform::SetClockScale(10.0);
+        sim::ApplyDemoLogger(m_sim, "35201"); // a valid settings image: the settings read succeeds
         ASSERT_TRUE(m_sim.Start()) << m_sim.LastError();
         platform::SetComPortPathForTest(1, m_sim.SlavePath());
     }
@@ -32,8 +34,7 @@ protected:
     sim::SimLogger m_sim{"VQ3520B"};
 };
 
-// Waits for the worker's connection states: until they exist the worker reports no logger.
-TEST_F(ConnectExitTest, DISABLED_ConnectFromTheStatusTab_FamilyTabsAndIdentity_ExitSavesTheSettings)
+TEST_F(ConnectExitTest, ConnectFromTheStatusTab_FamilyTabsAndIdentity_ExitSavesTheSettings)
 {
     m_app->m_settings.DeviceID = 0; // nothing chosen: the worker waits for Connect
     m_main = std::make_unique<CDlgMain>(nullptr);

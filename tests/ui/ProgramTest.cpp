@@ -42,6 +42,8 @@ protected:
     {
         m_root = MakeRoot();
         ASSERT_FALSE(m_root.empty());
+        // The logger that ./scripts/start.sh starts: a valid settings image, so the settings read succeeds.
+        ASSERT_TRUE(m_sim.LoadFixture(MORVANE_DEMO_FIXTURE)) << m_sim.LastError();
         ASSERT_TRUE(m_sim.Start()) << m_sim.LastError();
         // The stored device is the cable (COM1): the worker connects by itself at start-up.
         std::ofstream reg(m_root + "/registry.txt");
@@ -107,21 +109,27 @@ TEST_F(ProgramTest, SigTerm_EndsThroughTheExitSequence_ExitCodeZero)
     EXPECT_NE(ReadAll(m_root + "/registry.txt").find("COMPort="), std::string::npos);
 }
 
-// Waits for the worker's connection states: then the program connects by itself, identifies the logger and writes
-// its settings-cache file.
-TEST_F(ProgramTest, DISABLED_ConnectsToTheSimulator_WritesTheCacheFile_EndsOnSigTerm)
+// The program connects by itself, identifies the logger, reads its settings and writes its settings-cache file.
+TEST_F(ProgramTest, ConnectsToTheSimulator_WritesTheCacheFile_EndsOnSigTerm)
 {
     StartProgram();
-    bool identified = false, cached = false;
-    for (int i = 0; i < 1200 && !(identified && cached); ++i) {
-        for (const std::string& c : m_sim.Commands())
+    // The connection sequence: identification, the settings image read, the logger put back to sleep; then the cache
+    // file. Real time on a busy machine: up to three minutes.
+    bool identified = false, read = false, ended = false, cached = false;
+    for (int i = 0; i < 3600 && !(identified && read && ended && cached); ++i) {
+        for (const std::string& c : m_sim.Commands()) {
             identified = identified || c == "# 20";
+            read = read || (identified && c == "REB 0010-0400");
+            ended = ended || (read && c == "# 0");
+        }
         std::error_code ec;
         const std::string cacheDir = m_root + "/My Documents/Morvane/cacheFiles";
         cached = std::filesystem::exists(cacheDir, ec) && !std::filesystem::is_empty(cacheDir, ec);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(identified);
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(ended);
     EXPECT_TRUE(cached);
     ASSERT_EQ(kill(m_pid, SIGTERM), 0);
     EXPECT_EQ(WaitExit(), 0);

@@ -1,0 +1,22 @@
+#pragma once
+// The demonstration logger: a page-based logger of the VQ3520 family with a valid settings image, three sensors and
+// some recorded data, so that a connection reads its settings at once. morvane-sim's demo fixture ("demo SERIAL")
+// and the program's end-to-end tests use it.
+
+#include <string>
+
+#include "tests/sim/SimLogger.h"
+
+namespace sim {
+
+/// Sensors and readings of the demonstration logger.
+constexpr int kDemoSensors = 3;
+constexpr int kDemoReadings = 60;
+
+/// Makes the simulator (a VQ3520-family model, kept as it is) the demonstration logger with this serial number:
+/// the settings image (two vibrating-wire sensors and a thermistor), kDemoReadings hourly readings in the data pages
+/// after the sensor pages with the memory pointers and the status record that count them, and the settings commands.
+/// Reloads the model's flash pages, so it comes after a "model" line.
+void ApplyDemoLogger(SimLogger& logger, const std::string& serial);
+
+} // namespace sim
