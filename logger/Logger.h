@@ -233,6 +233,16 @@ public:
     /// apart; 0 as soon as one command failed 4 times. count 0 sends nothing and returns 1.
     int WriteEEMulti(int address, const BYTE* pData, int count);
 
+    // ---- Memory reset and restart (LoggerClearMemory.cpp, upload/RestartCommand.cpp) -----------------------------
+
+    /// Clears the logger's memory and restarts logging: "STPL", the current record's m_strRestartCmd and "CLEAN",
+    /// then the new logging start time (EEPROM 256-262) into the current record; posts progress 25 and 50 and 33 when
+    /// done; with bClosing a page logger then gets "# 0". 1 when the three commands were accepted, 0 at the first one
+    /// refused (nothing posted then). Runs on the caller's thread: a user-interface caller holds a CSerial::PortLock.
+    int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
+    /// The restart-logging command for the device type, judged on the current record's firmware: "RL 0" or "RL 6".
+    CString RestartLoggingCommand(int deviceType) const;
+
     // ---- Identification and status queries (LoggerQueries.cpp) ---------------------------------------------------
 
     /// "SN": the serial number from index 3 into SerialNumber.

@@ -57,12 +57,14 @@ LONG CRegSettingsBase::OpenKey()
     return rc;
 }
 
-void CRegSettingsBase::CloseKey()
+LONG CRegSettingsBase::CloseKey()
 {
+    LONG rc = ERROR_SUCCESS;
     if (m_hKey) {
-        RegCloseKey(m_hKey);
+        rc = RegCloseKey(m_hKey);
         m_hKey = nullptr;
     }
+    return rc;
 }
 
 LONG CRegSettingsBase::TransferAll(BOOL bSave)
@@ -71,8 +73,9 @@ LONG CRegSettingsBase::TransferAll(BOOL bSave)
     if (rc != ERROR_SUCCESS)
         return rc;
     Transfer(bSave);
-    CloseKey();
-    return ERROR_SUCCESS;
+    // Closing writes the store: a save that could not be written is reported, not taken as done.
+    const LONG rcClose = CloseKey();
+    return bSave ? rcClose : ERROR_SUCCESS;
 }
 
 LONG CRegSettingsBase::Load()

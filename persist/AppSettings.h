@@ -21,7 +21,7 @@ public:
     // Opens (creating when missing) the key, reads every value that exists into its member and closes the key.
     // Returns ERROR_SUCCESS, or the system error of the open (members unchanged).
     LONG Load();
-    // The same, writing every value from its member.
+    // The same, writing every value from its member; also the error of writing the store when that failed.
     LONG Save();
 
     // Moves one value between the open key and a member: with bSave sets it (REG_DWORD, 4 bytes), without it reads
@@ -37,7 +37,7 @@ private:
     // Opens the key, runs Transfer(bSave) and closes the key; the result of Load and Save.
     LONG TransferAll(BOOL bSave);
     LONG OpenKey();
-    void CloseKey();
+    LONG CloseKey(); ///< the result of RegCloseKey (which writes a changed store)
 
     HKEY m_hRoot;
     CString m_strSubKey;

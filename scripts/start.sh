@@ -1,14 +1,94 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts what can be started today.
-# The program's window does not exist yet: this builds the libraries and starts the simulated logger, which prints
-# the pseudo-terminal a serial program can talk to (stop it with Ctrl-C).
+# Installs what is missing, builds, and starts the program in a window of the handheld's screen.
+#
+#   ./scripts/start.sh                 starts a simulated VQ3520B logger (with some recorded data) on a pseudo-terminal
+#                                      as the RS-232 cable's port, so the program connects at once (its settings and
+#                                      data files then live in ~/.local/share/mobile-morvane-logger-demo)
+#   ./scripts/start.sh --port DEVICE   uses a real logger instead: DEVICE (/dev/ttyUSB0, /dev/ttyS0 ...) becomes the
+#                                      RS-232 cable's port COM1; an FTDI USB adapter is also found as "USB" by itself.
+#                                      No simulator is started.
+#
+# MORVANE_COM<n>=DEVICE maps any other COM port; MORVANE_SCREEN=240x320 shows the small screen's layouts. Without a
+# display, run it under xvfb-run or on Qt's VNC platform (see the message below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+port=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --port)
+        [ $# -ge 2 ] || { echo "start.sh: --port needs a device, e.g. --port /dev/ttyUSB0" >&2; exit 2; }
+        port="$2"
+        shift 2
+        ;;
+    -h | --help)
+        sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    *)
+        echo "start.sh: unknown argument $1 (see --help)" >&2
+        exit 2
+        ;;
+    esac
+done
+
 source scripts/deps.sh
 morvane_install_missing
 morvane_build
-if [ -x build/tests/sim/morvane-sim ]; then
-    echo "The program's window is not built yet; starting the simulated logger instead."
-    exec build/tests/sim/morvane-sim "$@"
+
+if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    cat >&2 <<'TEXT'
+start.sh: there is no display to show the program's window on (neither DISPLAY nor WAYLAND_DISPLAY is set).
+Run it with a virtual display or on Qt's VNC platform instead, for example:
+    xvfb-run -s "-screen 0 800x800x24" ./scripts/start.sh        (apt-get install xvfb)
+    QT_QPA_PLATFORM=vnc ./scripts/start.sh                        (then connect a VNC viewer to localhost:5900)
+    QT_QPA_PLATFORM=offscreen ./scripts/start.sh                  (headless: nothing to see, Ctrl-C ends it)
+TEXT
+    exit 1
 fi
-echo "The program's window is not built yet, and nothing else can be started: the build and the tests are all there is."
+
+program=build/app/mobile-morvane-logger
+sim=build/tests/sim/morvane-sim
+work="$(mktemp -d "${TMPDIR:-/tmp}/morvane-start.XXXXXX")"
+sim_pid=""
+cleanup() {
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ -n "$port" ]; then
+    [ -e "$port" ] || { echo "start.sh: $port does not exist" >&2; exit 1; }
+    echo "Using $port as COM1 (choose \"RS232\" for a cable; an FTDI USB adapter shows as \"USB\")."
+    export MORVANE_COM1="$port"
+else
+    if [ ! -x "$sim" ]; then
+        echo "start.sh: the simulated logger was not built ($sim); use --port DEVICE for a real logger." >&2
+        exit 1
+    fi
+    # The simulator prints its pseudo-terminal on its first line; its log of commands goes to a file.
+    mkfifo "$work/sim.out"
+    "$sim" --fixture tests/sim/fixtures/demo_vq3520b.sim --log >"$work/sim.out" 2>"$work/sim.log" &
+    sim_pid=$!
+    read -r pty <"$work/sim.out"
+    # The simulator is the RS-232 cable's port COM1. The demonstration keeps its own device root (settings, data
+    # files) apart from a real one, and starts with "RS232" chosen, so the program connects at once.
+    export MORVANE_COM1="$pty"
+    if [ -z "${MORVANE_ROOT:-}" ]; then
+        export MORVANE_ROOT="${XDG_DATA_HOME:-$HOME/.local/share}/mobile-morvane-logger-demo"
+        mkdir -p "$MORVANE_ROOT"
+        chmod 700 "$MORVANE_ROOT"
+        registry="$MORVANE_ROOT/registry.txt"
+        if [ -f "$registry" ] && grep -q '^DeviceID=' "$registry"; then
+            sed -i 's/^DeviceID=.*/DeviceID=dword:00000008/' "$registry"
+        elif [ ! -f "$registry" ]; then
+            umask 077
+            printf 'MORVANE-REGISTRY 1\n[HKEY_LOCAL_MACHINE\\Software\\QOR Instruments\\Morvane]\nDeviceID=dword:00000008\n' \
+                >"$registry"
+        fi
+    fi
+    echo "Simulated VQ3520B logger on $pty (COM1, \"RS232\"); its commands: $work/sim.log; data under $MORVANE_ROOT"
+fi
+
+"$program" "$@"

@@ -172,11 +172,137 @@ def power(size):
             (body, vertical((255, 110, 90), (200, 20, 20), 0.1, 0.9))]
 
 
+def rounded_box(x0, y0, x1, y1, r):
+    """A rectangle with rounded corners of radius r."""
+    cx, cy = (x0 + x1) / 2.0, (y0 + y1) / 2.0
+    hx, hy = (x1 - x0) / 2.0 - r, (y1 - y0) / 2.0 - r
+
+    def sdf(x, y):
+        qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+        return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - r
+    return sdf
+
+
+def disc(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def program_icon(size):
+    """The program: a blue logger face with a white vibrating-wire wave."""
+    w = outline_width(size)
+    face = rounded_box(0.08, 0.08, 0.92, 0.92, 0.14)
+    pts = [(0.18 + 0.64 * i / 24.0, 0.52 - 0.2 * math.sin(i / 24.0 * 3 * math.pi) * (1 - i / 30.0))
+           for i in range(25)]
+    wave = stroke(pts, 0.055)
+    return [(grow(face, w), solid((10, 40, 90))),
+            (face, vertical((80, 150, 230), (20, 70, 160))),
+            (wave, solid((255, 255, 255)))]
+
+
+# ---- pictures of the logger models (bitmaps, opaque on white) --------------------------------------------------
+# Unit coordinates: v from 0 (top) to 1 (bottom), u from 0 to width / height.
+
+def logger_picture(aspect, strip, glands=4, kind="box", antenna=False, bubble=False, chain=False, prisms=False):
+    """A logger enclosure: a grey case with a coloured label strip, cable glands below and the model's mark."""
+    o = (60, 60, 60)
+    layers = []
+    cx = aspect / 2.0
+    if kind == "cylinder":
+        body = rounded_box(cx - 0.20, 0.10, cx + 0.20, 0.82, 0.08)
+        lid = rounded_box(cx - 0.20, 0.10, cx + 0.20, 0.30, 0.08)
+        gl = [cx]
+    else:
+        wide = 0.52 if kind == "wide" else 0.42
+        top = 0.30 if antenna else 0.14
+        body = rounded_box(cx - wide, top, cx + wide, 0.80, 0.06)
+        lid = rounded_box(cx - wide, top, cx + wide, top + 0.16, 0.06)
+        gl = [cx - wide + (2 * wide) * (i + 0.5) / glands for i in range(glands)]
+    glands_shape = union(*[rounded_box(g - 0.035, 0.78, g + 0.035, 0.92, 0.015) for g in gl])
+    layers.append((grow(glands_shape, 0.012), solid(o)))
+    layers.append((glands_shape, solid((40, 40, 40))))
+    if antenna:
+        mast = stroke([(cx + 0.30, 0.30), (cx + 0.30, 0.04)], 0.022)
+        layers.append((grow(mast, 0.01), solid(o)))
+        layers.append((mast, solid((30, 30, 30))))
+        layers.append((disc(cx + 0.30, 0.04, 0.035), solid((30, 30, 30))))
+    if prisms:
+        for px in (cx - 0.32, cx, cx + 0.32):
+            tri = polygon([(px - 0.07, 0.13), (px + 0.07, 0.13), (px, 0.02)])
+            layers.append((grow(tri, 0.012), solid(o)))
+            layers.append((tri, solid((240, 190, 40))))
+    layers.append((grow(body, 0.018), solid(o)))
+    layers.append((body, vertical((235, 235, 235), (175, 175, 180))))
+    layers.append((lid, vertical(tuple(min(255, c + 60) for c in strip), strip)))
+    if bubble:
+        layers.append((disc(cx, 0.58, 0.13), solid(o)))
+        layers.append((disc(cx, 0.58, 0.11), solid((220, 240, 200))))
+        layers.append((disc(cx + 0.03, 0.56, 0.04), solid((60, 160, 60))))
+    if chain:
+        for i in range(3):
+            layers.append((rounded_box(cx - 0.30 + i * 0.22, 0.48, cx - 0.18 + i * 0.22, 0.66, 0.03), solid(strip)))
+    return layers
+
+
+def render_wh(width, height, layers, background=(255, 255, 255)):
+    """As render, for a width x height picture on an opaque background (v: 0..1, u: 0..width/height)."""
+    rows = []
+    n = SUB * SUB
+    for py in range(height):
+        row = bytearray()
+        for px in range(width):
+            acc = [0.0, 0.0, 0.0]
+            for sy in range(SUB):
+                for sx in range(SUB):
+                    u = (px + (sx + 0.5) / SUB) / height
+                    v = (py + (sy + 0.5) / SUB) / height
+                    col = background
+                    for shape, colour in layers:
+                        if shape(u, v) <= 0.0:
+                            col = colour(u, v)
+                    for i in range(3):
+                        acc[i] += col[i]
+            row += bytes((round(acc[0] / n), round(acc[1] / n), round(acc[2] / n), 255))
+        rows.append(bytes(row))
+    return rows
+
+
+def write_png_wh(path, width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\x00" + r for r in rows)
+    png = (b"\x89PNG\r\n\x1a\n"
+           + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(raw, 9))
+           + chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+BLUE, ORANGE, GREEN, PURPLE, RED, TEAL, YELLOW = ((40, 90, 200), (230, 120, 20), (40, 150, 60), (120, 60, 170),
+                                                  (200, 40, 40), (20, 140, 140), (220, 170, 0))
+# name: (strip colour, picture options)
+PICTURES = [
+    ("vq3520b", lambda a: logger_picture(a, BLUE, glands=5)),
+    ("vq3170", lambda a: logger_picture(a, ORANGE, kind="cylinder")),
+    ("vq3170b", lambda a: logger_picture(a, BLUE, kind="cylinder")),
+    ("tilt", lambda a: logger_picture(a, GREEN, glands=2, bubble=True)),
+    ("vq3460", lambda a: logger_picture(a, BLUE, glands=8, kind="wide")),
+    ("vq3690", lambda a: logger_picture(a, PURPLE, glands=2, chain=True)),
+    ("vq5280", lambda a: logger_picture(a, RED, glands=5)),
+    ("zelk", lambda a: logger_picture(a, TEAL, glands=3, prisms=True)),
+    ("vqlink", lambda a: logger_picture(a, YELLOW, glands=1, antenna=True)),
+]
+PICTURE_SIZES = [(64, 44), (120, 108)]  # the small screen's and the taller set's
+
+
 ICONS = [
     ("tick", tick, (16, 32)),
     ("arrow", arrow, (16, 32)),
     ("cross", cross, (16, 32)),
     ("power", power, (24, 32, 48)),
+    ("program", program_icon, (16, 32)),
 ]
 
 
@@ -187,6 +313,13 @@ def main():
         for size in sizes:
             path = os.path.join(out, "%s%d.png" % (name, size))
             write_png(path, size, render(size, draw(size)))
+            print(os.path.normpath(path))
+    bitmaps = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bitmaps")
+    os.makedirs(bitmaps, exist_ok=True)
+    for name, draw in PICTURES:
+        for width, height in PICTURE_SIZES:
+            path = os.path.join(bitmaps, "%s_%dx%d.png" % (name, width, height))
+            write_png_wh(path, width, height, render_wh(width, height, draw(width / float(height))))
             print(os.path.normpath(path))
     return 0
 

@@ -1,0 +1,264 @@
+#include "app/DlgMain.h"
+
+#include "platform/Resources.h"
+#include "platform/Shell.h"
+#include "platform/Termination.h"
+
+#include "app/DlgTabExit.h"
+#include "app/DlgTabStatus.h"
+#include "app/MainApp.h"
+#include "ui/monitor/DlgTabMonitor.h"
+#include "ui/monitor/DlgTabMonitorLCell.h"
+#include "ui/monitor/DlgTabMonitorPick.h"
+#include "ui/monitor/DlgTabMonitorSingle.h"
+#include "ui/monitor/DlgTabMonitorSkinny.h"
+#include "ui/monitor/DlgTabMonitorTilt.h"
+#include "ui/monitor/DlgTabMonitorVQBus.h"
+#include "ui/monitor/DlgTabMonitorVQBusList.h"
+#include "ui/monitor/DlgTabMonitorZELK.h"
+#include "ui/sensors/DlgTabSensors.h"
+#include "ui/sensors/DlgTabSensors420.h"
+#include "ui/sensors/DlgTabSensorsMODBus.h"
+#include "ui/sensors/DlgTabSensorsStrain.h"
+#include "ui/sensors/DlgTabSensorsTilt.h"
+#include "ui/sensors/DlgTabSensorsVQBus.h"
+#include "ui/sensors/DlgTabSensorsZELK.h"
+#include "ui/tools/DlgTabLogging.h"
+
+IMPLEMENT_DYNAMIC(CDlgMain, CDialog)
+
+BEGIN_MESSAGE_MAP(CDlgMain, CDialog)
+ON_WM_SIZE()
+ON_MESSAGE(WM_LOGGER_STATUS, &CDlgMain::OnLoggerStatusMessage)
+ON_WM_TIMER()
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CDlgMain::CDlgMain(CWnd* pParent) : CDialog(IDD, pParent)
+{
+    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_MAIN) : nullptr;
+}
+
+CDlgMain::~CDlgMain()
+{
+    delete m_pProgressDlg;
+    m_pProgressDlg = nullptr;
+    // The pages' windows went with the dialog; the objects go now (the worker stops with m_logger after this body).
+    for (CLoggerTabPage*& p : m_pages) {
+        delete p;
+        p = nullptr;
+    }
+}
+
+void CDlgMain::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TAB, m_tabCtrl);
+}
+
+BOOL CDlgMain::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!(GetStyle() & WS_MAXIMIZEBOX))
+        ModifyStyle(0, WS_MAXIMIZEBOX);
+    CallShellOrdinal(69, reinterpret_cast<DWORD_PTR>(m_hWnd), 2);
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    CenterWindow(GetDesktopWindow());
+
+    CMainApp* pApp = theApp();
+    if (pApp && pApp->m_hResourceLib)
+        m_tabCtrl.SetFont(&m_font.m_font, TRUE);
+
+    // SIGTERM and SIGINT close the window like its close box: through the Exit tab's sequence. (A notice that is up
+    // then closes first when it is answered; a second signal ends the program at once.)
+    platform::PostOnTerminationSignal(m_hWnd, WM_CLOSE);
+
+    CreatePages();
+
+    CLoggerRecord& rec = m_logger.m_CurrentRecord;
+    if (pApp) {
+        const CAppSettings& s = pApp->m_settings;
+        rec.m_bCompressData = (int)s.CompressData;
+        rec.m_bCampbellFile = (int)s.CampbellDataFormatFile;
+        rec.m_UseCacheForVQ3690 = (BOOL)s.SkipStatusReadIPI;
+        rec.m_UseCacheOverRadio = (BOOL)s.SkipStatusReadVQLink;
+    }
+
+    m_tabCtrl.EnableTab(0, TRUE);
+    m_tabCtrl.EnableTab(1, TRUE);
+    m_tabCtrl.SetFocus();
+    rec.m_bLoggerReady = FALSE;
+
+    ProbeMarkerFiles();
+
+    for (int& n : m_nRetries)
+        n = 0;
+    m_bShowResultBox = TRUE;
+    UpdateData(FALSE);
+
+    if (!m_logger.m_bWorkerRunning.load()) {
+        m_logger.StartWorker(AfxGetMainWnd() ? AfxGetMainWnd() : this);
+        m_bWorkerStarted = TRUE;
+    }
+    return TRUE;
+}
+
+// The pages in creation order; each gets the logger and the tab control before its window exists.
+void CDlgMain::CreatePages()
+{
+    int n = 0;
+    auto make = [&](auto*& member, auto* page) {
+        member = page;
+        page->m_pLogger = &m_logger;
+        page->m_pTabCtrl = &m_tabCtrl;
+        page->Create(page->IDD, &m_tabCtrl);
+        m_pages[n++] = page;
+        return page;
+    };
+    make(m_pTabStatus, new CDlgTabStatus());
+    m_tabCtrl.AddTab(m_pTabStatus, _T("Status"), 0);
+    m_pTabStatus->SetFocus();
+    m_monitorPages[0] = make(m_pTabMonitor, new CDlgTabMonitor());
+    m_monitorPages[1] = make(m_pTabMonitorLCell, new CDlgTabMonitorLCell());
+    m_monitorPages[2] = make(m_pTabMonitorTilt, new CDlgTabMonitorTilt());
+    m_monitorPages[3] = make(m_pTabMonitorZELK, new CDlgTabMonitorZELK());
+    m_monitorPages[4] = make(m_pTabMonitorPick, new CDlgTabMonitorPick());
+    m_monitorPages[5] = make(m_pTabMonitorSingle, new CDlgTabMonitorSingle());
+    m_monitorPages[6] = make(m_pTabMonitorVQBus, new CDlgTabMonitorVQBus());
+    m_monitorPages[7] = make(m_pTabMonitorVQBusList, new CDlgTabMonitorVQBusList());
+    m_monitorPages[8] = make(m_pTabMonitorSkinny, new CDlgTabMonitorSkinny());
+    make(m_pTabLogging, new CDlgTabLogging());
+    make(m_pTabSensors, new CDlgTabSensors());
+    make(m_pTabSensorsTilt, new CDlgTabSensorsTilt());
+    make(m_pTabSensorsZELK, new CDlgTabSensorsZELK());
+    make(m_pTabSensors420, new CDlgTabSensors420());
+    make(m_pTabSensorsVQBus, new CDlgTabSensorsVQBus());
+    make(m_pTabSensorsMODBus, new CDlgTabSensorsMODBus());
+    make(m_pTabSensorsStrain, new CDlgTabSensorsStrain());
+    make(m_pTabExit, new CDlgTabExit());
+    m_tabCtrl.AddTab(m_pTabExit, _T("Exit"), 1);
+}
+
+// "skinny.ini" and "calibration.ini" in the DataFileFolder setting's folder switch two modes on; their content is
+// not used.
+void CDlgMain::ProbeMarkerFiles()
+{
+    const CString folder = persist::DataFileFolder();
+    struct Marker {
+        LPCTSTR name;
+        DWORD CLoggerRecordFields::*flag;
+    };
+    static const Marker kMarkers[] = {{_T("skinny.ini"), &CLoggerRecordFields::m_HasSkinnyIni},
+                                      {_T("calibration.ini"), &CLoggerRecordFields::m_HasCalibrationIni}};
+    for (const Marker& m : kMarkers) {
+        CString path;
+        path.Format(_T("%s%s%s"), (LPCTSTR)folder, _T("\\"), m.name);
+        if (m_iniProbe.Open(path, FALSE, TRUE)) {
+            m_iniProbe.Close(FALSE);
+            m_logger.m_CurrentRecord.*m.flag = TRUE;
+        }
+    }
+}
+
+void CDlgMain::OnSize(UINT nType, int cx, int cy)
+{
+    (void)nType;
+    if (!m_tabCtrl.GetSafeHwnd())
+        return;
+    RelayoutFromTemplate(cy > cx ? IDD : IDD_LANDSCAPE);
+}
+
+// Moves every control of the template that this dialog has to its place in the template (current resources).
+void CDlgMain::RelayoutFromTemplate(UINT nTemplate)
+{
+    const platform::DialogTemplate* t = platform::FindDialogTemplate(nTemplate);
+    if (!t)
+        return;
+    for (const platform::DialogControlTemplate& c : t->controls) {
+        CWnd* pCtl = GetDlgItem(c.id);
+        if (!pCtl)
+            continue;
+        CRect rc(c.x, c.y, c.x + c.cx, c.y + c.cy);
+        MapDialogRect(&rc);
+        pCtl->MoveWindow(&rc);
+    }
+}
+
+void CDlgMain::OnClose()
+{
+    // The Exit tab's sequence ends with WM_CLOSE (CMainApp::ExitApplication): then the dialog ends. Any other close
+    // (the window's close box, a termination signal) runs that sequence first, so the settings are saved and the
+    // logger is sent to sleep as when the user leaves through the Exit tab.
+    if (!m_pTabExit || m_pTabExit->IsExiting()) {
+        EndDialog(IDOK);
+        return;
+    }
+    m_pTabExit->OnExit();
+}
+
+LRESULT CDlgMain::OnLoggerStatusMessage(WPARAM wParam, LPARAM lParam)
+{
+    return OnLoggerStatus(wParam, lParam);
+}
+
+void CDlgMain::SetupPagesForLogger()
+{
+    CLoggerRecord& rec = m_logger.m_CurrentRecord;
+    SetLamps(kLampGreen, kLampGreen);
+    m_nRetries[4] = 0;
+
+    if (!rec.m_bSkipPageSetup) {
+        const double firmware = rec.Firmware;
+        switch (DeviceType()) {
+        case DEVICE_VQ3170:
+        case DEVICE_VQ3170B:
+            m_pTabSensors->ReloadSensorListSingle();
+            break;
+        case DEVICE_VQ3520:
+            m_pTabSensors->ReloadSensorList();
+            break;
+        case DEVICE_VQ3520B:
+            if (rec.m_Variant == 2)
+                m_pTabSensorsZELK->ReloadSensorList();
+            else
+                m_pTabSensors->ReloadSensorList();
+            break;
+        case DEVICE_VQ3460:
+            m_pTabSensors->ReloadSensorList40Chan();
+            break;
+        case DEVICE_TILT_L:
+        case DEVICE_TILT_LOG:
+            m_pTabSensorsTilt->ReloadSensorList();
+            break;
+        case DEVICE_ZELK_G:
+        case DEVICE_ZELK_C:
+            m_pTabSensorsZELK->ReloadSensorList();
+            break;
+        case DEVICE_VQ5280:
+            m_pTabSensors420->ReloadSensorList();
+            break;
+        case DEVICE_VQ3690:
+            if (firmware < 3.5)
+                m_pTabSensorsVQBus->ReloadSensorList();
+            else
+                m_pTabSensorsMODBus->ReloadSensorList();
+            break;
+        case DEVICE_VQ3810:
+            if (rec.m_HasSkinnyIni) {
+                m_pTabSensors->ReloadSensorList();
+                m_pTabSensorsVQBus->ReloadSensorList();
+            }
+            break;
+        case DEVICE_VQ3740:
+            m_pTabSensorsStrain->ReloadSensorList();
+            break;
+        default:
+            break;
+        }
+    }
+    if (!rec.m_bLoggerReady)
+        UnlockForSetup();
+    rec.m_bSkipPageSetup = FALSE;
+    CloseProgress();
+}

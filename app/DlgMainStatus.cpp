@@ -1,0 +1,743 @@
+// The status dispatcher of the main dialog: every WM_LOGGER_STATUS code of the worker turned into what the user sees
+// (lamps and hint of the Status tab, tab locking and page sets, the progress window, result boxes, the download
+// question with the logger restart after Overwrite, the monitor pages' activity lamps).
+
+#include "app/DlgMain.h"
+
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+#include "app/DlgTabStatus.h"
+#include "app/MainApp.h"
+#include "ui/monitor/DlgTabMonitor.h"
+#include "ui/monitor/DlgTabMonitorLCell.h"
+#include "ui/monitor/DlgTabMonitorPick.h"
+#include "ui/monitor/DlgTabMonitorSingle.h"
+#include "ui/monitor/DlgTabMonitorSkinny.h"
+#include "ui/monitor/DlgTabMonitorTilt.h"
+#include "ui/monitor/DlgTabMonitorVQBus.h"
+#include "ui/monitor/DlgTabMonitorVQBusList.h"
+#include "ui/monitor/DlgTabMonitorZELK.h"
+#include "ui/sensors/DlgTabSensors.h"
+#include "ui/sensors/DlgTabSensors420.h"
+#include "ui/sensors/DlgTabSensorsMODBus.h"
+#include "ui/sensors/DlgTabSensorsStrain.h"
+#include "ui/sensors/DlgTabSensorsTilt.h"
+#include "ui/sensors/DlgTabSensorsVQBus.h"
+#include "ui/sensors/DlgTabSensorsZELK.h"
+#include "ui/tools/DlgTabLogging.h"
+#include "app/DlgTabExit.h"
+
+namespace {
+
+// Result notices of code 30, by detail; any other detail is "Unknown Error.".
+const TCHAR* const kResultTexts[] = {
+    _T("New unit."),
+    _T("Dump file Creation Error."),
+    _T("State Download Error."),
+    _T("Logger memory appears to be corrupted.\nPlease go to Options tab,")
+    _T("click on Advanced buton\nand download Memory Dump File.\n")
+    _T("After Memory Dump download, double-click text in Advanced Dialog,\n")
+    _T("type the model prefix followed by the serial number as the password\n")
+    _T("and click OK.")
+    _T("Contact QOR Instruments for further help."),
+    _T("Logger Restart Error."),
+    _T("Data File Creation Error."),
+    _T("Memory Pointers Range Error."),
+    _T("Memory Pointers Read Error."),
+    _T("Data Download Error."),
+    _T("No Data in Memory."),
+    _T("Memory Addresses Error."),
+    _T("Binary Read Error (1)."),
+    _T("Binary Read Error (2)."),
+    _T("Binary Read Error (3)."),
+    _T("Binary Read Error (4)."),
+    _T("Binary Read Error (5)."),
+    _T("Binary Read Error (6)."),
+    _T("Data Dump Addresses Error."),
+    _T("Data Dump RTC Error."),
+    _T("Data Dump EEPROM Error."),
+    nullptr, // 20: the memory dump's success, with the data folder
+    _T("Data Dump RAM Error."),
+    _T("Data Dump Settings Error."),
+    _T("Data Dump File Write Error."),
+    _T("Data Dump Download Error."),
+};
+constexpr int kResultCount = (int)(sizeof(kResultTexts) / sizeof(kResultTexts[0]));
+constexpr int kResultDumpSaved = 20;
+
+// The progress window's tasks by bit of the task mask (code 31), in the order they are listed.
+struct ProgressTaskBit {
+    DWORD bit;
+    const TCHAR* first;
+    const TCHAR* second; ///< null when the bit has one task
+};
+const ProgressTaskBit kProgressTasks[] = {
+    {0x200, _T("Updating Date and Time..."), nullptr},
+    {0x100000, _T("Updating Sensors..."), _T("Initializing Logger...")},
+    {0x1000, _T("Updating Custom Sweep..."), nullptr},
+    {0x8, _T("Updating Single Interval..."), nullptr},
+    {0x10, _T("Updating Multi Interval..."), nullptr},
+    {0x8000, _T("Updating Stop on Mem Full..."), nullptr},
+    {0x80, _T("Updating Custom Units..."), nullptr},
+    {0x40000, _T("Updating Logger Settings..."), nullptr},
+    {0x4, _T("Collecting memory parameters..."), _T("Downloading recorded data...")},
+    {0x20000, nullptr, nullptr}, // the memory dump: by device type, below
+    {0x20, _T("Calibrating battery..."), nullptr},
+    {0x20000000, _T("Initializing logger..."), nullptr},
+    {0x100, _T("Restarting Logger..."), nullptr},
+    {0x80000000, _T("Changing Loadcell Mode..."), nullptr},
+    {0x40, _T("Changing KAVEX Mode..."), nullptr},
+    {0x2, _T("Resetting data memory..."), nullptr},
+    {0x200000, _T("Updating ZELK channel number..."), nullptr},
+    {0x800, _T("Updating ZELK Settings..."), nullptr},
+    {0x10000, _T("Updating ZELK Alarm Settings..."), nullptr},
+    {0x1000000, _T("Loading Factory Defaults..."), nullptr},
+};
+constexpr DWORD kTaskMemoryDump = 0x20000;
+
+const TCHAR kRestartTask[] = _T("Restarting Logger...");
+
+// The digital-bus loggers keep their third tab out of the locking rules.
+bool IsBusLogger(int type)
+{
+    return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
+}
+
+} // namespace
+
+// ---- Lamps and hint ---------------------------------------------------------------------------------------------
+
+void CDlgMain::SetLamps(COLORREF crPort, COLORREF crStatus)
+{
+    if (m_pTabStatus && m_pTabStatus->m_lampPort.GetSafeHwnd())
+        m_pTabStatus->m_lampPort.SetBkColor(crPort);
+    SetStatusLamp(crStatus);
+}
+
+void CDlgMain::SetStatusLamp(COLORREF crStatus)
+{
+    if (m_pTabStatus && m_pTabStatus->m_lampStatus.GetSafeHwnd())
+        m_pTabStatus->m_lampStatus.SetBkColor(crStatus);
+}
+
+void CDlgMain::SetHint(const CString& text)
+{
+    if (m_pTabStatus && m_pTabStatus->m_staticHint.GetSafeHwnd())
+        m_pTabStatus->m_staticHint.SetWindowText(text);
+}
+
+void CDlgMain::SetHintColor(COLORREF crText)
+{
+    if (m_pTabStatus && m_pTabStatus->m_staticHint.GetSafeHwnd())
+        m_pTabStatus->m_staticHint.SetTextColor(crText);
+}
+
+// Repeat counter k: the hint stays empty for the first six reports of the same trouble and shows in red from the
+// seventh, until a successful connection clears the counters.
+void CDlgMain::RepeatCounter(int k, LPCTSTR hint)
+{
+    if (m_nRetries[k] < kRetryShowAt) {
+        SetHint(CString());
+        ++m_nRetries[k];
+    } else {
+        SetHintColor(kHintRed);
+        SetHint(hint);
+    }
+}
+
+// ---- Tab locking --------------------------------------------------------------------------------------------------
+
+void CDlgMain::LockTabs()
+{
+    CLoggerRecord& rec = m_logger.m_CurrentRecord;
+    if (!rec.m_bLoggerReady)
+        return;
+    const int n = m_tabCtrl.GetItemCount();
+    m_tabCtrl.EnableTab(0, TRUE);
+    if (n >= 2)
+        m_tabCtrl.EnableTab(1, FALSE);
+    if (n < 3)
+        m_tabCtrl.EnableTab(1, TRUE); // a two-tab set: tab 1 is "Exit"
+    else
+        m_tabCtrl.EnableTab(2, FALSE);
+    if (!IsBusLogger(DeviceType()) && n >= 4)
+        m_tabCtrl.EnableTab(3, FALSE);
+    rec.m_bLoggerReady = FALSE;
+    m_tabCtrl.Invalidate();
+}
+
+void CDlgMain::UnlockForSetup()
+{
+    CLoggerRecord& rec = m_logger.m_CurrentRecord;
+    if (rec.m_bLoggerReady)
+        return;
+    const int n = m_tabCtrl.GetItemCount();
+    m_tabCtrl.EnableTab(0, TRUE);
+    if (n >= 2)
+        m_tabCtrl.EnableTab(1, TRUE);
+    if (n < 3)
+        m_tabCtrl.EnableTab(1, TRUE);
+    else
+        m_tabCtrl.EnableTab(2, TRUE);
+    if (!IsBusLogger(DeviceType()) && n >= 4)
+        m_tabCtrl.EnableTab(3, TRUE);
+    rec.m_bLoggerReady = TRUE;
+    m_tabCtrl.Invalidate();
+}
+
+void CDlgMain::UnlockOnConnected()
+{
+    if (m_logger.m_CurrentRecord.m_bLoggerReady)
+        return;
+    const int n = m_tabCtrl.GetItemCount();
+    m_tabCtrl.EnableTab(0, TRUE);
+    if (n >= 2)
+        m_tabCtrl.EnableTab(1, TRUE);
+    if (n >= 3)
+        m_tabCtrl.EnableTab(2, TRUE);
+    if (n >= 4 && !IsBusLogger(DeviceType()))
+        m_tabCtrl.EnableTab(3, TRUE);
+    m_tabCtrl.Invalidate();
+}
+
+// ---- Page sets ----------------------------------------------------------------------------------------------------
+
+void CDlgMain::AddPage(CLoggerTabPage* pPage, LPCTSTR caption, int image)
+{
+    const int i = m_tabCtrl.AddTab(pPage, caption, image);
+    if (i >= 0)
+        m_tabCtrl.EnableTab(i, TRUE);
+}
+
+void CDlgMain::BuildPageSet(int code)
+{
+    const CLoggerRecord& rec = m_logger.m_CurrentRecord;
+    const double firmware = rec.Firmware;
+    CMainApp* pApp = theApp();
+    const BOOL bMonitorPick = pApp && pApp->m_settings.MonitorPick;
+
+    if (code == STATUS_PAGES_VQ3170B)
+        Sleep(100);
+    m_tabCtrl.SelectTab(0);
+    for (int i = m_tabCtrl.GetItemCount() - 1; i >= 1; --i)
+        m_tabCtrl.DeleteTab(i);
+
+    int exitImage = 4;
+    switch (code) {
+    case STATUS_PAGES_NONE:
+    case STATUS_PAGES_REMOTE:
+        exitImage = 1;
+        break;
+    case STATUS_PAGES_VQ3520:
+        if (rec.m_bLoadCellShown)
+            AddPage(m_pTabMonitorLCell, _T("Mon LC"), 1);
+        else
+            AddPage(m_pTabMonitor, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        if (rec.m_Variant == 2)
+            AddPage(m_pTabSensorsZELK, _T("Sensors"), 3);
+        else
+            AddPage(m_pTabSensors, _T("Sensors"), 3);
+        break;
+    case STATUS_PAGES_VQ3460:
+        if (rec.m_bLoadCellShown)
+            AddPage(m_pTabMonitorLCell, _T("Mon LC"), 1);
+        else if (bMonitorPick)
+            AddPage(m_pTabMonitorPick, _T("Mon Pick"), 1);
+        else
+            AddPage(m_pTabMonitor, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        AddPage(m_pTabSensors, _T("Sensors"), 3);
+        break;
+    case STATUS_PAGES_VQ3170:
+    case STATUS_PAGES_VQ3170B:
+        AddPage(m_pTabMonitorSingle, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        AddPage(m_pTabSensors, _T("Sensors"), 3);
+        break;
+    case STATUS_PAGES_TILT:
+        AddPage(m_pTabMonitorTilt, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        AddPage(m_pTabSensorsTilt, _T("Sensors"), 3);
+        break;
+    case STATUS_PAGES_ZELK:
+        AddPage(m_pTabMonitorZELK, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        AddPage(m_pTabSensorsZELK, _T("Sensors"), 3);
+        break;
+    case STATUS_PAGES_VQ5280:
+        AddPage(m_pTabMonitor, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        AddPage(m_pTabSensors420, _T("Sensors"), 3);
+        break;
+    case STATUS_PAGES_VQ3690:
+        if (DeviceType() == DEVICE_VQ3690)
+            AddPage(m_pTabMonitorVQBusList, _T("Monitor"), 1);
+        else
+            AddPage(m_pTabMonitorVQBus, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        if (firmware < 3.5)
+            AddPage(m_pTabSensorsVQBus, _T("VQBus"), 3);
+        else
+            AddPage(m_pTabSensorsMODBus, _T("VQBus"), 3);
+        break;
+    case STATUS_PAGES_VQ3810:
+        AddPage(m_pTabMonitorSkinny, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        if (rec.m_HasSkinnyIni) {
+            AddPage(m_pTabSensors, _T("VWT"), 3);
+            AddPage(m_pTabSensorsVQBus, _T("IPI"), 4);
+            exitImage = 5;
+        } else {
+            exitImage = 3;
+        }
+        break;
+    case STATUS_PAGES_MODBUS:
+        AddPage(m_pTabMonitorSkinny, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        AddPage(m_pTabSensorsMODBus, _T("VQBus"), 3);
+        exitImage = 5;
+        break;
+    case STATUS_PAGES_VQ3740:
+        AddPage(m_pTabMonitorZELK, _T("Monitor"), 1);
+        AddPage(m_pTabLogging, _T("Logging"), 2);
+        AddPage(m_pTabSensorsStrain, _T("Sensors"), 3);
+        break;
+    default:
+        break;
+    }
+    AddPage(m_pTabExit, _T("Exit"), exitImage);
+    if (code == STATUS_PAGES_NONE || code == STATUS_PAGES_REMOTE) {
+        m_tabCtrl.EnableTab(0, TRUE);
+        m_tabCtrl.EnableTab(1, TRUE);
+    }
+}
+
+void CDlgMain::SwapLoadCellPage(LPARAM detail)
+{
+    CLoggerRecord& rec = m_logger.m_CurrentRecord;
+    Sleep(2000);
+    if (!rec.m_bSkipPageSetup) {
+        Sleep(100);
+        m_tabCtrl.SelectTab(0);
+    }
+    if (detail != 0 && !rec.m_bLoadCellShown) {
+        m_tabCtrl.DeleteTab(1);
+        m_tabCtrl.InsertTab(m_pTabMonitorLCell, _T("Mon LC"), 1, 1);
+        rec.m_bLoadCellShown = rec.m_nLoadCellMode;
+    } else if (detail == 0 && rec.m_bLoadCellShown > 0) {
+        m_tabCtrl.DeleteTab(1);
+        m_tabCtrl.InsertTab(m_pTabMonitor, _T("Monitor"), 1, 1);
+        rec.m_bLoadCellShown = 0;
+    }
+    m_tabCtrl.Invalidate();
+}
+
+// ---- Progress window ----------------------------------------------------------------------------------------------
+
+void CDlgMain::OpenProgress(DWORD mask)
+{
+    if (m_pProgressDlg)
+        return;
+    m_arrProgressTasks.RemoveAll();
+    m_nProgressTask = 0;
+    for (const ProgressTaskBit& t : kProgressTasks) {
+        if (!(mask & t.bit))
+            continue;
+        if (t.bit == kTaskMemoryDump) {
+            if (DeviceType() == DEVICE_VQ3170) {
+                m_arrProgressTasks.Add(_T("Downloading FLASH memory contents..."));
+                m_arrProgressTasks.Add(_T("Downloading RTC memory contents..."));
+                m_arrProgressTasks.Add(_T("Downloading EEPROM memory contents..."));
+                m_arrProgressTasks.Add(_T("Downloading CPU RAM memory contents..."));
+            } else {
+                m_arrProgressTasks.Add(_T("Collecting memory parameters..."));
+                m_arrProgressTasks.Add(_T("Downloading memory contents..."));
+            }
+            continue;
+        }
+        m_arrProgressTasks.Add(t.first);
+        if (t.second)
+            m_arrProgressTasks.Add(t.second);
+    }
+    CreateProgressWindow();
+}
+
+void CDlgMain::CreateProgressWindow()
+{
+    m_pProgressDlg = new CProgressTaskDlg(0);
+    m_pProgressDlg->SetTasks(m_arrProgressTasks);
+    m_pProgressDlg->Create(nullptr);
+    m_pProgressDlg->ShowWindow(SW_SHOW);
+    m_pProgressDlg->SetRange(0, 100);
+    SetTimer(kProgressTimerId, kProgressTimerPeriod, nullptr);
+}
+
+int CDlgMain::ProgressSetPos(int nPos)
+{
+    if (!m_pProgressDlg)
+        return 0;
+    ++m_nProgressCallDepth;
+    const int nOld = m_pProgressDlg->SetPos(nPos);
+    --m_nProgressCallDepth;
+    if (m_nProgressCallDepth == 0 && m_bProgressClosePending)
+        CloseProgress();
+    return nOld;
+}
+
+BOOL CDlgMain::ProgressTakeCancel()
+{
+    if (!m_pProgressDlg)
+        return FALSE;
+    ++m_nProgressCallDepth;
+    const BOOL bCancel = m_pProgressDlg->TakeCancel();
+    --m_nProgressCallDepth;
+    if (m_nProgressCallDepth == 0 && m_bProgressClosePending)
+        CloseProgress();
+    return bCancel;
+}
+
+void CDlgMain::ProgressStep(int n)
+{
+    if (!m_pProgressDlg || n <= 0)
+        return;
+    if (n != 100) {
+        m_nProgressPos = n;
+        ProgressSetPos(n);
+        if (m_pProgressDlg)
+            m_pProgressDlg->UpdateData(FALSE);
+        return;
+    }
+    ProgressNextTask();
+}
+
+void CDlgMain::ProgressNextTask()
+{
+    ++m_nProgressTask;
+    if (m_pProgressDlg && m_nProgressTask < m_arrProgressTasks.GetSize()) {
+        m_nProgressPos = 1;
+        m_pProgressDlg->SetCurrentTask(m_nProgressTask);
+        ProgressSetPos(1);
+    }
+}
+
+void CDlgMain::CloseProgress()
+{
+    if (m_nProgressCallDepth > 0) {
+        // One of the window's own calls is pumping messages further up this stack: close it once that returns.
+        m_bProgressClosePending = TRUE;
+        return;
+    }
+    m_bProgressClosePending = FALSE;
+    if (!m_pProgressDlg)
+        return;
+    delete m_pProgressDlg;
+    m_pProgressDlg = nullptr;
+    m_nProgressTask = 0;
+    m_nProgressPos = 0;
+}
+
+void CDlgMain::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kProgressTimerId) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    if (!m_pProgressDlg) {
+        m_nProgressTask = 0;
+        m_nProgressPos = 0;
+        KillTimer(kProgressTimerId);
+        return;
+    }
+    if (ProgressTakeCancel()) {
+        CloseProgress();
+        m_nProgressTask = 0;
+        m_nProgressPos = 0;
+        KillTimer(kProgressTimerId);
+        // The worker abandons its operation and closes its data files itself.
+        m_logger.m_bCancel = TRUE;
+    }
+}
+
+// ---- Results, download question and restart ----------------------------------------------------------------------
+
+void CDlgMain::ShowResultNotice(int detail)
+{
+    if (!m_bShowResultBox)
+        return;
+    CString text;
+    if (detail == kResultDumpSaved)
+        text = _T("Memory Dump successful! Memory dump data saved in folder:\n") + persist::DataFileFolder();
+    else if (detail >= 0 && detail < kResultCount)
+        text = kResultTexts[detail];
+    else
+        text = _T("Unknown Error.");
+    // Disarmed before the box runs: its loop dispatches further codes 30, which must not show a second box.
+    m_bShowResultBox = FALSE;
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+}
+
+void CDlgMain::RememberConnectedLogger(int type)
+{
+    CMainApp* pApp = theApp();
+    // The loggers the next start connects to by itself: the page loggers, the first single-channel one (on the
+    // cable) and the radio hub.
+    if (pApp && (IsPageLoggerType(type) || type == DEVICE_VQ3170 || type == DEVICE_REMOTE)) {
+        pApp->m_settings.DeviceID = (DWORD)type;
+        pApp->m_settings.useUSBPort = type == DEVICE_VQ3170 ? 0 : 1;
+    }
+    if (type == DEVICE_REMOTE && m_pTabStatus && m_pTabStatus->m_btnVQLink.GetSafeHwnd())
+        m_pTabStatus->m_btnVQLink.ShowWindow(SW_SHOW);
+}
+
+void CDlgMain::OnDownloadComplete()
+{
+    CMainApp* pApp = theApp();
+    if (pApp && pApp->m_settings.AutoBackup) {
+        HCURSOR hOld = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        pApp->m_fileStoreSync.SetStatusControls(nullptr, CString(), nullptr);
+        pApp->m_fileStoreSync.BackupChangedFiles();
+        SetCursor(hOld);
+    }
+    const CRadioNetworkRecord& radio = m_logger.m_CurrentRecord.m_Radio;
+    const bool bRadioHubLink = radio.xBeeCapable == 1 && radio.xBeeEnabled == 1 && radio.xBeeModuleDetected == 1;
+    const int type = DeviceType();
+    if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C)
+        m_dlgDownlMsg.m_strMessage = _T("Data downloaded successfully.\nDo you want to append new data or overwrite ")
+                                     _T("existing data records and graph display?");
+    else if (bRadioHubLink)
+        m_dlgDownlMsg.m_strMessage = _T("Data downloaded successfully.");
+    else
+        m_dlgDownlMsg.m_strMessage =
+            _T("Data downloaded successfully.\nDo you want to append new data or overwrite existing data records?");
+    m_dlgDownlMsg.m_bAppendOffered = bRadioHubLink ? 0 : 1;
+
+    // Only an explicit Overwrite clears the logger's memory; Append, Esc and the close box keep the data.
+    if (m_dlgDownlMsg.DoModal() != CDlgDataDownlMsg::kResultOverwrite)
+        return;
+    RestartAfterOverwrite();
+}
+
+// The logger restarts with an empty memory, from this thread, while the worker waits for its next request. The
+// port lock is held for the whole sequence, so the worker's status refresh after the download never interleaves.
+void CDlgMain::RestartAfterOverwrite()
+{
+    if (!m_pProgressDlg) {
+        m_arrProgressTasks.RemoveAll();
+        m_arrProgressTasks.Add(kRestartTask);
+        m_nProgressTask = 0;
+        CreateProgressWindow();
+    }
+    BOOL bCleared = FALSE;
+    {
+        CSerial::PortLock lock(m_logger.m_Serial);
+        static const BYTE kZero[4] = {0, 0, 0, 0};
+        if (!m_logger.WriteEEMulti(61, kZero, 4))
+            return;
+        Sleep(500);
+        if (!m_logger.WriteEEMulti(106, kZero, 4))
+            return;
+        Sleep(500);
+        if (m_pProgressDlg)
+            ProgressNextTask();
+        CLoggerRecord& rec = m_logger.m_CurrentRecord;
+        rec.m_strRestartCmd = m_logger.RestartLoggingCommand(DeviceType());
+        bCleared = m_logger.ClearMemory(&rec, 1);
+    }
+    if (bCleared)
+        return;
+    CloseProgress();
+    AfxMessageBox(_T("Logger restart error."), MB_OK);
+    m_logger.PostRequest(REQUEST_RESET_DEVICE);
+}
+
+// ---- The dispatcher -----------------------------------------------------------------------------------------------
+
+LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
+{
+    const int code = (int)wParam;
+    const int detail = (int)lParam;
+    CLoggerRecord& rec = m_logger.m_CurrentRecord;
+
+    switch (code) {
+    case STATUS_PORT:
+        SetLamps(kLampRed, kLampRed);
+        if (detail != 0)
+            RepeatCounter(0, _T("Check cable, port number"));
+        else
+            RepeatCounter(1, _T("Port not available"));
+        if (m_pProgressDlg)
+            ProgressSetPos(50);
+        LockTabs();
+        m_bShowResultBox = TRUE;
+        break;
+    case STATUS_INIT_PROBLEM:
+        SetLamps(kLampYellow, kLampRed);
+        RepeatCounter(2, _T("Initialization problem"));
+        m_bShowResultBox = TRUE;
+        break;
+    case STATUS_CONNECTING:
+        if (detail != 0) {
+            SetLamps(kLampGreen, kLampRed);
+            const bool bBelow = m_nRetries[3] < kRetryShowAt;
+            RepeatCounter(3, _T("Check cable,port,battery"));
+            if (bBelow && m_pProgressDlg)
+                ProgressSetPos(100);
+        } else {
+            SetStatusLamp(kLampRed);
+        }
+        LockTabs();
+        break;
+    case STATUS_NO_ANSWER:
+        if (detail >= 1 && detail <= 3) {
+            static const TCHAR* const kHints[] = {_T("Check cable,port,battery"), _T("Check cable, port number"),
+                                                  _T("Check antenna, logger battery")};
+            SetHintColor(kHintRed);
+            SetHint(kHints[detail - 1]);
+        }
+        SetLamps(kLampYellow, kLampYellow);
+        break;
+    case STATUS_CONNECTED:
+        if (detail == 1) {
+            const int type = DeviceType();
+            RememberConnectedLogger(type);
+            SetLamps(kLampGreen, kLampGreen);
+            SetHint(CString());
+            if (type != DEVICE_REMOTE && !rec.m_bLoggerReady)
+                UnlockOnConnected();
+            SetHint(CString());
+            for (int& n : m_nRetries)
+                n = 0;
+            rec.m_bFreshConnect = TRUE;
+            m_bShowResultBox = TRUE;
+        } else {
+            m_tabCtrl.EnableTab(0, TRUE);
+            if (m_tabCtrl.GetItemCount() >= 2)
+                m_tabCtrl.EnableTab(1, TRUE);
+        }
+        break;
+    case STATUS_SETTINGS:
+        m_bShowResultBox = TRUE;
+        if (detail == 400) {
+            SetupPagesForLogger();
+            SetHint(CString());
+        } else if (detail == 300) {
+            SetupPagesForLogger();
+            SetHintColor(kHintNavy);
+            SetHint(_T("Cached state loaded."));
+        } else if (detail != 200) {
+            SetStatusLamp(kLampYellow);
+            LockTabs();
+            RepeatCounter(4, _T("Check cable,battery"));
+        }
+        break;
+    case STATUS_ERROR:
+        SetStatusLamp(kLampRed);
+        break;
+    case STATUS_LOST:
+        SetStatusLamp(kLampYellow);
+        SetHint(CString());
+        if (detail == 0) {
+            SetStatusLamp(kLampRed);
+            SetHint(_T("Check cable,battery"));
+        }
+        if (rec.m_bLoggerReady) {
+            Sleep(100);
+            m_tabCtrl.SelectTab(0);
+            LockTabs();
+        }
+        break;
+    case STATUS_NEW_DEVICE:
+        SetStatusLamp(kLampYellow);
+        SetHint(CString());
+        break;
+    case STATUS_MEMORY_READ:
+        if (detail < 9999) {
+            SetStatusLamp(kLampYellow);
+        } else {
+            SetStatusLamp(kLampGreen);
+            if (m_logger.m_bRestartLogging) {
+                rec.m_RecordCount = 0;
+                rec.m_RecordCountText = _T("0");
+            }
+            if (m_pTabStatus)
+                m_pTabStatus->RefreshNow();
+        }
+        break;
+    case STATUS_DOWNLOAD_DONE:
+        OnDownloadComplete();
+        break;
+    case STATUS_READ_RETRIES: {
+        SetHintColor(kHintRed);
+        CString hint;
+        if (detail >= 2)
+            hint = _T("Try \"Slower USB Speed\" in Adv. Options");
+        else
+            hint.Format(_T("%d Read retries"), detail);
+        SetHint(hint);
+        break;
+    }
+    case STATUS_BANDWIDTH:
+        SetHintColor(kHintRed);
+        SetHint(_T("Reducing bandwidth"));
+        break;
+    case STATUS_UPDATE:
+        SetStatusLamp(detail == 1 ? kLampYellow : detail == 100 ? kLampGreen : kLampRed);
+        break;
+    case STATUS_SENSOR_TEST:
+        if (detail == 0) {
+            SetStatusLamp(kLampYellow);
+            SetHint(CString());
+        }
+        break;
+    case STATUS_RESULT:
+        ShowResultNotice(detail);
+        break;
+    case STATUS_PROGRESS_OPEN:
+        OpenProgress((DWORD)lParam);
+        break;
+    case STATUS_PROGRESS_STEP:
+        ProgressStep(detail);
+        break;
+    case STATUS_PROGRESS_CLOSE:
+        CloseProgress();
+        break;
+    case STATUS_MONITOR_READING:
+        for (CMonitorTabPage* p : m_monitorPages)
+            if (p)
+                p->ShowActivity(kLampGreen);
+        break;
+    case STATUS_LOAD_CELL:
+        SwapLoadCellPage(lParam);
+        break;
+    case STATUS_BOOTLOADER:
+        AfxMessageBox(_T("Bootloader error. Please reinstall logger firmware."), MB_ICONERROR);
+        break;
+    case STATUS_PAGES_NONE:
+    case STATUS_PAGES_VQ3520:
+    case STATUS_PAGES_VQ3460:
+    case STATUS_PAGES_VQ3170:
+    case STATUS_PAGES_TILT:
+    case STATUS_PAGES_ZELK:
+    case STATUS_PAGES_VQ3170B:
+    case STATUS_PAGES_VQ5280:
+    case STATUS_PAGES_VQ3690:
+    case STATUS_PAGES_VQ3810:
+    case STATUS_PAGES_MODBUS:
+    case STATUS_PAGES_VQ3740:
+    case STATUS_PAGES_REMOTE:
+        BuildPageSet(code);
+        break;
+    case STATUS_INVALID_HUB_RADIO:
+        SetHintColor(kHintRed);
+        SetHint(_T("Invalid VQLink module."));
+        break;
+    default:
+        // 0, 2, 6, 9, 11, 14, 15, 18, 22-28, 34, 35, 37, 38, 40-44, 57, 59, 61 and above 62: nothing.
+        break;
+    }
+    if (m_hWnd)
+        UpdateData(FALSE);
+    return 0;
+}

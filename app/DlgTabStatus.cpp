@@ -1,0 +1,675 @@
+#include "app/DlgTabStatus.h"
+
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+#include "app/LockableTabCtrl.h"
+#include "app/MainApp.h"
+#include "logger/Logger.h"
+#include "persist/CacheHelpers.h"
+#include "ui/radio/DlgRemoteXbee.h"
+#include "ui/tools/DlgAlarmsZELK.h"
+#include "ui/tools/DlgFileView.h"
+#if __has_include("graph/DlgGraphZELK.h")
+#include "graph/DlgGraphZELK.h"
+#define MORVANE_HAS_GRAPH_DIALOG 1
+#endif
+
+IMPLEMENT_DYNAMIC(CDlgTabStatus, CLoggerTabPage)
+
+BEGIN_MESSAGE_MAP(CDlgTabStatus, CLoggerTabPage)
+ON_WM_SHOWWINDOW()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_WM_KILLFOCUS()
+ON_WM_SETFOCUS()
+ON_MESSAGE(WM_LOGGER_NOTIFY, &CDlgTabStatus::OnLoggerNotify)
+ON_STN_CLICKED(IDC_ABOUT_ICON, &CDlgTabStatus::OnAbout)
+ON_BN_CLICKED(IDC_COLLECT, &CDlgTabStatus::OnCollectData)
+ON_BN_CLICKED(IDC_VIEW, &CDlgTabStatus::OnViewData)
+ON_BN_CLICKED(IDC_CONNECT, &CDlgTabStatus::OnConnect)
+ON_BN_CLICKED(IDC_GRAPH, &CDlgTabStatus::OnGraph)
+ON_BN_CLICKED(IDC_ALARM, &CDlgTabStatus::OnAlarm)
+ON_BN_CLICKED(IDC_VQLINK, &CDlgTabStatus::OnVQLink)
+ON_CBN_SELCHANGE(IDC_DEVICE_COMBO, &CDlgTabStatus::OnConnect)
+END_MESSAGE_MAP()
+
+namespace {
+
+const TCHAR kSelectDeviceText[] = _T("Please make device selection.");
+const TCHAR kUsbResetText[] = _T("USB connection failed.\nCheck connection and click Reset.");
+const TCHAR kUsbConnectText[] = _T("USB connection failed.\nCheck connection and click Connect.");
+const TCHAR kBusyText[] = _T("Communication in progress.\nPlease wait...");
+const TCHAR kNotConnectedText[] = _T("Logger is not connected");
+const TCHAR kNoDataLogger[] = _T("----\r\n----\r\n----\r\n----");
+const TCHAR kNoDataSampling[] = _T("----\r\n----\r\n----\r\n----\r\n----\r\n----");
+const TCHAR kNoDataBattery[] = _T("----\r\n----");
+constexpr int kMaxDots = 8;
+constexpr double kSecondsLimit30Years = 1044480000.0;
+constexpr double kHoursLimit10Years = 87600.0;
+
+// The device types that end live monitoring with request 0x800000.
+bool EndsMonitorByRequest(int type)
+{
+    return IsPageLoggerType(type);
+}
+
+} // namespace
+
+CDlgTabStatus::CDlgTabStatus() : CLoggerTabPage(IDD) {}
+
+CDlgTabStatus::~CDlgTabStatus() = default;
+
+void CDlgTabStatus::DoDataExchange(CDataExchange* pDX)
+{
+    CLoggerTabPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_STATUS_LINE, m_staticDevice);
+    DDX_Control(pDX, IDC_LOGGER, m_staticLogger);
+    DDX_Control(pDX, IDC_BATTERY, m_staticBattery);
+    DDX_Control(pDX, IDC_SAMPLING, m_staticSampling);
+    DDX_Control(pDX, IDC_GRAPH, m_btnGraph);
+    DDX_Control(pDX, IDC_ALARM, m_btnAlarm);
+    DDX_Control(pDX, IDC_VQLINK, m_btnVQLink);
+    DDX_Control(pDX, IDC_REC_LABEL, m_staticRecLabel);
+    DDX_Control(pDX, IDC_REC_NUM, m_staticRecNum);
+    DDX_Control(pDX, IDC_COLLECT, m_btnCollect);
+    DDX_Control(pDX, IDC_VIEW, m_btnView);
+    DDX_Control(pDX, IDC_DEVICE_COMBO, m_comboDevice);
+    DDX_Control(pDX, IDC_CONNECT, m_btnConnect);
+    DDX_Control(pDX, IDC_LAMP_PORT, m_lampPort);
+    DDX_Control(pDX, IDC_LAMP_STATUS, m_lampStatus);
+    DDX_Control(pDX, IDC_HINT, m_staticHint);
+    DDX_Control(pDX, IDC_BUSY, m_staticBusy);
+}
+
+DWORD CDlgTabStatus::ValidDeviceId(DWORD id)
+{
+    // Below 6 nothing is a logger; from 9 on only the page loggers and the radio hub are.
+    if (id < DEVICE_VQ3520)
+        return 0;
+    if (id < DEVICE_PX846)
+        return id;
+    return (IsPageLoggerType((int)id) || id == DEVICE_REMOTE) ? id : 0;
+}
+
+int CDlgTabStatus::SelectionForDevice(DWORD id)
+{
+    if (id == DEVICE_VQ3170)
+        return kSelectRS232;
+    if (id == DEVICE_REMOTE)
+        return kSelectRemote;
+    return EndsMonitorByRequest((int)id) ? kSelectUSB : kSelectNone;
+}
+
+BOOL CDlgTabStatus::OnInitDialog()
+{
+    CLoggerTabPage::OnInitDialog();
+    for (CIconButton* b : {&m_btnGraph, &m_btnAlarm, &m_btnVQLink, &m_btnCollect, &m_btnView, &m_btnConnect})
+        b->SetFlat(FALSE, TRUE);
+
+    m_staticHint.SetBkColor(kWhite);
+    m_staticHint.SetTextColor(kHintRed);
+    m_btnGraph.ShowWindow(SW_HIDE);
+    m_btnAlarm.ShowWindow(SW_HIDE);
+    m_btnVQLink.ShowWindow(SW_HIDE);
+    m_staticBusy.SetFont(&m_font10.m_font);
+    SetBusy(TRUE);
+    CMainApp* pApp = theApp();
+    if (pApp && pApp->m_hResourceLib)
+        m_comboDevice.SetFont(&m_font12.m_font);
+
+    for (LPCTSTR entry : {_T("---"), _T("RS232"), _T("USB"), _T("Remote")})
+        m_comboDevice.AddString(entry);
+
+    DWORD deviceId = 0;
+    if (pApp) {
+        pApp->m_settings.DeviceID = ValidDeviceId(pApp->m_settings.DeviceID);
+        deviceId = pApp->m_settings.DeviceID;
+    }
+    m_comboDevice.SetCurSel(SelectionForDevice(deviceId));
+
+    if (m_pLogger) {
+        if (pApp)
+            m_pLogger->m_CurrentRecord.m_nBitReadDelay = (int)pApp->m_settings.BitReadDelay;
+        m_pLogger->m_Serial.m_bRadioLink = 0;
+        PreparePort(TRUE);
+    }
+    m_nConnectDots = m_nReadDots = m_nBusyBlink = m_nBatteryBlink = 0;
+    if (m_pLogger)
+        m_pLogger->m_CurrentRecord.m_SettingsValid = FALSE;
+    return TRUE;
+}
+
+BOOL CDlgTabStatus::PreparePort(BOOL bStartUp)
+{
+    CSerial& serial = m_pLogger->m_Serial;
+    switch (m_comboDevice.GetCurSel()) {
+    case kSelectNone:
+        AfxMessageBox(kSelectDeviceText, MB_OK);
+        return FALSE;
+    case kSelectRS232:
+        serial.m_nPort = 1;
+        serial.m_bPortSelected = 1;
+        return TRUE;
+    case kSelectUSB: {
+        const int port = serial.EnumCOMPortsMobile();
+        serial.m_nPort = port;
+        if (port < 0) {
+            AfxMessageBox(bStartUp ? kUsbConnectText : kUsbResetText, MB_OK);
+            return FALSE;
+        }
+        serial.m_bPortSelected = 1;
+        return TRUE;
+    }
+    case kSelectRemote: {
+        serial.m_bRadioLink = 1;
+        const int port = serial.EnumCOMPortsMobile();
+        serial.m_nPort = port;
+        if (port < 0)
+            AfxMessageBox(kUsbConnectText, MB_OK); // the connection is attempted all the same
+        else
+            serial.m_bPortSelected = 1;
+        return TRUE;
+    }
+    default:
+        serial.m_bPortSelected = 0;
+        return TRUE;
+    }
+}
+
+void CDlgTabStatus::OnConnect()
+{
+    if (!m_pLogger)
+        return;
+    UpdateData(TRUE);
+    m_pLogger->m_Serial.m_bRadioLink = 0;
+    if (!PreparePort(FALSE))
+        return;
+    m_pLogger->m_CurrentRecord.m_bFreshConnect = FALSE;
+    m_btnVQLink.ShowWindow(SW_HIDE);
+    m_pLogger->PostRequest(REQUEST_CONNECT); // a refused request is not reported
+}
+
+// Ends live monitoring when it runs: the pages' flag and the logger's, with request 0x800000 for the loggers that
+// need it (bPause: the half-second pauses around that request).
+void CDlgTabStatus::EndMonitoring(BOOL bPause)
+{
+    CMainApp* pApp = theApp();
+    if (!pApp || !pApp->m_bMonitorRunning)
+        return;
+    if (bPause) {
+        Sleep(500);
+        if (EndsMonitorByRequest(m_pLogger->GetDeviceType())) {
+            m_pLogger->PostRequest(REQUEST_MONITOR_STOP);
+            Sleep(500);
+        }
+    }
+    pApp->m_bMonitorRunning = FALSE;
+    m_pLogger->m_bMonitorMode = 0;
+}
+
+void CDlgTabStatus::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CLoggerTabPage::OnShowWindow(bShow, nStatus);
+    if (!m_pLogger)
+        return;
+    if (!bShow) {
+        KillTimer(kTimerId);
+        return;
+    }
+    EndMonitoring(FALSE);
+    SetTimer(kTimerId, kTimerPeriod, nullptr);
+    m_pLogger->m_CurrentRecord.m_SettingsValid = FALSE;
+    if (m_pLogger->m_Serial.m_bConnected)
+        m_pLogger->PostRequest(REQUEST_STATUS_REFRESH);
+}
+
+void CDlgTabStatus::OnSetFocus(CWnd* pOldWnd)
+{
+    CLoggerTabPage::OnSetFocus(pOldWnd);
+    if (!m_pLogger)
+        return;
+    m_pLogger->SetStatusWnd(this);
+    EndMonitoring(TRUE);
+    SetTimer(kTimerId, kTimerPeriod, nullptr);
+    if (m_pTabCtrl && m_pTabCtrl->m_nPrevSel != 0) {
+        m_pLogger->m_CurrentRecord.m_SettingsValid = FALSE;
+        if (m_pLogger->m_Serial.m_bConnected)
+            m_pLogger->PostRequest(REQUEST_STATUS_REFRESH);
+    }
+}
+
+void CDlgTabStatus::OnKillFocus(CWnd* pNewWnd)
+{
+    CLoggerTabPage::OnKillFocus(pNewWnd);
+}
+
+void CDlgTabStatus::OnDestroy()
+{
+    CLoggerTabPage::OnDestroy();
+    KillTimer(kTimerId);
+}
+
+void CDlgTabStatus::SetBusy(BOOL bBusy)
+{
+    m_bBusy = bBusy;
+    m_staticBusy.SetWindowText(bBusy ? _T("BUSY") : _T("READY"));
+    m_staticBusy.SetBkColor(bBusy ? kBusyPink : kReadyGreen);
+}
+
+void CDlgTabStatus::SetIfChanged(CWnd& wnd, CString& shown, const CString& text)
+{
+    if (shown == text && wnd.GetWindowTextLength() == text.GetLength())
+        return;
+    shown = text;
+    wnd.SetWindowText(text);
+}
+
+// ---- Timer and fields ---------------------------------------------------------------------------------------------
+
+void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kTimerId || !m_pLogger) {
+        CLoggerTabPage::OnTimer(nIDEvent);
+        return;
+    }
+    const CLoggerRecord& rec = m_pLogger->m_CurrentRecord;
+    if (rec.m_SettingsValid) {
+        m_timeNow = CTime::GetCurrentTime();
+        SetIfChanged(m_staticSampling, m_strSamplingShown,
+                     SamplingText(m_pLogger->GetDeviceType(), rec, m_pLogger->m_ReadIntervals.get(), m_timeNow));
+        RefreshFields(FALSE);
+    } else {
+        RefreshFields(TRUE);
+    }
+    if (m_bBusy) {
+        ++m_nBusyBlink;
+        if (m_nBusyBlink > 15) {
+            m_nBusyBlink = 0;
+            m_staticBusy.SetBkColor(kBusyPink);
+        } else if (m_nBusyBlink > 10) {
+            m_staticBusy.SetBkColor(kWhite);
+        }
+    } else if (m_staticBusy.GetBkColor() != kReadyGreen) {
+        m_staticBusy.SetBkColor(kReadyGreen);
+    }
+}
+
+void CDlgTabStatus::RefreshFields(BOOL bNoData)
+{
+    const CLoggerRecord& rec = m_pLogger->m_CurrentRecord;
+    if (bNoData) {
+        SetIfChanged(m_staticLogger, m_strLoggerShown, kNoDataLogger);
+        SetIfChanged(m_staticSampling, m_strSamplingShown, kNoDataSampling);
+        SetIfChanged(m_staticBattery, m_strBatteryShown, kNoDataBattery);
+        if (m_staticBattery.GetBkColor() != kWhite)
+            m_staticBattery.SetBkColor(kWhite);
+        CString recNum;
+        m_staticRecNum.GetWindowText(recNum);
+        if (recNum != _T("----"))
+            m_staticRecNum.SetWindowText(_T("----"));
+        return;
+    }
+    CString text;
+    text.Format(_T("%s\r\n%s\r\n%s\r\nv%.2f"), (LPCTSTR)rec.LoggerModel, (LPCTSTR)rec.LoggerLabel,
+                (LPCTSTR)rec.SerialNumber, (double)rec.Firmware);
+    SetIfChanged(m_staticLogger, m_strLoggerShown, text);
+    const int type = m_pLogger->GetDeviceType();
+    if (rec.m_SettingsValid)
+        SetIfChanged(m_staticSampling, m_strSamplingShown,
+                     SamplingText(type, rec, m_pLogger->m_ReadIntervals.get(), CTime::GetCurrentTime()));
+
+    CString battery = _T("Bat: ");
+    battery += rec.m_BatteryText2.IsEmpty() ? CString(_T("    ")) : rec.m_BatteryText2 + _T(", ");
+    battery += rec.m_BatteryText1 + _T("\r\n") + _T("Bat Life: ") + rec.m_BatteryText3;
+    SetIfChanged(m_staticBattery, m_strBatteryShown, battery);
+
+    const double v = rec.m_BatteryValues[0];
+    COLORREF crBlink = 0;
+    bool bBlink = false;
+    switch (type) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3460:
+    case DEVICE_TILT_L:
+    case DEVICE_VQ3170B:
+    case DEVICE_VQ3520B:
+    case DEVICE_VQ5280:
+    case DEVICE_TILT_LOG:
+    case DEVICE_VQ3690:
+    case DEVICE_VQ3810:
+    case DEVICE_VQ3740:
+    case DEVICE_VQ3170:
+        m_staticRecNum.SetWindowText(rec.m_RecordCountText);
+        m_staticRecNum.ShowWindow(SW_SHOW);
+        m_staticRecLabel.ShowWindow(SW_SHOW);
+        if (type == DEVICE_VQ3170) {
+            bBlink = v < 2.0;
+            crBlink = kBatteryLow;
+        } else if (v < 2.9) {
+            bBlink = true;
+            crBlink = kBatteryLow;
+        } else if (v < 3.0) {
+            bBlink = true;
+            crBlink = kBatteryWarning;
+        }
+        break;
+    case DEVICE_ZELK_G:
+    case DEVICE_ZELK_C:
+        bBlink = v < 3.2;
+        crBlink = kBatteryLow;
+        break;
+    default:
+        break;
+    }
+    if (bBlink) {
+        if (m_nBatteryBlink > 15)
+            m_staticBattery.SetBkColor(crBlink);
+        else if (m_nBatteryBlink > 7)
+            m_staticBattery.SetBkColor(kWhite);
+    } else if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || IsPageLoggerType(type) || type == DEVICE_VQ3170) {
+        if (m_staticBattery.GetBkColor() != kWhite)
+            m_staticBattery.SetBkColor(kWhite);
+    }
+    const bool bZelk = type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
+    m_btnGraph.ShowWindow(bZelk ? SW_SHOW : SW_HIDE);
+    m_btnAlarm.ShowWindow(bZelk ? SW_SHOW : SW_HIDE);
+    if (++m_nBatteryBlink > 16)
+        m_nBatteryBlink = 0;
+}
+
+// ---- The sampling lines -------------------------------------------------------------------------------------------
+
+CString CDlgTabStatus::IntervalText(const CIntervalEntry& e)
+{
+    const int h = e.IntervalStructH, m = e.IntervalStructM, s = e.IntervalStructS;
+    if (h + m + s == 0)
+        return _T("24 Hour  00 Min  00 Sec");
+    return CTimeSpan(0, h, m, s).Format(_T("%H Hour  %M Min  %S Sec"));
+}
+
+CString CDlgTabStatus::DateTimeText(const CTime& t)
+{
+    CString text;
+    text.Format(_T("%.4d/%.2d/%.2d  %.2d:%.2d:%.2d"), t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(),
+                t.GetSecond());
+    return text;
+}
+
+CString CDlgTabStatus::FillTimeText(int type, const CLoggerRecordFields& rec, const CIntervalEntry* schedule,
+                                    const CTime& start)
+{
+    double capacity = 0;
+    if (type == DEVICE_VQ3170)
+        capacity = 32000;
+    else if (IsPageLoggerType(type))
+        capacity = double(rec.FlashPageNum - rec.m_nMemoryStartPage) * rec.RecordsPerPage;
+    else
+        return _T("---");
+
+    // The leading entries with a count run one after the other; the entry after them runs until the memory is full.
+    int n = 0;
+    while (n < INTERVAL_TABLE_SIZE && schedule[n].IntervalStructIter != 0)
+        ++n;
+    double seconds = 0, counted = 0;
+    for (int i = 0; i < n; ++i) {
+        const double count = schedule[i].IntervalStructIter;
+        seconds += count * schedule[i].LengthSeconds();
+        counted += count;
+    }
+    const double remaining = capacity - counted;
+    // A full table leaves no entry after the counted ones: the last one goes on until the memory is full.
+    const CIntervalEntry& last = schedule[n < INTERVAL_TABLE_SIZE ? n : INTERVAL_TABLE_SIZE - 1];
+    const int h = last.IntervalStructH, m = last.IntervalStructM, s = last.IntervalStructS;
+    double total;
+    if (h == 0 && m == 0 && s == 0) {
+        if (seconds / 3600.0 + remaining * 24.0 > kHoursLimit10Years)
+            return _T(">10 Years");
+        total = seconds + remaining * 86400.0;
+    } else {
+        total = seconds + remaining * (h * 3600.0 + m * 60.0 + s);
+    }
+    if (total > kSecondsLimit30Years)
+        return _T(">30 Years");
+    const CTime fill = start + CTimeSpan((__time64_t)total);
+    CString text;
+    text.Format(_T("%.4d/%.2d/%.2d %.2d:%.2d:%.2d"), fill.GetYear(), fill.GetMonth(), fill.GetDay(), fill.GetHour(),
+                fill.GetMinute(), fill.GetSecond());
+    return text;
+}
+
+CString CDlgTabStatus::SamplingText(int type, const CLoggerRecordFields& rec, const CIntervalEntry* schedule,
+                                    const CTime& now)
+{
+    CString status;
+    if (rec.LoggerStopped == 0) {
+        status = rec.TimeStart > now ? _T("LOG PENDING") : _T("LOGGING");
+        if (rec.m_nRecordsLogged > rec.m_RecordCount)
+            status += _T(", MEM WRAPPING");
+    } else {
+        status = rec.m_MemoryFull ? _T("FULL") : _T("STOPPED");
+    }
+    CString mode = rec.m_MultiInterval ? _T("MULTI") : _T("FIXED");
+    if (rec.StopOnMemFull)
+        mode += _T(", Stop on mem full");
+    // The index comes from the logger: one outside the table shows the first entry.
+    const int current =
+        (rec.m_CurrentInterval >= 0 && rec.m_CurrentInterval < INTERVAL_TABLE_SIZE) ? rec.m_CurrentInterval : 0;
+    const CTime loggerNow = rec.m_LoggerTime + (now - rec.m_ReadTime);
+    return status + _T("\r\n") + mode + _T("\r\n") + IntervalText(schedule[current]) + _T("\r\n") +
+           DateTimeText(rec.TimeStart) + _T("\r\n") + DateTimeText(loggerNow) + _T("\r\n") +
+           FillTimeText(type, rec, schedule, rec.TimeStart);
+}
+
+// ---- Notices ------------------------------------------------------------------------------------------------------
+
+CString CDlgTabStatus::StatusLineText(int code, int detail)
+{
+    const int type = m_pLogger->GetDeviceType();
+    CString text;
+    switch (code) {
+    case 0:
+        SetBusy(TRUE);
+        return _T("Device not selected");
+    case 1:
+        SetBusy(TRUE);
+        return detail ? _T("Port Open") : _T("Port Closed");
+    case 3:
+        SetBusy(TRUE);
+        return _T("Initializing");
+    case 4:
+        SetBusy(TRUE);
+        return CString(_T("Connecting")) + CString(_T('.'), m_nConnectDots);
+    case 7: {
+        if (detail != 1)
+            return _T("Connecting");
+        if (type == DEVICE_REMOTE)
+            SetBusy(FALSE);
+        static const struct {
+            int type;
+            const TCHAR* text;
+        } kConnected[] = {
+            {DEVICE_VQ3170, _T("Connected to VQ3170")},   {DEVICE_VQ3520, _T("Connected to VQ3520")},
+            {DEVICE_VQ3520B, _T("Connected to VQ3520B")}, {DEVICE_VQ3460, _T("Connected to VQ3460")},
+            {DEVICE_TILT_L, _T("Connected to MR7713L")},  {DEVICE_TILT_LOG, _T("Connected to VQL480B-2B")},
+            {DEVICE_ZELK_G, _T("Connected to ZELK")},     {DEVICE_ZELK_C, _T("Connected to ZELK")},
+            {DEVICE_VQ3170B, _T("Connected to VQ3170B")}, {DEVICE_VQ5280, _T("Connected to VQ5280")},
+            {DEVICE_VQ3690, _T("Connected to VQ3690")},   {DEVICE_VQ3810, _T("Connected to VQ3810")},
+            {DEVICE_VQ3740, _T("Connected to VQ3740")},   {DEVICE_REMOTE, _T("VQLink Hub Ready")}};
+        for (const auto& c : kConnected)
+            if (c.type == type)
+                return c.text;
+        return _T("Connected to Unknown");
+    }
+    case 8: {
+        if (detail == 0) {
+            Sleep(500);
+            SetBusy(TRUE);
+            return CString(_T("Reading device settings")) + CString(_T('.'), m_nReadDots);
+        }
+        SetBusy(FALSE);
+        static const struct {
+            int type;
+            const TCHAR* text;
+        } kRead[] = {{DEVICE_VQ3170, _T("VQ3170 settings read")},   {DEVICE_VQ3520, _T("VQ3520 settings read")},
+                     {DEVICE_VQ3520B, _T("VQ3520B settings read")}, {DEVICE_VQ3460, _T("VQ3460 settings read")},
+                     {DEVICE_TILT_L, _T("MR7713L settings read")},  {DEVICE_TILT_LOG, _T("VQL480B settings read")},
+                     {DEVICE_ZELK_G, _T("ZELK settings read")},     {DEVICE_ZELK_C, _T("ZELK settings read")},
+                     {DEVICE_VQ3170B, _T("VQ3170B settings read")}};
+        for (const auto& c : kRead)
+            if (c.type == type)
+                return c.text;
+        return _T("Device settings read");
+    }
+    case 13:
+        SetBusy(TRUE);
+        return _T("New Device Detected");
+    case 16:
+        SetBusy(TRUE);
+        if (detail < 9999)
+            return _T("Reading Memory...");
+        if (m_pLogger->m_bRestartLogging) {
+            m_pLogger->m_CurrentRecord.m_RecordCount = 0;
+            m_pLogger->m_CurrentRecord.m_RecordCountText = _T("0");
+        }
+        return _T("Reading Memory Completed");
+    case 19:
+        if (detail < 2)
+            text.Format(_T("%d Read retries"), detail);
+        else
+            text = _T("Try \"Slower Transfer\" in Options->Advanced");
+        m_staticHint.SetTextColor(kHintRed);
+        m_staticHint.SetWindowText(text);
+        return text;
+    case 20:
+        m_staticHint.SetWindowText(_T("Reducing bandwidth"));
+        return _T("Reducing bandwidth");
+    default:
+        return _T("X");
+    }
+}
+
+LRESULT CDlgTabStatus::OnLoggerNotify(WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pLogger)
+        return 0;
+    const int code = (int)wParam;
+    const int detail = (int)lParam;
+    const CString text = StatusLineText(code, detail);
+    m_staticDevice.SetWindowText(text);
+    UpdateData(FALSE);
+    if (code == 38)
+        AfxMessageBox(_T("Invalid VW Sensor Type.\r\nPlease set correct VW Sensor Type in Sensors tab"),
+                      MB_ICONEXCLAMATION);
+    m_nConnectDots = (code == 4 && m_nConnectDots < kMaxDots) ? m_nConnectDots + 1 : 0;
+    m_nReadDots = (code == 8 && m_nReadDots < kMaxDots) ? m_nReadDots + 1 : 0;
+    RefreshFields(!m_pLogger->m_CurrentRecord.m_SettingsValid);
+    return 0;
+}
+
+// ---- Buttons ------------------------------------------------------------------------------------------------------
+
+void CDlgTabStatus::NotCurrentNotice()
+{
+    m_msgBox.Show(3, m_pLogger->m_Serial.m_bConnected ? kBusyText : kNotConnectedText);
+}
+
+void CDlgTabStatus::OnCollectData()
+{
+    if (!m_pLogger)
+        return;
+    m_pLogger->m_bCancel = FALSE;
+    if (!m_pLogger->m_CurrentRecord.m_SettingsValid) {
+        NotCurrentNotice();
+        return;
+    }
+    HCURSOR hOld = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    m_pLogger->PostRequest(REQUEST_COLLECT_DATA);
+    SetCursor(hOld);
+}
+
+void CDlgTabStatus::OnViewData()
+{
+    CDlgFileView dlg;
+    dlg.DoModal();
+}
+
+void CDlgTabStatus::OnGraph()
+{
+    if (!m_pLogger)
+        return;
+    if (!m_pLogger->m_CurrentRecord.m_SettingsValid) {
+        NotCurrentNotice();
+        return;
+    }
+    m_record = m_pLogger->m_CurrentRecord;
+#ifdef MORVANE_HAS_GRAPH_DIALOG
+    CDlgGraphZELK dlg;
+    dlg.m_pLogger = m_pLogger;
+    dlg.m_pRecord = &m_record;
+    if (dlg.DoModal() == IDOK)
+        m_pLogger->PostCustomRequest(&m_record, 0x800);
+#endif
+}
+
+// "No Alarm", "Error" or the date and time of the record's alarm (seconds since 2000-01-01).
+CString CDlgTabStatus::AlarmText() const
+{
+    const int seconds = (int)m_record.m_ZelkSettings.m_Extra3;
+    if (seconds == 0)
+        return _T("No Alarm");
+    if (seconds < 0)
+        return _T("Error");
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    persist::SecondsToDateTime2000(seconds, &y, &mo, &d, &h, &mi, &s);
+    CString text;
+    text.Format(_T("%.4d/%.2d/%.2d %.2d:%.2d:%.2d"), y, mo, d, h, mi, s);
+    return text;
+}
+
+// The units of the first sensor read from the logger: "V" without conversion, "EU" without unit conversion, else the
+// name of its output unit.
+CString CDlgTabStatus::UnitsText() const
+{
+    if (m_pLogger->m_CurrentSensors.GetSize() == 0)
+        return _T("V");
+    const CCalibrationRecord& cal = m_pLogger->m_CurrentSensors.GetAt(0)->m_Calibration;
+    if (!cal.EnableEng)
+        return _T("V");
+    if (!cal.EnableUnits)
+        return _T("EU");
+    CString quantity, input, output;
+    m_pLogger->SensorUnitNames(cal, quantity, input, output);
+    return output;
+}
+
+void CDlgTabStatus::OnAlarm()
+{
+    if (!m_pLogger)
+        return;
+    if (!m_pLogger->m_CurrentRecord.m_SettingsValid) {
+        NotCurrentNotice();
+        return;
+    }
+    m_record = m_pLogger->m_CurrentRecord;
+    CDlgAlarmsZELK dlg;
+    dlg.m_pRecord = &m_record;
+    dlg.m_strAlarmStatus = AlarmText();
+    dlg.m_strUnits = UnitsText();
+    if (dlg.DoModal() == IDOK)
+        m_pLogger->PostCustomRequest(&m_record, 0x10000);
+}
+
+void CDlgTabStatus::OnVQLink()
+{
+    CDlgRemoteXbee dlg;
+    dlg.m_pLogger = m_pLogger;
+    dlg.m_pRecord = &m_record;
+    dlg.DoModal();
+}
+
+void CDlgTabStatus::OnAbout()
+{
+    AfxMessageBox(_T("ZI Veroza Ravi\nVer 2.67  Feb 07, 2019\nQOR Instruments\nField software for QOR data loggers\n")
+                  _T("www.qor-instruments.com"),
+                  MB_ICONINFORMATION);
+}

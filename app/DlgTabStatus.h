@@ -1,0 +1,147 @@
+#pragma once
+// CDlgTabStatus: tab 0 of the main dialog, always present and never disabled. The user chooses how the handheld
+// reaches the logger (RS-232 cable, USB cable, the radio hub), connects, and sees the logger's identity, sampling
+// state, clock, estimated fill time, battery and record count, with a status line and a BUSY/READY indicator (from
+// the worker's notices, WM_LOGGER_NOTIFY, which come to this page) and two lamps and a hint line (set by the main
+// dialog's dispatcher). Its buttons start a download (Collect Data), open the data-file viewer (View Data) and, for
+// some families, the graph and alarm settings and the remote-logger list behind a hub.
+//
+// Threads: the user-interface thread only. The worker writes the CLogger fields that timer 6 reads every 100 ms;
+// CLoggerRecord::m_SettingsValid says whether the status fields are current.
+
+#include "platform/Controls.h"
+#include "platform/Time.h"
+
+#include "app/ColorStatic.h"
+#include "app/FontHolder.h"
+#include "app/IconButton.h"
+#include "app/LoggerTabPage.h"
+#include "app/TimedMessageBoxDlg.h"
+#include "model/LoggerMemberRecords.h"
+#include "model/LoggerRecord.h"
+
+class CDlgTabStatus : public CLoggerTabPage {
+    DECLARE_DYNAMIC(CDlgTabStatus)
+public:
+    enum { IDD = 154 };
+    enum {
+        IDC_DEVICE_COMBO = 1000,
+        IDC_BATTERY = 1001,
+        IDC_LAMP_PORT = 1002,
+        IDC_LAMP_STATUS = 1003,
+        IDC_HINT = 1004,
+        IDC_LOGGER = 1008,
+        IDC_SAMPLING = 1009,
+        IDC_COLLECT = 1011,
+        IDC_STATUS_LINE = 1035,
+        IDC_VIEW = 1048,
+        IDC_CONNECT = 1074,
+        IDC_ABOUT_ICON = 1077,
+        IDC_GRAPH = 1084,
+        IDC_ALARM = 1085,
+        IDC_BUSY = 1122,
+        IDC_REC_NUM = 1124,
+        IDC_REC_LABEL = 1125,
+        IDC_VQLINK = 1438,
+    };
+    // The device combo's entries, in order.
+    enum { kSelectNone = 0, kSelectRS232 = 1, kSelectUSB = 2, kSelectRemote = 3 };
+    enum { kTimerId = 6, kTimerPeriod = 100 }; ///< ms
+    static constexpr COLORREF kBusyPink = 0xB4B4FF;
+    static constexpr COLORREF kReadyGreen = 0xB4FFB4;
+    static constexpr COLORREF kWhite = 0xFFFFFF;
+    static constexpr COLORREF kBatteryLow = 0xB4B4FF;
+    static constexpr COLORREF kBatteryWarning = 0xB3FFFF;
+    static constexpr COLORREF kHintRed = 0x0000FF;
+
+    CDlgTabStatus();
+    ~CDlgTabStatus() override;
+
+    // Runs the 100 ms timer's work at once (the dispatcher after a completed memory read).
+    void RefreshNow() { OnTimer(kTimerId); }
+    // The Connect button and a new choice in the device combo.
+    void OnConnect();
+    // The stored DeviceID as the page starts with it: below 6 or not one of the listed types gives 0.
+    static DWORD ValidDeviceId(DWORD id);
+    // The combo entry (kSelect...) a device type selects.
+    static int SelectionForDevice(DWORD id);
+
+    // ---- The sampling lines (pure; the tests use them) ----------------------------------------------------------
+    // "%H Hour  %M Min  %S Sec" of a schedule entry; 0 h 0 min 0 s is a day.
+    static CString IntervalText(const CIntervalEntry& entry);
+    // year/month/day, two spaces, hour:minute:second.
+    static CString DateTimeText(const CTime& t);
+    // The estimated time the memory is full: a date (one space before the time), ">10 Years", ">30 Years" or "---".
+    // schedule: the 16 entries as read; start: the logging start time.
+    static CString FillTimeText(int deviceType, const CLoggerRecordFields& rec, const CIntervalEntry* schedule,
+                                const CTime& start);
+    // The six sampling lines for the record at the handheld's time `now`.
+    static CString SamplingText(int deviceType, const CLoggerRecordFields& rec, const CIntervalEntry* schedule,
+                                const CTime& now);
+
+    // Controls the main dialog's dispatcher sets.
+    CColorStatic m_lampPort;
+    CColorStatic m_lampStatus;
+    CColorStatic m_staticHint;
+    CIconButton m_btnVQLink;
+
+    // Other controls.
+    CStatic m_staticDevice; ///< 1035, the status line
+    CStatic m_staticLogger; ///< 1008
+    CColorStatic m_staticBattery;
+    CStatic m_staticSampling; ///< 1009
+    CIconButton m_btnGraph;
+    CIconButton m_btnAlarm;
+    CStatic m_staticRecLabel;
+    CStatic m_staticRecNum;
+    CIconButton m_btnCollect;
+    CIconButton m_btnView;
+    CComboBox m_comboDevice;
+    CIconButton m_btnConnect;
+    CColorStatic m_staticBusy;
+
+    BOOL m_bBusy = TRUE;
+    int m_nConnectDots = 0;
+    int m_nReadDots = 0;
+    int m_nBusyBlink = 0;
+    int m_nBatteryBlink = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg LRESULT OnLoggerNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnAbout();
+    afx_msg void OnCollectData();
+    afx_msg void OnViewData();
+    afx_msg void OnGraph();
+    afx_msg void OnAlarm();
+    afx_msg void OnVQLink();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Prepares the port from the combo's choice (steps 2 and 3 of Connect); FALSE when no connection may be asked
+    // for. bStartUp: the start-up form of the USB failure text.
+    BOOL PreparePort(BOOL bStartUp);
+    void RefreshFields(BOOL bNoData);
+    void SetBusy(BOOL bBusy);
+    void SetIfChanged(CWnd& wnd, CString& shown, const CString& text);
+    void EndMonitoring(BOOL bPause);
+    // The 3-second notice of the buttons that need the logger's status.
+    void NotCurrentNotice();
+    CString StatusLineText(int code, int detail);
+    CString AlarmText() const;
+    CString UnitsText() const;
+
+    CString m_strLogStart, m_strFillTime, m_strCurrentTime, m_strInterval, m_strIntervalMode, m_strSamplingStatus;
+    CTime m_timeNow;
+    CFontHolder m_font10{_T("Arial"), 10};
+    CFontHolder m_font12{_T("Arial"), 12};
+    CString m_strLoggerShown, m_strSamplingShown, m_strBatteryShown;
+    CTimedMessageBoxDlg m_msgBox;
+    CLoggerRecord m_record; ///< working copy for the Graph, Alarm and VQLink dialogs
+};

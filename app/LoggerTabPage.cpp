@@ -1,0 +1,3 @@
+#include "app/LoggerTabPage.h"
+
+IMPLEMENT_DYNAMIC(CLoggerTabPage, CDialog)

@@ -1,0 +1,17 @@
+#pragma once
+// A request to end the program from outside (SIGTERM, SIGINT: a terminal's Ctrl-C, a service manager) handed to the
+// program as a window message, so it ends the way its own exit path does instead of being killed half-way.
+//
+// Threads: any thread may install; the message is posted (PostMessage) from a watcher thread of the platform.
+
+#include "platform/Messages.h"
+
+namespace platform {
+
+// From now on the first SIGTERM or SIGINT posts `message` (wParam 0, lParam the signal number) to hWnd; a second one
+// ends the process at once with the system's default action (an exit that hangs can still be interrupted). A later
+// call replaces the target; a null target (the window does not exist yet) keeps a signal that comes meanwhile until
+// a target is given. FALSE when the handlers could not be installed.
+BOOL PostOnTerminationSignal(HWND hWnd, UINT message);
+
+} // namespace platform

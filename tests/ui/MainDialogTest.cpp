@@ -1,0 +1,387 @@
+// The main dialog: the two tabs after start-up, the page sets per family, tab locking, and the dispatcher as a table
+// of status codes and details to what the user sees (lamps, hint, boxes, the progress window, the download question).
+
+#include "ShellTestSupport.h"
+
+using namespace shell_test;
+
+namespace {
+
+class MainDialogTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CreateMain();
+        platform::test::ClearMessageBoxes();
+    }
+    CDlgTabStatus& StatusPage() { return *m_main->StatusPage(); }
+    CString Hint() { return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_HINT); }
+    std::vector<CString> Caps(std::initializer_list<const wchar_t*> l)
+    {
+        std::vector<CString> v;
+        for (auto s : l)
+            v.emplace_back(s);
+        return v;
+    }
+};
+
+TEST_F(MainDialogTest, StartUp_StatusAndExitEnabled_OtherPagesHidden)
+{
+    EXPECT_EQ(TabCaptions(), Caps({L"Status", L"Exit"}));
+    EXPECT_TRUE(m_main->TabCtrl().IsTabEnabled(0));
+    EXPECT_TRUE(m_main->TabCtrl().IsTabEnabled(1));
+    ASSERT_EQ(m_main->PageCount(), 19);
+    int hidden = 0;
+    for (int i = 0; i < 19; ++i) {
+        ASSERT_NE(m_main->Page(i), nullptr);
+        ASSERT_NE(m_main->Page(i)->GetSafeHwnd(), nullptr);
+        hidden += m_main->Page(i)->IsWindowVisible() ? 0 : 1;
+    }
+    EXPECT_EQ(hidden, 18); // all but the Status page; the Exit page is a hidden tab
+    EXPECT_TRUE(m_main->IsResultBoxArmed());
+}
+
+TEST_F(MainDialogTest, PageSets_PerFamily)
+{
+    CLoggerRecord& rec = m_main->Logger().m_CurrentRecord;
+    struct Case {
+        int code;
+        int type;
+        float firmware;
+        BOOL loadCell, pick, skinny;
+        std::vector<CString> tabs;
+    } cases[] = {
+        {47, DEVICE_VQ3520B, 3.2f, 0, 0, 0, Caps({L"Status", L"Monitor", L"Logging", L"Sensors", L"Exit"})},
+        {48, DEVICE_VQ3460, 3.2f, 0, 1, 0, Caps({L"Status", L"Mon Pick", L"Logging", L"Sensors", L"Exit"})},
+        {48, DEVICE_VQ3460, 3.2f, 1, 1, 0, Caps({L"Status", L"Mon LC", L"Logging", L"Sensors", L"Exit"})},
+        {54, DEVICE_VQ3690, 3.49f, 0, 0, 0, Caps({L"Status", L"Monitor", L"Logging", L"VQBus", L"Exit"})},
+        {55, DEVICE_VQ3810, 3.2f, 0, 0, 0, Caps({L"Status", L"Monitor", L"Logging", L"Exit"})},
+        {55, DEVICE_VQ3810, 3.2f, 0, 0, 1, Caps({L"Status", L"Monitor", L"Logging", L"VWT", L"IPI", L"Exit"})},
+        {46, DEVICE_VQ3520, 3.2f, 0, 0, 0, Caps({L"Status", L"Exit"})},
+        {60, DEVICE_REMOTE, 3.2f, 0, 0, 0, Caps({L"Status", L"Exit"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " type " << c.type);
+        m_main->Logger().m_Serial.m_nDeviceType = c.type;
+        rec.Firmware = c.firmware;
+        rec.m_bLoadCellShown = c.loadCell;
+        rec.m_HasSkinnyIni = c.skinny;
+        m_app->m_settings.MonitorPick = c.pick;
+        Status(c.code, 0);
+        EXPECT_EQ(TabCaptions(), c.tabs);
+        for (int i = 0; i < (int)c.tabs.size(); ++i)
+            EXPECT_TRUE(m_main->TabCtrl().IsTabEnabled(i));
+    }
+}
+
+TEST_F(MainDialogTest, PageSet54_FirmwareChoosesBusOrModbusPage)
+{
+    m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3690;
+    m_main->Logger().m_CurrentRecord.Firmware = 3.49f;
+    Status(54, 0);
+    CWnd* busPage = m_main->TabCtrl().GetTabPage(3);
+    m_main->Logger().m_CurrentRecord.Firmware = 3.5f;
+    Status(54, 0);
+    CWnd* modbusPage = m_main->TabCtrl().GetTabPage(3);
+    ASSERT_NE(busPage, nullptr);
+    ASSERT_NE(modbusPage, nullptr);
+    EXPECT_NE(busPage, modbusPage);
+    EXPECT_EQ(m_main->Page(15), busPage);    // CDlgTabSensorsVQBus
+    EXPECT_EQ(m_main->Page(16), modbusPage); // CDlgTabSensorsMODBus
+}
+
+TEST_F(MainDialogTest, Lock_BusLoggerKeepsTabThree)
+{
+    m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3690;
+    Status(54, 0);
+    Status(8, 400); // settings read: unlocked and ready
+    ASSERT_TRUE(m_main->Logger().m_CurrentRecord.m_bLoggerReady);
+    Status(1, 1);
+    CLockableTabCtrl& tab = m_main->TabCtrl();
+    EXPECT_TRUE(tab.IsTabEnabled(0));
+    EXPECT_FALSE(tab.IsTabEnabled(1));
+    EXPECT_FALSE(tab.IsTabEnabled(2));
+    EXPECT_TRUE(tab.IsTabEnabled(3));
+    EXPECT_FALSE(m_main->Logger().m_CurrentRecord.m_bLoggerReady);
+    // Another family: tab 3 is locked as well; a second settings read while ready changes no flag.
+    m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3520B;
+    Status(47, 0);
+    Status(8, 400);
+    Status(1, 1);
+    EXPECT_FALSE(tab.IsTabEnabled(3));
+    Status(8, 300);
+    EXPECT_TRUE(tab.IsTabEnabled(3));
+    tab.EnableTab(2, FALSE);
+    Status(8, 400);
+    EXPECT_FALSE(tab.IsTabEnabled(2));
+}
+
+TEST_F(MainDialogTest, Dispatcher_LampsAndHints)
+{
+    const COLORREF red = CDlgMain::kLampRed, green = CDlgMain::kLampGreen, yellow = CDlgMain::kLampYellow;
+    const COLORREF keep = CLR_INVALID;
+    struct Case {
+        int code, detail;
+        COLORREF port, status;
+        const wchar_t* hint; ///< null: not looked at
+        COLORREF hintColor;
+    } cases[] = {
+        {1, 1, red, red, L"", keep},
+        {3, 0, yellow, red, L"", keep},
+        {4, 1, green, red, L"", keep},
+        {5, 1, yellow, yellow, L"Check cable,port,battery", CDlgMain::kHintRed},
+        {5, 2, yellow, yellow, L"Check cable, port number", CDlgMain::kHintRed},
+        {5, 3, yellow, yellow, L"Check antenna, logger battery", CDlgMain::kHintRed},
+        {7, 1, green, green, L"", keep},
+        {8, 300, green, green, L"Cached state loaded.", CDlgMain::kHintNavy},
+        {8, 5, green, yellow, L"", keep},
+        {10, 0, keep, red, nullptr, keep},
+        {12, 0, keep, red, L"Check cable,battery", keep},
+        {12, 1, keep, yellow, L"", keep},
+        {16, 100, keep, yellow, nullptr, keep},
+        {16, 10000, keep, green, nullptr, keep},
+        {19, 1, keep, keep, L"1 Read retries", CDlgMain::kHintRed},
+        {19, 2, keep, keep, L"Try \"Slower USB Speed\" in Adv. Options", CDlgMain::kHintRed},
+        {20, 0, keep, keep, L"Reducing bandwidth", CDlgMain::kHintRed},
+        {21, 1, keep, yellow, nullptr, keep},
+        {21, 100, keep, green, nullptr, keep},
+        {21, 7, keep, red, nullptr, keep},
+        {62, 0, keep, keep, L"Invalid VQLink module.", CDlgMain::kHintRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " detail " << c.detail);
+        Status(c.code, c.detail);
+        if (c.port != keep) {
+            EXPECT_EQ(StatusPage().m_lampPort.GetBkColor(), c.port);
+        }
+        if (c.status != keep) {
+            EXPECT_EQ(StatusPage().m_lampStatus.GetBkColor(), c.status);
+        }
+        if (c.hint) {
+            EXPECT_EQ(Hint(), CString(c.hint));
+        }
+        if (c.hintColor != keep) {
+            EXPECT_EQ(StatusPage().m_staticHint.GetTextColor(), c.hintColor);
+        }
+    }
+    EXPECT_TRUE(platform::test::MessageBoxes().empty());
+}
+
+TEST_F(MainDialogTest, Dispatcher_CodesWithoutEffect_ChangeNothing)
+{
+    Status(7, 1);
+    const auto tabs = TabCaptions();
+    for (int code : {0, 2, 6, 9, 11, 14, 15, 18, 22, 28, 34, 35, 37, 38, 40, 44, 57, 59, 61, 67, 70}) {
+        Status(code, 1);
+        EXPECT_EQ(StatusPage().m_lampPort.GetBkColor(), CDlgMain::kLampGreen) << code;
+        EXPECT_EQ(StatusPage().m_lampStatus.GetBkColor(), CDlgMain::kLampGreen) << code;
+        EXPECT_EQ(TabCaptions(), tabs) << code;
+    }
+    EXPECT_TRUE(platform::test::MessageBoxes().empty());
+}
+
+TEST_F(MainDialogTest, RepeatCounter_HintFromTheSeventhReport_ConnectionResets)
+{
+    for (int i = 0; i < 6; ++i) {
+        Status(1, 1);
+        EXPECT_EQ(Hint(), CString()) << i;
+    }
+    Status(1, 1);
+    EXPECT_EQ(Hint(), CString(L"Check cable, port number"));
+    EXPECT_EQ(StatusPage().m_staticHint.GetTextColor(), CDlgMain::kHintRed);
+    Status(7, 1);
+    EXPECT_EQ(m_main->RetryCount(0), 0);
+    Status(1, 1);
+    EXPECT_EQ(Hint(), CString());
+    EXPECT_EQ(m_main->RetryCount(0), 1);
+}
+
+TEST_F(MainDialogTest, ResultNotice_OneShotUntilArmedAgain)
+{
+    Status(8, 200);
+    Status(30, 9);
+    Status(30, 9);
+    auto boxes = platform::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"No Data in Memory."));
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, (UINT)MB_ICONEXCLAMATION);
+    Status(1, 0);
+    Status(30, 99);
+    Status(3, 0);
+    Status(30, 20);
+    boxes = platform::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].text, CString(L"Unknown Error."));
+    EXPECT_EQ(boxes[2].text,
+              CString(L"Memory Dump successful! Memory dump data saved in folder:\n\\My Documents\\Morvane"));
+}
+
+TEST_F(MainDialogTest, ProgressWindow_TasksStepsAndClose)
+{
+    Status(31, 0x4);
+    CProgressTaskDlg* p = m_main->ProgressDlg();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetTaskCount(), 2);
+    EXPECT_EQ(m_main->m_arrProgressTasks[0], CString(L"Collecting memory parameters..."));
+    EXPECT_EQ(m_main->m_arrProgressTasks[1], CString(L"Downloading recorded data..."));
+    EXPECT_FALSE(m_main->IsWindowEnabled()); // the progress window holds the main window
+    Status(32, 100);
+    EXPECT_EQ(p->GetCurrentTask(), 1);
+    EXPECT_EQ(m_main->m_nProgressPos, 1);
+    Status(31, 0x20000); // ignored while one is open
+    EXPECT_EQ(m_main->ProgressDlg(), p);
+    EXPECT_EQ(p->GetTaskCount(), 2);
+    Status(33, 0);
+    EXPECT_EQ(m_main->ProgressDlg(), nullptr);
+    EXPECT_TRUE(m_main->IsWindowEnabled());
+    platform::test::Run(100); // timer 7 notices and stops
+
+    m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3170;
+    Status(31, 0x20000);
+    ASSERT_NE(m_main->ProgressDlg(), nullptr);
+    EXPECT_EQ(m_main->ProgressDlg()->GetTaskCount(), 4);
+    Status(33, 0);
+    m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3520;
+    Status(31, 0x20000);
+    ASSERT_NE(m_main->ProgressDlg(), nullptr);
+    EXPECT_EQ(m_main->ProgressDlg()->GetTaskCount(), 2);
+    Status(8, 400); // SetupPagesForLogger closes it
+    EXPECT_EQ(m_main->ProgressDlg(), nullptr);
+}
+
+// A code 33 that arrives while the window's SetPos pumps messages closes it only after SetPos has returned.
+TEST_F(MainDialogTest, ProgressWindow_ClosedByANestedCodeOnlyAfterItsPumpReturns)
+{
+    Status(31, 0x200);
+    ASSERT_NE(m_main->ProgressDlg(), nullptr);
+    PostMessage(m_main->GetSafeHwnd(), WM_LOGGER_STATUS, 33, 0);
+    PostMessage(m_main->GetSafeHwnd(), WM_LOGGER_STATUS, 32, 70);
+    Status(32, 40); // its pump dispatches 33 (and another step) nested
+    EXPECT_EQ(m_main->ProgressDlg(), nullptr);
+    EXPECT_EQ(m_main->m_nProgressTask, 0);
+    platform::test::Run(200);
+    EXPECT_TRUE(m_main->IsWindowEnabled());
+}
+
+TEST_F(MainDialogTest, Cancel_SetsTheLoggersFlagAndClosesTheWindow)
+{
+    Status(31, 0x4);
+    ASSERT_NE(m_main->ProgressDlg(), nullptr);
+    m_main->Logger().m_bCancel = 0;
+    ASSERT_TRUE(platform::test::Click(m_main->ProgressDlg(), IDCANCEL));
+    platform::test::Run(100);
+    EXPECT_EQ(m_main->ProgressDlg(), nullptr);
+    EXPECT_EQ(m_main->Logger().m_bCancel.load(), 1);
+}
+
+TEST_F(MainDialogTest, MonitorReading_TurnsTheActivityLampsGreen)
+{
+    EXPECT_EQ(Status(36, 3), 0);
+}
+
+TEST_F(MainDialogTest, Connected_RemembersTheLoggerInTheSettings)
+{
+    struct Case {
+        int type;
+        DWORD deviceId, usb;
+    } cases[] = {{DEVICE_VQ3170, 8, 0}, {DEVICE_VQ3520B, 15, 1}, {DEVICE_REMOTE, 20, 1}};
+    for (const Case& c : cases) {
+        m_app->m_settings.DeviceID = 0;
+        m_main->Logger().m_Serial.m_nDeviceType = c.type;
+        Status(7, 1);
+        EXPECT_EQ(m_app->m_settings.DeviceID, c.deviceId);
+        EXPECT_EQ(m_app->m_settings.useUSBPort, c.usb);
+        EXPECT_TRUE(m_main->Logger().m_CurrentRecord.m_bFreshConnect);
+    }
+    EXPECT_TRUE(StatusPage().m_btnVQLink.IsWindowVisible());
+    m_app->m_settings.DeviceID = 3;
+    m_main->Logger().m_Serial.m_nDeviceType = DEVICE_JEX5930;
+    Status(7, 1);
+    EXPECT_EQ(m_app->m_settings.DeviceID, 3u);
+}
+
+// ---- The question after a download -------------------------------------------------------------------------------
+
+class DownloadQuestionTest : public MainDialogTest {
+protected:
+    // Runs code 17 with the question answered by `answer` inside its modal loop; returns the message shown.
+    CString Download(const std::function<void(CWnd*)>& answer)
+    {
+        CString shown;
+        platform::test::OnNextModal([&](CWnd* dlg) {
+            shown = platform::test::Text(dlg, CDlgDataDownlMsg::IDC_MESSAGE);
+            answer(dlg);
+        });
+        Status(17, 0);
+        return shown;
+    }
+    bool RestartStarted() const
+    {
+        // The restart opens its progress window with the one task "Restarting Logger..." (the EEPROM write then
+        // fails here: no logger, so the window stays until Cancel).
+        return m_main->ProgressDlg() != nullptr && m_main->m_arrProgressTasks.GetSize() == 1 &&
+               m_main->m_arrProgressTasks[0] == CString(L"Restarting Logger...");
+    }
+};
+
+TEST_F(DownloadQuestionTest, EscapeKeepsTheData)
+{
+    m_app->m_settings.AutoBackup = 0;
+    const CString text = Download([](CWnd*) { platform::test::PressKey(VK_ESCAPE); });
+    EXPECT_EQ(text, CString(L"Data downloaded successfully.\nDo you want to append new data or overwrite existing "
+                            L"data records?"));
+    EXPECT_FALSE(RestartStarted());
+}
+
+TEST_F(DownloadQuestionTest, CloseBoxKeepsTheData)
+{
+    m_app->m_settings.AutoBackup = 0;
+    Download([](CWnd* dlg) { dlg->SendMessage(WM_CLOSE); });
+    EXPECT_FALSE(RestartStarted());
+}
+
+TEST_F(DownloadQuestionTest, AppendKeepsTheData)
+{
+    m_app->m_settings.AutoBackup = 0;
+    Download([](CWnd* dlg) { EXPECT_TRUE(platform::test::Click(dlg, CDlgDataDownlMsg::IDC_APPEND)); });
+    EXPECT_FALSE(RestartStarted());
+}
+
+TEST_F(DownloadQuestionTest, OverwriteRestartsTheLogger)
+{
+    m_app->m_settings.AutoBackup = 0;
+    m_main->Logger().m_Serial.m_nDeviceType = DEVICE_ZELK_C;
+    const CString text =
+        Download([](CWnd* dlg) { EXPECT_TRUE(platform::test::Click(dlg, CDlgDataDownlMsg::IDC_OVERWRITE)); });
+    EXPECT_EQ(text, CString(L"Data downloaded successfully.\nDo you want to append new data or overwrite existing "
+                            L"data records and graph display?"));
+    EXPECT_TRUE(RestartStarted());
+}
+
+TEST_F(DownloadQuestionTest, RadioHubLink_OnlyOverwriteOffered)
+{
+    m_app->m_settings.AutoBackup = 0;
+    CRadioNetworkRecord& radio = m_main->Logger().m_CurrentRecord.m_Radio;
+    radio.xBeeCapable = radio.xBeeEnabled = radio.xBeeModuleDetected = 1;
+    bool appendVisible = true;
+    const CString text = Download([&](CWnd* dlg) {
+        appendVisible = platform::test::Control(dlg, CDlgDataDownlMsg::IDC_APPEND)->IsWindowVisible() != FALSE;
+        Picture(dlg, "download_question_overwrite_only");
+        platform::test::PressKey(VK_RETURN); // Enter is Overwrite, the only button
+    });
+    EXPECT_EQ(text, CString(L"Data downloaded successfully."));
+    EXPECT_FALSE(appendVisible);
+    EXPECT_TRUE(RestartStarted());
+}
+
+TEST_F(DownloadQuestionTest, Picture)
+{
+    m_app->m_settings.AutoBackup = 0;
+    Download([](CWnd* dlg) {
+        Picture(dlg, "download_question");
+        platform::test::PressKey(VK_ESCAPE);
+    });
+}
+
+} // namespace

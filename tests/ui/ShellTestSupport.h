@@ -1,0 +1,113 @@
+#pragma once
+// What the shell's tests share: a temporary device root, the application object, the test driver on the virtual clock,
+// and the main dialog made without its worker (the dispatcher is driven by calling it as the worker's messages would).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Resources.h"
+#include "platform/Shell.h"
+#include "platform/TestDriver.h"
+
+#include "app/DlgMain.h"
+#include "app/DlgTabExit.h"
+#include "app/DlgTabStatus.h"
+#include "app/MainApp.h"
+
+namespace shell_test {
+
+inline std::string MakeTempRoot()
+{
+    char tmpl[] = "/tmp/morvane-ui-XXXXXX";
+    const char* p = mkdtemp(tmpl);
+    return p ? p : "";
+}
+
+// A fresh device root and application object per test, the driver on the virtual clock.
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = MakeTempRoot();
+        ASSERT_FALSE(m_root.empty());
+        platform::SetDeviceRootForTest(m_root);
+        platform::test::Install();
+        platform::test::UseVirtualClock();
+        platform::SetScreenSize(480, 640);
+        m_app = std::make_unique<CMainApp>();
+        m_app->m_settings.SetStartupValues();
+        m_app->m_settings.FillEmptyFolders();
+        persist::SetActiveSettings(&m_app->m_settings);
+    }
+    void TearDown() override
+    {
+        DestroyMain();
+        if (m_app && m_app->m_hResourceLib) {
+            AfxSetResourceHandle(AfxGetInstanceHandle());
+            FreeLibrary(m_app->m_hResourceLib);
+            m_app->m_hResourceLib = nullptr;
+        }
+        AfxSetResourceHandle(AfxGetInstanceHandle());
+        m_app.reset();
+        platform::test::Run(0);
+        platform::test::Uninstall();
+        platform::SetDeviceRootForTest("");
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+    // The main dialog, modeless and shown, as the program's main window; its worker is not started (the mailbox
+    // accepts requests that nobody takes).
+    CDlgMain* CreateMain()
+    {
+        m_main = std::make_unique<CDlgMain>(nullptr);
+        m_main->Logger().m_bWorkerRunning = TRUE;
+        m_app->m_pMainWnd = m_main.get();
+        EXPECT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
+        m_main->ShowWindow(SW_SHOW);
+        platform::test::Run(0);
+        return m_main.get();
+    }
+    void DestroyMain()
+    {
+        if (!m_main)
+            return;
+        if (m_main->GetSafeHwnd())
+            m_main->DestroyWindow();
+        m_app->m_pMainWnd = nullptr;
+        m_main.reset();
+    }
+    LRESULT Status(int code, int detail) { return m_main->OnLoggerStatus((WPARAM)code, (LPARAM)detail); }
+    std::vector<CString> TabCaptions()
+    {
+        std::vector<CString> out;
+        CLockableTabCtrl& tab = m_main->TabCtrl();
+        for (int i = 0; i < tab.GetItemCount(); ++i) {
+            TCHAR buf[64] = {};
+            TCITEM item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = buf;
+            item.cchTextMax = 63;
+            tab.GetItem(i, &item);
+            out.emplace_back(buf);
+        }
+        return out;
+    }
+    static void Picture(CWnd* pWnd, const char* name)
+    {
+        const std::string file = std::string(name) + ".png";
+        EXPECT_TRUE(platform::test::GrabPngToFile(pWnd, std::wstring(file.begin(), file.end()).c_str()));
+    }
+
+    std::string m_root;
+    std::unique_ptr<CMainApp> m_app;
+    std::unique_ptr<CDlgMain> m_main;
+};
+
+} // namespace shell_test

@@ -1,0 +1,276 @@
+// The Status tab (the sampling lines and fill time, the device choice, the notices' status line and BUSY/READY) and
+// the Exit tab (what it saves, how it ends), with pictures of the Status tab on both screens.
+
+#include "ShellTestSupport.h"
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+#include "platform/Registry.h"
+
+using namespace shell_test;
+
+namespace {
+
+CIntervalEntry Entry(int h, int m, int s, DWORD count)
+{
+    CIntervalEntry e;
+    e.IntervalStructH = (signed char)h;
+    e.IntervalStructM = (signed char)m;
+    e.IntervalStructS = (signed char)s;
+    e.IntervalStructIter = count;
+    return e;
+}
+
+TEST(StatusTabLines, IntervalText)
+{
+    EXPECT_EQ(CDlgTabStatus::IntervalText(Entry(1, 5, 0, 0)), CString(L"01 Hour  05 Min  00 Sec"));
+    EXPECT_EQ(CDlgTabStatus::IntervalText(Entry(0, 0, 0, 0)), CString(L"24 Hour  00 Min  00 Sec"));
+}
+
+TEST(StatusTabLines, FillTime_Cases)
+{
+    CLoggerRecordFields rec;
+    rec.FlashPageNum = 1001;
+    rec.m_nMemoryStartPage = 1;
+    rec.RecordsPerPage = 1; // capacity 1000 records
+    const CTime start(2019, 1, 1, 0, 0, 0);
+    CIntervalEntry table[INTERVAL_TABLE_SIZE];
+    table[0] = Entry(1, 0, 0, 0);
+    EXPECT_EQ(CDlgTabStatus::FillTimeText(DEVICE_VQ3520B, rec, table, start), CString(L"2019/02/11 16:00:00"));
+
+    table[0] = Entry(0, 0, 0, 0); // a day, until the memory is full
+    rec.FlashPageNum = 3651 + 1;
+    EXPECT_EQ(CDlgTabStatus::FillTimeText(DEVICE_VQ3520B, rec, table, start), CString(L">10 Years"));
+    rec.FlashPageNum = 3650 + 1;
+    const CTime expected = start + CTimeSpan(3650, 0, 0, 0);
+    CString text;
+    text.Format(L"%.4d/%.2d/%.2d %.2d:%.2d:%.2d", expected.GetYear(), expected.GetMonth(), expected.GetDay(),
+                expected.GetHour(), expected.GetMinute(), expected.GetSecond());
+    EXPECT_EQ(CDlgTabStatus::FillTimeText(DEVICE_VQ3520B, rec, table, start), text);
+
+    table[0] = Entry(0, 0, 1, 0); // one second: 10 million records take longer than 30 years? no: 115 days
+    rec.FlashPageNum = 2000000000;
+    EXPECT_EQ(CDlgTabStatus::FillTimeText(DEVICE_VQ3520B, rec, table, start), CString(L">30 Years"));
+    EXPECT_EQ(CDlgTabStatus::FillTimeText(DEVICE_JEX5930, rec, table, start), CString(L"---"));
+
+    // A full table of counted entries: the last one runs on (the table has no entry after it).
+    for (CIntervalEntry& e : table)
+        e = Entry(0, 1, 0, 10);
+    rec.FlashPageNum = 161;
+    rec.m_nMemoryStartPage = 1; // 160 records = 16 x 10: full when the table ends
+    EXPECT_EQ(CDlgTabStatus::FillTimeText(DEVICE_VQ3520B, rec, table, start), CString(L"2019/01/01 02:40:00"));
+}
+
+TEST(StatusTabLines, DeviceChoiceFromTheStoredDevice)
+{
+    EXPECT_EQ(CDlgTabStatus::ValidDeviceId(9), 0u);
+    EXPECT_EQ(CDlgTabStatus::ValidDeviceId(27), 0u);
+    EXPECT_EQ(CDlgTabStatus::ValidDeviceId(5), 0u);
+    EXPECT_EQ(CDlgTabStatus::ValidDeviceId(15), 15u);
+    EXPECT_EQ(CDlgTabStatus::SelectionForDevice(8), (int)CDlgTabStatus::kSelectRS232);
+    EXPECT_EQ(CDlgTabStatus::SelectionForDevice(15), (int)CDlgTabStatus::kSelectUSB);
+    EXPECT_EQ(CDlgTabStatus::SelectionForDevice(20), (int)CDlgTabStatus::kSelectRemote);
+    EXPECT_EQ(CDlgTabStatus::SelectionForDevice(0), (int)CDlgTabStatus::kSelectNone);
+}
+
+class StatusTabTest : public ShellTest {};
+
+TEST_F(StatusTabTest, StoredDevice9_StartsWithNothingChosenAndAsks)
+{
+    m_app->m_settings.DeviceID = 9;
+    CreateMain();
+    const auto boxes = platform::test::MessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, CString(L"Please make device selection."));
+    EXPECT_EQ(m_app->m_settings.DeviceID, 0u);
+    EXPECT_EQ(platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO), CString(L"---"));
+}
+
+TEST_F(StatusTabTest, RS232_ConnectPostsTheRequestOnCom1)
+{
+    m_app->m_settings.DeviceID = 8;
+    CreateMain();
+    CLogger& logger = m_main->Logger();
+    EXPECT_EQ(logger.m_Serial.m_nPort.load(), 1);
+    EXPECT_FALSE(logger.IsRequestPending());
+    ASSERT_TRUE(platform::test::Click(m_main->StatusPage(), CDlgTabStatus::IDC_CONNECT));
+    EXPECT_TRUE(logger.IsRequestPending());
+    EXPECT_EQ(logger.m_Request.m_nRequestCode.load(), (DWORD)REQUEST_CONNECT);
+    EXPECT_FALSE(logger.m_CurrentRecord.m_bFreshConnect);
+}
+
+TEST_F(StatusTabTest, Notices_StatusLineDotsAndReady)
+{
+    m_app->m_settings.DeviceID = 8;
+    CreateMain();
+    CDlgTabStatus* page = m_main->StatusPage();
+    auto line = [&] { return platform::test::Text(page, CDlgTabStatus::IDC_STATUS_LINE); };
+    page->SendMessage(WM_LOGGER_NOTIFY, 4, 1);
+    EXPECT_EQ(line(), CString(L"Connecting"));
+    page->SendMessage(WM_LOGGER_NOTIFY, 4, 1);
+    EXPECT_EQ(line(), CString(L"Connecting."));
+    page->SendMessage(WM_LOGGER_NOTIFY, 1, 1);
+    EXPECT_EQ(line(), CString(L"Port Open"));
+    page->SendMessage(WM_LOGGER_NOTIFY, 4, 1);
+    EXPECT_EQ(line(), CString(L"Connecting"));
+    EXPECT_TRUE(page->m_bBusy);
+    m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3520B;
+    page->SendMessage(WM_LOGGER_NOTIFY, 7, 1);
+    EXPECT_EQ(line(), CString(L"Connected to VQ3520B"));
+    page->SendMessage(WM_LOGGER_NOTIFY, 8, 1);
+    EXPECT_EQ(line(), CString(L"VQ3520B settings read"));
+    EXPECT_FALSE(page->m_bBusy);
+    EXPECT_EQ(platform::test::Text(page, CDlgTabStatus::IDC_BUSY), CString(L"READY"));
+}
+
+TEST_F(StatusTabTest, CollectData_WithoutStatus_NotConnectedNotice)
+{
+    m_app->m_settings.DeviceID = 8;
+    CreateMain();
+    ASSERT_TRUE(platform::test::Click(m_main->StatusPage(), CDlgTabStatus::IDC_COLLECT));
+    EXPECT_FALSE(m_main->Logger().IsRequestPending());
+}
+
+// What a connected VQ3520B's Status tab shows, for the pictures.
+void FillConnected(CDlgMain& main)
+{
+    CLogger& logger = main.Logger();
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3520B;
+    logger.m_Serial.m_bConnected = 1;
+    r.LoggerModel = L"VQ3520B";
+    r.LoggerLabel = L"North Pier";
+    r.SerialNumber = L"35201";
+    r.Firmware = 3.12f;
+    r.m_BatteryText1 = L"3.58V";
+    r.m_BatteryText2 = L"3.60V";
+    r.m_BatteryText3 = L"92%";
+    r.m_BatteryValues[0] = 3.58;
+    r.m_RecordCountText = L"1234";
+    r.m_RecordCount = 1234;
+    r.TimeStart = CTime(2026, 12, 1, 8, 0, 0);
+    r.m_LoggerTime = CTime::GetCurrentTime();
+    r.m_ReadTime = r.m_LoggerTime;
+    r.FlashPageNum = 8192;
+    r.m_nMemoryStartPage = 64;
+    r.RecordsPerPage = 12;
+    logger.m_ReadIntervals[0] = Entry(0, 15, 0, 0);
+    r.m_SettingsValid = 1;
+    main.OnLoggerStatus(7, 1);
+    main.OnLoggerStatus(47, 0);
+    main.OnLoggerStatus(8, 400);
+    main.StatusPage()->SendMessage(WM_LOGGER_NOTIFY, 7, 1);
+    main.StatusPage()->SendMessage(WM_LOGGER_NOTIFY, 8, 1);
+    main.StatusPage()->RefreshNow();
+}
+
+TEST_F(StatusTabTest, Pictures_BothScreens_BeforeAndAfterConnecting)
+{
+    for (int small = 0; small <= 1; ++small) {
+        SCOPED_TRACE(small ? "240x320" : "480x640");
+        platform::SetScreenSize(small ? 240 : 480, small ? 320 : 640);
+        if (!small) {
+            m_app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
+            ASSERT_NE(m_app->m_hResourceLib, nullptr);
+            AfxSetResourceHandle(m_app->m_hResourceLib);
+        }
+        m_app->m_settings.DeviceID = 8;
+        CreateMain();
+        platform::test::Run(300);
+        Picture(m_main.get(), small ? "status_small_before" : "status_tall_before");
+        FillConnected(*m_main);
+        platform::test::Run(300);
+        EXPECT_EQ(platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_LOGGER),
+                  CString(L"VQ3520B\r\nNorth Pier\r\n35201\r\nv3.12"));
+        Picture(m_main.get(), small ? "status_small_after" : "status_tall_after");
+        platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 4);
+        platform::test::Run(100);
+        Picture(m_main.get(), small ? "exit_small" : "exit_tall");
+        DestroyMain();
+        if (m_app->m_hResourceLib) {
+            AfxSetResourceHandle(AfxGetInstanceHandle());
+            FreeLibrary(m_app->m_hResourceLib);
+            m_app->m_hResourceLib = nullptr;
+        }
+    }
+}
+
+// ---- Exit --------------------------------------------------------------------------------------------------------
+
+class ExitTabTest : public ShellTest {
+protected:
+    DWORD StoredDword(const wchar_t* name)
+    {
+        HKEY h = nullptr;
+        DWORD v = 0xFFFFFFFF, size = 4, type = 0;
+        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, persist::kSettingsSubKey, 0, KEY_READ, &h) == ERROR_SUCCESS) {
+            RegQueryValueEx(h, name, nullptr, &type, (LPBYTE)&v, &size);
+            RegCloseKey(h);
+        }
+        return v;
+    }
+};
+
+TEST_F(ExitTabTest, NoLogger_SavesAndCloses)
+{
+    m_app->m_settings.DeviceID = 8;
+    CreateMain();
+    m_main->Logger().m_CurrentRecord.m_nBitReadDelay = 45;
+    ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 1));
+    ASSERT_TRUE(platform::test::Click(m_main->ExitPage(), CDlgTabExit::IDC_EXIT));
+    EXPECT_TRUE(m_main->ExitPage()->IsExiting());
+    EXPECT_FALSE(m_main->IsWindowVisible()); // the dialog ended
+    EXPECT_EQ(StoredDword(L"DeviceID"), 0u);
+    EXPECT_EQ(StoredDword(L"COMPort"), 1u);
+    EXPECT_EQ(StoredDword(L"BitReadDelay"), 45u);
+}
+
+TEST_F(ExitTabTest, InvalidPort_KeepsTheStoredOne)
+{
+    m_app->m_settings.DeviceID = 8;
+    m_app->m_settings.COMPort = 7;
+    CreateMain();
+    m_main->Logger().m_Serial.m_nPort = -1;
+    m_main->ExitPage()->OnExit();
+    EXPECT_EQ(StoredDword(L"COMPort"), 7u);
+}
+
+TEST_F(ExitTabTest, CloseBox_RunsTheExitSequence)
+{
+    m_app->m_settings.DeviceID = 8;
+    CreateMain();
+    m_main->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(m_main->ExitPage()->IsExiting());
+    EXPECT_EQ(StoredDword(L"DeviceID"), 0u);
+}
+
+TEST_F(ExitTabTest, FailedSave_IsShown)
+{
+    m_app->m_settings.DeviceID = 8;
+    CreateMain();
+    platform::test::ClearMessageBoxes();
+    // A full disk: no file may grow beyond a few bytes while the settings are written.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    m_main->ExitPage()->OnExit();
+    setrlimit(RLIMIT_FSIZE, &old);
+    const auto boxes = platform::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.Find(L"The settings could not be saved"), -1);
+    EXPECT_TRUE(m_main->ExitPage()->IsExiting());
+}
+
+TEST_F(ExitTabTest, ModelPictures_Describe)
+{
+    for (UINT id : {1124u, 1125u, 1126u, 1127u, 1128u, 1129u, 1434u, 1435u, 1442u})
+        EXPECT_FALSE(CDlgTabExit::ModelDescription(id).IsEmpty()) << id;
+    EXPECT_TRUE(CDlgTabExit::ModelDescription(1010).IsEmpty());
+}
+
+} // namespace

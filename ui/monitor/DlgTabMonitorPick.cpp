@@ -1,0 +1,5 @@
+#include "ui/monitor/DlgTabMonitorPick.h"
+
+IMPLEMENT_DYNAMIC(CDlgTabMonitorPick, CMonitorTabPage)
+
+CDlgTabMonitorPick::CDlgTabMonitorPick(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}

@@ -1,0 +1,5 @@
+#include "ui/monitor/DlgTabMonitorSkinny.h"
+
+IMPLEMENT_DYNAMIC(CDlgTabMonitorSkinny, CMonitorTabPage)
+
+CDlgTabMonitorSkinny::CDlgTabMonitorSkinny(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}

@@ -1,0 +1,3 @@
+#include "ui/monitor/MonitorTabPage.h"
+
+IMPLEMENT_DYNAMIC(CMonitorTabPage, CLoggerTabPage)

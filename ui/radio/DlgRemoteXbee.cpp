@@ -1,0 +1,3 @@
+#include "ui/radio/DlgRemoteXbee.h"
+
+IMPLEMENT_DYNAMIC(CDlgRemoteXbee, CDialog)

@@ -1,0 +1,7 @@
+#include "ui/sensors/DlgTabSensorsStrain.h"
+
+IMPLEMENT_DYNAMIC(CDlgTabSensorsStrain, CLoggerTabPage)
+
+CDlgTabSensorsStrain::CDlgTabSensorsStrain(CWnd* pParent) : CLoggerTabPage(IDD, pParent) {}
+
+void CDlgTabSensorsStrain::ReloadSensorList() {}

@@ -1,0 +1,3 @@
+#include "ui/tools/DlgAlarmsZELK.h"
+
+IMPLEMENT_DYNAMIC(CDlgAlarmsZELK, CDialog)

@@ -1,0 +1,22 @@
+#pragma once
+// CDlgAlarmsZELK: the alarm settings of the convergence loggers, opened by the Status tab's Alarm. The opener sets the
+// record (a working copy of the current record), the units text and the alarm-status text before DoModal; IDOK means
+// the alarm settings in that record were edited. Built by a later step; until then DoModal shows nothing and returns
+// -1.
+//
+// Threads: the user-interface thread only.
+
+#include "platform/Dialog.h"
+#include "platform/String.h"
+
+class CLoggerRecord;
+
+class CDlgAlarmsZELK : public CDialog {
+    DECLARE_DYNAMIC(CDlgAlarmsZELK)
+public:
+    explicit CDlgAlarmsZELK(CWnd* pParent = nullptr) : CDialog(UINT(0), pParent) {}
+
+    CLoggerRecord* m_pRecord = nullptr; ///< the opener's working copy (borrowed)
+    CString m_strUnits;                 ///< units of the first sensor ("V", "EU" or the unit's name)
+    CString m_strAlarmStatus;           ///< "No Alarm", "Error" or the alarm's date and time
+};

@@ -1,0 +1,3 @@
+#include "ui/tools/DlgFileView.h"
+
+IMPLEMENT_DYNAMIC(CDlgFileView, CDialog)
