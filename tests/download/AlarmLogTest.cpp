@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DownloadTestSupport.h"
+#include "platform/SerialPort.h"
 #include "tests/sim/SimLogger.h"
 
 using download_test::TempRootTest;

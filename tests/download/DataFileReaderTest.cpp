@@ -63,7 +63,7 @@ TEST_F(DataFileReaderTest, EveryFamilysGoldenFile)
     };
     const Case cases[] = {
         {"vq3520.csv", DEVICE_VQ3520, 10, "EU"},          {"families/tilt.csv", DEVICE_TILT_L, 3, "mm/m"},
-        {"families/vq5280.csv", DEVICE_VQ5280, 4, "ton US"}, {"families/zelk.csv", DEVICE_ZELK_G, 3, "EU"},
+        {"families/vq5280.csv", DEVICE_VQ5280, 4, "kN"}, {"families/zelk.csv", DEVICE_ZELK_G, 3, "EU"},
         {"families/vq3930.csv", DEVICE_VQ3520B, 1, "mm"},  {"families/vq3690.csv", DEVICE_VQ3690, 5, "mm/m"},
         {"families/vq3740.csv", DEVICE_VQ3740, 3, "EU"},   {"families/vq3810.csv", DEVICE_VQ3810, 5, "EU"},
     };
@@ -158,7 +158,7 @@ TEST_F(DataFileReaderTest, RowsByTheirLineEnds)
     EXPECT_EQ(-1, reader.m_nFirstRecordOffset);
     ASSERT_EQ(DEVICE_ZELK_G, Open(file));
     ASSERT_EQ(1, reader.ReadRecords(1, 1));
-    EXPECT_EQ(static_cast<int>(file.find("2021/08/04")), reader.m_nFirstRecordOffset);
+    EXPECT_EQ(static_cast<int>(file.find("\r\n2021/08/04 ") + 2), reader.m_nFirstRecordOffset);
     reader.Close();
 
     // One value without its comma does not parse; a line beyond the reader's limit is cut.
