@@ -178,6 +178,9 @@ protected:
         r.SensorMode = 1;
         r.LoadCellOn = static_cast<BYTE>(loadCells);
         r.m_RecordCount = 2;
+        r.TimeStart = CTime(2021, 8, 4, 10, 30, 0);
+        r.m_LoggerTime = CTime::GetCurrentTime();
+        r.m_ReadTime = r.m_LoggerTime;
         f.setup(logger, sensors);
         r.SensorNum = static_cast<int>(f.deviceType == DEVICE_VQ3690 ? logger.m_CurrentBusSensors.GetSize()
                                                                      : logger.m_CurrentSensors.GetSize());
