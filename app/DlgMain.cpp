@@ -1,5 +1,7 @@
 #include "app/DlgMain.h"
 
+#include "app/DlgDataDownlMsg.h"
+
 #include "platform/Resources.h"
 #include "platform/Shell.h"
 #include "platform/Termination.h"
@@ -96,6 +98,20 @@ BOOL CDlgMain::OnInitDialog()
         n = 0;
     m_bShowResultBox = TRUE;
     UpdateData(FALSE);
+
+    // The single-channel download asks its Append / Overwrite question from the worker: the dialog runs on this
+    // thread while the worker waits (the platform carries a worker's DoModal over), and only its Overwrite answer
+    // clears the logger's memory.
+    if (pApp)
+        m_logger.m_pDataDownloaded = &pApp->m_bDataDownloaded;
+    m_logger.m_pfnDownloadQuestion = [](const CString& message, int appendOffered) {
+        CDlgDataDownlMsg dlg;
+        dlg.m_strMessage = message;
+        dlg.m_bAppendOffered = appendOffered;
+        const INT_PTR answer = dlg.DoModal();
+        return answer == CDlgDataDownlMsg::kResultOverwrite ? CLogger::DOWNLOAD_ANSWER_OVERWRITE
+                                                            : static_cast<int>(answer);
+    };
 
     if (!m_logger.m_bWorkerRunning.load()) {
         m_logger.StartWorker(AfxGetMainWnd() ? AfxGetMainWnd() : this);

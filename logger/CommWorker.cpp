@@ -496,7 +496,7 @@ void CCommWorker::RunState(int state)
         break;
     case STATE_DOWNLOAD_START:
         if (m_pLogger->m_Serial.m_nDeviceType == DEVICE_VQ3170) {
-            DownloadSingleChannel();
+            SingleChannelDownloadStep();
         } else {
             DownloadStart();
         }

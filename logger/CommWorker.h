@@ -183,13 +183,22 @@ private:
     int RefreshStatus();
 
     // ---- Download and dumps (CommWorkerDownload.cpp) --------------------------------------------------------------
-    void DownloadStart();         // 6 (page loggers)
-    void DownloadSingleChannel(); // 6 (single-channel logger)
-    void ReadNextBlock();         // 7
-    void DownloadAlarmLog();      // 8
-    void DownloadClose();         // 9
-    void DumpStep(int state);     // 10-18, 61
-    void PageCountStep();         // 27
+    void DownloadStart();        // 6 (page loggers)
+    void SingleChannelDownloadStep(); // 6 (single-channel logger): download, question, Overwrite, completion
+    /// Reads the single-channel memory between its pointers, decodes it and writes the data file: 1 done; 0 on
+    /// failure (a result was posted) or cancel (CommWorkerSingleChannel.cpp).
+    int DownloadSingleChannel();
+    /// One stretch of the single-channel read plan into m_buffer at *pPos: 1 read; 0 failed (result posted) or
+    /// cancelled. blocksBefore and totalBlocks give the progress; failBlock and failTail the result numbers.
+    int ReadSingleChannelStretch(const CSingleChannelReadPlan::Stretch& stretch, int* pPos, int* pBlocksDone,
+                                 int totalBlocks, BOOL bPauseOnTailFailure, LPARAM failBlock, LPARAM failTail);
+    /// Cancel pressed: clears the flag and returns true.
+    bool TakeCancel();
+    void ReadNextBlock();        // 7
+    void DownloadAlarmLog();     // 8
+    void DownloadClose();        // 9
+    void DumpStep(int state);    // 10-18, 61
+    void PageCountStep();        // 27
     /// The dump file of a page-logger dump (request 0x20000): 1 created, 0 not.
     int CreateDumpFile();
 

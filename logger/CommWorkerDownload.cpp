@@ -12,7 +12,6 @@ constexpr WPARAM kStatusResult = 30;
 constexpr WPARAM kStatusCloseProgress = 33;
 constexpr LPARAM kResultPointersNotRead = 7;
 constexpr LPARAM kResultDownloadError = 8;
-constexpr LPARAM kResultAddressesError = 10;
 constexpr LPARAM kResultDumpAddresses = 17;
 constexpr LPARAM kResultDumpClockRam = 18;
 constexpr LPARAM kResultDumpEeprom = 19;
@@ -26,13 +25,6 @@ void CCommWorker::DownloadStart()
 {
     Post(kStatusCloseProgress, 0);
     Post(kStatusResult, kResultPointersNotRead);
-    m_nNextState = STATE_IDLE;
-}
-
-void CCommWorker::DownloadSingleChannel()
-{
-    Post(kStatusResult, kResultAddressesError);
-    Post(kStatusCloseProgress, 0);
     m_nNextState = STATE_IDLE;
 }
 

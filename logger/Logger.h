@@ -20,6 +20,7 @@
 //   while the worker is not exchanging with the logger.
 
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,7 @@
 #include "logger/download/ChannelTable.h"        // memory download and data export
 #include "logger/download/DataRows.h"            // memory download and data export
 #include "logger/download/PackedRecordDecoder.h" // memory download and data export
+#include "logger/download/SingleChannelMemory.h"
 #include "logger/MonitorProtocol.h"
 #include "logger/readers/ReaderContext.h" // the settings readers' state and context
 #include "model/Calibration.h"
@@ -235,11 +237,6 @@ public:
 
     // ---- Memory reset and restart (LoggerClearMemory.cpp, upload/RestartCommand.cpp) -----------------------------
 
-    /// Clears the logger's memory and restarts logging: "STPL", the current record's m_strRestartCmd and "CLEAN",
-    /// then the new logging start time (EEPROM 256-262) into the current record; posts progress 25 and 50 and 33 when
-    /// done; with bClosing a page logger then gets "# 0". 1 when the three commands were accepted, 0 at the first one
-    /// refused (nothing posted then). Runs on the caller's thread: a user-interface caller holds a CSerial::PortLock.
-    int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
     /// The restart-logging command for the device type, judged on the current record's firmware: "RL 0" or "RL 6".
     CString RestartLoggingCommand(int deviceType) const;
 
@@ -446,6 +443,44 @@ public:
     void SetAllReadingTexts(const CString& text);
     int GetReadingTextCount() const;
 
+    // ---- The single-channel logger's download (logger/download/SingleChannel*.cpp); worker thread -----------
+
+    /// Memory pointers from CPU RAM: start (oldest byte) and end (newest byte). 1 data; 0 empty (both -1) or a read
+    /// failed (start 0, or only the start set); 2 a pointer outside 0x00000-0x1FFFF.
+    signed char ReadMemoryPointersSingleChannel(int& start, int& end);
+    /// Resets m_MemoryDownload and fills it from the current record, the schedule and EEPROM. Returns 1.
+    int PrepareDownloadSingleChannel();
+    /// The legacy CSV file of the decoded readings: creates it, writes it, closes it. 1 when written; 0 when it could
+    /// not be created ("Open Failed" was shown) or a write failed.
+    int WriteLegacyCsvSingleChannel(int recordCount);
+    /// Engineering values of every reading for the legacy layout.
+    void CalibrateReadingsSingleChannel(const CCalibrationRecord& cal);
+    /// Creates the legacy CSV file; on failure shows "Open Failed" and returns 0.
+    int OpenLegacyCsvSingleChannel();
+    /// Closes the legacy CSV file (what is buffered is written out); nonzero.
+    int CloseLegacyCsvSingleChannel();
+    /// The older header block into whatever file m_MemoryDownload has open; no flow of the program writes it.
+    void WriteLegacyCsvHeaderSingleChannel();
+    /// The readings as rows of the download's CSV (TOA5) file in the common layout, then the file is closed. 1 when
+    /// written; 0 when the file was not open or a write failed.
+    int WriteCsvRecordsSingleChannel();
+    int WriteToa5RecordsSingleChannel();
+    /// Stops logging ("STPL"), restarts it with pRecord->m_strRestartCmd and clears the memory ("CLEAN"), then takes
+    /// the new start time from EEPROM 256-261 into the current record; with bClosing ends the exchange ("# 0") for
+    /// the loggers that keep one open. Holds the port lock for the whole sequence (any thread). 1 when the three
+    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it). A null pRecord takes the current
+    /// record's restart command.
+    int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
+
+    /// Answers of the application's download question: Append, and the Overwrite button. Every other answer (Esc, the
+    /// close box, a question ended by the worker's stop) keeps the logger's data.
+    static constexpr int DOWNLOAD_ANSWER_APPEND = 1; // IDOK
+    static constexpr int DOWNLOAD_ANSWER_OVERWRITE = 100;
+    /// The download question (the application's CDlgDataDownlMsg run modally with the message and the Append offer).
+    /// The worker calls it on its own thread; the platform shows the dialog on the user-interface thread while the
+    /// worker waits, and the worker's stop flag ends the wait.
+    using DownloadQuestion = std::function<int(const CString& message, int appendOffered)>;
+
     /// The connected logger's LoggerDeviceType.
     int GetDeviceType() const { return m_Serial.m_nDeviceType; }
 
@@ -469,7 +504,14 @@ public:
 
     CDataConverter m_DataConverter;
     CThermistor m_Thermistor; ///< corrections set from the record after a settings cache load
-    // The download object (with the thermistor converter of its decoder) goes here.
+    CMemoryDownload m_MemoryDownload; ///< the single-channel logger's memory, readings and legacy file (worker)
+    /// The application's download question; set by the application before the worker starts. Unset: the worker asks
+    /// nobody and keeps the data.
+    DownloadQuestion m_pfnDownloadQuestion;
+    /// The application's "data downloaded" flag (CMainApp::m_bDataDownloaded), set by the application before the
+    /// worker starts; the worker sets it to 1 after a completed download. Null: none.
+    std::atomic<BOOL>* m_pDataDownloaded = nullptr;
+    std::atomic<double> m_dProgress{0.0}; ///< percent of the current download done, 0.0-100.0 (worker writes)
     CDisplayPrecision m_DisplayPrecision;
 
     CLoggerRequest m_Request;

@@ -1,5 +1,6 @@
 #include "persist/IniFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "persist/FileUtil.h"
@@ -118,13 +119,6 @@ bool LineKey(const CString& line, CString& key)
     return true;
 }
 
-// True when the line is a key=value line of that key.
-bool LineHasKey(const CString& line, const CString& key)
-{
-    CString k;
-    return LineKey(line, k) && k == key;
-}
-
 // Fills pValues from the tokens of a counted list value ("count v1 v2 ..."); see GetIntArray. parse(token, pValue)
 // reads one value and returns false for a token that does not parse (it is skipped).
 template <class T, class Parse> BOOL ParseCountedList(const CString& value, int* pCount, T* pValues, Parse parse)
@@ -159,6 +153,12 @@ int DatePart(const CString& s)
 
 CString IniSafeText(const CString& text)
 {
+    const std::wstring_view v(text.GetString(), static_cast<size_t>(text.GetLength()));
+    if (std::all_of(v.begin(), v.end(), [](wchar_t c) {
+            const unsigned b = static_cast<unsigned>(c) & 0xFFu;
+            return b >= 0x20 && b <= 0x7E;
+        }))
+        return text; // the usual case: nothing to drop
     CString out;
     const int n = text.GetLength();
     for (int i = 0; i < n; ++i) {
@@ -173,6 +173,99 @@ void CIniSection::Clear()
 {
     m_strName.Empty();
     m_Lines.RemoveAll();
+    Changed();
+}
+
+namespace {
+
+std::wstring_view View(const CString& s)
+{
+    return std::wstring_view(s.GetString(), static_cast<size_t>(s.GetLength()));
+}
+
+// The key of a key=value line: the text before the first "="; false for a line without one.
+bool KeyOfLine(const CString& line, std::wstring_view* pKey)
+{
+    const std::wstring_view v = View(line);
+    const size_t eq = v.find(L'=');
+    if (eq == std::wstring_view::npos)
+        return false;
+    *pKey = v.substr(0, eq);
+    return true;
+}
+
+size_t HashOf(std::wstring_view key)
+{
+    return std::hash<std::wstring_view>{}(key);
+}
+
+} // namespace
+
+void CIniSection::Index() const
+{
+    m_Keys.clear();
+    const int n = static_cast<int>(m_Lines.GetSize());
+    std::wstring_view key;
+    for (int i = 0; i < n; ++i)
+        if (KeyOfLine(m_Lines[i], &key))
+            m_Keys.push_back({HashOf(key), i});
+    m_nSorted = 0;
+    Sort();
+    m_bIndexed = true;
+}
+
+void CIniSection::Sort() const
+{
+    std::sort(m_Keys.begin(), m_Keys.end(),
+              [](const KeyRef& a, const KeyRef& b) { return a.hash != b.hash ? a.hash < b.hash : a.line < b.line; });
+    m_nSorted = m_Keys.size();
+}
+
+int CIniSection::FindLine(std::wstring_view key, bool bLast) const
+{
+    if (key.find(L'=') != std::wstring_view::npos)
+        return -1; // a line's key never holds one
+    if (!m_bIndexed)
+        Index();
+    const size_t hash = HashOf(key);
+    auto matches = [&](const KeyRef& k) {
+        std::wstring_view lineKey;
+        return k.hash == hash && KeyOfLine(m_Lines[k.line], &lineKey) && lineKey == key;
+    };
+    // The appended lines come after every sorted one.
+    const auto sortedEnd = m_Keys.begin() + static_cast<std::ptrdiff_t>(m_nSorted);
+    auto range = std::equal_range(m_Keys.begin(), sortedEnd, KeyRef{hash, 0},
+                                  [](const KeyRef& a, const KeyRef& b) { return a.hash < b.hash; });
+    if (!bLast) {
+        for (auto it = range.first; it != range.second; ++it)
+            if (matches(*it))
+                return it->line;
+        for (auto it = sortedEnd; it != m_Keys.end(); ++it)
+            if (matches(*it))
+                return it->line;
+        return -1;
+    }
+    for (auto it = m_Keys.end(); it != sortedEnd;)
+        if (matches(*--it))
+            return it->line;
+    for (auto it = range.second; it != range.first;)
+        if (matches(*--it))
+            return it->line;
+    return -1;
+}
+
+void CIniSection::AddLine(CString&& line)
+{
+    const INT_PTR i = m_Lines.GetSize();
+    m_Lines.SetSize(i + 1);
+    m_Lines.ElementAt(i) = std::move(line);
+    std::wstring_view key;
+    if (!m_bIndexed || !KeyOfLine(m_Lines[i], &key))
+        return;
+    m_Keys.push_back({HashOf(key), static_cast<int>(i)});
+    // Sorted again when the unsorted tail has grown to a quarter of the rest: each line is sorted a few times only.
+    if (m_Keys.size() - m_nSorted > 16 + m_nSorted / 4)
+        Sort();
 }
 
 CIniFile::CIniFile() = default;
@@ -197,11 +290,14 @@ BOOL CIniFile::Open(const CString& strPath, BOOL bCreate, BOOL bLoad)
         flags |= CFile::modeCreate | CFile::modeNoTruncate;
     m_bOpen = CFile::Open(strPath, flags) ? TRUE : FALSE;
 
-    if (m_bOpen && bLoad) {
-        if (persist::ReadWholeFile(*this, m_Loaded)) {
-            m_nPosition = 0;
-            ParseLoadedText();
-        }
+    if (m_bOpen && bLoad && GetLength() <= 0x7FFFFFFFull) { // an INI file of gigabytes is not ours
+        // Read in pieces as the parse goes: the file is never held whole, only its sections.
+        SeekToBegin();
+        m_Loaded.clear();
+        m_nPosition = 0;
+        ParseLoadedText();
+        if (HasError())
+            FreeSections(); // a file that could not be read whole counts as empty, as when it cannot be read at all
         m_Loaded.clear();
         m_Loaded.shrink_to_fit();
     }
@@ -244,39 +340,93 @@ void CIniFile::FreeSections()
     for (auto& s : m_Sections)
         s->Clear();
     m_Sections.clear();
+    m_SectionsByName.clear();
     m_pCurrentSection = nullptr;
+}
+
+CIniSection* CIniFile::AddSection(const CString& name)
+{
+    auto s = std::make_unique<CIniSection>();
+    s->m_strName = name;
+    CIniSection* p = s.get();
+    m_Sections.push_back(std::move(s));
+    auto it = m_SectionsByName.find(View(name));
+    if (it == m_SectionsByName.end())
+        it = m_SectionsByName.emplace(std::wstring(View(name)), std::vector<CIniSection*>()).first;
+    it->second.push_back(p);
+    return p;
+}
+
+const std::vector<CIniSection*>* CIniFile::SectionsNamed(const CString& sec) const
+{
+    auto it = m_SectionsByName.find(View(sec));
+    return it == m_SectionsByName.end() || it->second.empty() ? nullptr : &it->second;
 }
 
 // ---- Reading
 // ----------------------------------------------------------------------------------------------------------
 
+bool CIniFile::Refill()
+{
+    constexpr UINT kPiece = 64 * 1024;
+    m_Loaded.resize(kPiece);
+    const UINT n = CFile::Read(m_Loaded.data(), kPiece);
+    m_Loaded.resize(n);
+    m_nPosition = 0;
+    return n > 0;
+}
+
 BOOL CIniFile::ReadByte(BYTE* pByte)
 {
-    if (m_nPosition < 0 || m_nPosition >= static_cast<int>(m_Loaded.size()))
+    if (m_nPosition < 0)
+        return FALSE;
+    if (m_nPosition >= static_cast<int>(m_Loaded.size()) && !Refill())
         return FALSE;
     *pByte = m_Loaded[static_cast<size_t>(m_nPosition++)];
     return TRUE;
 }
 
+bool CIniFile::PeekByte(BYTE* pByte)
+{
+    if (m_nPosition < 0)
+        return false;
+    if (m_nPosition >= static_cast<int>(m_Loaded.size()) && !Refill())
+        return false;
+    *pByte = m_Loaded[static_cast<size_t>(m_nPosition)];
+    return true;
+}
+
 BOOL CIniFile::ReadLine(CString& line)
 {
-    line.Empty();
+    // The kept bytes of the line gathered first (in a buffer that stays, so lines cost no allocation of their own),
+    // then made into the line at once.
+    thread_local std::string bytes;
+    bytes.clear();
+    BOOL bLine = FALSE;
     BYTE b = 0;
     for (;;) {
-        if (!ReadByte(&b))
-            return line.IsEmpty() ? FALSE : TRUE;
+        if (!ReadByte(&b)) {
+            bLine = bytes.empty() ? FALSE : TRUE;
+            break;
+        }
         if (b == 0x0D) {
             // An LF right after the CR belongs to the same line end; any other byte begins the next line.
-            if (m_nPosition < static_cast<int>(m_Loaded.size()) && m_Loaded[static_cast<size_t>(m_nPosition)] == 0x0A)
+            BYTE next = 0;
+            if (PeekByte(&next) && next == 0x0A)
                 ++m_nPosition;
-            return TRUE;
+            bLine = TRUE;
+            break;
         }
         if (b == 0x0A || b == 0x09)
             continue;
-        if (b < 0x20 || b > 0x7F)
-            return line.IsEmpty() ? FALSE : TRUE;
-        line.AppendChar(static_cast<wchar_t>(b));
+        if (b < 0x20 || b > 0x7F) {
+            bLine = bytes.empty() ? FALSE : TRUE;
+            break;
+        }
+        bytes.push_back(static_cast<char>(b));
     }
+    line = CString(bytes.data(), static_cast<int>(bytes.size()));
+    return bLine;
 }
 
 BOOL CIniFile::ParseLoadedText()
@@ -291,13 +441,10 @@ BOOL CIniFile::ParseLoadedText()
         if (n == 0)
             continue;
         if (n >= 2 && line[0] == L'[' && line[n - 1] == L']') {
-            auto s = std::make_unique<CIniSection>();
-            s->m_strName = line.Mid(1, n - 2);
-            m_pCurrentSection = s.get();
-            m_Sections.push_back(std::move(s));
+            m_pCurrentSection = AddSection(line.Mid(1, n - 2));
             bSectionBegun = TRUE;
         } else if (bSectionBegun && m_pCurrentSection) {
-            m_pCurrentSection->m_Lines.Add(line);
+            m_pCurrentSection->AddLine(std::move(line));
         }
     }
     return m_Sections.empty() ? FALSE : TRUE;
@@ -308,66 +455,59 @@ BOOL CIniFile::ParseLoadedText()
 
 BOOL CIniFile::FindValue(const CString& sec, const CString& key, CString& value) const
 {
-    for (const auto& s : m_Sections) {
-        if (s->m_strName != sec)
-            continue;
-        BOOL bFound = FALSE;
-        const int n = static_cast<int>(s->m_Lines.GetSize());
-        for (int i = 0; i < n; ++i) {
-            const CString& line = s->m_Lines[i];
-            if (LineHasKey(line, key)) {
-                value = line.Mid(key.GetLength() + 1);
-                bFound = TRUE;
-            }
-        }
-        return bFound; // later sections of the same name are never searched
-    }
-    return FALSE;
+    // Only the first section of that name is searched; of several lines with the key, the last wins.
+    const auto* sections = SectionsNamed(sec);
+    if (!sections)
+        return FALSE;
+    const CIniSection& s = *sections->front();
+    const int i = s.FindLine(View(key), true);
+    if (i < 0)
+        return FALSE;
+    value = s.m_Lines[i].Mid(key.GetLength() + 1);
+    return TRUE;
 }
 
 int CIniFile::FindKeyIndex(const CIniSection& section, const CString& key)
 {
-    const int n = static_cast<int>(section.m_Lines.GetSize());
-    for (int i = 0; i < n; ++i)
-        if (LineHasKey(section.m_Lines[i], key))
-            return i;
-    return -1;
+    return section.FindLine(View(key), false);
 }
 
 void CIniFile::SetValue(const CString& sec, const CString& key, const CString& line)
 {
-    const CString safeLine = IniSafeText(line);
+    CString safeLine = IniSafeText(line);
     CIniSection* pLast = nullptr;
-    for (auto& s : m_Sections) {
-        if (s->m_strName != sec)
-            continue;
-        pLast = s.get();
-        int i = FindKeyIndex(*s, key);
-        if (i >= 0) {
-            s->m_Lines.SetAt(i, safeLine);
-            return;
+    if (const auto* sections = SectionsNamed(sec)) {
+        for (CIniSection* s : *sections) {
+            const int i = FindKeyIndex(*s, key);
+            if (i >= 0) {
+                std::wstring_view oldKey, newKey;
+                KeyOfLine(s->m_Lines[i], &oldKey);
+                // Dropped characters can change the line's key: then the index no longer fits.
+                const bool sameKey = KeyOfLine(safeLine, &newKey) && newKey == oldKey;
+                s->m_Lines.SetAt(i, safeLine);
+                if (!sameKey)
+                    s->Changed();
+                return;
+            }
         }
+        pLast = sections->back();
     }
-    if (!pLast) {
-        auto s = std::make_unique<CIniSection>();
-        s->m_strName = IniSafeText(sec);
-        pLast = s.get();
-        m_Sections.push_back(std::move(s));
-    }
-    pLast->m_Lines.Add(safeLine);
+    if (!pLast)
+        pLast = AddSection(IniSafeText(sec));
+    pLast->AddLine(std::move(safeLine));
 }
 
 BOOL CIniFile::DeleteKey(const CString& sec, const CString& key)
 {
     BOOL bDeleted = FALSE;
-    for (auto& s : m_Sections) {
-        if (s->m_strName != sec)
-            continue;
-        for (int i = static_cast<int>(s->m_Lines.GetSize()) - 1; i >= 0; --i) {
-            if (LineHasKey(s->m_Lines[i], key)) {
-                s->m_Lines.RemoveAt(i);
-                bDeleted = TRUE;
-            }
+    const auto* sections = SectionsNamed(sec);
+    if (!sections)
+        return FALSE;
+    for (CIniSection* s : *sections) {
+        for (int i = s->FindLine(View(key), true); i >= 0; i = s->FindLine(View(key), true)) {
+            s->m_Lines.RemoveAt(i);
+            s->Changed();
+            bDeleted = TRUE;
         }
     }
     return bDeleted;
@@ -376,30 +516,27 @@ BOOL CIniFile::DeleteKey(const CString& sec, const CString& key)
 BOOL CIniFile::GetSectionLines(const CString& sec, CStringArray& out) const
 {
     out.RemoveAll();
-    for (const auto& s : m_Sections) {
-        if (s->m_strName == sec) {
-            out.Append(s->m_Lines);
-            return TRUE;
-        }
-    }
-    return FALSE;
+    const auto* sections = SectionsNamed(sec);
+    if (!sections)
+        return FALSE;
+    out.Append(sections->front()->m_Lines);
+    return TRUE;
 }
 
 BOOL CIniFile::GetSectionKeys(const CString& sec, CStringArray& out) const
 {
     out.RemoveAll();
-    for (const auto& s : m_Sections) {
-        if (s->m_strName != sec)
-            continue;
-        const int n = static_cast<int>(s->m_Lines.GetSize());
-        for (int i = 0; i < n; ++i) {
-            CString k;
-            if (LineKey(s->m_Lines[i], k))
-                out.Add(k);
-        }
-        return TRUE;
+    const auto* sections = SectionsNamed(sec);
+    if (!sections)
+        return FALSE;
+    const CIniSection& s = *sections->front();
+    const int n = static_cast<int>(s.m_Lines.GetSize());
+    for (int i = 0; i < n; ++i) {
+        CString k;
+        if (LineKey(s.m_Lines[i], k))
+            out.Add(k);
     }
-    return FALSE;
+    return TRUE;
 }
 
 BOOL CIniFile::GetSectionNames(CStringArray& out) const
@@ -422,6 +559,8 @@ BOOL CIniFile::DeleteSection(const CString& sec)
             bDeleted = TRUE;
         }
     }
+    if (auto it = m_SectionsByName.find(View(sec)); it != m_SectionsByName.end())
+        m_SectionsByName.erase(it);
     return bDeleted;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // CIniFile: one INI text file held in memory, with typed readers and writers.
 //
-// Open reads the whole file and splits it into sections of key=value lines; the accessors work on that copy;
+// Open reads the file and splits it into sections of key=value lines; the accessors work on that copy;
 // Close(TRUE) writes the copy back whole. Nothing touches the disk in between. The text is 8-bit, one byte per
 // character:
 // - CR ends a line (an LF right after it belongs to the same line end); LF and TAB are dropped wherever they stand;
@@ -13,10 +13,16 @@
 //   trimmed.
 // Written: "[name]" CR LF, each line CR LF, then an empty line CR LF, every character as its low 8 bits.
 //
+// Lookups are indexed (sections by name, each section's lines by key), so reading or writing a file of n keys takes
+// time in proportion to n, however many sections it has.
+//
 // An object is used by one thread at a time. Every Close of an open file waits 1000 ms (platform clock) before it
 // returns: other programs on the handheld rely on the pause between two file operations.
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Collections.h"
@@ -26,6 +32,7 @@
 #include "platform/WinTypes.h"
 
 // One section of an INI file: its name and its lines (key=value lines and any other line kept as read), in order.
+// The lines are read here and changed only through CIniFile, which keeps the index of their keys.
 class CIniSection : public CObject {
 public:
     CIniSection() = default;
@@ -36,6 +43,25 @@ public:
 
     CString m_strName;
     CStringArray m_Lines;
+
+private:
+    friend class CIniFile;
+    // The index of the lines' keys: the key's hash and the line, sorted by hash then line, for the lines up to
+    // m_nSorted; the lines appended since are looked at one by one until there are enough of them to sort again.
+    // Built on the first lookup, dropped when lines are replaced by others of another key or removed.
+    struct KeyRef {
+        size_t hash;
+        int line;
+    };
+    // The first (or, with bLast, the last) line whose key is key; -1 when none.
+    int FindLine(std::wstring_view key, bool bLast) const;
+    void AddLine(CString&& line); // appends, keeping a built index
+    void Changed() { m_bIndexed = false; }
+    void Index() const;
+    void Sort() const;
+    mutable std::vector<KeyRef> m_Keys;
+    mutable size_t m_nSorted = 0;
+    mutable bool m_bIndexed = false;
 };
 
 class CIniFile : public CFile {
@@ -145,7 +171,10 @@ public:
 protected:
     BOOL ParseLoadedText();
     BOOL ReadLine(CString& line);
+    // The next byte of the file being loaded (read in pieces); FALSE at its end. PeekByte leaves it to be read.
     BOOL ReadByte(BYTE* pByte);
+    bool PeekByte(BYTE* pByte);
+    bool Refill();
     void FreeSections();
     BOOL WriteSections(CFile& out);
     BOOL WriteLine(CFile& out, const CString& line);
@@ -157,13 +186,23 @@ protected:
 private:
     BOOL SetLine(const CString& sec, const CString& key, const CString& value);
 
+    // The sections of that name in file order; null when there is none.
+    const std::vector<CIniSection*>* SectionsNamed(const CString& sec) const;
+    CIniSection* AddSection(const CString& name);
+
     BOOL m_bOpen = FALSE;                                 ///< result of the last Open
     std::vector<std::unique_ptr<CIniSection>> m_Sections; ///< owned, in file order
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
+    };
+    std::unordered_map<std::wstring, std::vector<CIniSection*>, NameHash, std::equal_to<>>
+        m_SectionsByName; ///< the same, by name
     CIniSection* m_pCurrentSection = nullptr;             ///< working pointer set while parsing
     CString m_strIniPath;                                 ///< the path last given to Open
     int m_nPosition = 0;        ///< read position while parsing, bytes in the write buffer while saving
     BYTE m_Buffer[1024] = {};   ///< write buffer
-    std::vector<BYTE> m_Loaded; ///< the whole file, only during Open
+    std::vector<BYTE> m_Loaded; ///< the piece of the file being parsed, only during Open
     BOOL m_bWriteFailed = FALSE;
 };
 

@@ -221,8 +221,10 @@ constexpr int kMaxWidth = 4096; // a width or precision beyond this is cut: no F
 
 void AppendNarrow(std::wstring& out, const char* s, size_t n)
 {
+    const size_t start = out.size();
+    out.resize(start + n);
     for (size_t k = 0; k < n; ++k)
-        out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(s[k])));
+        out[start + k] = static_cast<wchar_t>(static_cast<unsigned char>(s[k]));
 }
 
 // Runs snprintf with the given narrow format and one value, appending the result.

@@ -26,3 +26,12 @@ morvane_build() {
     cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$top/build" -j "$(nproc)"
 }
+
+# The sanitizer build in build-sanitize/: the libraries and tests that need no window, with AddressSanitizer and
+# UndefinedBehaviorSanitizer (see MORVANE_SANITIZE in CMakeLists.txt).
+morvane_build_sanitized() {
+    local top
+    top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON >/dev/null
+    cmake --build "$top/build-sanitize" -j "$(nproc)"
+}

@@ -210,7 +210,7 @@ TEST_F(SimSerialTest, SendCmdStr_CRAndLFFlags)
 
 TEST_F(SimSerialTest, ReadBackCmd_CRLFThenOK_ReturnsLineOK)
 {
-    sim.EmitRaw("\r\nOK\r");
+    Emit("\r\nOK\r");
     char line[80];
     int count = 0;
     EXPECT_EQ(1, serial.ReadBackCmd(line, &count));
@@ -220,7 +220,7 @@ TEST_F(SimSerialTest, ReadBackCmd_CRLFThenOK_ReturnsLineOK)
 
 TEST_F(SimSerialTest, ReadBackCmd_LongLine_StoresOnlyWhatFits)
 {
-    sim.EmitRaw(std::string(100, 'B') + "\r");
+    Emit(std::string(100, 'B') + "\r");
     char line[24];
     memset(line, 0x5A, sizeof line);
     EXPECT_EQ(1, serial.ReadBackCmd(line, 500, 16));
@@ -261,7 +261,7 @@ TEST_F(SimSerialTest, LineReaders_FloodOfBareCRsAndLFs_EndAtTheirWindow)
 
 TEST_F(SimSerialTest, ReadBackCmdWithCR_ABThenLFThenCR_ReturnsFourAndKeepsCR)
 {
-    sim.EmitRaw("AB\n\r");
+    Emit("AB\n\r");
     char line[80];
     EXPECT_EQ(4, serial.ReadBackCmdWithCR(line, 500));
     EXPECT_STREQ("AB\r", line);
@@ -296,7 +296,7 @@ TEST_F(SimSerialTest, CmdReadHTcmd_FirstChunkEndsRead_NothingGivesZero)
     int count = -1;
     EXPECT_EQ(0, serial.CmdReadHTcmd(area, &count, 200));
     EXPECT_EQ(0, count);
-    sim.EmitRaw("HELLO\r\n");
+    Emit("HELLO\r\n");
     EXPECT_EQ(1, serial.CmdReadHTcmd(area, &count, 1000));
     EXPECT_EQ(7, count);
 }

@@ -78,10 +78,10 @@ TEST_F(SimSerialTest, MonitorLineReaders_TableOfInputs)
     };
     for (const Case& c : cases) {
         char text[64];
-        sim.EmitRaw(c.input);
+        Emit(c.input);
         EXPECT_EQ(c.newResult, serial.CmdReadMonitorNew(text, 200.0)) << c.name;
         EXPECT_EQ(c.text, std::string(text)) << c.name;
-        sim.EmitRaw(c.input);
+        Emit(c.input);
         EXPECT_EQ(c.pingResult, serial.CmdReadPing(text, 200.0)) << c.name;
         EXPECT_EQ(c.text, std::string(text)) << c.name;
     }
@@ -91,7 +91,7 @@ TEST_F(SimSerialTest, CmdReadMonitorNew_LineLongerThanBuffer_StoresWhatFits)
 {
     char text[32];
     memset(text, 0x5A, sizeof text);
-    sim.EmitRaw("*" + std::string(100, 'Q') + "\r");
+    Emit("*" + std::string(100, 'Q') + "\r");
     EXPECT_EQ(15, serial.CmdReadMonitorNew(text, 200.0, 16));
     EXPECT_EQ(15u, strlen(text));
     EXPECT_EQ(0x5A, text[16]);
@@ -114,21 +114,22 @@ TEST_F(SimSerialTest, CmdReadXBeeDiscovery2_ValueFrame)
 {
     char text[64];
     int value = 0;
-    sim.EmitRaw("{\x01\x02\x03\x04\x05");
+    Emit("{\x01\x02\x03\x04\x05");
     EXPECT_EQ(1, serial.CmdReadXBeeDiscovery2(text, value, 200.0));
     EXPECT_STREQ("{", text);
     EXPECT_EQ(0x04030201, value);
     // Without the closing byte the value stays unknown.
-    sim.EmitRaw("{\x01\x02\x03\x04");
+    Emit("{\x01\x02\x03\x04");
     EXPECT_EQ(1, serial.CmdReadXBeeDiscovery2(text, value, 200.0));
     EXPECT_EQ(-1, value);
     // A plain monitor line.
-    sim.EmitMonitorLine("NODE 5");
+    Emit("*NODE 5\r\n"); // a monitor line, as EmitMonitorLine sends it
     EXPECT_EQ(6, serial.CmdReadXBeeDiscovery2(text, value, 200.0));
     EXPECT_STREQ("NODE 5", text);
     EXPECT_EQ(-1, value);
     // Text before the brace, as the simulator's discovery answer sends it.
     sim.EmitDiscovery("*ID", 0x11223344u);
+    WaitQueued(3 + 1 + 4 + 1); // "*ID", the brace, the value, the closing brace
     EXPECT_EQ(3, serial.CmdReadXBeeDiscovery2(text, value, 200.0));
     EXPECT_STREQ("ID{", text);
     EXPECT_EQ(0x11223344, value);
@@ -138,10 +139,10 @@ TEST_F(SimSerialTest, CmdReadXBeeDiscovery2_ValueFrame)
 TEST_F(SimSerialTest, CmdReadXBeeDiscovery_TextAfterStarOneComma)
 {
     char text[64];
-    sim.EmitRaw("x*1,NODE7\r");
+    Emit("x*1,NODE7\r");
     EXPECT_EQ(5, serial.CmdReadXBeeDiscovery(text, 200.0));
     EXPECT_STREQ("NODE7", text);
     // "*1," with nothing before it does not start the text.
-    sim.EmitRaw("*1,NODE8\r");
+    Emit("*1,NODE8\r");
     EXPECT_EQ(0, serial.CmdReadXBeeDiscovery(text, 200.0));
 }

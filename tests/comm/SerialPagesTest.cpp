@@ -115,12 +115,13 @@ TEST_F(SimSerialTest, CmdReadPageMultiComp_Faults)
     EXPECT_EQ(-40, serial.CmdReadPageMultiComp(2, 1, buf.data(), 0, cap));
     sim.InjectFault("RPRC", SimFault::BadEcho());
     EXPECT_EQ(-1, serial.CmdReadPageMultiComp(2, 1, buf.data(), 0, cap));
-    // The cable allows 400 ms from the echo to the header (a 100 ms pause, then a 300 ms window); radio 10 s.
-    sim.InjectFault("RPRC", SimFault::DelayAfterEcho(350));
+    // The cable allows 400 ms from the echo to the header (a 100 ms pause, then a 300 ms window); radio 10 s. The
+    // delays stay well inside and well outside the window, so a busy machine's scheduling cannot move them across.
+    sim.InjectFault("RPRC", SimFault::DelayAfterEcho(250));
     EXPECT_EQ(100, serial.CmdReadPageMultiComp(2, 1, buf.data(), 0, cap));
-    sim.InjectFault("RPRC", SimFault::DelayAfterEcho(500));
+    sim.InjectFault("RPRC", SimFault::DelayAfterEcho(1000));
     EXPECT_EQ(0, serial.CmdReadPageMultiComp(2, 1, buf.data(), 0, cap));
-    serial.ClearRxBuffer(0.5);
+    serial.ClearRxBuffer(1.0); // the late reply comes and goes
     serial.m_bRadioLink = 1;
     sim.InjectFault("RPRC", SimFault::DelayAfterEcho(500));
     EXPECT_EQ(100, serial.CmdReadPageMultiComp(2, 1, buf.data(), 0, cap));

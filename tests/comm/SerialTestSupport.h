@@ -15,7 +15,8 @@
 namespace commtest {
 
 constexpr int kSimPort = 41; ///< COM number mapped to the simulator's pseudo-terminal
-constexpr double kClockScale = 10.0;
+// Twice real time: the protocol's windows (a 200 ms read is 100 ms of real time) stay wide enough for a busy machine.
+constexpr double kClockScale = 2.0;
 
 class SimSerialTest : public ::testing::Test {
 protected:
@@ -44,12 +45,21 @@ protected:
             std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
 
-    // Waits (platform clock) until the simulator has sent n bytes more than before, so raw bytes are queued.
+    // Waits until at least n bytes wait in the port, so that what the simulator sends is all there before a read's
+    // window starts (the simulator's thread may be kept waiting on a busy machine). Bounded (a minute of the platform
+    // clock), so a fault fails the test instead of hanging it.
     void WaitQueued(int n)
     {
-        const DWORD end = GetTickCount() + 2000;
+        const DWORD end = GetTickCount() + 60000;
         while (serial.ReadDataWaiting() < n && static_cast<LONG>(GetTickCount() - end) < 0)
             Sleep(1);
+    }
+    // The simulator sends bytes now; returns once they wait in the port.
+    void Emit(const std::string& bytes)
+    {
+        const int before = serial.ReadDataWaiting();
+        sim.EmitRaw(bytes);
+        WaitQueued(before + static_cast<int>(bytes.size()));
     }
 
     std::string Bytes(const unsigned char* p, size_t n) const

@@ -105,6 +105,75 @@ TEST_F(IniFileTest, DuplicateKeys_GetReadsLastSetReplacesFirst)
     EXPECT_EQ(ReadBytes(kPath), "[S]\r\nK=new\r\nK=second\r\n\r\n[S]\r\nK=third\r\nN=added\r\n\r\n");
 }
 
+// The lookups are indexed; every change through the object moves the index with it.
+TEST_F(IniFileTest, Lookups_FollowDeletesReplacementsAndNewSections)
+{
+    WriteBytes(kPath, "[A]\r\nX=1\r\nnoequals\r\nY=2\r\nX=3\r\nZ=4\r\n[B]\r\nX=b\r\n");
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(kPath, FALSE, TRUE));
+    CString v;
+    ASSERT_TRUE(ini.FindValue(L"A", L"X", v));
+    EXPECT_EQ(v, L"3");
+    EXPECT_TRUE(ini.DeleteKey(L"A", L"X")); // both X lines go; the lines after them move up
+    EXPECT_FALSE(ini.FindValue(L"A", L"X", v));
+    ASSERT_TRUE(ini.FindValue(L"A", L"Z", v));
+    EXPECT_EQ(v, L"4");
+    ASSERT_TRUE(ini.FindValue(L"A", L"Y", v));
+    EXPECT_EQ(v, L"2");
+    // A key whose control character is dropped from the line: the line's key is the one without it.
+    EXPECT_TRUE(ini.SetString(L"A", L"K\x01" L"ey", L"5"));
+    EXPECT_FALSE(ini.FindValue(L"A", L"K\x01" L"ey", v));
+    ASSERT_TRUE(ini.FindValue(L"A", L"Key", v));
+    EXPECT_EQ(v, L"5");
+    EXPECT_TRUE(ini.SetString(L"A", L"Y", L"6"));
+    ASSERT_TRUE(ini.FindValue(L"A", L"Y", v));
+    EXPECT_EQ(v, L"6");
+    EXPECT_TRUE(ini.DeleteSection(L"B"));
+    EXPECT_FALSE(ini.FindValue(L"B", L"X", v));
+    EXPECT_TRUE(ini.SetString(L"B", L"X", L"new"));
+    ASSERT_TRUE(ini.FindValue(L"B", L"X", v));
+    EXPECT_EQ(v, L"new");
+    EXPECT_FALSE(ini.FindValue(L"a", L"Y", v)) << "names are case-sensitive";
+    EXPECT_EQ(Dump(ini), "[A]|noequals|Y=6|Z=4|Key=5#[B]|X=new");
+    ini.Close(FALSE);
+}
+
+// The file is read in pieces of 64 KiB: a line across a piece's end, and a CR LF split by it, read as anywhere else.
+TEST_F(IniFileTest, Parse_LinesAcrossTheReadPieces)
+{
+    constexpr size_t kPiece = 64 * 1024;
+    std::string bytes = "[S]\r\n";
+    int lines = 0;
+    while (bytes.size() < kPiece - 40)
+        bytes += "K" + std::to_string(lines++) + "=" + std::string(17, 'v') + "\r\n";
+    // A line whose CR is the piece's last byte and whose LF begins the next piece.
+    const std::string split = "Split=";
+    bytes += split + std::string(kPiece - 1 - bytes.size() - split.size(), 's') + "\r";
+    ASSERT_EQ(bytes.size(), kPiece);
+    bytes += "\nAfter=1\r\n";
+    // A line that spans the second piece's end.
+    bytes += "Long=" + std::string(kPiece, 'L') + "\r\nLast=end\r\n";
+    WriteBytes(kPath, bytes);
+
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(kPath, FALSE, TRUE));
+    CStringArray all;
+    ASSERT_TRUE(ini.GetSectionLines(L"S", all));
+    EXPECT_EQ(all.GetSize(), lines + 4);
+    CString v;
+    ASSERT_TRUE(ini.FindValue(L"S", L"K" + CString(std::to_string(lines - 1).c_str()), v));
+    EXPECT_EQ(v, CString(std::string(17, 'v').c_str()));
+    ASSERT_TRUE(ini.FindValue(L"S", L"Split", v));
+    EXPECT_EQ(v.GetLength(), static_cast<int>(kPiece - 1 - (bytes.find("Split=") + split.size())));
+    ASSERT_TRUE(ini.FindValue(L"S", L"After", v));
+    EXPECT_EQ(v, L"1");
+    ASSERT_TRUE(ini.FindValue(L"S", L"Long", v));
+    EXPECT_EQ(v.GetLength(), static_cast<int>(kPiece));
+    ASSERT_TRUE(ini.FindValue(L"S", L"Last", v));
+    EXPECT_EQ(v, L"end");
+    ini.Close(FALSE);
+}
+
 TEST_F(IniFileTest, ClosedObject_SettersFailAndCloseWritesNothing)
 {
     WriteBytes(kPath, "[S]\r\nK=1\r\n");
@@ -134,14 +203,16 @@ TEST_F(IniFileTest, OpenWithCreate_MissingFileCreatedEmptyAndOthersCannotWrite)
 
 TEST_F(IniFileTest, Close_WaitsOneSecondOfPlatformClock)
 {
+    platform::SetVirtualClock(true); // the clock moves only by the waits of this thread
     CIniFile ini;
     ASSERT_TRUE(ini.Open(kPath, TRUE, FALSE));
     const DWORD start = GetTickCount();
     ini.Close(FALSE);
-    EXPECT_GE(GetTickCount() - start, 1000u);
+    EXPECT_EQ(GetTickCount() - start, 1000u);
     const DWORD again = GetTickCount();
     EXPECT_FALSE(ini.Close(FALSE)); // nothing open: no wait
-    EXPECT_LT(GetTickCount() - again, 1000u);
+    EXPECT_EQ(GetTickCount() - again, 0u);
+    platform::SetVirtualClock(false);
 }
 
 TEST_F(IniFileTest, SetString_ControlAndHighCharactersDropped_NoLineInjection)

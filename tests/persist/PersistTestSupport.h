@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the persistence tests: a temporary device root, a fast clock, raw file access by handheld path, and a
-// logger stand-in whose parts a CConfigFile can be bound to.
+// Shared by the persistence tests: a temporary device root, a fast clock, raw file access by handheld path, and the
+// logger stand-in of FakeLogger.h.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,10 +19,9 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
+#include "tests/persist/FakeLogger.h"
 
 namespace persist_test {
-
-typedef CTypedPtrArray<CPtrArray, CSensorRecord*> CSensorRecordListForTest;
 
 // Every test gets an empty device root; every INI close (1000 ms) costs a millisecond.
 class TempRootTest : public ::testing::Test {
@@ -62,46 +61,6 @@ protected:
     static bool Exists(const wchar_t* handheld) { return std::filesystem::exists(platform::ToLinuxPath(handheld)); }
 
     std::filesystem::path m_root;
-};
-
-// The parts of a logger that the configuration files read and write.
-struct FakeLogger {
-    CLoggerRecord rec;
-    int deviceType = 0;
-    int compPageLen = 518;
-    CSensorRecordListForTest current, desired, currentBus, desiredBus;
-    CIntervalEntry intervals[INTERVAL_TABLE_SIZE];
-    int nodeIndex[256] = {};
-    CStringArray busSerials, modbusAddresses;
-
-    FakeLogger() { rec.m_CustomUnits.m_Label = L"mm"; }
-    ~FakeLogger()
-    {
-        CSensorListRef(current).Clear();
-        CSensorListRef(desired).Clear();
-        CSensorListRef(currentBus).Clear();
-        CSensorListRef(desiredBus).Clear();
-    }
-
-    CConfigLoggerView View()
-    {
-        CConfigLoggerView v;
-        v.pCurrentRecord = &rec;
-        v.getDeviceType = [this] { return deviceType; };
-        v.getCompPageLen = [this] { return compPageLen; };
-        v.setCompPageLen = [this](int n) { compPageLen = n; };
-        v.currentSensors = CSensorListRef(current);
-        v.desiredSensors = CSensorListRef(desired);
-        v.currentBusSensors = CSensorListRef(currentBus);
-        v.desiredBusSensors = CSensorListRef(desiredBus);
-        v.pReadIntervals = intervals;
-        v.nReadIntervals = INTERVAL_TABLE_SIZE;
-        v.pBusNodeIndex = nodeIndex;
-        v.nBusNodeIndex = 256;
-        v.pBusNodeSerials = &busSerials;
-        v.pModbusNodeAddresses = &modbusAddresses;
-        return v;
-    }
 };
 
 } // namespace persist_test

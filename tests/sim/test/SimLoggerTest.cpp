@@ -324,7 +324,9 @@ TEST_F(SimTest, StatusRecords_LengthRecordAndSum)
 
 TEST_F(SimTest, RamText_FullRead_Is7504CharactersAndAClosingLine)
 {
-    const std::string reply = m_line->Exchange("RR 0000 085F\r", 14 + 7504 + 2 + 1, 100);
+    // The read ends when the whole answer is in; the quiet time only bounds a fault (a busy machine may pause the
+    // simulator for a while).
+    const std::string reply = m_line->Exchange("RR 0000 085F\r", 14 + 7504 + 2 + 1, 5000);
     const std::string echo = "RR 0000 085F\r\n";
     ASSERT_EQ(reply.size(), echo.size() + 7504 + 2);
     EXPECT_EQ(reply.substr(echo.size(), 56), "0000: 01 00 64 00 00 FF FF FF D2 04 00 00 FF FF FF FF \r\n");

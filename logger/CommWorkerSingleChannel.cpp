@@ -1,0 +1,270 @@
+// The worker's download of the first-generation single-channel logger (VQ3170, a byte-addressed circular memory
+// instead of pages): the whole download runs in state 6, then the worker asks its own Append / Overwrite question
+// and, after Overwrite, restarts the logger with its memory cleared. Also CLogger::ClearMemory, the memory reset that
+// follows an Overwrite answer here and in the main dialog.
+
+#include "logger/CommWorker.h"
+#include "logger/download/SingleChannelMemory.h"
+#include "persist/AppSettings.h"
+#include "platform/Window.h"
+
+namespace {
+
+// WM_LOGGER_STATUS codes and details of this download.
+constexpr WPARAM kStatusPageProgress = 16; ///< detail 10000: the download is complete
+constexpr LPARAM kPagesComplete = 10000;
+constexpr WPARAM kStatusResult = 30;
+constexpr WPARAM kStatusProgressWindow = 31;
+constexpr LPARAM kRestartTask = 0x100; ///< "Restarting Logger..."
+constexpr WPARAM kStatusTaskProgress = 32;
+constexpr WPARAM kStatusCloseProgress = 33;
+
+// Result numbers of code 30.
+constexpr LPARAM kResultCorruptPointers = 3;
+constexpr LPARAM kResultRestartError = 4;
+constexpr LPARAM kResultFileError = 5;
+constexpr LPARAM kResultNoData = 9;
+constexpr LPARAM kResultAddressesError = 10;
+constexpr LPARAM kResultUnwrappedBlocks = 11, kResultUnwrappedTail = 12;
+constexpr LPARAM kResultFirstBlocks = 13, kResultFirstTail = 14;
+constexpr LPARAM kResultSecondBlocks = 15, kResultSecondTail = 16;
+
+// A failed block read is tried again after this pause; 20 failures of one stretch end the download.
+constexpr DWORD kBlockRetryPauseMs = 500;
+constexpr int kBlockFailureLimit = 20;
+constexpr int kTailAttempts = 20;
+constexpr DWORD kOverwritePauseMs = 500;
+
+const wchar_t kQuestion[] =
+    L"Data downloaded successfully.\nDo you want to append new data or overwrite existing data records?";
+
+// ClearMemory's replies and pauses.
+constexpr int kClearReplyMs = 1200;
+constexpr DWORD kAfterStopMs = 200;
+constexpr DWORD kAfterRestartMs = 500;
+constexpr DWORD kAfterCleanMs = 500;
+constexpr DWORD kAfterStartTimeMs = 200;
+constexpr DWORD kAfterSleepCommandMs = 500;
+constexpr int kEeStartTime = 256; ///< EEPROM 256-261: start of logging (year - 2000, month, day, hour, min, sec)
+
+// The loggers whose exchange ClearMemory ends with "# 0": the page loggers and the single-channel logger.
+bool EndsExchangeAfterClear(int type)
+{
+    switch (type) {
+    case DEVICE_VQ3520: case DEVICE_VQ3460: case DEVICE_VQ3170: case DEVICE_TILT_L: case DEVICE_VQ3170B:
+    case DEVICE_ZELK_G: case DEVICE_VQ3520B: case DEVICE_ZELK_C: case DEVICE_VQ5280: case DEVICE_TILT_LOG:
+    case DEVICE_VQ3690: case DEVICE_VQ3810: case DEVICE_VQ3740: case DEVICE_JEX5930:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool CCommWorker::TakeCancel()
+{
+    if (!m_pLogger->m_bCancel.load())
+        return false;
+    m_pLogger->m_bCancel = 0;
+    return true;
+}
+
+void CCommWorker::SingleChannelDownloadStep()
+{
+    CLogger& logger = *m_pLogger;
+    m_nRetry = 0;
+    if (!DownloadSingleChannel()) {
+        m_nNextState = STATE_RECONNECT;
+        return;
+    }
+
+    // The progress window goes before the question comes up. The question runs on the user-interface thread while
+    // this thread waits; the worker's stop flag ends the wait (the answer is then IDCANCEL, which keeps the data).
+    Post(kStatusCloseProgress, 0);
+    platform::SetThreadStopFlag(&logger.m_Serial.m_bStop);
+    const int answer = logger.m_pfnDownloadQuestion ? logger.m_pfnDownloadQuestion(CString(kQuestion), 1)
+                                                    : CLogger::DOWNLOAD_ANSWER_APPEND;
+    if (logger.m_Serial.m_bStop.load()) {
+        m_nNextState = STATE_IDLE;
+        return;
+    }
+    if (answer == CLogger::DOWNLOAD_ANSWER_OVERWRITE) {
+        Post(kStatusCloseProgress, 0);
+        Pause(kOverwritePauseMs);
+        Post(kStatusProgressWindow, kRestartTask);
+        logger.m_CurrentRecord.m_strRestartCmd = _T("RL 6");
+        if (!logger.ClearMemory(&logger.m_CurrentRecord, TRUE)) {
+            Post(kStatusCloseProgress, 0);
+            Post(kStatusResult, kResultRestartError);
+            m_nNextState = STATE_RESET;
+            return;
+        }
+    } else {
+        // Append, Esc or the close box: the memory stays as it is.
+        Post(kStatusCloseProgress, 0);
+    }
+    Post(kStatusPageProgress, kPagesComplete);
+    if (logger.m_pDataDownloaded)
+        *logger.m_pDataDownloaded = 1;
+    m_nNextState = STATE_IDLE;
+}
+
+int CCommWorker::ReadSingleChannelStretch(const CSingleChannelReadPlan::Stretch& stretch, int* pPos,
+                                          int* pBlocksDone, int totalBlocks, BOOL bPauseOnTailFailure,
+                                          LPARAM failBlock, LPARAM failTail)
+{
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    const int blockSize = CSingleChannelReadPlan::kBlockSize;
+    for (int b = 0; b < stretch.blocks; ++b) {
+        const long from = stretch.from + static_cast<long>(b) * blockSize;
+        for (;;) {
+            if (TakeCancel() || serial.m_bStop.load())
+                return 0;
+            const int got = serial.CmdReadBinary(from, from + blockSize - 1, m_buffer.get() + *pPos, true,
+                                                 DUMP_BUFFER_SIZE - *pPos);
+            if (got == blockSize)
+                break;
+            // Failures add up over the stretch; a success does not clear them.
+            if (++m_nRetry >= kBlockFailureLimit) {
+                Post(kStatusResult, failBlock);
+                return 0;
+            }
+            Pause(kBlockRetryPauseMs);
+        }
+        *pPos += blockSize;
+        ++*pBlocksDone;
+        const double percent = totalBlocks > 0 ? 100.0 * *pBlocksDone / totalBlocks : 100.0;
+        logger.m_dProgress = percent > 100.0 ? 100.0 : percent;
+        Post(kStatusTaskProgress, static_cast<LPARAM>(logger.m_dProgress.load()));
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (TakeCancel() || serial.m_bStop.load())
+            return 0;
+        if (attempt == kTailAttempts) {
+            Post(kStatusResult, failTail);
+            return 0;
+        }
+        const long last = stretch.tailFrom + stretch.tailBytes - 1;
+        const int got = serial.CmdReadBinary(stretch.tailFrom, last, m_buffer.get() + *pPos, true,
+                                             DUMP_BUFFER_SIZE - *pPos);
+        if (got == stretch.tailBytes)
+            break;
+        if (bPauseOnTailFailure)
+            Pause(kBlockRetryPauseMs);
+    }
+    *pPos += stretch.tailBytes;
+    return 1;
+}
+
+int CCommWorker::DownloadSingleChannel()
+{
+    CLogger& logger = *m_pLogger;
+    int start = 0, end = 0;
+    const signed char pointers = logger.ReadMemoryPointersSingleChannel(start, end);
+    if (pointers == 2) {
+        Post(kStatusResult, kResultCorruptPointers);
+        return 0;
+    }
+    CSingleChannelReadPlan plan;
+    if (pointers != 1 || !CSingleChannelReadPlan::Make(start, end, plan)) {
+        Post(kStatusResult, (start == -1 && end == -1) ? kResultNoData : kResultAddressesError);
+        return 0;
+    }
+    Post(kStatusTaskProgress, 100);
+
+    // Every byte from the start pointer through the newest byte, in address order (a wrapped memory continues at
+    // 0x00000), so the decoder gets whole slots.
+    logger.m_dProgress = 0.0;
+    int pos = 0;
+    int blocksDone = 0;
+    if (!plan.wrapped) {
+        if (!ReadSingleChannelStretch(plan.stretch[0], &pos, &blocksDone, plan.totalBlocks, FALSE,
+                                      kResultUnwrappedBlocks, kResultUnwrappedTail))
+            return 0;
+    } else {
+        if (!ReadSingleChannelStretch(plan.stretch[0], &pos, &blocksDone, plan.totalBlocks, TRUE, kResultFirstBlocks,
+                                      kResultFirstTail))
+            return 0;
+        m_nRetry = 0;
+        if (!ReadSingleChannelStretch(plan.stretch[1], &pos, &blocksDone, plan.totalBlocks, TRUE,
+                                      kResultSecondBlocks, kResultSecondTail))
+            return 0;
+    }
+    if (TakeCancel())
+        return 0;
+
+    logger.m_dProgress = 100.0;
+    Post(kStatusTaskProgress, 100);
+    logger.PrepareDownloadSingleChannel();
+    CMemoryDownload& md = logger.m_MemoryDownload;
+    const int records = md.DecodeMemory(m_buffer.get(), plan.length, 1, plan.wrapped, start);
+
+    const CAppSettings* settings = persist::GetActiveSettings();
+    int written = 0;
+    if (settings && settings->VQ3170_NewDataFileFormat) {
+        CLoggerRecord& rec = logger.m_CurrentRecord;
+        rec.m_RecordCount = records;
+        rec.m_RecordCountText.Format(_T("%d"), records);
+        written = logger.WriteCsvFileHeader() && logger.WriteCsvChannelTableVW();
+        written = logger.WriteCsvRecordsSingleChannel() && written;
+        CDataFile& toa5 = logger.m_decoder.m_toa5File;
+        if (toa5.IsOpen()) {
+            if (rec.m_bCampbellFile)
+                written = logger.WriteToa5RecordsSingleChannel() && written;
+            else
+                toa5.Close();
+        }
+        // A header that failed leaves the CSV file open; the download ends with it closed.
+        if (logger.m_decoder.m_csvFile.IsOpen())
+            logger.m_decoder.m_csvFile.Close();
+        if (toa5.IsOpen())
+            toa5.Close();
+    } else {
+        written = logger.WriteLegacyCsvSingleChannel(records);
+    }
+    // A data file that was not created or not written is a failed download, never a success.
+    if (!written) {
+        Post(kStatusResult, kResultFileError);
+        return 0;
+    }
+    return 1;
+}
+
+int CLogger::ClearMemory(CLoggerRecord* pRecord, BOOL bClosing)
+{
+    if (pRecord == nullptr)
+        pRecord = &m_CurrentRecord;
+    CSerial::PortLock lock(m_Serial);
+    char reply[REPLY_BUFFER_SIZE] = {};
+    NotifyMain(WM_LOGGER_STATUS, kStatusTaskProgress, 25);
+    if (!m_Serial.CmdSend(_T("STPL"), reply, kClearReplyMs))
+        return 0;
+    PauseUnlessStopped(kAfterStopMs);
+    NotifyMain(WM_LOGGER_STATUS, kStatusTaskProgress, 50);
+    if (!m_Serial.CmdSend(pRecord->m_strRestartCmd, reply, kClearReplyMs))
+        return 0;
+    PauseUnlessStopped(kAfterRestartMs);
+    if (!m_Serial.CmdSend(_T("CLEAN"), reply, kClearReplyMs))
+        return 0;
+    PauseUnlessStopped(kAfterCleanMs);
+
+    // The logger starts logging anew: its start time, with fields out of range replaced as the settings read does.
+    BYTE t[7] = {};
+    if (m_Serial.CmdReadBinary(kEeStartTime, kEeStartTime + 6, t, static_cast<int>(sizeof(t)))) {
+        const int month = (t[1] == 0 || t[1] > 12) ? 1 : t[1];
+        const int day = (t[2] == 0 || t[2] > 31) ? 1 : t[2];
+        const int hour = t[3] > 23 ? 0 : t[3];
+        const int minute = t[4] > 59 ? 0 : t[4];
+        const int second = t[5] > 59 ? 0 : t[5];
+        m_CurrentRecord.TimeStart = CTime(2000 + t[0], month, day, hour, minute, second);
+    }
+    PauseUnlessStopped(kAfterStartTimeMs);
+    NotifyMain(WM_LOGGER_STATUS, kStatusCloseProgress, 0);
+    if (bClosing && EndsExchangeAfterClear(m_Serial.m_nDeviceType)) {
+        m_Serial.SendCmdStr(_T("# 0"), TRUE, FALSE);
+        PauseUnlessStopped(kAfterSleepCommandMs);
+    }
+    return 1;
+}
