@@ -192,6 +192,9 @@ void CCommWorker::DownloadStart()
     }
     logger.m_nReadRetries = 0;
     logger.m_dProgress = 0.0;
+    // The bus status shown in the channel table starts cleared for every download, so a logger whose status is not
+    // read (a remote one, or a failed read) shows none rather than another logger's.
+    std::memset(logger.m_busChannelInfo, 0, sizeof logger.m_busChannelInfo);
     CString cmd;
     cmd.Format(L"RPD %d", rec.m_nBitReadDelay);
     serial.SendCmdStr(cmd, TRUE, FALSE);

@@ -706,6 +706,19 @@ public:
     /// The channel table of the VW/TH loggers (types 6, 7, 12, 15 other than variant 2, and 8). 1 written; 0 when
     /// the CSV file is not open or a write failed (counters then unchanged).
     int WriteCsvChannelTableVW();
+    /// The channel tables of the other families, results as above.
+    int WriteCsvChannelTableTilt();
+    int WriteCsvChannelTable420();
+    int WriteCsvChannelTableZELK();
+    int WriteCsvChannelTableVQBus();
+    int WriteCsvChannelTableStrain();
+    int WriteCsvChannelTableTwoGroups();
+    int WriteCsvChannelTableJEX();
+    /// The alarm log's title and column lines after the rows: 1 written, 0 when the CSV file is not open.
+    int WriteAlarmLogHeader();
+    /// Reads one alarm-log entry of size + 1 bytes (size taken as a byte) from CPU RAM at address and appends its
+    /// line. 1 written; 0 when the read failed (nothing written) or the file could not be written.
+    int WriteAlarmLogEntry(int address, int size);
     /// The channel table engine that every family's writer calls with its table.
     int WriteChannelTable(const CChannelTableSpec& spec);
     /// The rows of the decoder's record list (recordCount below 1: records per page) to the CSV file, flushed after

@@ -26,6 +26,26 @@ CString CsvCellText(const CString& text)
     return out;
 }
 
+namespace {
+
+// The channels of a table: the entries the CSV lines run over and those the TOA5 lines run over, each with its group.
+struct CTableChannel {
+    const CSensorRecord* sensor;
+    int group;
+};
+
+std::vector<CTableChannel> ChannelsOf(const CSensorRecordList& list, int group, int count)
+{
+    const CSensorSpan span = CSensorSpan::Of(list);
+    std::vector<CTableChannel> out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back({span.At(i), group});
+    }
+    return out;
+}
+
+} // namespace
+
 int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
 {
     CDataFile& csv = m_decoder.m_csvFile;
@@ -34,30 +54,50 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
         return 0;
     }
     const CLoggerRecord& rec = m_CurrentRecord;
-    const CSensorSpan sensors = CSensorSpan::Of(m_CurrentSensors);
     const wchar_t* fixedNames = spec.fixedBlockNames ? spec.fixedBlockNames(*this) : nullptr;
-    // The CSV lines run over the record's channels; a family with fixed names over its sensor list.
-    int channels = fixedNames ? sensors.Size() : rec.SensorNum;
-    if (channels < 0) {
-        channels = 0;
+    const int recordChannels = rec.SensorNum > 0 ? rec.SensorNum : 0;
+    std::vector<CTableChannel> channels; // the CSV lines' channels
+    std::vector<CTableChannel> entries;  // the TOA5 lines' channels
+    switch (spec.channels) {
+    case TableChannels::Sensors:
+        // A family with fixed names runs over its sensor list.
+        channels = ChannelsOf(m_CurrentSensors, 1,
+                              fixedNames ? static_cast<int>(m_CurrentSensors.GetSize()) : recordChannels);
+        entries = ChannelsOf(m_CurrentSensors, 1, static_cast<int>(m_CurrentSensors.GetSize()));
+        break;
+    case TableChannels::BusSensors:
+        channels = ChannelsOf(m_CurrentBusSensors, 2, recordChannels);
+        entries = ChannelsOf(m_CurrentBusSensors, 2, static_cast<int>(m_CurrentBusSensors.GetSize()));
+        break;
+    case TableChannels::BothGroups: {
+        channels = ChannelsOf(m_CurrentSensors, 1, static_cast<int>(m_CurrentSensors.GetSize()));
+        const std::vector<CTableChannel> bus =
+            ChannelsOf(m_CurrentBusSensors, 2, static_cast<int>(m_CurrentBusSensors.GetSize()));
+        channels.insert(channels.end(), bus.begin(), bus.end());
+        entries = channels;
+        break;
     }
-    int loadCells = spec.loadCellColumns ? rec.LoadCellOn : 0;
+    }
+    // The data rows carry two cells per load cell in load-cell mode, so every table reserves their columns.
+    int loadCells = rec.LoadCellOn;
     if (loadCells > LOAD_CELL_GROUPS) {
         loadCells = LOAD_CELL_GROUPS;
     }
     const bool linearSet = rec.SensorMode == 1;
     const BOOL fahrenheit = m_bFahrenheit.load(std::memory_order_relaxed);
-    const auto cellOf = [&](const CSensorRecord& s) { return CTableCell{*this, s, linearSet, fahrenheit}; };
-    const auto appendNames = [&](CString& line, int count) {
+    const auto cellOf = [&](const CSensorRecord& s, int channel, int group) {
+        return CTableCell{*this, s, linearSet, fahrenheit, channel, group};
+    };
+    const auto appendNames = [&](CString& line, const std::vector<CTableChannel>& list) {
         if (fixedNames) {
             line += fixedNames;
             return;
         }
-        for (int i = 0; i < count; ++i) {
-            const CSensorRecord* s = sensors.At(i);
-            AppendQuoted(line, s ? CsvCellText(s->SensorLabel) : CString());
+        for (const CTableChannel& ch : list) {
+            AppendQuoted(line, ch.sensor ? CsvCellText(ch.sensor->SensorLabel) : CString());
         }
     };
+    const int n = static_cast<int>(channels.size());
 
     CLineWriter out(csv);
     out.Line(L"");
@@ -68,7 +108,7 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
     appendNames(line, channels);
     line += L",";
     for (int g = 1; g <= loadCells; ++g) {
-        line.AppendFormat(L",\"LC%d Load\",\"LC%d Temp\"", g, g);
+        line.AppendFormat(spec.loadCellNames, g, g);
     }
     line += L",,";
     appendNames(line, channels);
@@ -84,10 +124,16 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
         if (!label || (row.onlyWhenLinearCalOff && rec.SensorMode != 0)) {
             continue;
         }
-        line = L",,,";
-        for (int i = 0; i < channels; ++i) {
-            const CSensorRecord* s = sensors.At(i);
-            if (row.unitTypeRow && loadCells > 0 && s) {
+        line = row.marginLabel ? row.marginLabel : L"";
+        line += L",,,";
+        for (int i = 0; i < n; ++i) {
+            const CSensorRecord* s = channels[i].sensor;
+            if (row.marginCell) {
+                if (s) {
+                    line += row.marginCell(cellOf(*s, i, channels[i].group));
+                }
+                line += L",";
+            } else if (row.unitTypeRow && spec.numbersLoadCells && loadCells > 0 && s) {
                 line.AppendFormat(L"%d,", s->LCtag + 1);
             } else {
                 line += L",";
@@ -98,9 +144,9 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
         }
         line += L",,";
         line += label;
-        for (int i = 0; i < channels; ++i) {
-            const CSensorRecord* s = sensors.At(i);
-            AppendQuoted(line, s ? row.cell(cellOf(*s)) : CString(L"X"));
+        for (int i = 0; i < n; ++i) {
+            const CSensorRecord* s = channels[i].sensor;
+            AppendQuoted(line, s ? row.cell(cellOf(*s, i, channels[i].group)) : CString(L"X"));
         }
         if (row.unitTypeRow) {
             line += L",,,,,\"[code][P#]\"";
@@ -112,11 +158,11 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
     std::vector<CString> valueUnits(LOAD_CELL_GROUPS, CString(L","));
     std::vector<CString> tempUnits(LOAD_CELL_GROUPS, CString(L","));
     line = L"\"UNITS->\",,\"Volts\"";
-    for (int i = 0; i < channels; ++i) {
-        const CSensorRecord* s = sensors.At(i);
+    for (int i = 0; i < n; ++i) {
+        const CSensorRecord* s = channels[i].sensor;
         LoadCellUnit table = LoadCellUnit::Temperature;
         CString cell;
-        AppendQuoted(cell, s ? spec.unitA(cellOf(*s), &table) : CString(L"X"));
+        AppendQuoted(cell, s ? spec.unitA(cellOf(*s, i, channels[i].group), &table) : CString(L"X"));
         line += cell;
         if (s) {
             std::vector<CString>& units = table == LoadCellUnit::Value ? valueUnits : tempUnits;
@@ -132,9 +178,9 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
         line += tempUnits[g];
     }
     line += L",,";
-    for (int i = 0; i < channels; ++i) {
-        const CSensorRecord* s = sensors.At(i);
-        AppendQuoted(line, s ? spec.unitB(cellOf(*s)) : CString(L"X"));
+    for (int i = 0; i < n; ++i) {
+        const CSensorRecord* s = channels[i].sensor;
+        AppendQuoted(line, s ? spec.unitB(cellOf(*s, i, channels[i].group)) : CString(L"X"));
     }
     line += L",\"deg C\"";
     out.Line(line);
@@ -145,7 +191,6 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
     CDataFile& toa5 = m_decoder.m_toa5File;
     if (toa5.IsOpen()) {
         CLineWriter t(toa5);
-        const int entries = sensors.Size();
         line = L"\"TIMESTAMP\",\"RECORD\",\"BATTERY\"";
         appendNames(line, entries);
         line += L",,,";
@@ -154,7 +199,7 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
         CString units = L"\"TS\",\"RN\",";
         CString processing = L"\"\",\"\",";
         CString unitCells, processingCells;
-        for (int i = 0; i < entries; ++i) {
+        for (size_t i = 0; i < entries.size(); ++i) {
             unitCells += L",\"\"";
             processingCells += L",\"Smp\"";
         }
@@ -175,4 +220,88 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
     m_nCsvRecordNumber = 0;
     m_nToa5RecordNumber = 0;
     return 1;
+}
+
+namespace table_cells {
+
+CString Number(float value)
+{
+    CString s;
+    s.Format(L"%.5e", static_cast<double>(value));
+    return s;
+}
+
+CString Integer(int value)
+{
+    CString s;
+    s.Format(L"%d", value);
+    return s;
+}
+
+CString ThermistorName(int type)
+{
+    static const wchar_t* const kTypes[] = {L"3K NTC", L"2252 NTC", L"2K RTD", L"5K NTC", L"10K NTC"};
+    return (type >= 0 && type < static_cast<int>(sizeof kTypes / sizeof kTypes[0])) ? kTypes[type] : L"Unknown";
+}
+
+CString SweepName(int code)
+{
+    switch (code) {
+    case 1:
+        return L"B Sweep";
+    case 2:
+        return L"C Sweep";
+    case 5:
+        return L"F Sweep";
+    case 6:
+        return L"U User";
+    default:
+        return L"Unknown";
+    }
+}
+
+CString UnitName(const CTableCell& c, int which)
+{
+    CString names[3];
+    c.logger.SensorUnitNames(c.sensor.m_Calibration, names[0], names[1], names[2]);
+    return names[which >= 0 && which < 3 ? which : 0];
+}
+
+CString Temperature(const CTableCell& c)
+{
+    return c.fahrenheit ? L"deg F" : L"deg C";
+}
+
+} // namespace table_cells
+
+const CChannelTableSpec* ChannelTableFor(int deviceType, int variant)
+{
+    switch (deviceType) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3460:
+    case DEVICE_VQ3170B:
+    case DEVICE_VQ3170:
+        return &ChannelTableVW();
+    case DEVICE_VQ3520B:
+        // The VQ3930 variant measures with linear potentiometers and has the ZELK loggers' table.
+        return variant == 2 ? &ChannelTableZELK() : &ChannelTableVW();
+    case DEVICE_TILT_L:
+    case DEVICE_TILT_LOG:
+        return &ChannelTableTilt();
+    case DEVICE_VQ5280:
+        return &ChannelTable420();
+    case DEVICE_ZELK_G:
+    case DEVICE_ZELK_C:
+        return &ChannelTableZELK();
+    case DEVICE_VQ3690:
+        return &ChannelTableVQBus();
+    case DEVICE_VQ3740:
+        return &ChannelTableStrain();
+    case DEVICE_VQ3810:
+        return &ChannelTableTwoGroups();
+    case DEVICE_JEX5930:
+        return &ChannelTableJEX();
+    default:
+        return nullptr;
+    }
 }

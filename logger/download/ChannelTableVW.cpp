@@ -5,6 +5,9 @@
 
 namespace {
 
+using table_cells::Integer;
+using table_cells::Number;
+
 const wchar_t kDisabled[] = L"Disabled";
 const wchar_t kBlank[] = L" ";
 const wchar_t kUnknownKind[] = L"X";
@@ -12,20 +15,6 @@ const wchar_t kUnknownKind[] = L"X";
 bool IsVwKind(int kind)
 {
     return kind == SENSOR_VW || kind == SENSOR_FIXED_VALUE || kind == SENSOR_CURRENT_LOOP;
-}
-
-CString Number(float value)
-{
-    CString s;
-    s.Format(L"%.5e", static_cast<double>(value));
-    return s;
-}
-
-CString Integer(int value)
-{
-    CString s;
-    s.Format(L"%d", value);
-    return s;
 }
 
 const CCalibrationRecord& Cal(const CTableCell& c)
@@ -61,12 +50,7 @@ template <CString (*VALUE)(const CTableCell&), bool C0_ROW = false> CString Gaug
 
 CString UnitNameCell(const CTableCell& c, int which)
 {
-    if (!Cal(c).EnableUnits) {
-        return kDisabled;
-    }
-    CString names[3];
-    c.logger.SensorUnitNames(Cal(c), names[0], names[1], names[2]);
-    return names[which];
+    return Cal(c).EnableUnits ? table_cells::UnitName(c, which) : CString(kDisabled);
 }
 
 CString UnitType(const CTableCell& c)
@@ -147,23 +131,9 @@ CString SensorName(const CTableCell& c)
 {
     switch (c.sensor.SensorType) {
     case SENSOR_VW:
-        switch (c.sensor.SweepType) {
-        case 1:
-            return L"B Sweep";
-        case 2:
-            return L"C Sweep";
-        case 5:
-            return L"F Sweep";
-        case 6:
-            return L"U User";
-        default:
-            return L"Unknown";
-        }
-    case SENSOR_THERMISTOR: {
-        static const wchar_t* const kTypes[] = {L"3K NTC", L"2252 NTC", L"2K RTD", L"5K NTC", L"10K NTC"};
-        const int type = c.sensor.ThermType;
-        return (type >= 0 && type < 5) ? kTypes[type] : L"Unknown";
-    }
+        return table_cells::SweepName(c.sensor.SweepType);
+    case SENSOR_THERMISTOR:
+        return table_cells::ThermistorName(c.sensor.ThermType);
     case SENSOR_CURRENT_LOOP:
         return L"420mA";
     case SENSOR_LP_VQ3930:
@@ -193,7 +163,7 @@ CString UnitA(const CTableCell& c, LoadCellUnit* table)
     }
     *table = LoadCellUnit::Temperature;
     if (kind == SENSOR_THERMISTOR) {
-        return c.fahrenheit ? L"deg F" : L"deg C";
+        return table_cells::Temperature(c);
     }
     return kUnknownKind;
 }

@@ -1,0 +1,127 @@
+// The channel table of the tilt loggers (MR7713L, VQL480B), as data on the common table layout.
+
+#include "logger/Logger.h"
+#include "logger/download/ChannelTable.h"
+
+namespace {
+
+using table_cells::Number;
+using table_cells::UnitName;
+
+const wchar_t kBlank[] = L" ";
+
+bool IsTilt(const CTableCell& c)
+{
+    return c.sensor.SensorType == SENSOR_TILT;
+}
+
+// Rows 1 to 6: "X" for another kind, " " for a tilt sensor whose calibration is off.
+template <CString (*VALUE)(const CTableCell&)> CString CalibratedCell(const CTableCell& c)
+{
+    if (!IsTilt(c)) {
+        return L"X";
+    }
+    return c.sensor.m_Calibration.EnableEng ? VALUE(c) : CString(kBlank);
+}
+
+// A calibration in mm/m of the Incline family has no offset, factor or zero of its own.
+bool InMillimetresPerMetre(const CTableCell& c)
+{
+    return c.sensor.m_Calibration.UnitsType == UNITS_INCLINE && c.sensor.m_Calibration.UnitsOutput == 3;
+}
+
+CString Quantity(const CTableCell& c)
+{
+    return UnitName(c, 0);
+}
+CString Sine(const CTableCell&)
+{
+    return L"sin";
+}
+CString Output(const CTableCell& c)
+{
+    return UnitName(c, 2);
+}
+CString Offset(const CTableCell& c)
+{
+    return InMillimetresPerMetre(c) ? CString(kBlank) : Number(c.sensor.m_Calibration.UnitsOffset);
+}
+CString Factor(const CTableCell& c)
+{
+    return InMillimetresPerMetre(c) ? CString(kBlank) : Number(c.sensor.m_Calibration.LinearCal);
+}
+CString Zero(const CTableCell& c)
+{
+    return InMillimetresPerMetre(c) ? CString(kBlank) : Number(c.sensor.m_Calibration.LinearZero);
+}
+CString Blank(const CTableCell&)
+{
+    return kBlank;
+}
+
+CString RangeName(int code)
+{
+    static const wchar_t* const kRanges[] = {L"None",       L"15 degrees", L"30 degrees", L"45 degrees",
+                                             L"50 degrees", L"90 degrees", L"5 degrees"};
+    return (code >= 0 && code < static_cast<int>(sizeof kRanges / sizeof kRanges[0])) ? kRanges[code] : L"Unknown";
+}
+
+// The first two channels name the ranges of the logger's two tilt sensors; later ones have none.
+CString SensorName(const CTableCell& c)
+{
+    if (!IsTilt(c)) {
+        return L"Unknown";
+    }
+    const CLoggerRecord& r = c.logger.m_CurrentRecord;
+    return RangeName(c.channel == 0 ? r.TiltSensorTypeA : (c.channel == 1 ? r.TiltSensorTypeB : 0));
+}
+
+CString UnitA(const CTableCell& c, LoadCellUnit* table)
+{
+    *table = LoadCellUnit::Value;
+    if (!IsTilt(c)) {
+        return L"X";
+    }
+    if (!c.sensor.TiltCalValid) {
+        return L"Volts";
+    }
+    return c.sensor.m_Calibration.EnableEng ? UnitName(c, 2) : CString(L"sin(angle)");
+}
+
+CString UnitB(const CTableCell& c)
+{
+    if (!IsTilt(c)) {
+        return L"X";
+    }
+    return c.sensor.TiltCalValid ? L"sin(angle)" : L"Volts";
+}
+
+const CCalibrationRowSpec kRows[] = {
+    {L"Unit Type", L"Unit Type", CalibratedCell<Quantity>, false, true},
+    {L"Input Units", L"Input Units", CalibratedCell<Sine>, false, false},
+    {L"Output Units", L"Output Units", CalibratedCell<Output>, false, false},
+    {L"Offset", L"Offset", CalibratedCell<Offset>, false, false},
+    {L"Cal A =", L"Cal A =", CalibratedCell<Factor>, false, false},
+    {L"Zero B =", L"Zero B =", CalibratedCell<Zero>, false, false},
+    {L"Cal C =", L"Cal C =", Blank, false, false},
+    {L"Temp CF", L"Temp CF", Blank, false, false},
+    {L"Temp Initial", L"Temp Initial", Blank, false, false},
+    {L"Linked Channel", L"Linked Channel", Blank, false, false},
+    {L"Sensor", L"Sensor", SensorName, false, false},
+};
+
+const CChannelTableSpec kTable = {
+    nullptr, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]), UnitA, UnitB, false, L"RSSI",
+};
+
+} // namespace
+
+const CChannelTableSpec& ChannelTableTilt()
+{
+    return kTable;
+}
+
+int CLogger::WriteCsvChannelTableTilt()
+{
+    return WriteChannelTable(ChannelTableTilt());
+}

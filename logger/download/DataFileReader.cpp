@@ -1,0 +1,407 @@
+// The reader of downloaded CSV data files.
+
+#include "logger/download/DataFileReader.h"
+
+#include <cwchar>
+
+#include "model/DeviceTypes.h"
+
+namespace {
+
+// The model line's texts, longer names first where one contains the other.
+struct ModelName {
+    const wchar_t* text;
+    int type;
+};
+const ModelName kModels[] = {
+    {L"VQ3170B", DEVICE_VQ3170B}, {L"VQ3170", DEVICE_VQ3170},   {L"VQ3520B", DEVICE_VQ3520B},
+    {L"VQ3520", DEVICE_VQ3520},   {L"VQ3460", DEVICE_VQ3460},   {L"MR7713L", DEVICE_TILT_L},
+    {L"VQL480B", DEVICE_TILT_LOG}, {L"ZELK_G", DEVICE_ZELK_G},   {L"ZELK_C", DEVICE_ZELK_C},
+    {L"VQ5280", DEVICE_VQ5280},   {L"VQ3690", DEVICE_VQ3690},   {L"VQ3810", DEVICE_VQ3810},
+    {L"VQ3740", DEVICE_VQ3740},
+};
+
+bool StartsWith(const CString& text, const wchar_t* prefix)
+{
+    return text.Left(static_cast<int>(std::wcslen(prefix))) == prefix;
+}
+
+// The comma-separated fields of a line; fields[i] is followed by a comma when i < fields.size() - 1.
+std::vector<CString> Split(const CString& line)
+{
+    std::vector<CString> fields;
+    int start = 0;
+    for (int pos; (pos = line.Find(L',', start)) >= 0; start = pos + 1) {
+        fields.push_back(line.Mid(start, pos - start));
+    }
+    fields.push_back(line.Mid(start));
+    return fields;
+}
+
+// A unit cell without its quotes; a field too short to hold a quoted unit is "_".
+CString UnitOf(const CString& field)
+{
+    return field.GetLength() >= 3 ? field.Mid(1, field.GetLength() - 2) : CString(L"_");
+}
+
+int ToInt(const CString& text)
+{
+    return static_cast<int>(std::wcstol(text.GetString(), nullptr, 10));
+}
+
+bool IsDigit(wchar_t ch)
+{
+    return ch >= L'0' && ch <= L'9';
+}
+
+} // namespace
+
+BOOL CDataFileReader::Open()
+{
+    m_nFirstRecordOffset = -1;
+    m_rowOffsets.clear();
+    m_bRowsEnd = false;
+    m_bOpen = CFile::Open(m_strPath, modeRead | shareDenyNone | typeBinary);
+    if (!m_bOpen) {
+        m_strError.Format(L"The data file %s could not be opened.", m_strPath.GetString());
+    }
+    return m_bOpen;
+}
+
+BOOL CDataFileReader::Close()
+{
+    m_nFirstRecordOffset = -1;
+    m_rowOffsets.clear();
+    m_bRowsEnd = false;
+    m_bOpen = FALSE;
+    return IsOpen() ? CFile::Close() : FALSE;
+}
+
+BOOL CDataFileReader::ReadLine(CString& out)
+{
+    std::wstring text;
+    m_bLastLineCut = false;
+    int ch = ReadByte();
+    if (ch < 0) {
+        out.Empty();
+        return FALSE;
+    }
+    for (; ch >= 0 && ch != '\r'; ch = ReadByte()) {
+        if (ch == '\n') {
+            continue;
+        }
+        if (text.size() < static_cast<size_t>(MAX_LINE)) {
+            text += static_cast<wchar_t>(ch);
+        } else {
+            m_bLastLineCut = true;
+        }
+    }
+    // The line feed of a CR LF belongs to this line.
+    if (ch == '\r') {
+        const int next = ReadByte();
+        if (next >= 0 && next != '\n') {
+            UnreadByte();
+        }
+    }
+    out = CString(text.c_str());
+    return TRUE;
+}
+
+BOOL CDataFileReader::ReadField(CString& out)
+{
+    CString line;
+    ReadLine(line);
+    const int comma = line.Find(L',');
+    if (comma < 0) {
+        out = line;
+        return FALSE;
+    }
+    out = line.Mid(comma + 1);
+    return TRUE;
+}
+
+int CDataFileReader::Fail(const wchar_t* why)
+{
+    m_strError = why;
+    return 0;
+}
+
+int CDataFileReader::ReadHeader()
+{
+    m_strError.Empty();
+    m_bLegacySingleChannel = FALSE;
+    if (!m_bOpen || !IsOpen()) {
+        return Fail(L"The data file is not open.");
+    }
+    CDownloadInfoRecord& info = m_info;
+    info.m_nDeviceType = 0;
+    info.m_nLoadCells = 0;
+    info.m_units.RemoveAll();
+    info.m_loadCellUnits.RemoveAll();
+    CString value;
+    if (!ReadField(value)) {
+        return Fail(L"The file is not a downloaded data file: its first line names no model.");
+    }
+    int type = 0;
+    for (const ModelName& m : kModels) {
+        if (value.Find(m.text) >= 0) {
+            type = m.type;
+            break;
+        }
+    }
+    if (type == 0) {
+        return Fail(L"The data file is of a logger model that cannot be shown here.");
+    }
+    info.m_strModel = value;
+
+    CString* const lines[] = {&info.m_strName,           &info.m_strSerialNumber, &info.m_strFirmware,
+                              &info.m_strSamplingStatus, &info.m_strSamplingRate, &info.m_strCurrentInterval,
+                              &info.m_strLogStart,       &info.m_strCurrentTime};
+    for (CString* line : lines) {
+        if (!ReadField(*line)) {
+            return Fail(L"The data file's header is incomplete.");
+        }
+    }
+    const int cut = info.m_strFirmware.Find(L',');
+    if (cut > 0) {
+        info.m_strFirmware = info.m_strFirmware.Left(cut);
+    }
+
+    // Line 10 tells the single-channel logger's own layout (two battery lines) from the common one.
+    CString line;
+    ReadLine(line);
+    const bool common = StartsWith(line, L"Number Of Sensors,");
+    if (type == DEVICE_VQ3170 && !common) {
+        if (!StartsWith(line, L"Battery Voltage,")) {
+            return Fail(L"The data file's layout is not one this program wrote.");
+        }
+        info.m_strBattery1 = line.Mid(line.Find(L',') + 1);
+        if (!ReadField(info.m_strBattery2)) {
+            return Fail(L"The data file's header is incomplete.");
+        }
+        ReadLine(line);
+        if (!StartsWith(line, L"Number Of Records,")) {
+            return Fail(L"The data file's layout is not one this program wrote.");
+        }
+        info.m_strRecordCount = line.Mid(line.Find(L',') + 1);
+        info.m_nRecordCount = ToInt(info.m_strRecordCount) > 0 ? ToInt(info.m_strRecordCount) : 0;
+        info.m_nChannels = 2;
+        info.m_strChannels = L"2";
+        info.m_units.Add(CString(L"Eng Units"));
+        info.m_units.Add(CString(L"Deg C"));
+        info.m_nDeviceType = type;
+        m_bLegacySingleChannel = TRUE;
+        return type;
+    }
+    if (!common) {
+        return Fail(L"The data file's layout is not one this program wrote.");
+    }
+
+    // "Number Of Sensors,<n>[,Load Cell Mode,<l>]"
+    const std::vector<CString> sensors = Split(line.Mid(line.Find(L',') + 1));
+    info.m_strChannels = sensors[0];
+    info.m_nChannels = ToInt(sensors[0]);
+    if (info.m_nChannels < 1 || info.m_nChannels > 170) {
+        return Fail(L"The data file's number of sensors is not valid.");
+    }
+    if (sensors.size() >= 3 && sensors[1].Find(L"Load") >= 0) {
+        const int cells = ToInt(sensors[2]);
+        const int most = (type == DEVICE_VQ3520 || type == DEVICE_VQ3520B) ? 3 : (type == DEVICE_VQ3460 ? 10 : 0);
+        info.m_nLoadCells = (cells >= 0 && cells <= most) ? cells : 0;
+    }
+    ReadLine(line);
+    if (!StartsWith(line, L"Number Of Records,")) {
+        return Fail(L"The data file's header is incomplete.");
+    }
+    info.m_strRecordCount = line.Mid(line.Find(L',') + 1);
+    const int records = ToInt(info.m_strRecordCount);
+    info.m_nRecordCount = records > 0 ? records : 0;
+    ReadLine(line);
+    if (line.Find(L',') < 0) {
+        return Fail(L"The data file's header is incomplete.");
+    }
+    // The column line follows after the empty lines.
+    bool columns = false;
+    for (int i = 0; i < 4 && !columns; ++i) {
+        if (!ReadLine(line)) {
+            break;
+        }
+        columns = line.Find(L"TIMESTAMP") >= 0;
+    }
+    if (!columns) {
+        return Fail(L"The data file has no column line.");
+    }
+    for (int i = 0; i < 20; ++i) {
+        if (!ReadLine(line)) {
+            break;
+        }
+        if (line.Find(L"UNITS") >= 0) {
+            if (!ReadUnits(line)) {
+                return 0;
+            }
+            info.m_nDeviceType = type;
+            return type;
+        }
+    }
+    return Fail(L"The data file has no units line.");
+}
+
+// The units line: three fields, a unit per channel, an empty field, two units per load cell.
+int CDataFileReader::ReadUnits(const CString& line)
+{
+    const std::vector<CString> fields = Split(line);
+    const size_t n = static_cast<size_t>(m_info.m_nChannels);
+    // Every unit taken is followed by a comma: the line has a field after the last one.
+    if (fields.size() < 3 + n + 1) {
+        return Fail(L"The data file's units line is too short for its sensors.");
+    }
+    for (size_t i = 0; i < n; ++i) {
+        m_info.m_units.Add(UnitOf(fields[3 + i]));
+    }
+    const size_t cells = static_cast<size_t>(m_info.m_nLoadCells);
+    if (cells > 0) {
+        if (fields.size() < 4 + n + 2 * cells + 1) {
+            return Fail(L"The data file's units line is too short for its load cells.");
+        }
+        for (size_t i = 0; i < 2 * cells; ++i) {
+            m_info.m_loadCellUnits.Add(UnitOf(fields[4 + n + i]));
+        }
+    }
+    return 1;
+}
+
+int CDataFileReader::FindFirstRecord()
+{
+    if (!m_bOpen || !IsOpen()) {
+        return 0;
+    }
+    SeekToBegin();
+    CString line;
+    while (true) {
+        const ULONGLONG start = GetPosition();
+        if (!ReadLine(line)) {
+            return 0;
+        }
+        if (!line.IsEmpty() && IsDigit(line[0])) {
+            m_nFirstRecordOffset = static_cast<int>(start);
+            m_nRecordLength = line.GetLength() + 2;
+            m_rowOffsets.assign(1, start);
+            m_bRowsEnd = false;
+            Seek(static_cast<LONGLONG>(start), begin);
+            return 1;
+        }
+    }
+}
+
+bool CDataFileReader::IndexRowsTo(size_t n)
+{
+    if (n < m_rowOffsets.size()) {
+        return true;
+    }
+    if (m_bRowsEnd || m_rowOffsets.empty()) {
+        return false;
+    }
+    Seek(static_cast<LONGLONG>(m_rowOffsets.back()), begin);
+    CString line;
+    ReadLine(line); // the last row known
+    while (m_rowOffsets.size() <= n) {
+        const ULONGLONG start = GetPosition();
+        // The rows end at the first line that is not one (the end of the file, or the alarm log's empty line).
+        if (!ReadLine(line) || line.IsEmpty() || !IsDigit(line[0])) {
+            m_bRowsEnd = true;
+            return false;
+        }
+        m_rowOffsets.push_back(start);
+    }
+    return true;
+}
+
+int CDataFileReader::ReadRecords(int first, int count)
+{
+    if (!m_bOpen || !IsOpen()) {
+        return 0;
+    }
+    if (m_nFirstRecordOffset < 0 && !FindFirstRecord()) {
+        return 0;
+    }
+    if (m_rowOffsets.empty()) {
+        m_rowOffsets.assign(1, static_cast<ULONGLONG>(m_nFirstRecordOffset));
+    }
+    m_rows.SetSize(count > 0 ? count : 0);
+    for (int i = 0; i < count; ++i) {
+        CString row;
+        const long long index = static_cast<long long>(first) - 1 + i;
+        if (index >= 0 && IndexRowsTo(static_cast<size_t>(index))) {
+            Seek(static_cast<LONGLONG>(m_rowOffsets[static_cast<size_t>(index)]), begin);
+            ReadLine(row);
+            if (m_bLastLineCut) {
+                row.Empty(); // a row longer than any the writers make is damaged: shown as none
+            }
+        }
+        m_rows.SetAt(i, row);
+    }
+    return 1;
+}
+
+int CDataFileReader::ParseRecord(int index)
+{
+    CDataFileRow& row = m_row;
+    row.m_bValid = FALSE;
+    row.m_values.RemoveAll();
+    row.m_loadCellValues.RemoveAll();
+    const CString line = m_rows.GetAt(index);
+    if (line.Find(L',') < 0) {
+        row.m_strTimestamp.Empty();
+        row.m_strValue1.Empty();
+        row.m_strValue2.Empty();
+        row.m_strRest.Empty();
+        m_strError = L"The row holds no fields.";
+        return 0;
+    }
+    const std::vector<CString> fields = Split(line);
+    // Every field taken is followed by a comma.
+    const auto taken = [&](size_t i) { return i + 1 < fields.size(); };
+    const size_t n = static_cast<size_t>(m_info.m_nChannels);
+    const size_t cells = static_cast<size_t>(m_info.m_nLoadCells);
+    row.m_strTimestamp = fields[0];
+    if (!taken(2 + n) || (cells > 0 && !taken(3 + n + 2 * cells))) {
+        m_strError = L"The row has fewer fields than the file's sensors.";
+        return 0;
+    }
+    row.m_strRecordNumber = fields[1];
+    row.m_strBattery = fields[2];
+    for (size_t i = 0; i < n; ++i) {
+        row.m_values.Add(fields[3 + i]);
+    }
+    for (size_t i = 0; i < 2 * cells; ++i) {
+        row.m_loadCellValues.Add(fields[4 + n + i]);
+    }
+    row.m_bValid = TRUE;
+    return 1;
+}
+
+int CDataFileReader::ParseRecordSingleChannel(int index)
+{
+    CDataFileRow& row = m_row;
+    const CString line = m_rows.GetAt(index);
+    const std::vector<CString> fields = Split(line);
+    if (fields.size() < 4) {
+        row.m_strTimestamp.Empty();
+        row.m_strValue1.Empty();
+        row.m_strValue2.Empty();
+        row.m_strRest.Empty();
+        row.m_bValid = FALSE;
+        m_strError = L"The row has fewer fields than a single-channel row.";
+        return 0;
+    }
+    row.m_strTimestamp = fields[0].Right(14);
+    row.m_strValue1 = fields[1];
+    row.m_strValue2 = fields[2];
+    int third = -1;
+    for (int k = 0; k < 3; ++k) {
+        third = line.Find(L',', third + 1);
+    }
+    row.m_strRest = line.Mid(third + 1);
+    row.m_bValid = TRUE;
+    return 1;
+}

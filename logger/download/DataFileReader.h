@@ -1,0 +1,78 @@
+#pragma once
+// Reads a downloaded CSV data file back for the data-file viewers: the logger model and the header values, the data
+// rows, and the fields of a row. The rows are located by their own line ends (a row grows by a character whenever
+// its record number gains a digit), indexed as they are first reached so that paging through a large file stays
+// cheap. Layouts it does not know are refused with a message in m_strError, never misread.
+
+#include <vector>
+
+#include "model/LoggerMemberRecords.h"
+#include "platform/Collections.h"
+#include "platform/File.h"
+#include "platform/String.h"
+
+/// The fields of the last parsed row.
+struct CDataFileRow {
+    CString m_strTimestamp;
+    CString m_strRecordNumber;
+    CString m_strBattery;
+    CStringArray m_values;         ///< one text per channel (block A)
+    CStringArray m_loadCellValues; ///< two per load cell
+    CString m_strValue1;           ///< single-channel legacy rows: the first value after the time stamp
+    CString m_strValue2;           ///< and the second
+    CString m_strRest;             ///< and everything after the third comma
+    BOOL m_bValid = FALSE;
+};
+
+class CDataFileReader : public CFile {
+public:
+    CDataFileReader() = default;
+    ~CDataFileReader() override = default;
+
+    /// Opens m_strPath for reading (others may read and write it too); the open flag.
+    BOOL Open();
+    using CFile::Open;
+    /// Forgets the rows found and closes the file.
+    BOOL Close() override;
+
+    /// One line, bytes up to a CR or the end of the file, line feeds dropped, one character per byte. A line longer
+    /// than MAX_LINE keeps its first MAX_LINE characters (the rest is skipped up to the line end). FALSE at the end.
+    BOOL ReadLine(CString& out);
+    /// A line's text after its first comma; FALSE (the whole line in out) when it has none.
+    BOOL ReadField(CString& out);
+
+    /// Reads the header from the current position (right after Open): the device type, 0 when the file is not open,
+    /// its model is not one the reader knows, or a line is missing or malformed (m_strError says which).
+    int ReadHeader();
+    /// Finds the first data row (the first line that starts with a digit). 1 found, 0 not open or no row.
+    int FindFirstRecord();
+    /// Reads count rows from row first (counted from 1) into m_rows; rows past the last come back empty, and so does
+    /// a row longer than MAX_LINE. 1 read, 0
+    /// when the file is not open or has no data row.
+    int ReadRecords(int first, int count);
+    /// Splits m_rows[index] into m_row: the common layout and the single-channel legacy layout. 1 parsed.
+    int ParseRecord(int index);
+    int ParseRecordSingleChannel(int index);
+
+    static constexpr int MAX_LINE = 1 << 18;
+
+    int m_nRecordLength = 0; ///< the first row's bytes including CR LF
+    CString m_strPath;
+    BOOL m_bOpen = FALSE;
+    CDownloadInfoRecord m_info;
+    int m_nFirstRecordOffset = -1; ///< -1 until the first row is found
+    CDataFileRow m_row;
+    CStringArray m_rows;
+    BOOL m_bLegacySingleChannel = FALSE; ///< the single-channel logger's own layout (its rows: ParseRecordSingleChannel)
+    CString m_strError;                  ///< why the last header read or row parse failed
+
+private:
+    int Fail(const wchar_t* why);
+    int ReadUnits(const CString& line);
+    /// Indexes rows until row n (0-based) is known or the rows end; TRUE when it is.
+    bool IndexRowsTo(size_t n);
+
+    std::vector<ULONGLONG> m_rowOffsets; ///< start of each data row found so far
+    bool m_bRowsEnd = false;             ///< every row is indexed
+    bool m_bLastLineCut = false;         ///< the last line read was longer than MAX_LINE
+};

@@ -1,0 +1,204 @@
+// The reader of downloaded data files: every family's golden file, and damaged or foreign files.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "DownloadTestSupport.h"
+#include "logger/download/DataFileReader.h"
+
+using download_test::TempRootTest;
+
+namespace {
+
+const wchar_t kFile[] = L"\\My Documents\\Morvane\\read.csv";
+
+std::string GoldenFile(const std::string& name)
+{
+    std::ifstream in(std::string(MORVANE_DOWNLOAD_GOLDEN) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Header(const std::string& model, const std::string& sensors)
+{
+    return "Model," + model +
+           "\r\nName,Site\r\nSerial Number,1\r\nFirmware Version,3.12,Software Version,2.67\r\n"
+           "Sampling Status,LOGGING\r\nSampling Rate,FIXED\r\nCurrent Interval,0:15:0\r\n"
+           "Start Time,2021/08/04,10:30:00\r\nCurrent Time,2021/08/05,10:30:00\r\nNumber Of Sensors," +
+           sensors + "\r\nNumber Of Records,3\r\nSensor Upload Num / Status Code,3,0,0,4\r\n\r\n\r\n";
+}
+
+class DataFileReaderTest : public TempRootTest {
+protected:
+    void TearDown() override
+    {
+        reader.Close();
+        TempRootTest::TearDown();
+    }
+    int Open(const std::string& bytes)
+    {
+        WriteBytes(kFile, bytes);
+        reader.m_strPath = kFile;
+        EXPECT_TRUE(reader.Open());
+        return reader.ReadHeader();
+    }
+    static void WriteBytes(const CString& handheld, const std::string& bytes)
+    {
+        std::ofstream(platform::ToLinuxPath(handheld), std::ios::binary) << bytes;
+    }
+
+    CDataFileReader reader;
+};
+
+} // namespace
+
+TEST_F(DataFileReaderTest, EveryFamilysGoldenFile)
+{
+    struct Case {
+        const char* file;
+        int type;
+        int channels;
+        const char* firstUnit;
+    };
+    const Case cases[] = {
+        {"vq3520.csv", DEVICE_VQ3520, 10, "EU"},          {"families/tilt.csv", DEVICE_TILT_L, 3, "mm/m"},
+        {"families/vq5280.csv", DEVICE_VQ5280, 4, "kN"}, {"families/zelk.csv", DEVICE_ZELK_G, 3, "EU"},
+        {"families/vq3930.csv", DEVICE_VQ3520B, 1, "mm"},  {"families/vq3690.csv", DEVICE_VQ3690, 5, "mm/m"},
+        {"families/vq3740.csv", DEVICE_VQ3740, 3, "EU"},   {"families/vq3810.csv", DEVICE_VQ3810, 5, "EU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = GoldenFile(c.file);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_EQ(c.type, Open(bytes)) << reader.m_strError.GetString();
+        EXPECT_EQ(c.channels, reader.m_info.m_nChannels);
+        ASSERT_EQ(c.channels, reader.m_info.m_units.GetSize());
+        EXPECT_EQ(CString(c.firstUnit), reader.m_info.m_units[0]);
+        ASSERT_EQ(1, reader.FindFirstRecord());
+        ASSERT_EQ(1, reader.ReadRecords(1, 3));
+        EXPECT_EQ('2', reader.m_rows[0][0]);
+        EXPECT_EQ(1, reader.ParseRecord(0));
+        EXPECT_EQ(CString(L"1"), reader.m_row.m_strRecordNumber);
+        EXPECT_EQ(c.channels, reader.m_row.m_values.GetSize());
+        EXPECT_EQ(1, reader.ParseRecord(1));
+        EXPECT_EQ(CString(L"2"), reader.m_row.m_strRecordNumber);
+        reader.Close();
+    }
+}
+
+// The acoustic array logger's files are not shown by the viewers: refused with a message.
+TEST_F(DataFileReaderTest, UnknownModelsAndLayoutsAreRefused)
+{
+    EXPECT_EQ(0, Open(GoldenFile("families/jex5930.csv")));
+    EXPECT_FALSE(reader.m_strError.IsEmpty());
+    reader.Close();
+    // A TOA5 file, a file cut inside its header, a sensor count out of range, a units line too short.
+    const std::string cases[] = {
+        "\"TOA5\",\"VQ3520\"\r\n",
+        Header("VQ3520", "2").substr(0, 60),
+        Header("VQ3520", "0") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",,,,\"deg C\"\r\n",
+        Header("VQ3520", "171") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",,,,\"deg C\"\r\n",
+        Header("VQ3520", "3") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"a\",\"b\"\r\n",
+        Header("VQ3170", "x").replace(Header("VQ3170", "x").find("Number Of Sensors"), 17, "Something Else"),
+    };
+    for (const std::string& bytes : cases) {
+        EXPECT_EQ(0, Open(bytes)) << bytes;
+        EXPECT_FALSE(reader.m_strError.IsEmpty());
+        reader.Close();
+    }
+    const std::string ok = Header("VQ3520", "170,Load Cell Mode,4") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\"" +
+                           std::string(170 * 4, ',') + "\r\n";
+    EXPECT_EQ(DEVICE_VQ3520, Open(ok));
+    EXPECT_EQ(170, reader.m_info.m_nChannels);
+    EXPECT_EQ(0, reader.m_info.m_nLoadCells); // 4 is beyond the VQ3520's three
+}
+
+TEST_F(DataFileReaderTest, ModelsLoadCellsAndUnits)
+{
+    const std::string table = "\"TIMESTAMP\"\r\n,,,Unit Type\r\n\"UNITS->\",,\"Volts\",\"kPa\",\"\",\"mA\",,\"EU\","
+                              "\"deg C\",\"x\",\"y\",,,\"B Units\"\r\n";
+    EXPECT_EQ(DEVICE_VQ3520B, Open(Header("VQ3520B", "3,Load Cell Mode,2") + table));
+    EXPECT_EQ(2, reader.m_info.m_nLoadCells);
+    ASSERT_EQ(3, reader.m_info.m_units.GetSize());
+    // An empty unit cell gives "_" for its channel alone.
+    EXPECT_EQ(CString(L"kPa"), reader.m_info.m_units[0]);
+    EXPECT_EQ(CString(L"_"), reader.m_info.m_units[1]);
+    EXPECT_EQ(CString(L"mA"), reader.m_info.m_units[2]);
+    ASSERT_EQ(4, reader.m_info.m_loadCellUnits.GetSize());
+    EXPECT_EQ(CString(L"EU"), reader.m_info.m_loadCellUnits[0]);
+    EXPECT_EQ(CString(L"y"), reader.m_info.m_loadCellUnits[3]);
+    reader.Close();
+    EXPECT_EQ(DEVICE_ZELK_G, Open(Header("ZELK_G", "3,Load Cell Mode,2") + table));
+    EXPECT_EQ(0, reader.m_info.m_nLoadCells);
+    reader.Close();
+    EXPECT_EQ(DEVICE_VQ3170B, Open(Header("VQ3170B", "3") + table));
+}
+
+// Rows are found by their line ends: rows 9 and 10 differ in length, the alarm log after them is no row, a row
+// longer than the reader keeps is damaged and comes back empty.
+TEST_F(DataFileReaderTest, RowsByTheirLineEnds)
+{
+    std::string file = Header("ZELK_G", "1") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"EU\",,,,\"Volts\"\r\n";
+    for (int r = 1; r <= 12; ++r) {
+        file += "2021/08/04 10:30:00," + std::to_string(r) + ",3.30,1.5,,,,0.5,21.5,0,0,0,000\r\n";
+    }
+    file += "\r\n\"ALARM LOG\"\r\n\"TIMESTAMP\",\"RECORD\"\r\n2021/06/15 08:30:00,42,Fixed Alarm\r\n";
+    ASSERT_EQ(DEVICE_ZELK_G, Open(file));
+    ASSERT_EQ(1, reader.ReadRecords(9, 5));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(1, reader.ParseRecord(i)) << i;
+        EXPECT_EQ(CString(std::to_wstring(9 + i).c_str()), reader.m_row.m_strRecordNumber);
+        EXPECT_EQ(CString(L"1.5"), reader.m_row.m_values[0]);
+    }
+    EXPECT_TRUE(reader.m_rows[4].IsEmpty()); // past the rows: the alarm log is not read as one
+    EXPECT_EQ(0, reader.ParseRecord(4));
+    // Reopened: the first row is searched again.
+    reader.Close();
+    EXPECT_EQ(-1, reader.m_nFirstRecordOffset);
+    ASSERT_EQ(DEVICE_ZELK_G, Open(file));
+    ASSERT_EQ(1, reader.ReadRecords(1, 1));
+    EXPECT_EQ(static_cast<int>(file.find("\r\n2021/08/04 ") + 2), reader.m_nFirstRecordOffset);
+    reader.Close();
+
+    // One value without its comma does not parse; a line beyond the reader's limit is cut.
+    const std::string head = Header("VQ3520", "1") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"EU\",\r\n";
+    ASSERT_EQ(DEVICE_VQ3520, Open(head + "2021/08/04 10:30:00,1,3.30,1.5,\r\n2021/08/04 10:30:00,2,3.30,1.5\r\n" +
+                                  "2021/08/04 10:30:00,3," + std::string(CDataFileReader::MAX_LINE + 10, '9') +
+                                  "\r\n"));
+    ASSERT_EQ(1, reader.ReadRecords(1, 3));
+    EXPECT_EQ(1, reader.ParseRecord(0));
+    EXPECT_EQ(0, reader.ParseRecord(1));
+    EXPECT_TRUE(reader.m_rows[2].IsEmpty());
+    EXPECT_EQ(0, reader.ParseRecord(2));
+}
+
+TEST_F(DataFileReaderTest, SingleChannelLayouts)
+{
+    // The single-channel logger's own layout: two battery lines, its rows parsed as such.
+    std::string legacy = Header("VQ3170", "1");
+    legacy.replace(legacy.find("Number Of Sensors,1"), 19, "Battery Voltage,3.6\r\nBattery Life Remaining,90%");
+    legacy += "Date/Time,Eng Units,Temperature,B Units\r\n2021/06/15 08:30:00,12.5,21.3,2500.1,extra\r\n";
+    ASSERT_EQ(DEVICE_VQ3170, Open(legacy)) << reader.m_strError.GetString();
+    EXPECT_TRUE(reader.m_bLegacySingleChannel);
+    EXPECT_EQ(CString(L"3.6"), reader.m_info.m_strBattery1);
+    EXPECT_EQ(CString(L"90%"), reader.m_info.m_strBattery2);
+    EXPECT_EQ(2, reader.m_info.m_nChannels);
+    ASSERT_EQ(1, reader.ReadRecords(1, 1));
+    ASSERT_EQ(1, reader.ParseRecordSingleChannel(0));
+    EXPECT_EQ(CString(L"06/15 08:30:00"), reader.m_row.m_strTimestamp);
+    EXPECT_EQ(CString(L"12.5"), reader.m_row.m_strValue1);
+    EXPECT_EQ(CString(L"2500.1,extra"), reader.m_row.m_strRest);
+    reader.Close();
+    // The same logger in the common layout reads as every other family's file.
+    const std::string common = Header("VQ3170", "2") +
+                               "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"B Units\",\"deg C\",,,,\"B Units\",\"Ohms\","
+                               "\"deg C\"\r\n2021/06/15 08:30:00,1,3.30,2500.0,21.3,,,,2500.0,3000.0,21.5\r\n";
+    ASSERT_EQ(DEVICE_VQ3170, Open(common)) << reader.m_strError.GetString();
+    EXPECT_FALSE(reader.m_bLegacySingleChannel);
+    ASSERT_EQ(2, reader.m_info.m_units.GetSize());
+    EXPECT_EQ(CString(L"deg C"), reader.m_info.m_units[1]);
+    ASSERT_EQ(1, reader.ReadRecords(1, 1));
+    ASSERT_EQ(1, reader.ParseRecord(0));
+    EXPECT_EQ(CString(L"21.3"), reader.m_row.m_values[1]);
+}

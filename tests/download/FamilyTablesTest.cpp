@@ -1,0 +1,334 @@
+// The channel tables of every family: one small synthetic download per family (header, table, two rows) against its
+// golden file byte for byte, the layout rules every table keeps with its rows, and the cells the families differ in.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DownloadTestSupport.h"
+
+using download_test::SensorSet;
+using download_test::TempRootTest;
+
+namespace {
+
+std::string GoldenPath(const std::string& name)
+{
+    return std::string(MORVANE_DOWNLOAD_GOLDEN) + "/families/" + name + ".csv";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string WithoutClockLine(const std::string& bytes)
+{
+    const size_t at = bytes.find("Current Time,");
+    if (at == std::string::npos) {
+        return bytes;
+    }
+    const size_t end = bytes.find("\r\n", at);
+    return bytes.substr(0, at) + "Current Time,<clock>" + bytes.substr(end);
+}
+
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (size_t pos; (pos = line.find(',', start)) != std::string::npos; start = pos + 1) {
+        cells.push_back(line.substr(start, pos - start));
+    }
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
+// One family's synthetic logger.
+struct Family {
+    const char* name;
+    const wchar_t* model;
+    int deviceType;
+    int variant;
+    int (CLogger::*writer)();
+    std::function<void(CLogger&, SensorSet&)> setup;
+};
+
+CSensorRecord& Calibrated(CSensorRecord& s, float factor, float zero)
+{
+    s.m_Calibration.EnableEng = 1;
+    s.m_Calibration.LinearCal = factor;
+    s.m_Calibration.LinearZero = zero;
+    return s;
+}
+
+const std::vector<Family>& Families()
+{
+    static const std::vector<Family> families = {
+        {"tilt", L"MR7713L", DEVICE_TILT_L, 0, &CLogger::WriteCsvChannelTableTilt,
+         [](CLogger& l, SensorSet& s) {
+             l.m_CurrentRecord.TiltSensorTypeA = 2;
+             l.m_CurrentRecord.TiltSensorTypeB = 9;
+             l.m_CurrentRecord.TiltBitsToVolts = 1.0f;
+             CSensorRecord& a = Calibrated(s.Add(l.m_CurrentSensors, SENSOR_TILT, L"TA"), 2.0f, 0.1f);
+             a.TiltCalValid = 1;
+             a.m_Calibration.UnitsType = UNITS_INCLINE;
+             a.m_Calibration.UnitsOutput = 3;
+             s.Add(l.m_CurrentSensors, SENSOR_TILT, L"TB");
+             s.Add(l.m_CurrentSensors, SENSOR_TILT, L"TC").TiltCalValid = 1;
+         }},
+        {"vq5280", L"VQ5280", DEVICE_VQ5280, 0, &CLogger::WriteCsvChannelTable420,
+         [](CLogger& l, SensorSet& s) {
+             CSensorRecord& m = Calibrated(s.Add(l.m_CurrentSensors, SENSOR_CURRENT_LOOP, L"M1"), 12.5f, -50.0f);
+             m.m_Calibration.EnableTemp = 1;
+             m.m_Calibration.EnableUnits = 1;
+             m.m_Calibration.UnitsType = UNITS_FORCE;
+             m.m_Calibration.UnitsOutput = 1;
+             s.Add(l.m_CurrentSensors, SENSOR_THERMISTOR, L"T1").ThermType = 7;
+             s.Add(l.m_CurrentSensors, SENSOR_CURRENT_LOOP, L"M2").LCtag = 1;
+             s.Add(l.m_CurrentSensors, SENSOR_FIXED_VALUE, L"F");
+         }},
+        {"zelk", L"ZELK_G", DEVICE_ZELK_G, 0, &CLogger::WriteCsvChannelTableZELK,
+         [](CLogger& l, SensorSet& s) {
+             l.m_CurrentRecord.m_ZelkSettings.GraphYAxisAbsMaxZELK = 150.4f;
+             Calibrated(s.Add(l.m_CurrentSensors, SENSOR_LP_ZELK, L"S1"), 20.0f, 0.5f);
+             s.Add(l.m_CurrentSensors, SENSOR_LP_ZELK, L"S2");
+             s.Add(l.m_CurrentSensors, SENSOR_VW, L"V");
+         }},
+        {"vq3930", L"VQ3520B", DEVICE_VQ3520B, 2, &CLogger::WriteCsvChannelTableZELK,
+         [](CLogger& l, SensorSet& s) {
+             CSensorRecord& p = s.Add(l.m_CurrentSensors, SENSOR_LP_VQ3930, L"LP1");
+             p.m_Calibration.UnitsType = UNITS_DISTANCE;
+             p.m_Calibration.LinearCal = 0.5f;
+         }},
+        {"vq3690", L"VQ3690", DEVICE_VQ3690, 0, &CLogger::WriteCsvChannelTableVQBus,
+         [](CLogger& l, SensorSet& s) {
+             CSensorRecord& a = Calibrated(s.Add(l.m_CurrentBusSensors, SENSOR_BUS_TILT_A, L"A1"), 1.5f, 0.0f);
+             a.SensorSerial = 305;
+             a.m_Calibration.EnableUnits = 1;
+             a.m_Calibration.UnitsType = UNITS_INCLINE;
+             a.m_Calibration.UnitsOutput = 3;
+             s.Add(l.m_CurrentBusSensors, SENSOR_BUS_TILT_B, L"B1");
+             CSensorRecord& m = s.Add(l.m_CurrentBusSensors, SENSOR_MODBUS, L"MB");
+             m.ModBusAddress = 7;
+             m.ModBusDataType = 2;
+             CSensorRecord& x = s.Add(l.m_CurrentBusSensors, SENSOR_BUS_CUSTOM, L"X1");
+             x.CustomSensorParentType = SENSOR_MODBUS;
+             x.m_Calibration.EnableUnits = 1;
+             x.m_Calibration.LinearCal = 3.0f;
+             s.Add(l.m_CurrentBusSensors, SENSOR_BUS_THERM_ARRAY, L"TS").SensorSerial = 88;
+             const BYTE stats[] = {11, 4, 1, 2, 3, 4, 5, 0, 11, 0, 200, 0, 0, 0, 0, 0, 9, 1, 1, 1, 1, 1, 1, 0};
+             std::memcpy(l.m_busChannelInfo, stats, sizeof stats);
+         }},
+        {"vq3740", L"VQ3740", DEVICE_VQ3740, 0, &CLogger::WriteCsvChannelTableStrain,
+         [](CLogger& l, SensorSet& s) {
+             Calibrated(s.Add(l.m_CurrentSensors, SENSOR_STRAIN, L"S1"), 400.0f, 0.25f);
+             CSensorRecord& b = s.Add(l.m_CurrentSensors, SENSOR_STRAIN, L"S2");
+             b.m_Calibration.EnableUnits = 1;
+             b.m_Calibration.UnitsType = UNITS_STRAIN;
+             s.Add(l.m_CurrentSensors, SENSOR_THERMISTOR, L"T");
+         }},
+        {"vq3810", L"VQ3810", DEVICE_VQ3810, 0, &CLogger::WriteCsvChannelTableTwoGroups,
+         [](CLogger& l, SensorSet& s) {
+             CSensorRecord& v = Calibrated(s.Add(l.m_CurrentSensors, SENSOR_VW, L"VW1"), 0.25f, 8000.0f);
+             v.m_Calibration.EnableTemp = 1;
+             v.LinkedChannel = 1;
+             s.Add(l.m_CurrentSensors, SENSOR_THERMISTOR, L"T1").ThermType = 4;
+             Calibrated(s.Add(l.m_CurrentBusSensors, SENSOR_BUS_TILT_A, L"A1"), 1.0f, 0.0f).SensorSerial = 1234;
+             s.Add(l.m_CurrentBusSensors, SENSOR_BUS_TILT_TEMP, L"AT").SensorSerial = 1234;
+             s.Add(l.m_CurrentBusSensors, SENSOR_FIXED_VALUE, L"K3");
+         }},
+        {"jex5930", L"JEX5930", DEVICE_JEX5930, 0, &CLogger::WriteCsvChannelTableJEX,
+         [](CLogger& l, SensorSet& s) {
+             l.m_CurrentRecord.JEXMask = 500;
+             s.Add(l.m_CurrentSensors, SENSOR_ACOUSTIC, L"S1").GainJEX = 30;
+             s.Add(l.m_CurrentSensors, SENSOR_ACOUSTIC, L"S2").GainJEX = 40;
+             s.Add(l.m_CurrentSensors, SENSOR_VW, L"V");
+         }},
+    };
+    return families;
+}
+
+class FamilyTablesTest : public TempRootTest {
+protected:
+    void TearDown() override
+    {
+        logger.m_decoder.m_csvFile.Close();
+        logger.m_decoder.m_toa5File.Close();
+        logger.m_CurrentSensors.RemoveAll();
+        logger.m_CurrentBusSensors.RemoveAll();
+        TempRootTest::TearDown();
+    }
+
+    // Sets the family's logger up; loadCells > 0 turns load-cell mode on.
+    void Prepare(const Family& f, int loadCells = 0)
+    {
+        logger.m_Serial.m_nDeviceType = f.deviceType;
+        CLoggerRecord& r = logger.m_CurrentRecord;
+        r.m_Variant = static_cast<signed char>(f.variant);
+        r.LoggerModel = f.model;
+        r.LoggerLabel = L"Site";
+        r.SerialNumber = L"4321";
+        r.Firmware = 3.12f;
+        r.SensorMode = 1;
+        r.LoadCellOn = static_cast<BYTE>(loadCells);
+        r.m_RecordCount = 2;
+        r.TimeStart = CTime(2021, 8, 4, 10, 30, 0);
+        r.m_LoggerTime = CTime::GetCurrentTime();
+        r.m_ReadTime = r.m_LoggerTime;
+        f.setup(logger, sensors);
+        r.SensorNum = static_cast<int>(f.deviceType == DEVICE_VQ3690 ? logger.m_CurrentBusSensors.GetSize()
+                                                                     : logger.m_CurrentSensors.GetSize());
+        if (f.deviceType == DEVICE_VQ3810) {
+            r.SensorNum = static_cast<int>(logger.m_CurrentSensors.GetSize() + logger.m_CurrentBusSensors.GetSize());
+        }
+    }
+    int Channels() const
+    {
+        return static_cast<int>(logger.m_CurrentSensors.GetSize() + logger.m_CurrentBusSensors.GetSize());
+    }
+
+    // Header, the family's table (chosen by device type) and two rows; the file's bytes.
+    std::string Download(const Family& f)
+    {
+        EXPECT_EQ(1, logger.WriteCsvFileHeader()) << logger.m_strDownloadError.GetString();
+        const CChannelTableSpec* spec =
+            ChannelTableFor(logger.GetDeviceType(), logger.m_CurrentRecord.m_Variant);
+        EXPECT_NE(nullptr, spec);
+        EXPECT_EQ(1, spec ? logger.WriteChannelTable(*spec) : 0);
+        logger.m_decoder.m_records.clear();
+        for (int k = 0; k < 2; ++k) {
+            CMemoryRecord rec;
+            rec.m_strTimestamp = k == 0 ? L"2021/08/04 10:30:00" : L"2021/08/04 10:45:00";
+            rec.m_fBattery = 3.3f;
+            rec.m_fLoggerTemp = 21.5f;
+            for (int c = 0; c < Channels(); ++c) {
+                rec.m_fValues[c] = 0.25f * static_cast<float>(c + 1) + static_cast<float>(k);
+                rec.m_bValid[c] = 1;
+            }
+            logger.m_decoder.m_records.push_back(rec);
+        }
+        EXPECT_EQ(1, logger.WriteCsvRecords(2, 0)) << f.name;
+        path = logger.m_decoder.m_csvFile.GetDataFileName();
+        logger.m_decoder.m_csvFile.Close();
+        return ReadBytes(path);
+    }
+
+    // The lines of the channel table and the rows, after the header's empty lines.
+    static std::vector<std::string> TableAndRows(const std::string& bytes)
+    {
+        std::vector<std::string> lines = Lines(bytes);
+        size_t at = 0;
+        while (at < lines.size() && lines[at].find("\"TIMESTAMP\"") == std::string::npos) {
+            ++at;
+        }
+        return std::vector<std::string>(lines.begin() + static_cast<long>(at), lines.end());
+    }
+
+    CLogger logger;
+    SensorSet sensors;
+    CString path;
+};
+
+} // namespace
+
+TEST_F(FamilyTablesTest, EveryFamilyMatchesItsGoldenFile)
+{
+    for (const Family& f : Families()) {
+        SCOPED_TRACE(f.name);
+        Prepare(f);
+        const std::string bytes = Download(f);
+        if (std::getenv("MORVANE_UPDATE_GOLDEN")) {
+            std::ofstream(GoldenPath(f.name), std::ios::binary) << WithoutClockLine(bytes);
+        } else {
+            EXPECT_EQ(ReadFile(GoldenPath(f.name)), WithoutClockLine(bytes));
+        }
+        logger.m_CurrentSensors.RemoveAll();
+        logger.m_CurrentBusSensors.RemoveAll();
+        std::memset(logger.m_busChannelInfo, 0, sizeof logger.m_busChannelInfo);
+    }
+}
+
+// Every line of every table keeps the column plan of its rows, in and out of load-cell mode: the label in the last
+// empty column before block B, the cells under block B, the code under STATUS 0x, the load-cell names over the rows'
+// load-cell cells, and as many cells in the column line as in every data row.
+TEST_F(FamilyTablesTest, EveryTableLinesUpWithItsRows)
+{
+    for (const Family& f : Families()) {
+        for (int loadCells : {0, 2}) {
+            SCOPED_TRACE(std::string(f.name) + " load cells " + std::to_string(loadCells));
+            Prepare(f, loadCells);
+            const std::vector<std::string> lines = TableAndRows(Download(f));
+            const size_t n = static_cast<size_t>(Channels());
+            const size_t l = static_cast<size_t>(loadCells);
+            const size_t blockB = 6 + n + 2 * l;
+            ASSERT_GE(lines.size(), 5u);
+            const std::vector<std::string> columns = Cells(lines[0]);
+            ASSERT_EQ(11 + 2 * n + 2 * l, columns.size());
+            EXPECT_EQ("\"LOGGER TEMP\"", columns[blockB + n]);
+            EXPECT_EQ("\"STATUS 0x\"", columns[blockB + n + 4]);
+            for (size_t g = 0; g < l; ++g) {
+                EXPECT_EQ('L', columns[4 + n + 2 * g].at(1)) << "load-cell heading " << g;
+            }
+            size_t row = 1;
+            for (; row < lines.size() && lines[row].rfind("\"UNITS->\"", 0) != 0; ++row) {
+                const std::vector<std::string> cells = Cells(lines[row]);
+                ASSERT_EQ(cells.size() == 11 + 2 * n + 2 * l ? cells.size() : blockB + n, cells.size()) << row;
+                EXPECT_FALSE(cells[blockB - 1].empty()) << "label of row " << row;
+                for (size_t c = 0; c < n; ++c) {
+                    EXPECT_EQ('"', cells[blockB + c].front()) << "row " << row << " channel " << c;
+                }
+                if (cells.size() > blockB + n) {
+                    EXPECT_EQ("\"[code][P#]\"", cells.back());
+                }
+            }
+            ASSERT_LT(row, lines.size());
+            const std::vector<std::string> units = Cells(lines[row]);
+            ASSERT_EQ(blockB + n + 1, units.size());
+            EXPECT_EQ("\"deg C\"", units.back());
+            ASSERT_EQ(row + 3, lines.size());
+            for (size_t r = row + 1; r < lines.size(); ++r) {
+                EXPECT_EQ(columns.size(), Cells(lines[r]).size()) << "data row " << r;
+            }
+            logger.m_CurrentSensors.RemoveAll();
+            logger.m_CurrentBusSensors.RemoveAll();
+            std::memset(logger.m_busChannelInfo, 0, sizeof logger.m_busChannelInfo);
+        }
+    }
+}
+
+TEST_F(FamilyTablesTest, TableChoiceByDeviceType)
+{
+    EXPECT_EQ(&ChannelTableVW(), ChannelTableFor(DEVICE_VQ3520B, 0));
+    EXPECT_EQ(&ChannelTableZELK(), ChannelTableFor(DEVICE_VQ3520B, 2)); // the VQ3930 variant
+    EXPECT_EQ(&ChannelTableZELK(), ChannelTableFor(DEVICE_ZELK_C, 0));
+    EXPECT_EQ(&ChannelTableTilt(), ChannelTableFor(DEVICE_TILT_LOG, 0));
+    EXPECT_EQ(&ChannelTableTwoGroups(), ChannelTableFor(DEVICE_VQ3810, 0));
+    EXPECT_EQ(nullptr, ChannelTableFor(DEVICE_PX5582, 0));
+    EXPECT_EQ(nullptr, ChannelTableFor(DEVICE_REMOTE, 0));
+}
+
+TEST_F(FamilyTablesTest, ClosedFileWritesNothing)
+{
+    for (const Family& f : Families()) {
+        logger.m_nCsvRecordNumber = 4;
+        EXPECT_EQ(0, (logger.*f.writer)()) << f.name;
+        EXPECT_EQ(4, logger.m_nCsvRecordNumber);
+    }
+}
+
+// The bus status of a channel whose code is not 10 to 12, or that has no status entry, leaves its cells empty; the
+// address cells are the nodes' serials or Modbus addresses.
+TEST_F(FamilyTablesTest, BusStatusRows)
+{
+    Prepare(Families()[4]);
+    const std::vector<std::string> lines = TableAndRows(Download(Families()[4]));
+    EXPECT_EQ(0u, lines[1].find("Addr,,,\"305\",,\"7\",,\"88\",,,Unit Type,")) << lines[1];
+    EXPECT_EQ(0u, lines[4].find("TR,,,4,0,,,,,,Offset,\" \",")) << lines[4];
+    EXPECT_EQ(0u, lines[5].find("SR,,,1,200,,,,,,Linear Mult =,\"1.50000e+00\",")) << lines[5];
+}
