@@ -743,9 +743,6 @@ public:
     /// Writes the channel table of the connected logger's family (chosen by device type and variant); 0 with the
     /// reason in m_strDownloadError when the family has no table.
     int WriteCsvChannelTableForDevice();
-    /// The alarm log of the ZELK loggers: its heading, and one entry read from RAM and appended as a CSV line.
-    int WriteAlarmLogHeader();
-    int WriteAlarmLogEntry(int address, int size);
     int m_nAlarmCount = 0;     ///< alarm-log entries (ZELK loggers), signed 16-bit
     int m_nAlarmEntrySize = 0; ///< bytes per alarm-log entry
     int m_nAlarmLogAddress = 0; ///< RAM address of the first alarm-log entry
