@@ -210,15 +210,13 @@ TEST_F(WorkerDownloadTest, PointerFailuresEndTheDownloadWithTheirResult)
         EXPECT_NE(0u, line.rfind("LS 2", 0)) << line;
 }
 
+// Every page family that the download accepts has a channel table now; a type without one is refused by the
+// table choice with a message that says so, and nothing is written.
 TEST_F(WorkerDownloadTest, FamilyWithoutAChannelTableFailsWithAClearMessage)
 {
-    logger.m_Serial.m_nDeviceType = DEVICE_VQ5280;
-    Store(kFirstPage);
-    Enter(STATE_DOWNLOAD_START);
-    EXPECT_EQ(STATE_RECONNECT, RunUntilLeft(5));
-    EXPECT_EQ(1, wnd.Status(kStatusResult, 5));
+    logger.m_Serial.m_nDeviceType = DEVICE_REMOTE;
+    EXPECT_EQ(0, logger.WriteCsvChannelTableForDevice());
     EXPECT_NE(-1, logger.m_strDownloadError.Find(L"channel table"));
-    EXPECT_TRUE(PageReads().empty());
 }
 
 // After the download the main dialog asks; Append keeps the memory, so a second download reads it again; Overwrite
