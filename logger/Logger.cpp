@@ -232,9 +232,11 @@ CLogger::~CLogger()
     m_hMainWnd = nullptr;
     m_pWorkerThread = nullptr;
     m_hWorkerThread = nullptr;
-    // The working lists and the remote node lists own their records; the lists as read hold what their reader
-    // manages.
+    // Every list owns its records: the readers delete the lists as read before each read, and the last read's
+    // records go with the object.
     DeleteAll(m_discoveredNodes);
+    DeleteAll(m_CurrentSensors);
+    DeleteAll(m_CurrentBusSensors);
     DeleteAll(m_DesiredSensors);
     DeleteAll(m_DesiredBusSensors);
     DeleteAll(m_SensorDetect);
