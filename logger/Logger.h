@@ -717,7 +717,7 @@ public:
     /// line. 1 written; 0 when the read failed (nothing written) or the file could not be written.
     int WriteAlarmLogEntry(int address, int size);
     /// The channel table engine that every family's writer calls with its table.
-    int WriteChannelTable(const CChannelTableSpec& spec);
+    int WriteChannelTable(const CChannelTableSpec& layout);
     /// The rows of the decoder's record list (recordCount below 1: records per page) to the CSV file, flushed after
     /// the last. 1 written; 0 when the file is not open, a record is missing or a write failed.
     int WriteCsvRecords(int recordCount, int page);

@@ -46,7 +46,7 @@ std::vector<CTableChannel> ChannelsOf(const CSensorRecordList& list, int group, 
 
 } // namespace
 
-int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
+int CLogger::WriteChannelTable(const CChannelTableSpec& layout)
 {
     CDataFile& csv = m_decoder.m_csvFile;
     if (!csv.IsOpen()) {
@@ -54,11 +54,11 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
         return 0;
     }
     const CLoggerRecord& rec = m_CurrentRecord;
-    const wchar_t* fixedNames = spec.fixedBlockNames ? spec.fixedBlockNames(*this) : nullptr;
+    const wchar_t* fixedNames = layout.fixedBlockNames ? layout.fixedBlockNames(*this) : nullptr;
     const int recordChannels = rec.SensorNum > 0 ? rec.SensorNum : 0;
     std::vector<CTableChannel> channels; // the CSV lines' channels
     std::vector<CTableChannel> entries;  // the TOA5 lines' channels
-    switch (spec.channels) {
+    switch (layout.channels) {
     case TableChannels::Sensors:
         // A family with fixed names runs over its sensor list.
         channels = ChannelsOf(m_CurrentSensors, 1,
@@ -108,18 +108,18 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
     appendNames(line, channels);
     line += L",";
     for (int g = 1; g <= loadCells; ++g) {
-        line.AppendFormat(spec.loadCellNames, g, g);
+        line.AppendFormat(layout.loadCellNames, g, g);
     }
     line += L",,";
     appendNames(line, channels);
     line += L",\"LOGGER TEMP\",\"RESET\",\"USB\",\"";
-    line += spec.fourthTail;
+    line += layout.fourthTail;
     line += L"\",\"STATUS 0x\"";
     out.Line(line);
 
     // Calibration rows: the label in the last empty column before block B, a cell per channel under block B.
-    for (int r = 0; r < spec.rowCount; ++r) {
-        const CCalibrationRowSpec& row = spec.rows[r];
+    for (int r = 0; r < layout.rowCount; ++r) {
+        const CCalibrationRowSpec& row = layout.rows[r];
         const wchar_t* label = linearSet ? row.linearLabel : row.polynomialLabel;
         if (!label || (row.onlyWhenLinearCalOff && rec.SensorMode != 0)) {
             continue;
@@ -133,7 +133,7 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
                     line += row.marginCell(cellOf(*s, i, channels[i].group));
                 }
                 line += L",";
-            } else if (row.unitTypeRow && spec.numbersLoadCells && loadCells > 0 && s) {
+            } else if (row.unitTypeRow && layout.numbersLoadCells && loadCells > 0 && s) {
                 line.AppendFormat(L"%d,", s->LCtag + 1);
             } else {
                 line += L",";
@@ -162,7 +162,7 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
         const CSensorRecord* s = channels[i].sensor;
         LoadCellUnit table = LoadCellUnit::Temperature;
         CString cell;
-        AppendQuoted(cell, s ? spec.unitA(cellOf(*s, i, channels[i].group), &table) : CString(L"X"));
+        AppendQuoted(cell, s ? layout.unitA(cellOf(*s, i, channels[i].group), &table) : CString(L"X"));
         line += cell;
         if (s) {
             std::vector<CString>& units = table == LoadCellUnit::Value ? valueUnits : tempUnits;
@@ -180,7 +180,7 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& spec)
     line += L",,";
     for (int i = 0; i < n; ++i) {
         const CSensorRecord* s = channels[i].sensor;
-        AppendQuoted(line, s ? spec.unitB(cellOf(*s, i, channels[i].group)) : CString(L"X"));
+        AppendQuoted(line, s ? layout.unitB(cellOf(*s, i, channels[i].group)) : CString(L"X"));
     }
     line += L",\"deg C\"";
     out.Line(line);

@@ -831,34 +831,34 @@ void ApplyLayout(const CReaderContext& ctx, CByteCursor& c, CSensorRecord& s, co
 }
 
 // The common procedure of the analog sensor decoders.
-int DecodeSensor(const CReaderContext& ctx, const BYTE* p, size_t n, const SensorSpec& spec)
+int DecodeSensor(const CReaderContext& ctx, const BYTE* p, size_t n, const SensorSpec& layout)
 {
     CByteCursor c(p, n);
     Decoded d = Begin(c);
     if (!d.s)
         return 0;
     CSensorRecord& s = *d.s;
-    if (spec.linearRows && d.rawKind == spec.linearKind) {
+    if (layout.linearRows && d.rawKind == layout.linearKind) {
         const int variant = ctx.Rec().m_Variant;
-        if (spec.variantRows && (variant == 1 || variant == 2))
-            ApplyLayout(ctx, c, s, spec.variantRows, spec.nVariantRows);
-        ApplyLayout(ctx, c, s, spec.linearRows, spec.nLinearRows);
+        if (layout.variantRows && (variant == 1 || variant == 2))
+            ApplyLayout(ctx, c, s, layout.variantRows, layout.nVariantRows);
+        ApplyLayout(ctx, c, s, layout.linearRows, layout.nLinearRows);
     } else {
-        ApplyLayout(ctx, c, s, spec.rows, spec.nRows);
-        if (spec.sweepSquares)
+        ApplyLayout(ctx, c, s, layout.rows, layout.nRows);
+        if (layout.sweepSquares)
             SweepSquares(s);
     }
-    if (!In(spec.allowed, s.SensorType))
-        s.SensorType = spec.replacement;
+    if (!In(layout.allowed, s.SensorType))
+        s.SensorType = layout.replacement;
     LabelAndFormat(ctx, c, s, false);
-    if (spec.groupTagZero)
+    if (layout.groupTagZero)
         s.LCtag = 0;
-    if (In(spec.engOne, s.SensorType))
+    if (In(layout.engOne, s.SensorType))
         s.EngUnitsOutput = 1;
-    else if (In(spec.engEnable, s.SensorType))
+    else if (In(layout.engEnable, s.SensorType))
         s.EngUnitsOutput = s.m_Calibration.EnableEng ? 1 : 0;
-    const Fate fate = In(spec.taken, s.SensorType)   ? Fate::Take
-                      : In(spec.nulls, s.SensorType) ? Fate::NullConfig
+    const Fate fate = In(layout.taken, s.SensorType)   ? Fate::Take
+                      : In(layout.nulls, s.SensorType) ? Fate::NullConfig
                                                      : Fate::Drop;
     return Finish(ctx, d.s, fate);
 }

@@ -197,10 +197,10 @@ protected:
     std::string Download(const Family& f)
     {
         EXPECT_EQ(1, logger.WriteCsvFileHeader()) << logger.m_strDownloadError.GetString();
-        const CChannelTableSpec* spec =
+        const CChannelTableSpec* layout =
             ChannelTableFor(logger.GetDeviceType(), logger.m_CurrentRecord.m_Variant);
-        EXPECT_NE(nullptr, spec);
-        EXPECT_EQ(1, spec ? logger.WriteChannelTable(*spec) : 0);
+        EXPECT_NE(nullptr, layout);
+        EXPECT_EQ(1, layout ? logger.WriteChannelTable(*layout) : 0);
         logger.m_decoder.m_records.clear();
         for (int k = 0; k < 2; ++k) {
             CMemoryRecord rec;
