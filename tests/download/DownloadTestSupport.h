@@ -21,20 +21,32 @@
 
 namespace download_test {
 
-// Sensor records of a test, put into a CLogger list (whose lists as read do not own their records).
+// Sensor records of a test. Add puts a record into a CLogger's list, which owns it (the logger frees it); AddOwned
+// puts it into a list of the test's own and this set frees it.
 class SensorSet {
 public:
     CSensorRecord& Add(CSensorRecordList& list, int kind, const wchar_t* label)
     {
+        CSensorRecord* s = new CSensorRecord();
+        Fill(*s, kind, label);
+        list.Add(s);
+        return *s;
+    }
+    CSensorRecord& AddOwned(CSensorRecordList& list, int kind, const wchar_t* label)
+    {
         m_Records.push_back(std::make_unique<CSensorRecord>());
         CSensorRecord& s = *m_Records.back();
-        s.SensorType = kind;
-        s.SensorLabel = label;
+        Fill(s, kind, label);
         list.Add(&s);
         return s;
     }
 
 private:
+    static void Fill(CSensorRecord& s, int kind, const wchar_t* label)
+    {
+        s.SensorType = kind;
+        s.SensorLabel = label;
+    }
     std::vector<std::unique_ptr<CSensorRecord>> m_Records;
 };
 

@@ -137,7 +137,7 @@ TEST(RowCells, KindCalibrationFlagsAndDeviceType)
     for (const CellCase& c : kCases) {
         SensorSet set;
         CSensorRecordList list;
-        CSensorRecord& s = set.Add(list, c.kind, L"S");
+        CSensorRecord& s = set.AddOwned(list, c.kind, L"S");
         s.m_Calibration.EnableEng = c.eng;
         CThermistor thermistor;
         CRowContext ctx;
@@ -167,8 +167,8 @@ TEST(RowCells, LinkedThermistorCorrectsTheGauge)
 {
     SensorSet set;
     CSensorRecordList list;
-    CSensorRecord& vw = set.Add(list, SENSOR_VW, L"P1");
-    CSensorRecord& th = set.Add(list, SENSOR_THERMISTOR, L"T1");
+    CSensorRecord& vw = set.AddOwned(list, SENSOR_VW, L"P1");
+    CSensorRecord& th = set.AddOwned(list, SENSOR_THERMISTOR, L"T1");
     th.ThermType = 4;
     vw.LinkedChannel = 1;
     vw.m_Calibration.EnableEng = 1;
@@ -256,13 +256,13 @@ TEST(DataRow, LoadCellAverages)
     SensorSet set;
     CSensorRecordList list;
     for (const wchar_t* label : {L"A", L"B"}) {
-        CSensorRecord& s = set.Add(list, SENSOR_VW, label);
+        CSensorRecord& s = set.AddOwned(list, SENSOR_VW, label);
         s.m_Calibration.EnableEng = 1;
         s.m_Calibration.LinearCal = -1.0f; // -1 * (0 - v): the reading itself
         s.m_Calibration.LinearZero = 0.0f;
     }
-    set.Add(list, SENSOR_THERMISTOR, L"T");
-    set.Add(list, SENSOR_VW, L"C").LCtag = 1;
+    set.AddOwned(list, SENSOR_THERMISTOR, L"T");
+    set.AddOwned(list, SENSOR_VW, L"C").LCtag = 1;
     CThermistor thermistor;
     CRowContext ctx = EmptyContext(thermistor);
     ctx.deviceType = DEVICE_VQ3690; // thermistor readings in degrees C
