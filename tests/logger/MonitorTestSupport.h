@@ -160,16 +160,15 @@ protected:
         return all;
     }
 
-    /// A sensor record added to list (the fixture owns it).
+    /// A sensor record added to one of the logger's lists, which owns it (the logger frees it).
     CSensorRecord* AddSensor(CSensorRecordList& list, int kind)
     {
-        owned.push_back(std::make_unique<CSensorRecord>());
-        owned.back()->SensorType = kind;
-        list.Add(owned.back().get());
-        return owned.back().get();
+        CSensorRecord* s = new CSensorRecord();
+        s->SensorType = kind;
+        list.Add(s);
+        return s;
     }
 
-    std::vector<std::unique_ptr<CSensorRecord>> owned;
     std::unique_ptr<sim::SimLogger> sim;
     std::unique_ptr<sim::SimMonitor> monitor;
     std::unique_ptr<CLogger> logger;
