@@ -27,7 +27,7 @@ protected:
     {
         logger.m_decoder.m_csvFile.Close();
         logger.m_decoder.m_toa5File.Close();
-        logger.m_CurrentSensors.RemoveAll();
+        download_test::FreeSensors(logger.m_CurrentSensors);
         TempRootTest::TearDown();
     }
     // Writes the table into fresh files and returns the CSV lines after the two empty ones.

@@ -50,6 +50,14 @@ private:
     std::vector<std::unique_ptr<CSensorRecord>> m_Records;
 };
 
+// Empties one of a CLogger's lists between cases, freeing its records (the logger owns them).
+inline void FreeSensors(CSensorRecordList& list)
+{
+    for (int i = 0; i < list.GetSize(); ++i)
+        delete list.GetAt(i);
+    list.RemoveAll();
+}
+
 // An empty device root per test (the persistence tests' fixture), the clock fast, the application settings that
 // the data files read registered.
 class TempRootTest : public persist_test::TempRootTest {

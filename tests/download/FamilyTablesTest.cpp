@@ -160,8 +160,8 @@ protected:
     {
         logger.m_decoder.m_csvFile.Close();
         logger.m_decoder.m_toa5File.Close();
-        logger.m_CurrentSensors.RemoveAll();
-        logger.m_CurrentBusSensors.RemoveAll();
+        download_test::FreeSensors(logger.m_CurrentSensors);
+        download_test::FreeSensors(logger.m_CurrentBusSensors);
         TempRootTest::TearDown();
     }
 
@@ -248,8 +248,8 @@ TEST_F(FamilyTablesTest, EveryFamilyMatchesItsGoldenFile)
         } else {
             EXPECT_EQ(ReadFile(GoldenPath(f.name)), WithoutClockLine(bytes));
         }
-        logger.m_CurrentSensors.RemoveAll();
-        logger.m_CurrentBusSensors.RemoveAll();
+        download_test::FreeSensors(logger.m_CurrentSensors);
+        download_test::FreeSensors(logger.m_CurrentBusSensors);
         std::memset(logger.m_busChannelInfo, 0, sizeof logger.m_busChannelInfo);
     }
 }
@@ -295,8 +295,8 @@ TEST_F(FamilyTablesTest, EveryTableLinesUpWithItsRows)
             for (size_t r = row + 1; r < lines.size(); ++r) {
                 EXPECT_EQ(columns.size(), Cells(lines[r]).size()) << "data row " << r;
             }
-            logger.m_CurrentSensors.RemoveAll();
-            logger.m_CurrentBusSensors.RemoveAll();
+            download_test::FreeSensors(logger.m_CurrentSensors);
+            download_test::FreeSensors(logger.m_CurrentBusSensors);
             std::memset(logger.m_busChannelInfo, 0, sizeof logger.m_busChannelInfo);
         }
     }

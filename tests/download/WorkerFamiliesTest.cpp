@@ -50,8 +50,8 @@ TEST_F(WorkerFamiliesTest, EveryFamilyDownloadsWithItsTable)
         SCOPED_TRACE(c.type);
         logger.m_Serial.m_nDeviceType = c.type;
         logger.m_CurrentRecord.m_Variant = static_cast<signed char>(c.variant);
-        logger.m_CurrentSensors.RemoveAll();
-        logger.m_CurrentBusSensors.RemoveAll();
+        download_test::FreeSensors(logger.m_CurrentSensors);
+        download_test::FreeSensors(logger.m_CurrentBusSensors);
         for (int i = 0; i < logger.m_CurrentRecord.SensorNum; ++i) {
             sensors.Add(c.bus ? logger.m_CurrentBusSensors : logger.m_CurrentSensors, c.kind,
                         CString(std::to_wstring(i).c_str()));

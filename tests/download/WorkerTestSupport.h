@@ -166,7 +166,7 @@ protected:
         simLogger.Stop();
         platform::SetComPortPathForTest(kSimPort, "");
         platform::SetClockScale(1.0);
-        logger.m_CurrentSensors.RemoveAll();
+        download_test::FreeSensors(logger.m_CurrentSensors);
         download_test::TempRootTest::TearDown();
     }
 
