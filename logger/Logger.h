@@ -390,6 +390,16 @@ public:
     int RefreshSettingsImageVQ3810();
     int ReadSettingsImageVQ3170B(); ///< the second-generation single-channel logger (52)
     int RefreshSettingsImageVQ3170B();
+    /// The strain logger VQ3740 (58, posted before "# 0") and the acoustic array logger JEX5930 (59, before "# 0").
+    int ReadSettingsImageVQ3740();
+    int RefreshSettingsImageVQ3740();
+    int ReadSettingsImageJEX5930();
+    int RefreshSettingsImageJEX5930();
+    /// The first-generation single-channel logger (type 8), read from its EEPROM byte by byte and in two blocks, for
+    /// both the connection and the remote download: 1 success (posts 49), 2 read but a memory pointer is outside
+    /// 0..131071 (posts nothing: the caller reports the corrupted memory), 0 a step failed. Wakes nothing and leaves
+    /// the exchange open.
+    int ReadSettingsSingleChannel();
     /// Runs a model's reader profile over this logger's members (the model readers are profiles).
     int RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQuiet);
     /// Record count, last page, interval, clock and LT value (combined status above firmware 3.09); 1 or 0.

@@ -209,6 +209,21 @@ void Store(const CReaderContext& ctx, const CImageRow& r, double v)
     case ImageField::HeadLength:
         rec.HeadLength = static_cast<float>(v);
         break;
+    case ImageField::SysCal420mAmult:
+        rec.SysCal420mAmult = static_cast<float>(v);
+        break;
+    case ImageField::SysCal420mAoffset:
+        rec.SysCal420mAoffset = static_cast<float>(v);
+        break;
+    case ImageField::SGtype:
+        rec.SGtype = bv;
+        break;
+    case ImageField::SGgain:
+        rec.SGgain = bv;
+        break;
+    case ImageField::JEXMask:
+        rec.JEXMask = static_cast<DWORD>(v);
+        break;
     case ImageField::SerialNumber:
     case ImageField::BusCounts:
     case ImageField::BoardRevStr:

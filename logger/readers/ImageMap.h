@@ -69,6 +69,11 @@ enum class ImageField : BYTE {
     rs485BiaxialSrDelay,
     VQBusNodeNumMax,
     HeadLength,
+    SysCal420mAmult,
+    SysCal420mAoffset,
+    SGtype,
+    SGgain,
+    JEXMask,
 };
 
 /// How a row's value is read and what is done with it.

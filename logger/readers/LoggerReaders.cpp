@@ -4,6 +4,7 @@
 #include "logger/Logger.h"
 #include "logger/readers/RadioQueries.h"
 #include "logger/readers/SettingsReader.h"
+#include "logger/readers/SingleChannelReader.h"
 #include "model/DisplayFormat.h"
 #include "persist/AppSettings.h"
 
@@ -54,6 +55,27 @@ public:
 
 private:
     CSerial& Serial() { return m_logger.m_Serial; }
+    CLogger& m_logger;
+};
+
+// The single-channel read's own queries, answered by the connected-logger object.
+class CLoggerSingleChannelQueries : public readers::ISingleChannelQueries {
+public:
+    explicit CLoggerSingleChannelQueries(CLogger& logger) : m_logger(logger) {}
+
+    int ReadEEByte(int address, BYTE& value) override { return m_logger.ReadEEByte(address, &value); }
+    int ReadLoggingOptionsEE() override { return m_logger.ReadLoggingOptionsEE(); }
+    int ReadLabel() override { return m_logger.ReadLabel(); }
+    int ReadSerialNumber() override { return m_logger.ReadSerialNumber(); }
+    int ReadBattery() override { return m_logger.ReadBattery(); }
+    int ReadFirmwareVersion() override { return m_logger.ReadFirmwareVersion(&m_logger.m_CurrentRecord.Firmware); }
+    int ReadMonitorValue() override { return m_logger.ReadMonitorValue(); }
+    void NotifyStatus(int code, int detail) override
+    {
+        m_logger.NotifyStatus(WM_LOGGER_NOTIFY, static_cast<WPARAM>(code), static_cast<LPARAM>(detail));
+    }
+
+private:
     CLogger& m_logger;
 };
 
@@ -111,7 +133,16 @@ MODEL_READERS(Tilt)
 MODEL_READERS(VQ3690)
 MODEL_READERS(VQ3810)
 MODEL_READERS(VQ3170B)
+MODEL_READERS(VQ3740)
+MODEL_READERS(JEX5930)
 #undef MODEL_READERS
+
+int CLogger::ReadSettingsSingleChannel()
+{
+    CLoggerReaderHost host(*this);
+    CLoggerSingleChannelQueries queries(*this);
+    return readers::ReadSettingsSingleChannel(MakeReaderContext(host), queries);
+}
 
 int CLogger::ReadStatus()
 {

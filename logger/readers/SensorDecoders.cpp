@@ -145,11 +145,14 @@ constexpr Row Linked()
 // ---- Field tables, in decode order (pieces that several record layouts share stand once) --------------------
 
 // The polynomial calibration of a VW record.
-const Row kVWCalRows[] = {
+const Row kVWPolyRows[] = {
     FAbs(Field::PolyA, 0, 0.0f),
     FAbs(Field::PolyB, 4, -1.0f),
     FAbs(Field::PolyC, 8, 0.0f),
-    FAbs(Field::PolyD, 44, 0.0f),
+};
+const Row kVWPolyDRows[] = {FAbs(Field::PolyD, 44, 0.0f)};
+// The linear calibration, the conversion switches and the temperature correction of a VW record.
+const Row kVWCalRows[] = {
     FAbs(Field::LinearCal, 12, -1.0f),
     FAbs(Field::LinearZero, 16, 0.0f),
     BAbove(Field::PolyConversion, 20, 1, 0),
@@ -672,12 +675,12 @@ struct SensorSpec {
     bool groupTagZero; ///< LCtag is not in the record
 };
 
-const RowSpan kVWLayout[] = {kVWCalRows, kUnitsType9Rows, kUnitsRows, kVWSweepRows, kLCtag3Rows};
+const RowSpan kVWLayout[] = {kVWPolyRows, kVWPolyDRows, kVWCalRows, kUnitsType9Rows, kUnitsRows, kVWSweepRows, kLCtag3Rows};
 const RowSpan kVWLinearLayout[] = {kVWLinearRows, kTempRawRows, kLinearUnitsRows, kVWLinearTailRows, kLCtag3Rows};
 const RowSpan kVWVariantLayout[] = {kVWLinearRangeRows};
 const RowSpan kVQ3930Layout[] = {kVQ3930OtherRows, kTempRawRows, kUnitsType9Rows, kUnitsRows, kVQ3930TailRows};
 const RowSpan kVQ3930LinearLayout[] = {kVQ3930LinearRows, kTempRawRows, kLinearUnitsRows, kVQ3930TailRows};
-const RowSpan kVQ3460Layout[] = {kVWCalRows, kUnitsType9Rows, kUnitsRows, kVWSweepRows, kLCtag9Rows};
+const RowSpan kVQ3460Layout[] = {kVWPolyRows, kVWPolyDRows, kVWCalRows, kUnitsType9Rows, kUnitsRows, kVWSweepRows, kLCtag9Rows};
 const RowSpan kTiltLayout[] = {kTiltRows};
 const RowSpan kSpanLayout[] = {kSpanRows, kUnitsRows, kChannel2Rows};
 const RowSpan kAcousticLayout[] = {kChannel2Rows};
@@ -887,6 +890,13 @@ int DecodeZELKSensor(const CReaderContext& ctx, const BYTE* p, size_t n)
 {
     return DecodeSensor(ctx, p, n, kZELKSpec);
 }
+void DecodeCalibrationBlock(const CReaderContext& ctx, const BYTE* p, size_t n, CSensorRecord& s)
+{
+    CByteCursor c(p, n);
+    ApplyRows(ctx, c, s, {kVWPolyRows, kVWCalRows, kUnitsType9Rows, kUnitsRows});
+    s.EngUnitsOutput = s.m_Calibration.EnableEng ? 1 : 0;
+}
+
 int DecodeStrainSensor(const CReaderContext& ctx, const BYTE* p, size_t n)
 {
     return DecodeSensor(ctx, p, n, kStrainSpec);

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "logger/readers/ReaderContext.h"
+#include "model/SensorRecord.h"
 #include "platform/WinTypes.h"
 
 namespace readers {
@@ -33,6 +34,10 @@ int DecodeCustomNode(const CReaderContext& ctx, const BYTE* pRecord, size_t nLen
 int DecodeModBusNode(const CReaderContext& ctx, const BYTE* pRecord, size_t nLength);
 int DecodeStrainSensor(const CReaderContext& ctx, const BYTE* pRecord, size_t nLength);
 int DecodeAcousticSensor(const CReaderContext& ctx, const BYTE* pRecord, size_t nLength);
+
+/// The single-channel logger's calibration block (48 bytes from EEPROM 432): the calibration of a VW record at the
+/// same offsets without PolyD, with the same limits, into s; EngUnitsOutput follows EnableEng.
+void DecodeCalibrationBlock(const CReaderContext& ctx, const BYTE* pBlock, size_t nLength, CSensorRecord& s);
 
 /// A record decoder's signature (the sensor page reader's dispatch table holds them).
 using RecordDecoder = int (*)(const CReaderContext& ctx, const BYTE* pRecord, size_t nLength);

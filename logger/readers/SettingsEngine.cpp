@@ -31,6 +31,7 @@ constexpr int kRadioCapableSums[3] = {0, 120000, 20000}; // ms added for radio m
 constexpr int kScanTimeTail = 15;
 constexpr int kScanTimeVWFloor = 2000;
 constexpr int kMaxBusNodes = 170;
+constexpr int kMaxReadingDelay = 240; // s: a longer reading delay is no delay of the scan
 // The tilt block: converter factor at 1028, the two sensor types at 1033 and 1034, eight coefficients a sensor.
 constexpr int kTiltBlockAddress = 1028;
 constexpr int kTiltCoeffAAddress = 1040;
@@ -147,24 +148,6 @@ bool IsZero(BYTE b)
     return b == 0;
 }
 
-// Empties the four lists and everything registered with the bus nodes, so nothing of an earlier logger survives.
-void ClearSensorsAndNodes(const CReaderContext& ctx)
-{
-    CLoggerRecord& rec = ctx.Rec();
-    ClearSensorList(*ctx.pSensorsRead);
-    ClearSensorList(*ctx.pSensorsWork);
-    ClearSensorList(*ctx.pBusRead);
-    ClearSensorList(*ctx.pBusWork);
-    ctx.pBusAddressTexts->RemoveAll();
-    ctx.pModBusAddressTexts->RemoveAll();
-    rec.m_BusNodeCount = 0;
-    rec.m_ModbusNodeCount = 0;
-    rec.VQBusCurrHighestAddress = 0;
-    rec.ModBusCurrHighestAddress = 0;
-    rec.ModBusNodesPresent = 0;
-    rec.NullConfigNum = 0;
-}
-
 // Entry i of the read list unpacks its display byte; its working copy takes the same two fields.
 void UnpackInBoth(CSensorRecordList& read, CSensorRecordList& work, int i, BYTE format)
 {
@@ -227,19 +210,6 @@ void EepromWordStep(const CReaderContext& ctx, const CReaderProfile& p)
     rec.SensorMode = (p.sensorModeAlways || rec.LoadCellOn != 0) ? 1 : static_cast<signed char>(rec.CalConfigAdvanced & 1);
 }
 
-void SweepStep(const CReaderContext& ctx)
-{
-    CByteCursor c = ImageOf(ctx).Cursor();
-    CSweepRecord& w = ctx.Rec().m_Sweep;
-    c.Seek(kSweepAddress - kSettingsImageBase);
-    w.HalfCycles = c.U8();
-    w.vwFreq1 = c.U16();
-    w.vwFreq2 = c.U16();
-    w.Decrement = c.U16();
-    w.Delay = c.U16();
-    w.TimeOut = c.U16();
-    w.MaxCount = c.U16();
-}
 
 // The sweep a VW sensor reads with: its sweep type's preset, or its own sweep for type 6 when that sweep is usable.
 const CSweepRecord& SweepOf(const CReaderContext& ctx, const CSensorRecord& s)
@@ -270,6 +240,10 @@ bool AddScanTimes(const CReaderContext& ctx, const CSensorRecordList& list, int 
                 continue;
             minimum += row.minimumMs == kVWReadingTime ? VWReadingTime(SweepOf(ctx, s), 0.0, TRUE) : row.minimumMs;
             warning += row.warningMs;
+            if (row.readingDelayMs && s.ReadingDelay >= 1 && s.ReadingDelay <= kMaxReadingDelay) {
+                minimum += static_cast<long long>(row.readingDelayMs) * s.ReadingDelay;
+                warning += static_cast<long long>(row.readingDelayMs) * s.ReadingDelay;
+            }
             vwMet = vwMet || row.vw;
             break;
         }
@@ -346,6 +320,37 @@ void MarkTiltCalibration(CSensorRecordList* read, CSensorRecordList* work, int i
 
 } // namespace
 
+void DecodeCustomSweep(const CReaderContext& ctx)
+{
+    CByteCursor c = ImageOf(ctx).Cursor();
+    CSweepRecord& w = ctx.Rec().m_Sweep;
+    c.Seek(kSweepAddress - kSettingsImageBase);
+    w.HalfCycles = c.U8();
+    w.vwFreq1 = c.U16();
+    w.vwFreq2 = c.U16();
+    w.Decrement = c.U16();
+    w.Delay = c.U16();
+    w.TimeOut = c.U16();
+    w.MaxCount = c.U16();
+}
+
+void ClearSensorsAndNodes(const CReaderContext& ctx)
+{
+    CLoggerRecord& rec = ctx.Rec();
+    ClearSensorList(*ctx.pSensorsRead);
+    ClearSensorList(*ctx.pSensorsWork);
+    ClearSensorList(*ctx.pBusRead);
+    ClearSensorList(*ctx.pBusWork);
+    ctx.pBusAddressTexts->RemoveAll();
+    ctx.pModBusAddressTexts->RemoveAll();
+    rec.m_BusNodeCount = 0;
+    rec.m_ModbusNodeCount = 0;
+    rec.VQBusCurrHighestAddress = 0;
+    rec.ModBusCurrHighestAddress = 0;
+    rec.ModBusNodesPresent = 0;
+    rec.NullConfigNum = 0;
+}
+
 void DecodeTiltBlock(const CReaderContext& ctx, CSensorRecordList* pMarks, CSensorRecordList* pMarksWork)
 {
     const CImageView image = ImageOf(ctx);
@@ -353,14 +358,22 @@ void DecodeTiltBlock(const CReaderContext& ctx, CSensorRecordList* pMarks, CSens
     rec.TiltBitsToVolts = image.F32(kTiltBlockAddress);
     rec.TiltSensorTypeA = image.U8(kTiltBlockAddress + 5);
     rec.TiltSensorTypeB = image.U8(kTiltBlockAddress + 6);
-    for (int k = 0; k < 8; ++k) {
-        rec.TiltCoeffA[k] = image.F32(kTiltCoeffAAddress + 4 * k);
-        rec.TiltCoeffB[k] = image.F32(kTiltCoeffBAddress + 4 * k);
-    }
+    DecodeTiltCoefficients(ctx);
     if (pMarks) {
         MarkTiltCalibration(pMarks, pMarksWork, 0, rec.TiltCoeffA);
         MarkTiltCalibration(pMarks, pMarksWork, 1, rec.TiltCoeffB);
     }
+}
+
+int DecodeTiltCoefficients(const CReaderContext& ctx)
+{
+    const CImageView image = ImageOf(ctx);
+    CLoggerRecord& rec = ctx.Rec();
+    for (int k = 0; k < 8; ++k) {
+        rec.TiltCoeffA[k] = image.F32(kTiltCoeffAAddress + 4 * k);
+        rec.TiltCoeffB[k] = image.F32(kTiltCoeffBAddress + 4 * k);
+    }
+    return 0;
 }
 
 void CReaderContext::Pause(int ms) const
@@ -408,7 +421,7 @@ int RunSettingsRead(CReaderContext& ctx, const CReaderProfile& p, bool bQuiet)
             return Fail(ctx, p, detail);
     EepromWordStep(ctx, p);
     if (p.sweepStep)
-        SweepStep(ctx);
+        DecodeCustomSweep(ctx);
     DecodeSchedule(image, ctx.Rec(), ctx.pScheduleRead, ctx.pScheduleEdit);
     DecodeStartTime(image, ctx.Rec());
     if (p.afterSchedule)

@@ -14,6 +14,7 @@
 // Threads: worker thread only (see ReaderContext.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 #include "logger/readers/ImageMap.h"
@@ -51,6 +52,7 @@ struct CScanTimeRow {
     int minimumMs; ///< added to ScanTimeMin; kVWReadingTime: the VW reading time of the sensor's sweep
     int warningMs; ///< added to ScanTimeWarning
     bool vw;       ///< a VW sensor: ScanTimeMin is at least kScanTimeVWFloor
+    int readingDelayMs = 0; ///< added to both sums per second of the sensor's ReadingDelay when it lies in 1..240
 };
 constexpr int kVWReadingTime = -1;
 
@@ -131,11 +133,26 @@ const CReaderProfile& ProfileTilt(); ///< the two tilt loggers (types 11 and 19)
 const CReaderProfile& ProfileVQ3690();
 const CReaderProfile& ProfileVQ3810();
 const CReaderProfile& ProfileVQ3170B();
+const CReaderProfile& ProfileVQ3740();
+const CReaderProfile& ProfileJEX5930();
+/// The JEX5930's hysteresis from its resistance R (ohms): (1.65 (R + 2000) / R - (1.65 - 6600 / (2000 + R)) /
+/// (1 - 2000 / (2000 + R))) x 1000 in double precision, truncated; 6600000 / R in exact arithmetic. R of 0 (never
+/// set) and of -2000 (the divisors would be 0) count as 100000.
+int HysteresisFromResistance(int32_t r);
 
 /// The tilt block at the image's end (1028-1119): converter factor, sensor types and coefficients. With pMarks, its
 /// first two entries (in both lists) take TiltCalValid: 1 when the single-precision sum of that sensor's first six
 /// coefficients differs from 1.0.
 void DecodeTiltBlock(const CReaderContext& ctx, CSensorRecordList* pMarks, CSensorRecordList* pMarksWork);
+/// The two tables of eight coefficients alone (1040-1071 and 1088-1119), stored as they are. Returns 0, so that a
+/// profile can take it as its hook.
+int DecodeTiltCoefficients(const CReaderContext& ctx);
+/// The record's custom sweep from the image at 115-127: half cycles, then six little-endian words (start and end
+/// frequency, decrement, delay, time-out, receive count).
+void DecodeCustomSweep(const CReaderContext& ctx);
+/// Empties the four sensor lists, the address texts and the bus-node counts, so nothing of an earlier logger
+/// survives a read; NullConfigNum becomes 0.
+void ClearSensorsAndNodes(const CReaderContext& ctx);
 
 // ---- Shared reads --------------------------------------------------------------------------------------------
 

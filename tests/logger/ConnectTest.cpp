@@ -548,6 +548,7 @@ TEST_F(ConnectTest, EveryModel_ConnectsThroughItsOwnReader)
         {"VQ3690", sim::FixtureVQ3690, DEVICE_VQ3690, 54, 0, 4},
         {"VQ3810", sim::FixtureVQ3810, DEVICE_VQ3810, 55, 3, 2},
         {"VQ3170B", sim::FixtureVQ3170B, DEVICE_VQ3170B, 52, 1, 0},
+        {"VQ3740", sim::FixtureVQ3740, DEVICE_VQ3740, 58, 3, 0},
     };
     logger.StopWorker();
     for (const Case& c : cases) {
@@ -570,4 +571,46 @@ TEST_F(ConnectTest, EveryModel_ConnectsThroughItsOwnReader)
         EXPECT_EQ(c.sensors, l.m_CurrentSensors.GetSize());
         EXPECT_EQ(c.nodes, l.m_CurrentBusSensors.GetSize());
     }
+}
+
+// The first-generation single-channel logger connects through its EEPROM reader: its code 49, its two sensors and
+// a logger clock past 2038.
+TEST_F(ConnectTest, SingleChannel_ConnectsThroughItsEepromReader)
+{
+    logger.StopWorker();
+    sim::SimSingleChannelSettings s;
+    s.serial = kSerial;
+    s.Apply(sim);
+    sim::AnswerAsLogger(sim, kSerial);
+    sim.ClearCommands();
+    wnd.m_status.clear();
+    m_second = std::make_unique<CLogger>();
+    CLogger& l = *m_second;
+    Start(l);
+    ASSERT_TRUE(RunUntil([&] { return Idle(l); })) << Trace();
+    EXPECT_TRUE(wnd.InOrder({{4, 1}, {49, 0}, {8, 400}, {7, 0}})) << Trace();
+    EXPECT_FALSE(wnd.Saw(10, 1));
+    EXPECT_EQ(DEVICE_VQ3170, l.m_Serial.m_nDeviceType.load());
+    EXPECT_EQ(2, l.m_CurrentSensors.GetSize());
+    EXPECT_EQ(2, l.m_DesiredSensors.GetSize());
+    EXPECT_EQ(CTime(2039, 1, 2, 3, 4, 5), l.m_CurrentRecord.m_LoggerTime);
+    EXPECT_EQ(1u, l.m_CurrentRecord.m_SettingsValid);
+}
+
+// Corrupted memory pointers: the reader's 2 is the step's result, reported as such, and no success code comes.
+TEST_F(ConnectTest, SingleChannel_CorruptedPointersAreReportedWithoutTheSuccessCode)
+{
+    logger.StopWorker();
+    sim::SimSingleChannelSettings s;
+    s.serial = kSerial;
+    s.startPointer = 131072;
+    s.Apply(sim);
+    sim::AnswerAsLogger(sim, kSerial);
+    wnd.m_status.clear();
+    m_second = std::make_unique<CLogger>();
+    CLogger& l = *m_second;
+    Start(l);
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(30, 3); })) << Trace();
+    EXPECT_FALSE(wnd.Saw(49, 0)) << Trace();
+    EXPECT_EQ(0u, l.m_CurrentRecord.m_SettingsValid);
 }

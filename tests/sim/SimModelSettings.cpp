@@ -81,3 +81,79 @@ SimSettingsFixture FixtureVQ3170B()
 }
 
 } // namespace sim
+
+namespace sim {
+
+void SimLongImageBlocks::Write(SimSettingsImage& image) const
+{
+    image.F32(1136, sysCalMult).F32(1140, sysCalOffset).U8(637, gaugeType).U8(639, gaugeGain);
+    for (int k = 0; k < 8; ++k)
+        image.F32(1040 + 4 * k, coeffA[k]).F32(1088 + 4 * k, coeffB[k]);
+}
+
+SimSettingsFixture FixtureVQ3740()
+{
+    SimSettingsFixture f;
+    f.model = "VQ3740";
+    f.firmware = 3.35;
+    f.maxSensors = 18;
+    f.sensors = {SimSensorRecord(15).Label("SG 1").Channel(0), SimSensorRecord(15).Label("SG 2").Channel(1).EnableEng(1),
+                 SimSensorRecord(15).Label("SG 3").Channel(2)};
+    SimTiltBlock().Write(f.image);
+    SimLongImageBlocks().Write(f.image);
+    f.image.U8(105, 2).U8(644, 150).U8(38, 1).U8(768, 0x41).U8(769, 0x82).U8(770, 0xC3);
+    return f;
+}
+
+SimSettingsFixture FixtureJEX5930()
+{
+    SimSettingsFixture f;
+    f.model = "JEX5930";
+    f.firmware = 3.6;
+    f.maxSensors = 32;
+    f.sensors = {SimSensorRecord(24).Label("Hydro 1").Channel(0), SimSensorRecord(24).Label("Hydro 2").Channel(1),
+                 SimSensorRecord(24).Label("Hydro 3").Channel(2)};
+    SimLongImageBlocks().Write(f.image);
+    f.image.U8(944, 40).U8(945, 0).U32(948, 111).U32(952, 222).U32(956, 333).U16(960, 7).U32(962, 40000);
+    f.image.U8(768, 0x42).U8(769, 0x43).U8(770, 0x44);
+    return f;
+}
+
+void SimSingleChannelSettings::Apply(SimLogger& logger) const
+{
+    logger.SetModel("VQ3170");
+    logger.SetFirmware(firmware);
+    SimSettingsImage e; // EEPROM from address 16, erased
+    e.F32(432, polyA).F32(436, polyB).F32(440, polyC).F32(444, linearCal).F32(448, linearZero);
+    e.U8(452, polyConversion).U8(453, enableEng).F32(454, tempCal).F32(458, tempInitial).U8(462, enableTemp);
+    e.U8(463, unitsType).U8(464, unitsInput).U8(465, unitsOutput).F32(466, unitsOffset).U8(470, enableUnits);
+    e.U16(128, freq1).U16(130, freq2).U8(142, sweepLetter);
+    e.U8(115, halfCycles).U16(116, sweepFreq1).U16(118, sweepFreq2).U16(120, decrement).U16(122, delay);
+    e.U16(124, timeOut).U16(126, maxCount);
+    e.U8(69, thermType).U8(150, radioStatus);
+    e.U8(303, scheduleCount).U8(304, 1).U8(305, 0).U8(306, 0).U16(307, 10);
+    e.U8(309, 0).U8(310, 15).U8(311, 30).U16(312, 0);
+    e.U8(256, startYear - 2000).U8(257, startMonth).U8(258, startDay).U8(259, startHour).U8(260, startMinute);
+    e.U8(261, startSecond);
+    e.U8(268, stopOnFull).U8(269, stopped).U16(270, memFills);
+    logger.SetBytes(SimMemory::Eeprom, SimSettingsImage::kBase, e.bytes);
+
+    std::string ram(31, '\0');
+    const auto put = [&ram](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            ram[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(0, startPointer);
+    put(4, endPointer);
+    put(8, counter8);
+    put(27, counter27);
+    ram[16] = static_cast<char>(intervalIndex);
+    logger.SetBytes(SimMemory::Ram, 0, ram);
+
+    logger.SetSerialNumber(serial);
+    logger.SetAnswer("L", label);
+    logger.SetClockText(clock);
+    RegisterSettingsCommands(logger, SimRadioAnswers());
+}
+
+} // namespace sim

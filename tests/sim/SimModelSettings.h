@@ -32,3 +32,54 @@ SimSettingsFixture FixtureVQ3810();
 SimSettingsFixture FixtureVQ3170B();
 
 } // namespace sim
+
+namespace sim {
+
+/// The long image's own blocks (VQ3740 and JEX5930): the 4-20 mA system calibration at 1136 and 1140, the gauge type
+/// and gain at 637 and 639, and the two coefficient tables.
+struct SimLongImageBlocks {
+    float sysCalMult = 1.25f, sysCalOffset = -0.5f;
+    int gaugeType = 2, gaugeGain = 7;
+    float coeffA[8] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f};
+    float coeffB[8] = {-1.0f, -2.0f, -3.0f, -4.0f, -5.0f, -6.0f, -7.0f, -8.5f};
+    void Write(SimSettingsImage& image) const;
+};
+
+/// VQ3740 at firmware 3.35: three strain channels (the second with engineering units on), the long image's blocks,
+/// load-cell byte 2, display bytes 0x41, 0x82, 0xC3 at 768-770; bytes it must not read (a tilt block at 1028-1034,
+/// thermistor delay 150 at 644, hardware variant 1 at 38, the custom sweep) hold values of their own.
+SimSettingsFixture FixtureVQ3740();
+/// JEX5930 at firmware 3.6: three acoustic channels, the long image's blocks, gain 40 and enable 0 at 944-945,
+/// setting words 111, 222, 333 at 948-959, channel mask 7 at 960, hysteresis resistance 40000 at 962.
+SimSettingsFixture FixtureJEX5930();
+
+/// The first-generation single-channel logger's EEPROM and CPU RAM as its settings read sees them, from field values.
+struct SimSingleChannelSettings {
+    // The calibration block at 432-479 (offsets from 432).
+    float polyA = 0.5f, polyB = 0.25f, polyC = 0.125f, linearCal = -0.05f, linearZero = 8000.0f;
+    int polyConversion = 0, enableEng = 1;
+    float tempCal = 0.1f, tempInitial = 20.0f;
+    int enableTemp = 1, unitsType = 2, unitsInput = 3, unitsOutput = 4;
+    float unitsOffset = 1.5f;
+    int enableUnits = 1;
+    int freq1 = 1200, freq2 = 3550; ///< EEPROM 128-131
+    int sweepLetter = 1;            ///< EEPROM 142 (1: 'B')
+    // The custom sweep at 115-127.
+    int halfCycles = 3, sweepFreq1 = 700, sweepFreq2 = 2500, decrement = 5, delay = 60, timeOut = 400, maxCount = 90;
+    int thermType = 2;             ///< EEPROM 69
+    int radioStatus = 4;           ///< EEPROM 150
+    int scheduleCount = 2;         ///< EEPROM 303; entries 1:00:00 x 10, then 0:15:30 x 0
+    int startYear = 2023, startMonth = 3, startDay = 26, startHour = 1, startMinute = 2, startSecond = 3;
+    int stopOnFull = 1, stopped = 0, memFills = 5; ///< EEPROM 268-271
+    uint32_t startPointer = 16, endPointer = 400;  ///< CPU RAM 0-3, 4-7
+    uint32_t counter8 = 420, counter27 = 500;      ///< CPU RAM 8-11, 27-30
+    int intervalIndex = 1;                         ///< CPU RAM 16
+    std::string label = "Weir 2", serial = "31705555";
+    std::string clock = "39/01/02 03:04:05"; ///< "RT" answer: a year past 2038
+    double firmware = 2.10;
+
+    /// Writes the bytes and the answers into a simulated "VQ3170" and registers "TU", "VWU" and the other answers.
+    void Apply(SimLogger& logger) const;
+};
+
+} // namespace sim
