@@ -126,6 +126,26 @@ TEST_F(ReaderLongImageTest, VQ3740_RadioTermOnTheRadioLink)
     EXPECT_EQ(parts.rec.ScanTimeWarning, 120015u);
 }
 
+// The strain decoder makes every record of a VQ3740 a strain channel, so its 4-20 mA and thermistor terms are
+// reached through the 4-20 mA logger's page walk: the same rows over a list that holds such channels.
+TEST_F(ReaderLongImageTest, VQ3740_ScanTimeRowsOfLoopAndThermistorChannels)
+{
+    readers::CReaderProfile p = readers::ProfileVQ3740();
+    const readers::CPrefixRow loopLogger[] = {{DEVICE_VQ5280, L"VQ5280_"}};
+    p.prefixes = loopLogger;
+    sim::SimSettingsFixture f = sim::FixtureVQ3740();
+    f.model = "VQ5280";
+    f.sensors = {SimSensorRecord(SENSOR_CURRENT_LOOP).U8(80, 4), SimSensorRecord(SENSOR_CURRENT_LOOP).U8(80, 240),
+                 SimSensorRecord(SENSOR_CURRENT_LOOP).U8(80, 241), SimSensorRecord::Thermistor("T", 0)};
+    Use(f, DEVICE_VQ5280);
+    ASSERT_EQ(1, readers::RunSettingsRead(parts.ctx, p, false));
+    ASSERT_EQ(parts.sensorsRead.GetSize(), 4);
+    // Three loops of 1000 ms, their reading delays of 4 and 240 s at 50 ms a second (241 s is no delay), the
+    // thermistor and the tail.
+    EXPECT_EQ(parts.rec.ScanTimeMin, 3000u + 200u + 12000u + 300u + 15u);
+    EXPECT_EQ(parts.rec.ScanTimeWarning, 3000u + 200u + 12000u + 750u + 15u);
+}
+
 TEST_F(ReaderLongImageTest, VQ3740_LimitsFailWithoutAStatus)
 {
     struct Case {
