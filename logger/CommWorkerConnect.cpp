@@ -388,10 +388,12 @@ int CCommWorker::RunModelReader(int deviceType)
         return logger.ReadSettingsImageVQ3810();
     case DEVICE_VQ3170B:
         return logger.ReadSettingsImageVQ3170B();
-    case DEVICE_VQ3170:
     case DEVICE_ZELK_G:
     case DEVICE_ZELK_C:
+        return logger.ReadSettingsImageZELK();
     case DEVICE_VQ5280:
+        return logger.ReadSettingsImageVQ5280();
+    case DEVICE_VQ3170:
     case DEVICE_VQ3740:
         // These models' readers are not built yet: the read fails as a reader that cannot place the device type.
         logger.NotifyMain(WM_LOGGER_STATUS, kStatusUnsupported, readers::FAIL_DEVICE_TYPE);

@@ -51,6 +51,7 @@ struct CScanTimeRow {
     int minimumMs; ///< added to ScanTimeMin; kVWReadingTime: the VW reading time of the sensor's sweep
     int warningMs; ///< added to ScanTimeWarning
     bool vw;       ///< a VW sensor: ScanTimeMin is at least kScanTimeVWFloor
+    int perDelayMs = 0; ///< added to both for each second of the sensor's ReadingDelay, when that lies in 1..240
 };
 constexpr int kVWReadingTime = -1;
 
@@ -118,6 +119,11 @@ struct CReaderProfile {
     int queriesPauseMs = 0; ///< pause before "ML" and before "B 3"
     /// After the schedule step (the blocks at the image's end); return a failure detail, or 0.
     int (*afterSchedule)(const CReaderContext& ctx) = nullptr;
+    bool wakeWithoutReply = false;           ///< "#" and "# 20" without a reply test: the wake never fails
+    int chunkFailDetail = FAIL_IMAGE_READ;   ///< posted when a chunk ends the read (chunkFailEndsRead); 0: none
+    int pagesFailDetail = 0;                 ///< posted when the sensor pages fail; 0: none
+    int statusFailDetail = FAIL_STATUS;      ///< posted when the status read fails
+    int countFailDetail = FAIL_SENSOR_COUNT; ///< posted when fewer sensors were read than the image counts
 };
 
 /// The whole procedure. bQuiet: the remote download's refresh (posts only (18, n), no 500 ms pause before the
@@ -131,6 +137,14 @@ const CReaderProfile& ProfileTilt(); ///< the two tilt loggers (types 11 and 19)
 const CReaderProfile& ProfileVQ3690();
 const CReaderProfile& ProfileVQ3810();
 const CReaderProfile& ProfileVQ3170B();
+const CReaderProfile& ProfileZELK(); ///< the two tunnel-convergence loggers (types 13 and 16)
+const CReaderProfile& ProfileVQ5280();
+
+/// The settings image of a read as a view by logger address.
+inline CImageView SettingsImageOf(const CReaderContext& ctx)
+{
+    return {ctx.pImage, static_cast<size_t>(kSettingsImageSize), kSettingsImageBase};
+}
 
 /// The tilt block at the image's end (1028-1119): converter factor, sensor types and coefficients. With pMarks, its
 /// first two entries (in both lists) take TiltCalValid: 1 when the single-precision sum of that sensor's first six
