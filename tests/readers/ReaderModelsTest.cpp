@@ -685,6 +685,18 @@ TEST_F(ReaderModelsTest, ZELK_ManySensorsAndTheRadioAllowance)
     EXPECT_EQ(parts.rec.ScanTimeWarning, 120000u);
 }
 
+// Pages that hold only a null configuration: the logger connects with empty lists, its progress counts the record.
+TEST_F(ReaderModelsTest, ZELK_OnlyANullConfigurationReadsWithEmptyLists)
+{
+    sim::SimSettingsFixture f = sim::FixtureZELK();
+    f.sensors = {SimSensorRecord::NullConfig()};
+    Use(f, DEVICE_ZELK_G);
+    ASSERT_EQ(1, Read(ModelNamed("ZELK")));
+    EXPECT_EQ(parts.sensorsRead.GetSize(), 0);
+    EXPECT_EQ(parts.rec.NullConfigNum, 1);
+    EXPECT_EQ(host.Posts(), (Posts{{8, 100}, {51, 0}}));
+}
+
 // ---- VQ5280 -------------------------------------------------------------------------------------------------------
 
 TEST_F(ReaderModelsTest, VQ5280_CalibrationLoadCellDelayAndScanTimes)
