@@ -394,10 +394,9 @@ int CCommWorker::RunModelReader(int deviceType)
         return logger.ReadSettingsSingleChannel();
     case DEVICE_ZELK_G:
     case DEVICE_ZELK_C:
+        return logger.ReadSettingsImageZELK();
     case DEVICE_VQ5280:
-        // These models' readers are not built yet: the read fails as a reader that cannot place the device type.
-        logger.NotifyMain(WM_LOGGER_STATUS, kStatusUnsupported, readers::FAIL_DEVICE_TYPE);
-        return 0;
+        return logger.ReadSettingsImageVQ5280();
     default:
         return -1;
     }

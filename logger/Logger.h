@@ -400,6 +400,13 @@ public:
     /// 0..131071 (posts nothing: the caller reports the corrupted memory), 0 a step failed. Wakes nothing and leaves
     /// the exchange open.
     int ReadSettingsSingleChannel();
+    /// The tunnel-convergence loggers of types 13 and 16 (51; posts 10 with a detail on a failure). Both also take
+    /// the alarm log's entry count, entry size and address into the download's m_nAlarmCount, m_nAlarmEntrySize and
+    /// m_nAlarmLogAddress.
+    int ReadSettingsImageZELK();
+    int RefreshSettingsImageZELK();
+    int ReadSettingsImageVQ5280(); ///< the ten-channel 4-20 mA logger (53)
+    int RefreshSettingsImageVQ5280();
     /// Runs a model's reader profile over this logger's members (the model readers are profiles).
     int RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQuiet);
     /// Record count, last page, interval, clock and LT value (combined status above firmware 3.09); 1 or 0.
@@ -759,6 +766,8 @@ public:
 private:
     friend class CCommWorker;
     class CSensorListSource;
+    /// The alarm-log figures of the ZELK settings just read, into the download's fields.
+    void TakeAlarmLogFigures();
     CReadingContext MakeReadingContext(const IReadingSource& source) const;
     // The number-of-attempts loop of WriteEE and WriteEEMulti: up to 4 sends of one command, 100 ms apart.
     int SendWithAttempts(const CString& command);

@@ -25,6 +25,21 @@ inline constexpr CImageRow kRowsBoardRevFirmware1[] = {
     {rows::F::BoardRevStr, 0, rows::W::None, rows::R::Derived, 0, 0, 0, 0, 0},
 };
 
+// The board revision and the command set of the models whose command set changes above firmware 2.1.
+inline constexpr CImageRow kRowsBoardRevFirmware21[] = {
+    {rows::F::BoardRev, 56, rows::W::U8, rows::R::Replace, 255, 1, 0, 0, 0},
+    {rows::F::SCommandType, 0, rows::W::None, rows::R::CommandType, 2.1, 0, 0, 0, 0},
+    {rows::F::BoardRev, 0, rows::W::None, rows::R::FailAbove, 10, 0, 0, 6, 0},
+    {rows::F::BoardRevStr, 0, rows::W::None, rows::R::Derived, 0, 0, 0, 0, 0},
+};
+
+// The sensor counts of the models that hold at most 170 sensors and say so in both bytes.
+inline constexpr CImageRow kRowsCounts170[] = {
+    {rows::F::SensorNum, 59, rows::W::U8, rows::R::FailAbove, 170, 0, 0, 13, 0},
+    {rows::F::MaxChannelNum, 57, rows::W::U8, rows::R::AsRead, 0, 0, 0, 0, 0},
+    {rows::F::MaxSensorNum, 58, rows::W::U8, rows::R::FailAbove, 170, 0, 0, 14, 0},
+};
+
 // The settle delays of the uniaxial and biaxial tilt nodes on the RS-485 bus.
 inline constexpr CImageRow kRowsRs485Delays[] = {
     {rows::F::rs485UniaxialSrDelay, 552, rows::W::U16, rows::R::AsRead, 0, 0, 0, 0, 0},

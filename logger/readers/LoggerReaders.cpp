@@ -135,6 +135,7 @@ MODEL_READERS(VQ3810)
 MODEL_READERS(VQ3170B)
 MODEL_READERS(VQ3740)
 MODEL_READERS(JEX5930)
+MODEL_READERS(VQ5280)
 #undef MODEL_READERS
 
 int CLogger::ReadSettingsSingleChannel()
@@ -142,6 +143,29 @@ int CLogger::ReadSettingsSingleChannel()
     CLoggerReaderHost host(*this);
     CLoggerSingleChannelQueries queries(*this);
     return readers::ReadSettingsSingleChannel(MakeReaderContext(host), queries);
+}
+
+// The ZELK readers hand the download the alarm log as the logger holds it (a partly refreshed record included).
+int CLogger::ReadSettingsImageZELK()
+{
+    const int ok = RunSettingsReader(readers::ProfileZELK(), FALSE);
+    TakeAlarmLogFigures();
+    return ok;
+}
+
+int CLogger::RefreshSettingsImageZELK()
+{
+    const int ok = RunSettingsReader(readers::ProfileZELK(), TRUE);
+    TakeAlarmLogFigures();
+    return ok;
+}
+
+void CLogger::TakeAlarmLogFigures()
+{
+    const CZELKSettingsRecord& z = m_CurrentRecord.m_ZelkSettings;
+    m_nAlarmCount = static_cast<BYTE>(z.m_Chars[0]);
+    m_nAlarmEntrySize = static_cast<BYTE>(z.m_Chars[2]);
+    m_nAlarmLogAddress = static_cast<int>(z.m_Extra7);
 }
 
 int CLogger::ReadStatus()

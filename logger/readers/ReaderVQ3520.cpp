@@ -15,18 +15,9 @@ using W = ImageWire;
 // Decode order of the image; a check that fails ends the read with its detail.
 const CImageRow kHeadVQ3520[] = {
     {F::HardwareVariant, 38, W::S8, R::VariantPrefix, 0, 0, 0, 0, 0},
-    {F::BoardRev, 56, W::U8, R::Replace, 255, 1, 0, 0, 0},
-    {F::SCommandType, 0, W::None, R::CommandType, 2.1, 0, 0, 0, 0},
-    {F::BoardRev, 0, W::None, R::FailAbove, 10, 0, 0, 6, 0},
-    {F::BoardRevStr, 0, W::None, R::Derived, 0, 0, 0, 0, 0},
 };
 const CImageRow kPagesVQ3520[] = {
     {F::SensorInfoPageNum, 46, W::U8, R::PagesByVariant, 4, 3, 0, 9, 10},
-};
-const CImageRow kCountsVQ3520[] = {
-    {F::SensorNum, 59, W::U8, R::FailAbove, 170, 0, 0, 13, 0},
-    {F::MaxChannelNum, 57, W::U8, R::AsRead, 0, 0, 0, 0, 0},
-    {F::MaxSensorNum, 58, W::U8, R::FailAbove, 170, 0, 0, 14, 0},
 };
 const CImageRow kLoadCellVQ3520[] = {
     {F::LoadCellOn, 105, W::U8, R::KeepRange, 1, 3, 0, 0, 0},
@@ -35,9 +26,10 @@ const CImageRow kLoadCellVQ3520[] = {
 };
 
 const CImageSpan kMapVQ3520[] = {
-    Span(kRowsSerialAndFirmware), Span(kHeadVQ3520),   Span(kRowsGeometry),   Span(kPagesVQ3520),
-    Span(kRowsPagesEnd),          Span(kCountsVQ3520), Span(kRowsCountsText), Span(kRowsCounters),
-    Span(kLoadCellVQ3520),        Span(kRowsResistances), Span(kRowsThermistorDelay), Span(kRowsRadioTail),
+    Span(kRowsSerialAndFirmware), Span(kHeadVQ3520),     Span(kRowsBoardRevFirmware21), Span(kRowsGeometry),
+    Span(kPagesVQ3520),           Span(kRowsPagesEnd),   Span(kRowsCounts170),          Span(kRowsCountsText),
+    Span(kRowsCounters),          Span(kLoadCellVQ3520), Span(kRowsResistances),        Span(kRowsThermistorDelay),
+    Span(kRowsRadioTail),
 };
 
 const CPrefixRow kPrefixesVQ3520[] = {{DEVICE_VQ3520, L"VQ3520_"}, {DEVICE_VQ3520B, L"VQ3520B_"}};

@@ -2,6 +2,8 @@
 
 #include "logger/readers/SettingsReader.h"
 
+#include <cstring>
+
 #include "logger/readers/ImageDecoders.h"
 #include "model/DisplayFormat.h"
 #include "platform/Clock.h"
@@ -15,6 +17,8 @@ constexpr int kWakeCalls = 3;
 constexpr int kWakeReplyMs = 500;
 constexpr int kWakePauseMs = 200;
 constexpr int kAfterWakeCommandPauseMs = 100;
+constexpr int kWakeEchoLines = 2; // "#" and "# 20"
+constexpr int kWakeEchoLineSize = 64;
 // The chunked image read: 81 bytes a chunk, each chunk one byte into the next.
 constexpr int kChunkStride = 80;
 constexpr int kChunkBytes = 81;
@@ -39,7 +43,7 @@ constexpr int kTiltCoeffBAddress = 1088;
 
 CImageView ImageOf(const CReaderContext& ctx)
 {
-    return {ctx.pImage, static_cast<size_t>(kSettingsImageSize), kSettingsImageBase};
+    return SettingsImageOf(ctx);
 }
 
 // Fails a step: posts (10, detail) when the model's connect-time reader reports details.
@@ -66,6 +70,19 @@ bool PrefixStep(const CReaderContext& ctx, const CReaderProfile& p)
 bool WakeStep(const CReaderContext& ctx, const CReaderProfile& p)
 {
     CSerial& serial = *ctx.pSerial;
+    if (p.wakeWithoutReply) { // a logger that does not echo is read all the same
+        serial.SendCmdStr(L"#", 1, 0);
+        ctx.Pause(kWakePauseMs);
+        serial.SendCmdStr(L"# 20", 1, 0);
+        ctx.Pause(kAfterWakeCommandPauseMs);
+        // An echo that comes after the pause would stand before the image read's own echo and spoil that read: the
+        // lines up to the echo of "# 20" are taken here, each within a short window, and none is required.
+        char line[kWakeEchoLineSize];
+        for (int i = 0; i < kWakeEchoLines; ++i)
+            if (!serial.ReadBackCmd(line, kWakeReplyMs) || std::strncmp(line, "# 20", 4) == 0)
+                break;
+        return true;
+    }
     if (p.beforeWakeRadio) {
         if (serial.m_bRadioLink)
             serial.SendCmdStr(CString(p.beforeWakeRadio), 1, 0);
@@ -113,7 +130,7 @@ int ImageReadStep(const CReaderContext& ctx, const CReaderProfile& p)
             st.m_nImageChunkFailures = 0;
             ++chunk;
         } else if (p.chunkFailEndsRead) {
-            return Fail(ctx, p, FAIL_IMAGE_READ);
+            return Fail(ctx, p, p.chunkFailDetail);
         } else if (++st.m_nImageChunkFailures > kMaxChunkFailures) {
             return 0;
         }
@@ -290,7 +307,7 @@ int FinishingStep(const CReaderContext& ctx, const CReaderProfile& p)
     rec.ScanTimeWarning = 0;
     if ((p.countCheck == CountCheck::Analog && rec.SensorNum > ctx.pSensorsRead->GetSize()) ||
         (p.countCheck == CountCheck::Bus && rec.SensorNumIPI > ctx.pBusRead->GetSize()))
-        return Fail(ctx, p, FAIL_SENSOR_COUNT);
+        return Fail(ctx, p, p.countFailDetail);
     ScanTimeSums(ctx, p);
     ctx.Pause(kSleepPauseMs);
     if (ctx.bQuiet) {
@@ -415,7 +432,7 @@ int RunSettingsRead(CReaderContext& ctx, const CReaderProfile& p, bool bQuiet)
     if (p.labelAddress)
         ctx.Rec().LoggerLabel = image.Text(p.labelAddress, 32, IsZero);
     if (!SensorStep(ctx, p))
-        return 0;
+        return Fail(ctx, p, p.pagesFailDetail);
     if (p.afterSensors)
         if (const int detail = p.afterSensors(ctx))
             return Fail(ctx, p, detail);
@@ -428,7 +445,7 @@ int RunSettingsRead(CReaderContext& ctx, const CReaderProfile& p, bool bQuiet)
         if (const int detail = p.afterSchedule(ctx))
             return Fail(ctx, p, detail);
     if (!ReadStatus(ctx))
-        return Fail(ctx, p, FAIL_STATUS);
+        return Fail(ctx, p, p.statusFailDetail);
     return FinishingStep(ctx, p);
 }
 

@@ -120,6 +120,11 @@ struct CReaderProfile {
     int queriesPauseMs = 0; ///< pause before "ML" and before "B 3"
     /// After the schedule step (the blocks at the image's end); return a failure detail, or 0.
     int (*afterSchedule)(const CReaderContext& ctx) = nullptr;
+    bool wakeWithoutReply = false;           ///< "#" and "# 20" without a reply test: the wake never fails
+    int chunkFailDetail = FAIL_IMAGE_READ;   ///< posted when a chunk ends the read (chunkFailEndsRead); 0: none
+    int pagesFailDetail = 0;                 ///< posted when the sensor pages fail; 0: none
+    int statusFailDetail = FAIL_STATUS;      ///< posted when the status read fails
+    int countFailDetail = FAIL_SENSOR_COUNT; ///< posted when fewer sensors were read than the image counts
 };
 
 /// The whole procedure. bQuiet: the remote download's refresh (posts only (18, n), no 500 ms pause before the
@@ -139,6 +144,14 @@ const CReaderProfile& ProfileJEX5930();
 /// (1 - 2000 / (2000 + R))) x 1000 in double precision, truncated; 6600000 / R in exact arithmetic. R of 0 (never
 /// set) and of -2000 (the divisors would be 0) count as 100000.
 int HysteresisFromResistance(int32_t r);
+const CReaderProfile& ProfileZELK(); ///< the two tunnel-convergence loggers (types 13 and 16)
+const CReaderProfile& ProfileVQ5280();
+
+/// The settings image of a read as a view by logger address.
+inline CImageView SettingsImageOf(const CReaderContext& ctx)
+{
+    return {ctx.pImage, static_cast<size_t>(kSettingsImageSize), kSettingsImageBase};
+}
 
 /// The tilt block at the image's end (1028-1119): converter factor, sensor types and coefficients. With pMarks, its
 /// first two entries (in both lists) take TiltCalValid: 1 when the single-precision sum of that sensor's first six

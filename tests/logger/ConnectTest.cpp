@@ -542,6 +542,7 @@ TEST_F(ConnectTest, EveryModel_ConnectsThroughItsOwnReader)
         int deviceType;
         int successCode;
         int sensors, nodes;
+        int alarmLogEntries = 0; ///< handed to the download by the ZELK readers
     } cases[] = {
         {"VQ3460", sim::FixtureVQ3460, DEVICE_VQ3460, 48, 3, 0},
         {"tilt", [] { return sim::FixtureTilt(); }, DEVICE_TILT_L, 50, 2, 0},
@@ -549,6 +550,8 @@ TEST_F(ConnectTest, EveryModel_ConnectsThroughItsOwnReader)
         {"VQ3810", sim::FixtureVQ3810, DEVICE_VQ3810, 55, 3, 2},
         {"VQ3170B", sim::FixtureVQ3170B, DEVICE_VQ3170B, 52, 1, 0},
         {"VQ3740", sim::FixtureVQ3740, DEVICE_VQ3740, 58, 3, 0},
+        {"ZELK", sim::FixtureZELK, DEVICE_ZELK_G, 51, 2, 0, 6},
+        {"VQ5280", sim::FixtureVQ5280, DEVICE_VQ5280, 53, 3, 0},
     };
     logger.StopWorker();
     for (const Case& c : cases) {
@@ -570,6 +573,7 @@ TEST_F(ConnectTest, EveryModel_ConnectsThroughItsOwnReader)
         EXPECT_EQ(CString(L"VQ-4711"), l.m_CurrentRecord.SerialNumber);
         EXPECT_EQ(c.sensors, l.m_CurrentSensors.GetSize());
         EXPECT_EQ(c.nodes, l.m_CurrentBusSensors.GetSize());
+        EXPECT_EQ(c.alarmLogEntries, l.m_nAlarmCount);
     }
 }
 

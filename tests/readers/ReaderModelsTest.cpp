@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 #include "model/DeviceTypes.h"
 #include "tests/readers/ReadersTestSupport.h"
@@ -117,7 +118,39 @@ const Model kModels[] = {
      {},
      {{18, 1}},
      {}},
+    {"ZELK",
+     sim::FixtureZELK,
+     DEVICE_ZELK_G,
+     readers::ProfileZELK,
+     {"#", "# 20", "REB 0010-0420", "RPB 0", "LS 1 3 3", "ML", "B 3", "# 0"},
+     51,
+     L"ZELK_",
+     2,
+     0,
+     {}, // the wake waits for no echo: see ZELK_ReadWithoutAWakeEcho
+     {{18, 1}, {10, 3}},
+     {{10, 14}}},
+    {"VQ5280",
+     sim::FixtureVQ5280,
+     DEVICE_VQ5280,
+     readers::ProfileVQ5280,
+     {"#", "# 20", "REB 0010-0600", "RPB 0", "LS 1 3 3", "ML", "B 3", "# 0"},
+     53,
+     L"VQ5280_",
+     3,
+     0,
+     {},
+     {{18, 1}},
+     {}},
 };
+
+const Model& ModelNamed(const std::string& name)
+{
+    for (const Model& m : kModels)
+        if (name == m.name)
+            return m;
+    throw std::invalid_argument("no model " + name);
+}
 
 // What a read leaves behind, as text, so that two reads compare in one assertion.
 std::string Summary(const readerstest::LoggerParts& p)
@@ -131,6 +164,9 @@ std::string Summary(const readerstest::LoggerParts& p)
       << r.SensorMode << '|' << r.m_bCompressData << '|' << r.TiltBitsToVolts << '|' << r.TiltCoeffB[2] << '|'
       << int(r.ScanRetryOptions) << '|' << r.ScanRetryPending << '|' << int(r.VQBusNodeNumMax) << '|' << r.HeadLength
       << '|' << r.rs485BiaxialSrDelay << '|' << r.MaxVWTHSensorNum << '|' << r.VQBusCurrHighestAddress << '|';
+    const CZELKSettingsRecord& z = r.m_ZelkSettings;
+    o << z.UpperLimitZELK << '|' << z.m_Extra3 << '|' << int(z.m_Chars[0]) << '|' << z.GraphSpanTimeZELK << '|'
+      << int(z.m_nPowerDownSel) << '|' << r.SysCal420mAmult << '|' << int(r.ThermistorReadingDelay) << '|';
     for (int i = 0; i < 40; ++i)
         o << int(r.m_Bytes[i]) << ',';
     for (const CSensorRecordList* list : {&p.sensorsRead, &p.sensorsWork, &p.busRead, &p.busWork}) {
@@ -233,6 +269,8 @@ TEST_F(ReaderModelsTest, EveryModel_Failures)
     };
     for (const Model& m : kModels)
         for (const Fault& f : faults) {
+            if (f.posts == &Model::noWake && m.profile().wakeWithoutReply)
+                continue;
             SCOPED_TRACE(std::string(m.name) + ": " + f.name);
             sim.ClearFaults();
             parts.state = readers::CReaderState();
@@ -273,6 +311,19 @@ TEST_F(ReaderModelsTest, EveryModel_OwnLimits)
         {kModels[3], [](sim::SimSettingsFixture& f) { f.maxSensors = 200; }, 1, {}},
         {kModels[4], pages(2), 0, {}},
         {kModels[4], [](sim::SimSettingsFixture& f) { f.maxSensors = 255; }, 1, {}},
+        {ModelNamed("ZELK"), pages(2), 0, {{10, 9}}},
+        {ModelNamed("ZELK"), [](sim::SimSettingsFixture& f) { f.image.U16(48, 8193); }, 0, {{10, 10}}},
+        {ModelNamed("ZELK"), [](sim::SimSettingsFixture& f) { f.sensorHeaderSize = 9; }, 0, {{10, 11}}},
+        {ModelNamed("ZELK"), [](sim::SimSettingsFixture& f) { f.sensorCount = 171; }, 0, {{10, 12}}},
+        {ModelNamed("ZELK"), [](sim::SimSettingsFixture& f) { f.maxSensors = 255; }, 1, {}},
+        {ModelNamed("VQ5280"), pages(3), 1, {}},
+        {ModelNamed("VQ5280"), pages(4), 0, {}},
+        {ModelNamed("VQ5280"), [](sim::SimSettingsFixture& f) { f.image.U16(48, 8193); }, 0, {}},
+        {ModelNamed("VQ5280"), [](sim::SimSettingsFixture& f) { f.image.U8(56, 255); }, 1, {}},
+        {ModelNamed("VQ5280"), [](sim::SimSettingsFixture& f) { f.image.U8(56, 11); }, 0, {}},
+        {ModelNamed("VQ5280"), [](sim::SimSettingsFixture& f) { f.firmware = 10.0; }, 1, {}},
+        {ModelNamed("VQ5280"), [](sim::SimSettingsFixture& f) { f.firmware = 10.01; }, 0, {}},
+        {ModelNamed("VQ5280"), [](sim::SimSettingsFixture& f) { f.maxSensors = 171; }, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model.name) + " case " + std::to_string(&c - cases));
@@ -510,6 +561,234 @@ TEST_F(ReaderModelsTest, VQ3810_FirstFailedChunkEndsTheRead)
     EXPECT_EQ(0, Read(kModels[3]));
     EXPECT_EQ(host.Posts(), (Posts{{10, 3}}));
     EXPECT_EQ(CommandsStarting("REB").size(), 1u);
+}
+
+// ---- ZELK ---------------------------------------------------------------------------------------------------------
+
+TEST_F(ReaderModelsTest, ZELK_OptionAlarmAndGraphBlocks)
+{
+    const Model& m = ModelNamed("ZELK");
+    parts.rec.LoadCellOn = 2;           // an earlier logger's
+    parts.rec.ScanTimeWarning = 99999; // and its scan-time warning
+    parts.rec.m_Sweep.vwFreq1 = 1234;  // no sweep step
+    for (int type : {DEVICE_ZELK_G, DEVICE_ZELK_C}) {
+        SCOPED_TRACE(type);
+        Use(sim::FixtureZELK(), type);
+        ASSERT_EQ(1, Read(m));
+        EXPECT_EQ(parts.rec.m_FilePrefix, L"ZELK_");
+    }
+    const CLoggerRecord& r = parts.rec;
+    const CZELKSettingsRecord& z = r.m_ZelkSettings;
+    const sim::SimZelkBlock b;
+    EXPECT_EQ(z.m_nBacklight, b.backlight);
+    EXPECT_EQ(z.m_nPowerDownSel, b.powerDownSel);
+    EXPECT_EQ(z.m_nBacklightOnSel, b.backlightOnSel);
+    EXPECT_EQ(z.TrackingNumZELK, b.trackingNum);
+    EXPECT_EQ(z.BaseAvgNumZELK, b.baseAvgNum);
+    EXPECT_FLOAT_EQ(z.RateZELK, b.rate);
+    EXPECT_EQ(z.AlarmEnableZELK, b.alarmEnable);
+    EXPECT_EQ(z.LEDPulseOnTimeZELK, b.ledPulseOn);
+    EXPECT_EQ(z.LEDPeriodZELK, b.ledPeriod);
+    EXPECT_FLOAT_EQ(z.UpperLimitZELK, b.upper);
+    EXPECT_FLOAT_EQ(z.BaselineZELK, b.baseline);
+    EXPECT_FLOAT_EQ(z.LowerLimitZELK, b.lower);
+    EXPECT_EQ(z.m_Extra2, static_cast<DWORD>(b.alarmCount));
+    EXPECT_FLOAT_EQ(z.AlarmLimitIncZELK, b.limitInc);
+    EXPECT_EQ(z.m_Extra3, b.alarmTime);
+    EXPECT_FLOAT_EQ(z.m_Extra4, b.alarmReading);
+    EXPECT_EQ(z.AlarmType, b.alarmType);
+    EXPECT_EQ(z.m_Chars[0], b.logNum);
+    EXPECT_EQ(z.m_Chars[1], b.logSpare);
+    EXPECT_EQ(z.m_Chars[2], b.logEntrySize);
+    EXPECT_EQ(z.m_Extra7, static_cast<DWORD>(b.logAddress));
+    EXPECT_FLOAT_EQ(z.GraphYAxisAbsMaxZELK, b.absMax);
+    EXPECT_FLOAT_EQ(z.GraphYAxisAbsMinZELK, b.absMin);
+    EXPECT_FLOAT_EQ(z.GraphYAxisMaxZELK, b.axisMax);
+    EXPECT_FLOAT_EQ(z.GraphYAxisMinZELK, b.axisMin);
+    EXPECT_EQ(z.GraphSpanTimeZELK, static_cast<int>(b.span));
+    EXPECT_EQ(z.m_nGraphFlags, b.graphOptions);
+    EXPECT_FLOAT_EQ(r.TiltBitsToVolts, 0.00025f);
+    EXPECT_EQ(r.SCommandType, 2);
+    EXPECT_EQ(r.LoadCellOn, 0);
+    EXPECT_EQ(r.SensorMode, 1);
+    EXPECT_EQ(r.m_Sweep.vwFreq1, 1234);
+    EXPECT_EQ(r.ThermistorReadingDelay, 0); // not this model's
+    EXPECT_EQ(r.ScanTimeMin, 10000u);
+    EXPECT_EQ(r.ScanTimeWarning, 0u);
+    EXPECT_EQ(parts.sensorsWork[0]->m_MonitorPrecisionMode, 1); // 0x41
+    EXPECT_EQ(parts.sensorsWork[1]->m_MonitorDigits, 3);        // 0xC3
+}
+
+// Erased or unknown bytes of the option and alarm-log block read as the logger's defaults.
+TEST_F(ReaderModelsTest, ZELK_ReplacedBytes)
+{
+    struct Case {
+        int powerDown, backlightOn, type, logNum, entrySize;
+        int wantPowerDown, wantBacklightOn, wantType, wantLogNum, wantEntrySize;
+    } cases[] = {
+        {4, 4, 1, 254, 16, 4, 4, 1, 254, 16},
+        {5, 255, 2, 255, 255, 0, 0, 0, 0, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.powerDown);
+        sim::SimSettingsFixture f = sim::FixtureZELK();
+        f.image.U8(113, c.powerDown).U8(114, c.backlightOn).U8(610, c.type).U8(611, c.logNum).U8(613, c.entrySize);
+        Use(f, DEVICE_ZELK_G);
+        ASSERT_EQ(1, Read(ModelNamed("ZELK"))) << ::testing::PrintToString(host.Posts());
+        const CZELKSettingsRecord& z = parts.rec.m_ZelkSettings;
+        EXPECT_EQ(z.m_nPowerDownSel, c.wantPowerDown);
+        EXPECT_EQ(z.m_nBacklightOnSel, c.wantBacklightOn);
+        EXPECT_EQ(z.AlarmType, c.wantType);
+        EXPECT_EQ(static_cast<BYTE>(z.m_Chars[0]), c.wantLogNum);
+        EXPECT_EQ(static_cast<BYTE>(z.m_Chars[2]), c.wantEntrySize);
+    }
+}
+
+// The converter factor at 1028-1031 scales every downloaded reading: both reads fetch it, never an earlier image's.
+TEST_F(ReaderModelsTest, ZELK_BothReadsReachTheConverterFactor)
+{
+    for (int failures : {0, 2}) {
+        SCOPED_TRACE(failures);
+        parts.state.m_nImageReadFailures = failures;
+        std::fill(parts.image + 1012, parts.image + 1016, BYTE{0x55}); // 1028-1031 of an earlier read
+        Use(sim::FixtureZELK(), DEVICE_ZELK_G);
+        ASSERT_EQ(1, Read(ModelNamed("ZELK")));
+        EXPECT_FLOAT_EQ(parts.rec.TiltBitsToVolts, 0.00025f);
+        const std::vector<std::string> reads = CommandsStarting("REB");
+        ASSERT_EQ(reads.size(), failures ? 13u : 1u);
+        EXPECT_EQ(reads.back(), failures ? "REB 03D0-0420" : "REB 0010-0420");
+    }
+}
+
+TEST_F(ReaderModelsTest, ZELK_ReadWithoutAWakeEcho)
+{
+    Use(sim::FixtureZELK(), DEVICE_ZELK_G);
+    sim.InjectFault("#", sim::SimFault::NoReply(), 1);
+    ASSERT_EQ(1, Read(ModelNamed("ZELK")));
+    for (const auto& post : host.Posts())
+        EXPECT_TRUE(post.first == 8 || post.first == 51) << post.first;
+}
+
+TEST_F(ReaderModelsTest, ZELK_FirstFailedChunkEndsTheReadSilently)
+{
+    parts.state.m_nImageReadFailures = 2;
+    Use(sim::FixtureZELK(), DEVICE_ZELK_G);
+    sim.InjectFault("REB", sim::SimFault::BadCheckByte(), 1);
+    EXPECT_EQ(0, Read(ModelNamed("ZELK")));
+    EXPECT_TRUE(host.Posts().empty());
+    EXPECT_EQ(parts.state.m_nImageChunkFailures, 0);
+    EXPECT_EQ(CommandsStarting("REB").size(), 1u);
+}
+
+TEST_F(ReaderModelsTest, ZELK_CommandSetChangesAboveFirmware102)
+{
+    for (double firmware : {1.02, 1.03}) {
+        SCOPED_TRACE(firmware);
+        sim::SimSettingsFixture f = sim::FixtureZELK();
+        f.firmware = firmware;
+        Use(f, DEVICE_ZELK_G);
+        ASSERT_EQ(1, Read(ModelNamed("ZELK")));
+        EXPECT_EQ(parts.rec.SCommandType, firmware > 1.025 ? 2 : 1);
+    }
+}
+
+// Every sensor takes its display byte, beyond the first 40 too; the radio adds its allowance to both figures.
+TEST_F(ReaderModelsTest, ZELK_ManySensorsAndTheRadioAllowance)
+{
+    sim::SimSettingsFixture f = sim::FixtureZELK();
+    f.sensorsPerPage = 5;
+    f.maxSensors = 42;
+    f.sensors.assign(42, SimSensorRecord(10).Label("Bolt"));
+    f.image.U8(768 + 41, 0x44).U8(464, 1).U8(465, 1);
+    Use(f, DEVICE_ZELK_G);
+    ASSERT_EQ(1, Read(ModelNamed("ZELK")));
+    ASSERT_EQ(parts.sensorsWork.GetSize(), 42);
+    EXPECT_EQ(parts.sensorsWork[41]->m_MonitorDigits, 4);
+    EXPECT_EQ(parts.sensorsRead[41]->m_MonitorPrecisionMode, 1);
+    EXPECT_EQ(parts.rec.ScanTimeMin, 130000u);
+    EXPECT_EQ(parts.rec.ScanTimeWarning, 120000u);
+}
+
+// Pages that hold only a null configuration: the logger connects with empty lists, its progress counts the record.
+TEST_F(ReaderModelsTest, ZELK_OnlyANullConfigurationReadsWithEmptyLists)
+{
+    sim::SimSettingsFixture f = sim::FixtureZELK();
+    f.sensors = {SimSensorRecord::NullConfig()};
+    Use(f, DEVICE_ZELK_G);
+    ASSERT_EQ(1, Read(ModelNamed("ZELK")));
+    EXPECT_EQ(parts.sensorsRead.GetSize(), 0);
+    EXPECT_EQ(parts.rec.NullConfigNum, 1);
+    EXPECT_EQ(host.Posts(), (Posts{{8, 100}, {51, 0}}));
+}
+
+// ---- VQ5280 -------------------------------------------------------------------------------------------------------
+
+TEST_F(ReaderModelsTest, VQ5280_CalibrationLoadCellDelayAndScanTimes)
+{
+    parts.rec.TiltBitsToVolts = 0.5f; // not this model's: kept
+    Use(sim::FixtureVQ5280(), DEVICE_VQ5280);
+    ASSERT_EQ(1, Read(ModelNamed("VQ5280")));
+    const CLoggerRecord& r = parts.rec;
+    EXPECT_FLOAT_EQ(r.SysCal420mAmult, 1.25f);
+    EXPECT_FLOAT_EQ(r.SysCal420mAoffset, -0.5f);
+    EXPECT_EQ(r.LoadCellOn, 2);
+    EXPECT_EQ(r.SensorMode, 1);
+    EXPECT_EQ(r.ThermistorReadingDelay, 150);
+    EXPECT_EQ(r.SCommandType, 2);
+    EXPECT_FLOAT_EQ(r.TiltBitsToVolts, 0.5f);
+    EXPECT_EQ(r.SensorNum420, 2);
+    // 4-20 mA: 1000 + 10 s x 50 and 1000; thermistor 300 / 750; the tail of 15; no VW floor.
+    EXPECT_EQ(r.ScanTimeMin, 1500u + 1000u + 300u + 15u);
+    EXPECT_EQ(r.ScanTimeWarning, 1500u + 1000u + 750u + 15u);
+}
+
+TEST_F(ReaderModelsTest, VQ5280_ReadingDelayCountsFrom1To240Seconds)
+{
+    struct Case {
+        int sensors, delay;
+        DWORD want;
+    } cases[] = {{1, 240, 1000 + 12000 + 15}, {1, 241, 1015}, {1, 0, 1015}, {1, 1, 1065}, {10, 0, 10015}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sensors) + " x " + std::to_string(c.delay));
+        sim::SimSettingsFixture f = sim::FixtureVQ5280();
+        f.sensorsPerPage = 5;
+        f.sensors.assign(c.sensors, SimSensorRecord(4).U8(80, c.delay));
+        Use(f, DEVICE_VQ5280);
+        ASSERT_EQ(1, Read(ModelNamed("VQ5280")));
+        EXPECT_EQ(parts.rec.ScanTimeMin, c.want);
+        EXPECT_EQ(parts.rec.ScanTimeWarning, c.want);
+    }
+}
+
+TEST_F(ReaderModelsTest, VQ5280_AnotherDeviceTypeGetsNoCommand)
+{
+    parts.rec.m_FilePrefix = L"before_";
+    Use(sim::FixtureVQ5280(), DEVICE_VQ3520);
+    EXPECT_EQ(0, Read(ModelNamed("VQ5280")));
+    EXPECT_TRUE(sim.Commands().empty());
+    EXPECT_TRUE(host.Posts().empty());
+    EXPECT_EQ(parts.rec.m_FilePrefix, L"before_");
+}
+
+// The chunked read: twenty chunks; a failed one ends the read at once without a status, and the next call reads in
+// chunks again.
+TEST_F(ReaderModelsTest, VQ5280_ChunkedRead)
+{
+    parts.state.m_nImageReadFailures = 2;
+    Use(sim::FixtureVQ5280(), DEVICE_VQ5280);
+    ASSERT_EQ(1, Read(ModelNamed("VQ5280")));
+    std::vector<std::string> chunks = CommandsStarting("REB");
+    ASSERT_EQ(chunks.size(), 20u);
+    EXPECT_EQ(chunks.front(), "REB 0010-0060");
+    EXPECT_EQ(chunks.back(), "REB 0600-0650");
+    EXPECT_FLOAT_EQ(parts.rec.SysCal420mAoffset, -0.5f);
+
+    Use(sim::FixtureVQ5280(), DEVICE_VQ5280);
+    sim.InjectFault("REB 0330", sim::SimFault::BadCheckByte(), 1); // the eleventh chunk
+    EXPECT_EQ(0, Read(ModelNamed("VQ5280")));
+    EXPECT_TRUE(host.Posts().empty());
+    EXPECT_EQ(CommandsStarting("REB").size(), 11u);
+    EXPECT_EQ(parts.state.m_nImageReadFailures, 2);
 }
 
 } // namespace

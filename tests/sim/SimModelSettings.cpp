@@ -80,6 +80,42 @@ SimSettingsFixture FixtureVQ3170B()
     return f;
 }
 
+SimZelkBlock::SimZelkBlock() : alarmTime(SimSeconds2000(2024, 1, 2, 3, 4, 5)) {}
+
+void SimZelkBlock::Write(SimSettingsImage& image) const
+{
+    image.U8(112, backlight).U8(113, powerDownSel).U8(114, backlightOnSel);
+    image.U16(557, trackingNum).U8(559, baseAvgNum).F32(560, rate).U8(576, alarmEnable).U16(580, ledPulseOn);
+    image.U16(582, ledPeriod).F32(584, upper).F32(588, baseline).F32(592, lower).U16(596, alarmCount);
+    image.F32(598, limitInc).U32(602, alarmTime).F32(606, alarmReading).U8(610, alarmType).U8(611, logNum);
+    image.U8(612, logSpare).U8(613, logEntrySize).U16(614, logAddress).F32(616, absMax).F32(620, absMin);
+    image.F32(624, axisMax).F32(628, axisMin).U32(632, span).U8(636, graphOptions);
+}
+
+SimSettingsFixture FixtureZELK()
+{
+    SimSettingsFixture f;
+    f.model = "ZELKGRAPH";
+    f.firmware = 3.10;
+    f.sensorPages = 1;
+    f.maxSensors = 2;
+    f.sensors = {SimSensorRecord(10).Label("Crown").Channel(0), SimSensorRecord(10).Label("Wall").Channel(1)};
+    SimZelkBlock().Write(f.image);
+    f.image.F32(1028, 0.00025f).U8(105, 2).U8(768, 0x41).U8(769, 0xC3);
+    return f;
+}
+
+SimSettingsFixture FixtureVQ5280()
+{
+    SimSettingsFixture f;
+    f.model = "VQ5280";
+    f.firmware = 3.18;
+    f.sensors = {SimSensorRecord(4).Label("Pressure").Channel(0).U8(80, 10), SimSensorRecord(4).Label("Level").Channel(1),
+                 SimSensorRecord::Thermistor("Air", 2)};
+    f.image.U8(105, 2).U8(644, 150).F32(1136, 1.25f).F32(1140, -0.5f);
+    return f;
+}
+
 } // namespace sim
 
 namespace sim {

@@ -31,6 +31,32 @@ SimSettingsFixture FixtureVQ3810();
 /// VQ3170B at firmware 3.15: one VW sensor on its single page.
 SimSettingsFixture FixtureVQ3170B();
 
+/// The ZELK alarm, alarm-log and graph settings at 557-636 and the display option bytes at 112-114.
+struct SimZelkBlock {
+    int backlight = 1, powerDownSel = 3, backlightOnSel = 2;
+    int trackingNum = 5, baseAvgNum = 4;
+    float rate = 2.5f;
+    int alarmEnable = 1, ledPulseOn = 120, ledPeriod = 30;
+    float upper = 25.0f, baseline = 100.0f, lower = 20.0f;
+    int alarmCount = 3;
+    float limitInc = 0.5f;
+    uint32_t alarmTime = 0; ///< set by the constructor to 2024-01-02 03:04:05
+    float alarmReading = 123.5f;
+    int alarmType = 1, logNum = 6, logSpare = 0, logEntrySize = 32, logAddress = 0x0800;
+    float absMax = 300.0f, absMin = -10.0f, axisMax = 250.0f, axisMin = 5.0f;
+    uint32_t span = 86400;
+    int graphOptions = 0x81;
+    SimZelkBlock();
+    void Write(SimSettingsImage& image) const;
+};
+
+/// ZELK graphing logger (type 13) at firmware 3.10: two convergence sensors on one page, the ZELK block above, a
+/// converter factor of 0.00025 at 1028 and the load-cell byte set (which the model does not have).
+SimSettingsFixture FixtureZELK();
+/// VQ5280 at firmware 3.18: a 4-20 mA sensor with a reading delay of 10 s, one without, and a thermistor; load-cell
+/// byte 2, thermistor delay 150, system calibration 1.25 and -0.5 at 1136 and 1140.
+SimSettingsFixture FixtureVQ5280();
+
 } // namespace sim
 
 namespace sim {
