@@ -721,6 +721,23 @@ TEST_F(ReaderModelsTest, ZELK_OnlyANullConfigurationReadsWithEmptyLists)
     EXPECT_EQ(host.Posts(), (Posts{{8, 100}, {51, 0}}));
 }
 
+// A failed sensor page: the ZELK reader says where (13), the VQ5280 reader posts nothing; neither puts the logger to
+// sleep.
+TEST_F(ReaderModelsTest, ZELKAndVQ5280_FailedSensorPage)
+{
+    const std::pair<const char*, Posts> cases[] = {{"ZELK", {{10, 13}}}, {"VQ5280", {}}};
+    for (const auto& [name, want] : cases) {
+        SCOPED_TRACE(name);
+        sim.ClearFaults();
+        const Model& m = ModelNamed(name);
+        Use(m.fixture(), m.deviceType);
+        sim.InjectFault("RPB", sim::SimFault::NoReply(), -1);
+        EXPECT_EQ(0, Read(m));
+        EXPECT_EQ(host.Posts(), want);
+        EXPECT_TRUE(CommandsStarting("# 0").empty());
+    }
+}
+
 // ---- VQ5280 -------------------------------------------------------------------------------------------------------
 
 TEST_F(ReaderModelsTest, VQ5280_CalibrationLoadCellDelayAndScanTimes)
