@@ -38,8 +38,8 @@ protected:
     }
     std::string Record(int k) const
     {
-        return sim.GetBytes(sim::SimMemory::Flash, static_cast<uint32_t>((k / 3) * sim::kPageSize + kRecord0 +
-                                                                         (k % 3) * kRecordSize),
+        return sim.GetBytes(sim::SimMemory::Flash,
+                            static_cast<uint32_t>((k / 3) * sim::kPageSize + kRecord0 + (k % 3) * kRecordSize),
                             kRecordSize);
     }
     size_t Pos(const std::string& line) const
@@ -115,16 +115,16 @@ TEST_F(JexTest, NoHysteresis_NoHysteresisCommand)
 struct JexFault {
     const char* name;
     const char* refused;
-    int detail;      ///< status 25 detail that names the step; 0 when the step posts none
-    bool maskTaken;  ///< the current record already took the channel mask
+    int detail;     ///< status 25 detail that names the step; 0 when the step posts none
+    bool maskTaken; ///< the current record already took the channel mask
 };
 
 const JexFault kJexFaults[] = {
-    {"FirstPageLoad", "CPB 0 ", 2, false},      {"BufferWrite", "WBB", 3, false},
-    {"FullPageStore", "CBP 2 0", 4, false},     {"NextPageLoad", "CPB 1 ", 5, false},
-    {"LastPageStore", "CBP 2 1", 6, false},     {"Gain", "JEXG", 11, false},
-    {"Hysteresis", "JEXH", 0, false},           {"ChannelMask", "WE 3C0 ", 10, false},
-    {"ChangeCounter", "WE 4C ", 10, true},      {"ChangedFlag", "WE 340 ", 11, true},
+    {"FirstPageLoad", "CPB 0 ", 2, false},  {"BufferWrite", "WBB", 3, false},
+    {"FullPageStore", "CBP 2 0", 4, false}, {"NextPageLoad", "CPB 1 ", 5, false},
+    {"LastPageStore", "CBP 2 1", 6, false}, {"Gain", "JEXG", 11, false},
+    {"Hysteresis", "JEXH", 0, false},       {"ChannelMask", "WE 3C0 ", 10, false},
+    {"ChangeCounter", "WE 4C ", 10, true},  {"ChangedFlag", "WE 340 ", 11, true},
     {"ChangeStamp", "WE 341 ", 12, true},
 };
 

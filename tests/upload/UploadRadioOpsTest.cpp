@@ -145,8 +145,9 @@ TEST_P(RadioAdvancedFaultTest, StopsTheListButSavesAndLeavesCommandMode)
     ASSERT_GE(l.size(), 3u);
     EXPECT_EQ(Lines_t(l.end() - 2, l.end()), (Lines_t{"AT 0", "AT 0"}));
     EXPECT_GE(Count("AT WR"), 1);
-    if (f.notSent)
+    if (f.notSent) {
         EXPECT_EQ(Count(f.notSent), 0);
+    }
     EXPECT_EQ(Steps(), f.steps);
     EXPECT_EQ(Cur().NetworkID, 32767); // nothing mirrored from a failed operation
 }
@@ -179,9 +180,8 @@ TEST_F(RadioOpsTest, Addresses_EveryValueToItsEepromAddress)
     Want().xBeeTxSlot = 0x0102;
     Want().xBeeTxSlotRetry = 0x0304;
     Run(1);
-    EXPECT_EQ(RadioStepLines(Lines()),
-              (Lines_t{"XBEE 7 2400 24", "WE 1E8 00 00 12 AB", "WE 1EC 89 AB CD EF", "WE 1CD 34 12", "WE 1CA 01",
-                       "WE 1D8 02 01", "WE 1DA 04 03"}));
+    EXPECT_EQ(RadioStepLines(Lines()), (Lines_t{"XBEE 7 2400 24", "WE 1E8 00 00 12 AB", "WE 1EC 89 AB CD EF",
+                                                "WE 1CD 34 12", "WE 1CA 01", "WE 1D8 02 01", "WE 1DA 04 03"}));
     EXPECT_EQ(Eeprom(488, 8), std::string("\x00\x00\x12\xAB\x89\xAB\xCD\xEF", 8));
     EXPECT_EQ(Steps(), 8);
     EXPECT_EQ(Want().xBeeBaseSerialNumHigh, L"000012AB");
@@ -215,8 +215,9 @@ TEST_P(RadioAddressFaultTest, FailsAndKeepsTheValuesWrittenAfter)
     if (f.refused)
         RejectAll(sim, f.refused);
     Run(0);
-    if (f.notSent)
+    if (f.notSent) {
         EXPECT_EQ(Count(f.notSent), 0);
+    }
     EXPECT_EQ(Cur().ModuleType, before.ModuleType);
     EXPECT_EQ(Cur().xBeeBaseSerialNumHigh, before.xBeeBaseSerialNumHigh);
     EXPECT_EQ(Cur().xBeeDataID, before.xBeeDataID);
@@ -245,8 +246,10 @@ const VQLinkCase kVQLink[] = {
      },
      {"XBEE 5 0013A200 40B5C6D7"},
      3}, // both texts, and the unchanged channel mask
-    {"OnlyPowerLevel", [](CRadioNetworkRecord& r) { r.PowerLevel = 3; },
-     {"AT 1", "AT PL  3", "AT WR", "XVQL 8", "XVQL 8"}, 4},
+    {"OnlyPowerLevel",
+     [](CRadioNetworkRecord& r) { r.PowerLevel = 3; },
+     {"AT 1", "AT PL  3", "AT WR", "XVQL 8", "XVQL 8"},
+     4},
     {"BandOnlyThisOperationKnows", [](CRadioNetworkRecord& r) { r.ModuleType = 85; }, {"XBEE 7 868 85"}, 1},
 };
 
@@ -289,6 +292,37 @@ TEST_F(RadioOpsTest, VQLink_RefusedStoreFailsWithThePowerLevelMirrored)
     Run(0);
     EXPECT_EQ(Cur().PowerLevel, 3);
 }
+
+// ---- VQLink address of the hub's own radio (13) -------------------------------------------------------------------
+
+class RadioHubTest : public RadioOpsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RadioHubTest, ChangedParametersToTheHubModuleWhateverFails)
+{
+    const bool refuse = GetParam();
+    Prepare(13);
+    sim.SetRadioGuardTime(20);
+    sim.EnableRadioModule(true);
+    Want().NetworkID = 0x1234;
+    Want().PreambleID = 3;
+    Want().HP900MaskHigh = 0x0000FFFF;
+    Want().PowerLevel = 2;
+    if (refuse)
+        RejectAll(sim, "ATHP");
+    Run(refuse ? 0 : 1);
+    Lines_t l = RadioStepLines(Lines());
+    l.erase(std::unique(l.begin(), l.end()), l.end()); // a refused line is tried again
+    EXPECT_EQ(l, (Lines_t{"+++", "ATID 1234", "ATHP  3", "ATCM 0000FFFF FFF7FFFF", "ATPL  2", "ATWR", "ATCN"}));
+    EXPECT_EQ(Steps(), refuse ? 3 : 4);
+    EXPECT_EQ(sim.RadioParam("ID"), "1234");
+    EXPECT_EQ(sim.RadioParam("CM"), "0000FFFF FFF7FFFF");
+    EXPECT_EQ(sim.RadioParam("PL"), "2");
+    EXPECT_FALSE(sim.RadioCommandMode());
+    EXPECT_EQ(Cur().NetworkID, refuse ? 32767 : 0x1234);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, RadioHubTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Refused" : "Accepted"; });
 
 // ---- Counters (8), module key (9), module status (12) -------------------------------------------------------------
 
