@@ -148,8 +148,10 @@ void OperationModuleStatus(CUploadRun& u)
         for (int i = 0; i < tail.GetLength() && found < 4; ++i)
             if (tail[i] == L',')
                 commas[found++] = i;
-        if (found == 4) {
+        // The baud rate is the third field, complete at the third comma; the mode follows the fourth.
+        if (found >= 3)
             u.want.m_Radio.m_nModuleBaud = LeadingInt(tail.Mid(commas[1] + 1));
+        if (found == 4) {
             u.want.m_Radio.m_nModuleMode = LeadingInt(tail.Mid(commas[3] + 1));
             parsed = true;
         }
@@ -162,15 +164,20 @@ void OperationModuleStatus(CUploadRun& u)
     }
 }
 
+// A cleared counter is cleared in both records: the result stage copies the desired radio part into the current one,
+// which must not bring back the counts the logger no longer holds.
 void OperationCounters(CUploadRun& u)
 {
-    CRadioNetworkRecord& cur = u.cur.m_Radio;
+    CRadioNetworkRecord* records[2] = {&u.cur.m_Radio, &u.want.m_Radio};
     const int addresses[3] = {507, 508, 509};
-    BYTE* fields[3] = {&cur.xBeePacDecodeErrCount, &cur.xBeePacketErrCount, &cur.xBee2ndSlotRetryCount};
+    BYTE CRadioSettingsFields::*fields[3] = {&CRadioSettingsFields::xBeePacDecodeErrCount,
+                                             &CRadioSettingsFields::xBeePacketErrCount,
+                                             &CRadioSettingsFields::xBee2ndSlotRetryCount};
     const int progress[3] = {20, 40, 60};
     for (int i = 0; i < 3; ++i) {
         if (u.WriteByte(addresses[i], 0)) {
-            *fields[i] = 0;
+            for (CRadioNetworkRecord* r : records)
+                r->*fields[i] = 0;
             CountStep(u, progress[i]);
         } else {
             u.Pause(500);
@@ -179,7 +186,8 @@ void OperationCounters(CUploadRun& u)
     }
     const BYTE zero[2] = {0, 0};
     if (u.WriteBytes(510, zero, 2)) {
-        cur.xBeeTXRetryCount = 0;
+        for (CRadioNetworkRecord* r : records)
+            r->xBeeTXRetryCount = 0;
         CountStep(u, 80);
     } else {
         u.Pause(500);

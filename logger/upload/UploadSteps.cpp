@@ -373,11 +373,11 @@ void StepZelkAlarms(CUploadRun& u)
             zc.m_fAlarmValue = 0.0f;
         u.Pause(500);
         if (!u.stepFailed)
-            u.want.m_ZelkSettings.m_bClearAlarms = 0;
+            zc.m_bClearAlarms = 0;
     } else if (z.m_bAlarmClearCmd) {
         u.Cmd(CString(L"ACLR"), false);
         u.Pause(200);
-        u.want.m_ZelkSettings.m_bAlarmClearCmd = 0;
+        zc.m_bAlarmClearCmd = 0;
     } else {
         u.WriteByte(576, z.AlarmEnableZELK);
         u.Pause(500);

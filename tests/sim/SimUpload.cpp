@@ -47,7 +47,30 @@ std::string SimUploadState::LastPassword() const
     return password;
 }
 
+int SimUploadState::JexGain() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return jexGain;
+}
+
+int SimUploadState::JexHysteresis() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return jexHysteresis;
+}
+
 namespace {
+
+// A decimal argument of one command ("JEXG 3"); false when it is not a whole number.
+bool ParseDecimal(const std::string& text, int* value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    *value = static_cast<int>(v);
+    return *end == '\0';
+}
 
 bool ParseHex(const std::string& text, long* value)
 {
@@ -74,6 +97,20 @@ void CopyPage(SimLogger& s, long page, bool toBuffer, SimReply& r)
         else
             flash[at + static_cast<size_t>(i)] = buffer[static_cast<size_t>(i)];
     }
+}
+
+// "<keyword> n": stores the decimal n into a field of the state; anything else is rejected.
+SimHandler StoreNumber(const std::shared_ptr<SimUploadState>& state, int SimUploadState::*field)
+{
+    return [state, field](SimLogger&, const SimCommand& c, SimReply& r) {
+        int value = 0;
+        if (c.args.size() != 1 || !ParseDecimal(c.args[0], &value)) {
+            r.reject = true;
+            return;
+        }
+        std::lock_guard<std::mutex> g(state->lock);
+        (*state).*field = value;
+    };
 }
 
 } // namespace
@@ -131,8 +168,16 @@ std::shared_ptr<SimUploadState> RegisterUploadCommands(SimLogger& logger)
         else
             s.SetSerialNumber(c.args[0]);
     });
+    logger.RegisterCommand("JEXG", StoreNumber(state, &SimUploadState::jexGain));
+    const SimHandler hysteresis = StoreNumber(state, &SimUploadState::jexHysteresis);
+    logger.RegisterCommand("JEXH", [hysteresis](SimLogger& s, const SimCommand& c, SimReply& r) {
+        if (c.args.empty())
+            r.trailer = s.ReadingLine("JEXH") + "\r\n"; // the live reading
+        else
+            hysteresis(s, c, r);
+    });
     const SimHandler echo = [](SimLogger&, const SimCommand&, SimReply&) {};
-    for (const char* keyword : {"BI", "I", "ACLR", "RSC", "JEXG", "XKEY", "XVQL"})
+    for (const char* keyword : {"BI", "I", "ACLR", "RSC", "XKEY", "XVQL"})
         logger.RegisterCommand(keyword, echo);
     return state;
 }
