@@ -1,12 +1,15 @@
 // A download of a run of pages through the communication worker (states 6 to 9) and the CSV and TOA5 writers, from
 // the simulated logger pacing its output at the line's rate in real time. Reports the ratio of the time the page
 // reads took (the passes of state 7: reads, decoding, rows, progress) to the line's own time for the bytes the logger
-// sent in them, and the process's peak memory after the run. The preparation's and the completion's fixed pauses
-// (the logger's wake-up and status times) are outside the measured part.
+// sent in them; the median of the same ratio over the single reads (what each read's fixed turnaround costs, apart
+// from the stalls that a busy machine adds to a few of them); and the process's peak memory after the run. The
+// preparation's and the completion's fixed pauses (the logger's wake-up and status times) are outside the measured
+// part. No main window is open, so the progress notices cost no pause here.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -38,6 +41,15 @@ std::vector<sim::SimRecord> Records(int count)
             r.values.push_back(sim::SimCodeHundredths(2500.0 + i * 0.25 + c));
     }
     return records;
+}
+
+double MedianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<long>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 long PeakKilobytes()
@@ -104,6 +116,7 @@ void WorkerDownload(benchmark::State& state, bool compressed)
     CCommWorker worker;
     worker.m_pLogger = logger.get();
     double lineSeconds = 0.0, takenSeconds = 0.0;
+    std::vector<double> readRatios; // each read's own ratio: the fixed turnaround without the machine's stalls
     for (auto _ : state) {
         logger->m_Serial.m_nState = STATE_DOWNLOAD_START;
         worker.m_nNextState = STATE_DOWNLOAD_START;
@@ -114,8 +127,12 @@ void WorkerDownload(benchmark::State& state, bool compressed)
             const uint64_t before = simLogger.BytesSent();
             const auto start = std::chrono::steady_clock::now();
             worker.Pass();
-            taken += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            sent += simLogger.BytesSent() - before;
+            const double passSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const uint64_t passBytes = simLogger.BytesSent() - before;
+            taken += passSeconds;
+            sent += passBytes;
+            if (passBytes > 0)
+                readRatios.push_back(passSeconds / (static_cast<double>(passBytes) * 10.0 / baud));
         }
         if (worker.m_nPagesDone < worker.m_nPageCount || logger->m_nReadRetries != 0) {
             state.SkipWithError("the download did not read every page at the first attempt");
@@ -129,6 +146,7 @@ void WorkerDownload(benchmark::State& state, bool compressed)
     }
     state.counters["pages"] = pages;
     state.counters["ratio_to_line_time"] = lineSeconds > 0.0 ? takenSeconds / lineSeconds : 0.0;
+    state.counters["median_read_ratio"] = MedianOf(readRatios);
     state.counters["peak_kB"] = static_cast<double>(PeakKilobytes());
     logger->m_CurrentSensors.RemoveAll();
     logger->m_Serial.ClosePort();

@@ -333,6 +333,30 @@ int CSerial::ReadData(void* buffer, int limit)
     return static_cast<int>(got);
 }
 
+int CSerial::ReadDataWithin(void* buffer, int limit, DWORD ms)
+{
+    PortLock lock(*this);
+    if (!PortUsable() || limit <= 0)
+        return -1;
+    // The port's reads return at once; for this one read they wait up to ms for the first byte, so the caller wakes
+    // as the byte comes instead of on its next poll.
+    COMMTIMEOUTS normal = {};
+    if (!GetCommTimeouts(m_hPort, &normal))
+        return -1;
+    COMMTIMEOUTS waiting = normal;
+    waiting.ReadIntervalTimeout = MAXDWORD;
+    waiting.ReadTotalTimeoutMultiplier = MAXDWORD;
+    waiting.ReadTotalTimeoutConstant = std::clamp<DWORD>(ms, 1, MAXDWORD - 1);
+    if (!SetCommTimeouts(m_hPort, &waiting))
+        return -1;
+    DWORD got = 0;
+    const BOOL ok = ReadFile(m_hPort, buffer, static_cast<DWORD>(limit), &got, nullptr);
+    if (!ok)
+        StoreError(L"ReadData error. Error - %d");
+    SetCommTimeouts(m_hPort, &normal);
+    return ok ? static_cast<int>(got) : -1;
+}
+
 unsigned char CSerial::ReadByte()
 {
     PortLock lock(*this);

@@ -411,7 +411,7 @@ private:
     // The data phase after an echo line: one LF (a first byte 0x0A is taken for it), n data bytes into buffer (which
     // must hold n), then the check byte, compared with the sum of the data modulo 256.
     BlockRead ReadCheckedBlock(unsigned char* buffer, long n, const BlockTiming& timing);
-    // Up to total bytes into buffer in whole chunks of the input queue, polling every 5 ms, until total have come or
+    // Up to total bytes into buffer in whole chunks of the input queue, taken as they come, until total have come or
     // the window ends: firstMs from the call, then renewMs from each chunk (renewMs 0: the first window holds for all
     // chunks). Returns the bytes read.
     int ReadChunks(unsigned char* buffer, int total, DWORD firstMs, DWORD renewMs);
@@ -433,6 +433,9 @@ private:
     void StoreError(const wchar_t* format);
     // Waits up to ms, returning early once input is waiting or the stop flag is set.
     void PollSleep(int ms);
+    // Up to limit bytes: what is queued, else what comes within ms (taken as soon as the first byte is in). The count
+    // (0 when nothing came), or -1 when the port is not usable or the read failed.
+    int ReadDataWithin(void* buffer, int limit, DWORD ms);
     // Sleeps ms, ending early when the stop flag is set.
     void Pause(int ms);
     // True once the tick deadline has passed or the stop flag is set.

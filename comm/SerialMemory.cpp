@@ -26,6 +26,8 @@ constexpr int kEchoLineSpace = 80;
 constexpr int kEchoLineDash = 800;
 constexpr int kEchoLineText = 1048;
 constexpr int kEchoLineStatus = 512;
+// The chunked reads look at an empty queue again at least this often.
+constexpr DWORD kChunkPollMs = 5;
 
 } // namespace
 
@@ -69,16 +71,22 @@ int CSerial::ReadChunks(unsigned char* buffer, int total, DWORD firstMs, DWORD r
     DWORD deadline = GetTickCount() + firstMs;
     int got = 0;
     while (got < total) {
-        if (ReadDataWaiting() <= 0) {
-            if (Expired(deadline))
+        // Whole chunks of the queue at once, never more than the answer has. An empty queue is waited on for at
+        // most a poll period, so the stop flag is seen as soon as before, and the wait ends as the next chunk
+        // comes: the answer's last byte is taken when it arrives, not on the next poll.
+        int taken = 0;
+        if (Expired(deadline)) {
+            taken = ReadPortMulti(buffer + got, total - got);
+            if (taken <= 0)
                 break;
-            PollSleep(5);
-            continue;
+        } else {
+            const DWORD left = deadline - GetTickCount();
+            taken = ReadDataWithin(buffer + got, total - got, std::min<DWORD>(kChunkPollMs, std::max<DWORD>(left, 1)));
+            if (taken < 0)
+                PollSleep(kChunkPollMs); // a failing port: look again a poll period later
+            if (taken <= 0)
+                continue;
         }
-        // Whole chunks of the queue at once, never more than the answer has.
-        const int taken = ReadPortMulti(buffer + got, total - got);
-        if (taken <= 0)
-            continue;
         got += taken;
         if (renewMs != 0)
             deadline = GetTickCount() + renewMs;

@@ -1,9 +1,13 @@
 // Whole downloads through the communication worker against the simulated logger: states 6 to 9 walk the memory
 // window (plain and compressed, wrapped or not, with a partly filled or an empty last page) and the files they leave
 // are the golden files of the download tests; failures, the single-page fallback, the lost port and Cancel leave a
-// file that holds exactly the records read, marked as incomplete; Overwrite clears the memory.
+// file that holds exactly the records read, marked as incomplete; after Append the next download numbers the records
+// logged since on from the first file's; Overwrite clears the memory.
 
 #include "WorkerTestSupport.h"
+
+#include <cctype>
+#include <cstdlib>
 
 using namespace worker_test;
 
@@ -16,6 +20,56 @@ constexpr WPARAM kStatusReadRetries = 19;
 constexpr WPARAM kStatusBlockMode = 20;
 
 class WorkerDownloadTest : public WorkerTest {};
+
+// The data rows of a CSV or TOA5 file: the lines that begin with a time stamp (quoted in the TOA5 file).
+std::vector<std::string> DataRows(const std::string& bytes)
+{
+    std::vector<std::string> rows;
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const std::string line = bytes.substr(start, end - start);
+        const size_t at = !line.empty() && line[0] == '"' ? 1 : 0;
+        if (line.size() > at + 4 && std::isdigit(static_cast<unsigned char>(line[at])) && line[at + 4] == '/')
+            rows.push_back(line);
+        start = end + 2;
+    }
+    return rows;
+}
+
+// The RECORD cell, the second of each row.
+std::vector<int> RecordNumbers(const std::vector<std::string>& rows)
+{
+    std::vector<int> numbers;
+    for (const std::string& row : rows) {
+        const size_t comma = row.find(',');
+        numbers.push_back(comma == std::string::npos ? -1 : std::atoi(row.c_str() + comma + 1));
+    }
+    return numbers;
+}
+
+std::vector<int> OneTo(int n)
+{
+    std::vector<int> numbers(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        numbers[static_cast<size_t>(i)] = i + 1;
+    return numbers;
+}
+
+// The records of the download tests, and after them those the logger went on to log, every 15 minutes.
+std::vector<sim::SimRecord> LoggedOn(int count)
+{
+    const std::vector<sim::SimRecord> first = Readings();
+    std::vector<sim::SimRecord> records = first;
+    for (int i = kRecords; i < count; ++i) {
+        sim::SimRecord r = first[static_cast<size_t>(i % kRecords)];
+        r.seconds = kStart + static_cast<uint32_t>(i) * 900;
+        r.flags[0] &= 0x7F; // no restart among them
+        records.push_back(r);
+    }
+    return records;
+}
 
 } // namespace
 
@@ -255,4 +309,52 @@ TEST_F(WorkerDownloadTest, AppendKeepsTheMemoryAndOverwriteClearsIt)
     Enter(STATE_DOWNLOAD_START);
     ASSERT_EQ(STATE_IDLE, RunUntilLeft(40));
     EXPECT_EQ(0, logger.m_nCsvRecordNumber);
+}
+
+// Append leaves the records in the logger, which logs on. The next download writes a file of its own with the whole
+// memory: the first file's rows again, with their numbers, and the records logged since numbered on from there. Each
+// file, CSV and TOA5, numbers its rows 1, 2, 3 ... without a gap or a repeat, and the first file is left as it was.
+TEST_F(WorkerDownloadTest, AfterAppendTheNextDownloadNumbersTheNewRecordsOn)
+{
+    constexpr int kLoggedSince = 20; // the page being filled fills up and the next page holds the rest
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        logger.m_Serial.m_bRadioLink = compressed ? 1 : 0;
+        logger.m_CurrentRecord.m_bCompressData = compressed ? 1 : 0;
+        logger.m_Serial.m_nCompPageLen = kPerPage * 38;
+        wnd.m_status.clear();
+        Store(kFirstPage);
+        Enter(STATE_DOWNLOAD_START);
+        ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8();
+        ASSERT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+        const CString firstCsv = CsvName(), firstDat = DatName();
+        const std::string csv1 = ReadBytes(firstCsv), dat1 = ReadBytes(firstDat);
+
+        // Append: nothing goes to the logger; it logs on.
+        const std::vector<sim::SimRecord> records = LoggedOn(kRecords + kLoggedSince);
+        const sim::SimStoredRecords stored = sim::StoreRecords(simLogger, kFirstPage, records, kCounter23);
+        ASSERT_EQ(kFirstPage + 3, stored.lastPage);
+        sim::SetMemoryStatus(simLogger, stored.firstPage, stored.lastPage, stored.bufferRecords,
+                             static_cast<uint32_t>(records.size()));
+        Enter(STATE_DOWNLOAD_START);
+        ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8();
+        ASSERT_EQ(2, wnd.Status(kStatusDownloaded, 1));
+        EXPECT_NE(firstCsv, CsvName());
+        EXPECT_NE(firstDat, DatName());
+        EXPECT_EQ(csv1, ReadBytes(firstCsv));
+        EXPECT_EQ(dat1, ReadBytes(firstDat));
+
+        const std::pair<std::string, std::string> files[] = {{csv1, ReadBytes(CsvName())},
+                                                             {dat1, ReadBytes(DatName())}};
+        for (const auto& [before, after] : files) {
+            const std::vector<std::string> rows1 = DataRows(before), rows2 = DataRows(after);
+            EXPECT_EQ(OneTo(kRecords), RecordNumbers(rows1));
+            EXPECT_EQ(OneTo(kRecords + kLoggedSince), RecordNumbers(rows2));
+            ASSERT_GE(rows2.size(), rows1.size());
+            EXPECT_EQ(rows1, std::vector<std::string>(rows2.begin(), rows2.begin() + static_cast<long>(rows1.size())));
+        }
+        // The first new row is the record logged 15 minutes after the last one of the first file.
+        EXPECT_EQ(0u, DataRows(ReadBytes(CsvName()))[kRecords].rfind("2021/08/04 18:00:00,31,", 0));
+        EXPECT_EQ(0, simState.cleans);
+    }
 }
