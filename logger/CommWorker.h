@@ -257,6 +257,22 @@ private:
     // ---- Remote loggers and radio (CommWorkerRadio.cpp) -----------------------------------------------------------
     void RadioStep(int state);  // 31-35, 42-46
     void RemoteStep(int state); // 36-39, 41, 47-60
+    /// One line of a radio report (states 33, 42, 43): -1 none within its window, else the parser's result (a bad
+    /// line adds 1 to m_nRetry, a good one clears it).
+    int ReadReportLine(int state);
+    /// Wipes the shared reply buffer (it held a key reply).
+    void SecureZeroReply();
+    // The remote loggers behind the hub: the node the dialog selected (null outside the list), a destination state,
+    // one discovery or ping probe with its reply (1 a reply in m_strNodeReply), the parse of a node reply, and the
+    // reply states of a ping (37) and of a discovery (38).
+    CRemoteNodeRecord* CurrentNode();
+    bool DestinationStep(int failedStatus, int& status, int okState);
+    int ReadNodeReply(const wchar_t* probe, double gapMs, bool discovery);
+    int ParseNode(CRemoteNodeRecord& node);
+    void PingReplyStep();
+    void DiscoverReplyStep();
+    int m_nDiscoveryValue = -1;        ///< value of the last discovery reply, -1 none
+    CRemoteNodeRecord m_discoveryNode; ///< record of the last discovery reply (reused for a repeated node)
 
     // ---- Live monitor, sensor detection, bus strings, terminal (CommWorkerMonitor.cpp) ----------------------------
     void MonitorStep(); // 29

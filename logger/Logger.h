@@ -622,6 +622,9 @@ public:
     int m_busRowIndex[BUS_ROW_INDEX_SIZE] = {}; ///< bus-list index of each row of the bus sensor pages
     int m_nReadRetries = 0;                     ///< failed page reads of the current download (worker)
     int m_nRadioReportA = 0;                    ///< entry lines handled by the radio parameter reports (worker)
+    int m_nRadioReportTotal = 0;                ///< entry lines the running radio report announced (worker)
+    /// Leave the hub module's RR and D5 settings as they are: the application copies its SkipHubLedRR setting here.
+    std::atomic<int> m_bSkipHubLedRR{0};
 
     // Texts and buffers of the worker's exchanges (worker thread; a user-interface caller of the primitives holds a
     // CSerial::PortLock while the worker is idle).
