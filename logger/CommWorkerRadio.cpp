@@ -1,7 +1,6 @@
 // Remote loggers through the radio hub and the radio commands: ping, sync, parameter reports, encryption keys, the
-// hub radio in AT command mode, the remote handshake, discovery and remote download.
-//
-// The remote download through the hub is not built yet: its states write the failure result and reopen the port.
+// hub radio in AT command mode, the remote handshake and discovery. The remote download is in
+// CommWorkerRemoteDownload.cpp.
 
 #include "logger/CommWorker.h"
 
@@ -261,6 +260,7 @@ void CCommWorker::RemoteStep(int state)
             r.m_nRemoteLinkStatus = kLinkBusyOrProbing;
             m_nAttempts = 0;
             logger.m_Serial.ClearRxBuffer();
+            m_bRemoteConnect = 1;
             m_nNextState = STATE_CONNECT;
         } else if (m_cHandshake == 'A') {
             r.m_nRemoteLinkStatus = kLinkAcknowledged;
@@ -288,6 +288,7 @@ void CCommWorker::RemoteStep(int state)
         } else if (m_cHandshake == '*') {
             r.m_nRemoteLinkStatus = kLinkHandshakeDone;
             m_nRetry = 0;
+            m_bRemoteConnect = 1;
             m_nNextState = STATE_CONNECT;
         } else if (m_nRetry < kSilentPolls) {
             ++m_nRetry;
@@ -302,6 +303,7 @@ void CCommWorker::RemoteStep(int state)
         r.m_nRemoteLinkStatus = kLinkBusyOrProbing;
         if (!radio::ProbeConnect(logger)) {
             r.m_nRemoteLinkStatus = kLinkHandshakeDone;
+            m_bRemoteConnect = 1;
             m_nNextState = STATE_CONNECT;
         } else if (m_nRetry < kAnsweredProbes) {
             ++m_nRetry;
@@ -326,9 +328,7 @@ void CCommWorker::RemoteStep(int state)
     case STATE_REMOTE_DISCOVER_REPLY:
         DiscoverReplyStep();
         break;
-    default: // the remote download: not built yet
-        r.m_nRemoteDownloadStatus = kRemoteConnectFailed;
-        m_nNextState = STATE_OPEN_PORT;
+    default:
         break;
     }
 }

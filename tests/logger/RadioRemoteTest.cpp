@@ -163,6 +163,9 @@ TEST_F(RemoteHubTest, Connect_BusyRemoteGetsXXXAndGoesStraightToTheConnection)
     EXPECT_EQ(4, Rec().m_nRemoteLinkStatus);
     sim->WaitForCommand("XXX", 200); // what the hub radios on is logged by the hub, not the logger
     EXPECT_NE(std::string::npos, hub->Radioed().find("XXX"));
+    // The logger behind the hub answers: the connect is reported as done, not as a probe still running.
+    ASSERT_TRUE(Passes(10, [&] { return State() == STATE_READ_SETTINGS; })) << Commands();
+    EXPECT_EQ(5, Rec().m_nRemoteLinkStatus);
 }
 
 TEST_F(RemoteHubTest, AddressThatIsNotEightHexDigits_NeverReachesTheModule)

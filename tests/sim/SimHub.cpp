@@ -2,8 +2,14 @@
 
 #include "tests/sim/SimHub.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace sim {
 
@@ -36,6 +42,7 @@ std::string SimNodeIdent(int hardwareCode, const std::string& serial5, const std
 SimHub::SimHub(SimLogger& logger) : m_logger(logger)
 {
     m_logger.SetRemoteByteHook([this](SimLogger& l, unsigned char b) { return OnByte(l, b); });
+    m_relay = std::thread([this] { Relay(); });
 }
 
 SimHub::~SimHub()
@@ -46,12 +53,86 @@ SimHub::~SimHub()
 void SimHub::Detach()
 {
     m_logger.SetRemoteByteHook(nullptr);
+    m_running = false;
+    if (m_relay.joinable())
+        m_relay.join();
+    std::lock_guard<std::mutex> g(m_lock);
+    for (int& fd : m_lines) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
 }
 
-void SimHub::AddNode(const SimRemoteNode& node)
+bool SimHub::AddNode(const SimRemoteNode& node)
 {
+    int fd = -1;
+    if (node.logger) {
+        fd = ::open(node.logger->SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+    }
     std::lock_guard<std::mutex> g(m_lock);
     m_nodes.push_back(node);
+    m_lines.push_back(fd);
+    return true;
+}
+
+bool SimHub::PassOn(size_t node, unsigned char b)
+{
+    if (m_nodes[node].silent)
+        return true; // out of range: lost
+    // "SLEEP" ends the session: the node's radio waits for the next wake probe.
+    if (b == '\r') {
+        if (m_line == "SLEEP")
+            m_connected = false;
+        m_line.clear();
+    } else if (b != '\n' && m_line.size() < 16) {
+        m_line += static_cast<char>(std::toupper(b));
+    }
+    const int fd = m_lines[node];
+    if (fd < 0)
+        return false;
+    while (::write(fd, &b, 1) < 0 && errno == EAGAIN && m_running.load()) {
+        ::usleep(100);
+    }
+    return true;
+}
+
+void SimHub::Relay()
+{
+    std::vector<pollfd> fds;
+    std::vector<size_t> owners;
+    char buffer[512];
+    while (m_running.load()) {
+        fds.clear();
+        owners.clear();
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            for (size_t i = 0; i < m_lines.size(); ++i) {
+                if (m_lines[i] >= 0) {
+                    fds.push_back({m_lines[i], POLLIN, 0});
+                    owners.push_back(i);
+                }
+            }
+        }
+        if (::poll(fds.data(), fds.size(), 10) <= 0)
+            continue;
+        for (size_t k = 0; k < fds.size(); ++k) {
+            if (!(fds[k].revents & POLLIN))
+                continue;
+            const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
+            if (n <= 0)
+                continue;
+            bool silent = false;
+            {
+                std::lock_guard<std::mutex> g(m_lock);
+                silent = m_nodes[owners[k]].silent;
+            }
+            if (!silent)
+                m_logger.EmitRaw(std::string(buffer, static_cast<size_t>(n)));
+        }
+    }
 }
 
 void SimHub::SetSilent(int index, bool silent)
@@ -80,16 +161,33 @@ bool SimHub::OnByte(SimLogger& logger, unsigned char b)
     const unsigned long dl = Hex(logger.RadioParam("DL"));
     const bool broadcast = dh == 0 && dl == 0xFFFF;
     const SimRemoteNode* target = nullptr;
-    for (const SimRemoteNode& n : m_nodes)
-        if (Hex(n.high) == dh && Hex(n.low) == dl)
-            target = &n;
+    size_t targetIndex = 0;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        if (Hex(m_nodes[i].high) == dh && Hex(m_nodes[i].low) == dl) {
+            target = &m_nodes[i];
+            targetIndex = i;
+        }
+    }
     if (!broadcast && target == nullptr)
         return false;
     // After a completed handshake the node's logger takes the line, until the destination changes.
-    if (dh != m_connectedHigh || dl != m_connectedLow)
+    if (dh != m_connectedHigh || dl != m_connectedLow) {
         m_connected = false;
-    if (m_connected)
-        return false;
+        m_ready = false;
+    }
+    if (!m_connected)
+        m_line.clear();
+    if (m_connected && target != nullptr)
+        return PassOn(targetIndex, b);
+    if (m_ready && target != nullptr) {
+        if (b == m_readySkip) {
+            m_radioed += static_cast<char>(b);
+            return true;
+        }
+        m_ready = false;
+        m_connected = true;
+        return PassOn(targetIndex, b);
+    }
     m_radioed += static_cast<char>(b);
     if (m_inPacket) {
         if (m_packet.size() < kPollPacketBytes) {
@@ -99,10 +197,13 @@ bool SimHub::OnByte(SimLogger& logger, unsigned char b)
             m_packets.push_back(m_packet);
             if (target != nullptr && !target->silent) {
                 logger.EmitRaw(target->pollReply + "\r");
-                if (target->pollReply == "**") {
+                m_connectedHigh = dh;
+                m_connectedLow = dl;
+                if (target->pollReply == "**")
                     m_connected = true;
-                    m_connectedHigh = dh;
-                    m_connectedLow = dl;
+                else if (!target->pollReply.empty() && (target->pollReply[0] == 'R' || target->pollReply[0] == 'r')) {
+                    m_ready = true;
+                    m_readySkip = 'C';
                 }
             }
         }
@@ -122,8 +223,16 @@ bool SimHub::OnByte(SimLogger& logger, unsigned char b)
             logger.EmitMonitorLine(target->ident);
         return true;
     case 'X':
-        if (target != nullptr && !target->silent)
+        if (target != nullptr && !target->silent) {
             logger.EmitRaw(target->wakeReply + "\r");
+            // A busy node is awake already: after the "XXX" that answers its "X", its logger takes the line.
+            if (!target->wakeReply.empty() && (target->wakeReply[0] == 'X' || target->wakeReply[0] == 'x')) {
+                m_ready = true;
+                m_readySkip = 'X';
+                m_connectedHigh = dh;
+                m_connectedLow = dl;
+            }
+        }
         return true;
     case '*':
         m_inPacket = true;

@@ -7,11 +7,23 @@
 // - "X" (wake probe): the node sends its wake reply ("A..." acknowledged, "X" busy) and CR;
 // - "**" 0x10 and 18 more bytes, CR (poll packet): the node sends its poll reply ("**" done, "R..." ready);
 // - "C" (probe): the node stays silent.
-// A node marked silent answers nothing. Once a poll was answered "**", the bytes to that node go on to the simulated
-// logger (the node's logger) until the destination changes.
+// A node marked silent answers nothing, and whatever is radioed to it is lost (a logger out of range). Once a poll
+// was answered "**", or answered "R..." and followed by anything but the "C" probes (or a wake probe was answered
+// busy, "X...", and followed by anything but "X"), the bytes to that node go on to
+// the node's logger until the destination changes or the node is sent "SLEEP".
+//
+// The node's logger: a SimLogger of its own (its own image, fixture and command log), started by the test; the hub
+// relays the bytes to it over that simulator's pseudo-terminal and radios its replies back through the hub's line.
+// A node without one reaches the hub's own simulator (the logger behind the module).
+//
+// Threads: the byte hook runs on the hub simulator's thread; a relay thread carries the node loggers' replies. Any
+// method may be called from any thread.
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/sim/SimLogger.h"
@@ -24,6 +36,7 @@ struct SimRemoteNode {
     std::string wakeReply = "A"; ///< answer to "X"
     std::string pollReply = "**";
     bool silent = false;
+    std::shared_ptr<SimLogger> logger; ///< the node's own logger (started), null: the hub's simulator
 };
 
 /// The identification text of a node: prefix, hardware code (2 hex digits), serial (5), address halves (8 and 8),
@@ -41,7 +54,8 @@ public:
     SimHub& operator=(const SimHub&) = delete;
     void Detach();
 
-    void AddNode(const SimRemoteNode& node);
+    /// Adds a node; false when its logger's line cannot be opened.
+    bool AddNode(const SimRemoteNode& node);
     void SetSilent(int index, bool silent);
     /// The poll packets received (without the CR).
     std::vector<std::string> PollPackets() const;
@@ -50,15 +64,24 @@ public:
 
 private:
     bool OnByte(SimLogger& logger, unsigned char b);
+    // Bytes to the connected node: its own logger takes them (true), or the hub's simulator does (false).
+    bool PassOn(size_t node, unsigned char b);
+    void Relay();
     SimLogger& m_logger;
     mutable std::mutex m_lock;
     std::vector<SimRemoteNode> m_nodes;
+    std::vector<int> m_lines; ///< the node loggers' pseudo-terminal slaves, -1 none
     std::vector<std::string> m_packets;
     std::string m_packet;
     bool m_inPacket = false;
     std::string m_radioed;
     bool m_connected = false;
+    bool m_ready = false; ///< the node answered "R": the "C" probes follow, then its logger takes the line
+    char m_readySkip = 'C'; ///< while ready: the probe character the node still ignores
+    std::string m_line;     ///< the line being passed on to the connected node (upper case)
     unsigned long m_connectedHigh = 0, m_connectedLow = 0;
+    std::atomic<bool> m_running{true};
+    std::thread m_relay;
 };
 
 } // namespace sim

@@ -708,11 +708,15 @@ struct SimLogger::Impl {
             if (TickReached(now, due)) {
                 if (plusCount == 3) {
                     plusCount = 0;
-                    radioCommandMode = true;
-                    lastAtTick = now;
-                    atLine.clear();
                     LogLine("+++");
-                    ModuleReply("OK", TakeFault("+++"));
+                    const SimFault fault = TakeFault("+++");
+                    // A lost "+++" is one the module ignored: it stays in transparent mode.
+                    if (!fault.noReply) {
+                        radioCommandMode = true;
+                        lastAtTick = now;
+                        atLine.clear();
+                        ModuleReply("OK", fault);
+                    }
                 } else {
                     FlushPluses(now);
                 }
