@@ -194,3 +194,38 @@ TEST_F(RemoteHubTest, PingOfANodeThatNeverAnswers_KeepsListeningUntilStop)
 }
 
 } // namespace
+
+namespace {
+
+// A cancel seen by the remote download's states: status 99 and a reconnection to the hub; only the pointer state
+// counts it as the node's failure (its pointers were never read).
+TEST_F(RemoteHubTest, DownloadCancel_ByState)
+{
+    struct Case {
+        int state;
+        bool pointerError, nodeCode, nodeFailed;
+    } cases[] = {
+        {STATE_REMOTE_DL_DESTINATION, false, true, false},
+        {STATE_REMOTE_DL_CONNECT, false, false, false},
+        {STATE_REMOTE_DL_POINTERS, true, true, true},
+        {STATE_REMOTE_DL_PAGES, false, true, false},
+    };
+    Select("0013A200", "41000001", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        wnd.m_status.clear();
+        logger->m_RemoteNodes.GetAt(0)->AutoDownload = 0;
+        Rec().m_nRemoteDownloadStatus = 13;
+        Enter(c.state);
+        logger->m_bCancel = 1;
+        Passes(1);
+        EXPECT_EQ(0, logger->m_bCancel.load());
+        EXPECT_EQ(99, Rec().m_nRemoteDownloadStatus);
+        EXPECT_EQ(STATE_OPEN_PORT, State());
+        EXPECT_EQ(c.pointerError ? 1 : 0, wnd.CountStatus(30, 7));
+        EXPECT_EQ(c.nodeCode ? 1 : 0, wnd.CountStatus(70, 3));
+        EXPECT_EQ(c.nodeFailed ? 3 : 0, logger->m_RemoteNodes.GetAt(0)->AutoDownload);
+    }
+}
+
+} // namespace
