@@ -85,6 +85,7 @@ BOOL CDlgMain::OnInitDialog()
         rec.m_bCampbellFile = (int)s.CampbellDataFormatFile;
         rec.m_UseCacheForVQ3690 = (BOOL)s.SkipStatusReadIPI;
         rec.m_UseCacheOverRadio = (BOOL)s.SkipStatusReadVQLink;
+        m_logger.m_bSkipHubLedRR = s.SkipHubLedRR != 0 ? 1 : 0;
     }
 
     m_tabCtrl.EnableTab(0, TRUE);

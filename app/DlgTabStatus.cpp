@@ -162,13 +162,15 @@ BOOL CDlgTabStatus::PreparePort(BOOL bStartUp)
         return TRUE;
     }
     case kSelectRemote: {
+        // The hub sits on the USB port: without one there is nothing to connect to (never the cable on COM1).
         serial.m_bRadioLink = 1;
         const int port = serial.EnumCOMPortsMobile();
         serial.m_nPort = port;
-        if (port < 0)
-            AfxMessageBox(kUsbConnectText, MB_OK); // the connection is attempted all the same
-        else
-            serial.m_bPortSelected = 1;
+        if (port < 0) {
+            AfxMessageBox(kUsbConnectText, MB_OK);
+            return FALSE;
+        }
+        serial.m_bPortSelected = 1;
         return TRUE;
     }
     default:

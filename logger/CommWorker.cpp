@@ -218,6 +218,7 @@ void CCommWorker::Dispatch(DWORD code)
     CSerial& serial = logger.m_Serial;
     CLoggerRecord& current = logger.m_CurrentRecord;
     const int deviceType = serial.m_nDeviceType;
+    m_bRemoteConnect = 0; // a new request: no remote connect waits for its logger any more
 
     switch (code) {
     case REQUEST_CONNECT:
@@ -593,7 +594,7 @@ void CCommWorker::RunState(int state)
         break;
     default:
         if (state >= STATE_REMOTE_DOWNLOAD_FIRST && state <= STATE_REMOTE_DOWNLOAD_LAST) {
-            RemoteStep(state);
+            RemoteDownloadStep(state);
         } else {
             m_nNextState = STATE_RESET; // outside the table
         }

@@ -76,8 +76,18 @@ enum WorkerState : int {
     STATE_REMOTE_POLL = 48,
     STATE_REMOTE_PROBE = 49,
     STATE_REMOTE_HANDSHAKE_END = 50,
-    STATE_REMOTE_DOWNLOAD_FIRST = 51, ///< remote download of the selected node, 51-60
-    STATE_REMOTE_DOWNLOAD_LAST = 60,
+    STATE_REMOTE_DL_DESTINATION = 51, ///< remote download of the selected node: destination
+    STATE_REMOTE_DL_WAKE = 52,        ///< remote download: wake probes
+    STATE_REMOTE_DL_CONNECT = 53,     ///< remote download: the logger connection
+    STATE_REMOTE_DL_POLL = 54,        ///< remote download: poll packets
+    STATE_REMOTE_DL_PROBE = 55,       ///< remote download: "C" probes
+    STATE_REMOTE_DL_SETTINGS = 56,    ///< remote download: the quiet settings read
+    STATE_REMOTE_DL_POINTERS = 57,    ///< remote download: memory pointers, CSV header and channel table
+    STATE_REMOTE_DL_PAGES = 58,       ///< remote download: next block of pages
+    STATE_REMOTE_DL_ALARM_LOG = 59,   ///< remote download: alarm log
+    STATE_REMOTE_DL_FINISH = 60,      ///< remote download: close, clear when chosen, put the logger to sleep
+    STATE_REMOTE_DOWNLOAD_FIRST = STATE_REMOTE_DL_DESTINATION,
+    STATE_REMOTE_DOWNLOAD_LAST = STATE_REMOTE_DL_FINISH,
     STATE_PAGE_DUMP_INFO = 61, ///< page dump: the logger's information text
     STATE_NO_WORK_62 = 62,
     STATE_NO_WORK_63 = 63,
@@ -212,8 +222,17 @@ private:
     void EndPageLoggerRead(int result);
     // Ensures a pass that sent or posted nothing that paced it still takes IDLE_PASS_MS (start: its GetTickCount).
     void PaceFailedPass(DWORD start);
-    // The model's settings reader for the device type: its result, or -1 when the type has none.
-    int RunModelReader(int deviceType);
+    // The model's settings reader for the device type (quiet: its twin for the remote download): its result, or -1
+    // when the type has none.
+    int RunModelReader(int deviceType, bool quiet);
+    /// The settings cache of the connected logger (its EEPROM bounds, serial number, firmware): the record's
+    /// m_CacheResult as the lookup left it (4 loaded with a fresh status); 1 when a file was loaded. postFound: post
+    /// 8/200 when a file was found.
+    int LookUpSettingsCache(bool postFound);
+    /// The settings read of the remote download: the cache over the radio link when the user chose it, else the
+    /// model's quiet reader (9/0 and 9/1 instead of code 8, the logger left awake, no cache file written). 1 read,
+    /// 2 the single-channel reader's memory error, 0 not (yet) read (m_nRetry counts the failures).
+    int RefreshSettingsImage();
     CConfigFile m_cacheFile; ///< the settings cache file of the last read or write
 
     // ---- Download and dumps (CommWorkerDownload.cpp) --------------------------------------------------------------
@@ -228,6 +247,16 @@ private:
                                  int totalBlocks, BOOL bPauseOnTailFailure, LPARAM failBlock, LPARAM failTail);
     /// Cancel pressed: clears the flag and returns true.
     bool TakeCancel();
+    /// The download window from the memory pointers (a wrapped ring runs to the top page, then from the ring's
+    /// start page); nothing read yet.
+    void SetPageWindow(int first, int last, int lastRecords);
+    /// The memory pointers of a combined status of length bytes (in the settings image buffer) into the window and
+    /// m_memStatus; the decoder's result (1 good, 0 unreadable, -1 out of range).
+    int DecodePointers(int length, int* pFirst, int* pLast, int* pLastRecords);
+    /// The counter at CPU RAM 23 (the CSV header prints it) into the current record: 1 read, 0 not.
+    int ReadRam23Counter();
+    /// The current remote node (if any) takes the record count and the download time.
+    void NoteNodeDownload();
     void ReadNextBlock();        // 7
     /// The next read of the download window, at most blockSize pages (never the last page with others): 1 when pages
     /// were read or skipped; 0 when the read failed (m_nRetry counts it). Rows of pages read before a failure inside
@@ -235,11 +264,20 @@ private:
     int ReadNextBlock(int blockSize);
     /// The same, one page a read (reduced-bandwidth mode).
     int ReadNextSinglePage();
+    /// Percent of the download window read.
+    double DownloadProgress() const;
+    /// A good read: the failure count starts again; in single-page mode, enough good reads in a row go back to
+    /// block reads (code 20/1).
+    void CountGoodRead();
     /// The end of the pages: the alarm log of the ZELK loggers, else completion.
     void EndOfPages();
     /// A download or dump that is left: flushes and closes the open data files, the CSV file renamed to show that it
     /// is incomplete.
     void AbandonDownloadFiles();
+    /// The two ZELK loggers (their alarm log follows the pages).
+    static bool IsZelk(int type);
+    /// The user's settings ask for the USB port to be tested before each step that needs the line.
+    static bool UseUsbPortTest();
     /// State 1, or 0 on the radio link.
     int ResetOrReopen() const;
     /// The dumps' steps (CommWorkerDownload.cpp).
@@ -256,7 +294,36 @@ private:
 
     // ---- Remote loggers and radio (CommWorkerRadio.cpp) -----------------------------------------------------------
     void RadioStep(int state);  // 31-35, 42-46
-    void RemoteStep(int state); // 36-39, 41, 47-60
+    void RemoteStep(int state); // 36-39, 41, 47-50
+    /// One line of a radio report (states 33, 42, 43): -1 none within its window, else the parser's result (a bad
+    /// line adds 1 to m_nRetry, a good one clears it).
+    int ReadReportLine(int state);
+    /// Wipes the shared reply buffer (it held a key reply).
+    void SecureZeroReply();
+    // The remote loggers behind the hub: the node the dialog selected (null outside the list), a destination state,
+    // one discovery or ping probe with its reply (1 a reply in m_strNodeReply), the parse of a node reply, and the
+    // reply states of a ping (37) and of a discovery (38).
+    CRemoteNodeRecord* CurrentNode();
+    bool DestinationStep(int failedStatus, int& status, int okState);
+    int ReadNodeReply(const wchar_t* probe, double gapMs, bool discovery);
+    int ParseNode(CRemoteNodeRecord& node);
+    void PingReplyStep();
+    void DiscoverReplyStep();
+    // The remote download through the hub (CommWorkerRemoteDownload.cpp): one step per state 51-60.
+    void RemoteDownloadStep(int state);
+    void RemoteDownloadPointers(); // 57
+    void RemoteDownloadPages();    // 58
+    void RemoteDownloadAlarmLog(); // 59
+    void RemoteDownloadFinish();   // 60
+    /// Cancel pressed: clears the flag, status 99, next state 0 (post703: also 70/3); true when it was pressed.
+    bool RemoteCancel(bool post703);
+    /// The node failed: its auto-download value 3, the data files closed, 70/3 (unless !post703), status 99, state 0.
+    void EndRemoteNode(bool post703 = true);
+    /// After a good settings read over the radio link: the current node takes the logger's identity.
+    void UpdateDownloadedNode();
+    int m_bRemoteConnect = 0;          ///< a remote connect's handshake led to the logger connection (state 3)
+    int m_nDiscoveryValue = -1;        ///< value of the last discovery reply, -1 none
+    CRemoteNodeRecord m_discoveryNode; ///< record of the last discovery reply (reused for a repeated node)
 
     // ---- Live monitor, sensor detection, bus strings, terminal (CommWorkerMonitor.cpp) ----------------------------
     void MonitorStep(); // 29

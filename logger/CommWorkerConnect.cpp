@@ -31,6 +31,10 @@ constexpr WPARAM kStatusResult = 30;      // result box: detail is the result nu
 constexpr WPARAM kStatusCloseProgress = 33;
 constexpr WPARAM kStatusBootloader = 45;
 constexpr WPARAM kStatusRadioModuleRefused = 62;
+constexpr int kRemoteConnected = 5; // remote link status: the remote logger is connected
+constexpr WPARAM kStatusRefreshSettings = 9; // the remote download's settings read: detail 0 started, 1 read
+constexpr LPARAM kRefreshStarted = 0;
+constexpr LPARAM kRefreshDone = 1;
 
 constexpr LPARAM kLinkErrorCable = 1;
 constexpr LPARAM kLinkErrorUsbGone = 2;
@@ -236,6 +240,12 @@ void CCommWorker::ConnectState()
         return;
     }
     logger.m_bBootloaderNotified = 0;
+    if (m_bRemoteConnect) {
+        // The remote logger answered: its connect succeeded, whichever way the handshake went (a busy remote's
+        // status would still read as a probe in progress).
+        logger.m_CurrentRecord.m_nRemoteLinkStatus = kRemoteConnected;
+        m_bRemoteConnect = 0;
+    }
     m_nNextState = STATE_READ_SETTINGS;
 }
 
@@ -370,33 +380,36 @@ int CCommWorker::ConnectLogger()
     return 1;
 }
 
-int CCommWorker::RunModelReader(int deviceType)
+int CCommWorker::RunModelReader(int deviceType, bool quiet)
 {
     CLogger& logger = *m_pLogger;
     switch (deviceType) {
     case DEVICE_VQ3520:
     case DEVICE_VQ3520B:
-        return logger.ReadSettingsImageVQ3520();
+        return quiet ? logger.RefreshSettingsImageVQ3520() : logger.ReadSettingsImageVQ3520();
     case DEVICE_VQ3460:
-        return logger.ReadSettingsImageVQ3460();
+        return quiet ? logger.RefreshSettingsImageVQ3460() : logger.ReadSettingsImageVQ3460();
     case DEVICE_TILT_L:
     case DEVICE_TILT_LOG:
-        return logger.ReadSettingsImageTilt();
+        return quiet ? logger.RefreshSettingsImageTilt() : logger.ReadSettingsImageTilt();
     case DEVICE_VQ3690:
-        return logger.ReadSettingsImageVQ3690();
+        return quiet ? logger.RefreshSettingsImageVQ3690() : logger.ReadSettingsImageVQ3690();
     case DEVICE_VQ3810:
-        return logger.ReadSettingsImageVQ3810();
+        return quiet ? logger.RefreshSettingsImageVQ3810() : logger.ReadSettingsImageVQ3810();
     case DEVICE_VQ3170B:
-        return logger.ReadSettingsImageVQ3170B();
+        return quiet ? logger.RefreshSettingsImageVQ3170B() : logger.ReadSettingsImageVQ3170B();
     case DEVICE_VQ3740:
-        return logger.ReadSettingsImageVQ3740();
+        return quiet ? logger.RefreshSettingsImageVQ3740() : logger.ReadSettingsImageVQ3740();
+    case DEVICE_JEX5930:
+        // The connection has no reader for the acoustic array logger; the remote download refreshes it.
+        return quiet ? logger.RefreshSettingsImageJEX5930() : -1;
     case DEVICE_VQ3170:
         return logger.ReadSettingsSingleChannel();
     case DEVICE_ZELK_G:
     case DEVICE_ZELK_C:
-        return logger.ReadSettingsImageZELK();
+        return quiet ? logger.RefreshSettingsImageZELK() : logger.ReadSettingsImageZELK();
     case DEVICE_VQ5280:
-        return logger.ReadSettingsImageVQ5280();
+        return quiet ? logger.RefreshSettingsImageVQ5280() : logger.ReadSettingsImageVQ5280();
     default:
         return -1;
     }
@@ -420,29 +433,7 @@ int CCommWorker::ReadSettingsImage()
 
     int result = 0;
     if (useCache) {
-        const DWORD wordA = logger.ReadEEWord(kCacheMinWordA);
-        const DWORD wordB = logger.ReadEEWord(kCacheMinWordB);
-        const DWORD minCounter = std::max(wordA, wordB);
-        const CString model = logger.DeviceTypeName(type);
-        const CString serialText = logger.ReadSerialWithWake();
-        float firmware = 0.0f;
-        logger.ReadFirmwareVersion(&firmware);
-        if (!FindSettingsCache(model, serialText, firmware, minCounter)) {
-            r.m_CacheResult = 1;
-        } else {
-            Post(kStatusSettings, kSettingsCacheFound);
-            r.m_CacheResult = 2;
-            if (LoadSettingsCacheFile(r.m_CacheFileName)) {
-                m_nRetry = 0;
-                result = 1;
-                logger.ReadBatteryStatus();
-                Pause(kCacheBatteryPauseMs);
-                r.m_ReadTime = CTime::GetCurrentTime();
-                r.m_CacheResult = logger.ReadStatus() ? 4 : 3;
-            } else {
-                r.m_CacheResult = 3;
-            }
-        }
+        result = LookUpSettingsCache(true);
         if (r.m_CacheResult == 4) {
             if (!logger.m_StatusRecord.RadioModuleAccepted()) {
                 Post(kStatusRadioModuleRefused, 0);
@@ -470,7 +461,7 @@ int CCommWorker::ReadSettingsImage()
         result = 0;
         m_nRetry = 0;
     } else {
-        const int read = RunModelReader(type);
+        const int read = RunModelReader(type, false);
         if (read < 0) {
             result = 0;
             if (m_nRetry < kUnsupportedNotices) {
@@ -502,6 +493,92 @@ int CCommWorker::ReadSettingsImage()
     }
     if (result != 0 && KeepsCacheFile(type)) {
         WriteSettingsCacheFile();
+    }
+    return result;
+}
+
+int CCommWorker::LookUpSettingsCache(bool postFound)
+{
+    CLogger& logger = *m_pLogger;
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    const int type = logger.m_Serial.m_nDeviceType;
+    const DWORD wordA = logger.ReadEEWord(kCacheMinWordA);
+    const DWORD wordB = logger.ReadEEWord(kCacheMinWordB);
+    const DWORD minCounter = std::max(wordA, wordB);
+    const CString model = logger.DeviceTypeName(type);
+    const CString serialText = logger.ReadSerialWithWake();
+    float firmware = 0.0f;
+    logger.ReadFirmwareVersion(&firmware);
+    if (!FindSettingsCache(model, serialText, firmware, minCounter)) {
+        r.m_CacheResult = 1;
+        return 0;
+    }
+    if (postFound) {
+        Post(kStatusSettings, kSettingsCacheFound);
+    }
+    r.m_CacheResult = 2;
+    if (!LoadSettingsCacheFile(r.m_CacheFileName)) {
+        r.m_CacheResult = 3;
+        return 0;
+    }
+    m_nRetry = 0;
+    logger.ReadBatteryStatus();
+    Pause(kCacheBatteryPauseMs);
+    r.m_ReadTime = CTime::GetCurrentTime();
+    r.m_CacheResult = logger.ReadStatus() ? 4 : 3;
+    return 1;
+}
+
+int CCommWorker::RefreshSettingsImage()
+{
+    CLogger& logger = *m_pLogger;
+    CSerial& serial = logger.m_Serial;
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    const int type = serial.m_nDeviceType;
+    const bool radio = serial.m_bRadioLink != 0;
+
+    r.m_SensorErrors = 0;
+    Post(kStatusRefreshSettings, kRefreshStarted);
+    if (radio && r.m_UseCacheOverRadio) {
+        LookUpSettingsCache(false);
+        if (r.m_CacheResult == 4) {
+            if (!logger.m_StatusRecord.RadioModuleAccepted()) {
+                Post(kStatusRadioModuleRefused, 0);
+            }
+            const FamilyRow& family = FamilyOf(type);
+            Post(family.familyCode, 0);
+            r.m_FilePrefix = family.prefix;
+            ClearReaderWords(logger);
+            r.m_SettingsValid = 1;
+            Post(kStatusRefreshSettings, kRefreshDone);
+            return 1;
+        }
+        r.m_CacheResult = 1;
+    }
+    if (m_bStateChanged) {
+        m_nRetry = 0;
+        return 0;
+    }
+    Post(kStatusRefreshSettings, kRefreshStarted);
+    int result = 0;
+    const int read = RunModelReader(type, true);
+    if (read < 0) {
+        // No reader for this type: the count stops at its limit, so the state keeps trying until it is cancelled.
+        if (m_nRetry < kUnsupportedNotices) {
+            ++m_nRetry;
+        }
+    } else if (read == 1) {
+        m_nRetry = 0;
+        result = 1;
+        ClearReaderWords(logger);
+        r.m_SettingsValid = 1;
+        Post(kStatusRefreshSettings, kRefreshDone);
+    } else {
+        result = type == DEVICE_VQ3170 && read == 2 ? 2 : 0;
+        ++m_nRetry;
+    }
+    if (result == 1 && radio && !logger.m_StatusRecord.RadioModuleAccepted()) {
+        Post(kStatusRadioModuleRefused, 0);
     }
     return result;
 }

@@ -92,11 +92,6 @@ constexpr int kPageBytes = 528;
 constexpr DWORD kInfoReplyMs = 5000;
 
 
-bool IsZelk(int type)
-{
-    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
-}
-
 // The families whose memory is downloaded page by page.
 bool IsDownloadFamily(int type)
 {
@@ -118,12 +113,6 @@ bool IsDownloadFamily(int type)
     default:
         return false;
     }
-}
-
-bool UseUsbPortTest()
-{
-    const CAppSettings* settings = persist::GetActiveSettings();
-    return settings != nullptr && settings->useUSBPort != 0;
 }
 
 // "name.csv" -> "name_incomplete.csv" (the next free "_N" when that exists); the file keeps its name when it cannot
@@ -153,6 +142,17 @@ void MarkIncomplete(const CString& path)
 } // namespace
 
 // ---- Shared steps ----------------------------------------------------------------------------------------------
+
+bool CCommWorker::IsZelk(int type)
+{
+    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
+}
+
+bool CCommWorker::UseUsbPortTest()
+{
+    const CAppSettings* settings = persist::GetActiveSettings();
+    return settings != nullptr && settings->useUSBPort != 0;
+}
 
 int CCommWorker::ResetOrReopen() const
 {
@@ -224,29 +224,11 @@ void CCommWorker::DownloadStart()
             m_nNextState = STATE_DOWNLOAD_START;
             return;
         }
-        readers::CMemoryStatus status;
-        m_nPointerResult =
-            readers::DecodeMemoryStatus(image + kStatusDataIndex, static_cast<size_t>(length), status, rec);
-        first = status.MemFirstPage;
-        last = status.MemLastPage;
-        lastRecords = status.MemPageRecords;
-        logger.m_memStatus.m_nFirstPage = first;
-        logger.m_memStatus.m_nLastPage = last;
-        logger.m_memStatus.m_nLastPageRecords = lastRecords;
-        logger.m_memStatus.m_nRecordCount = rec.m_RecordCount;
+        m_nPointerResult = DecodePointers(length, &first, &last, &lastRecords);
         Pause(kAfterStatusMs + (radio ? kAfterStatusRadioMs : 0));
-        BYTE counter[4] = {};
-        if (logger.ReadCPURam(kRam23Address, counter, 4)) {
-            const long value = static_cast<int32_t>(CDataConverter::GetBytes4(counter));
-            rec.m_nRam23Counter = (value < 0 || value > kRam23Max) ? 0 : static_cast<int>(value);
-        }
-        if (radio && rec.m_nCurrentNode >= 0 && rec.m_nCurrentNode < logger.m_RemoteNodes.GetSize()) {
-            CRemoteNodeRecord* node = logger.m_RemoteNodes[rec.m_nCurrentNode];
-            if (node != nullptr) {
-                node->m_nRecordCount = rec.m_RecordCount;
-                node->DownloadTime = CTime::GetCurrentTime().Format(L"%Y/%m/%d,%H:%M:%S");
-                rec.m_bNodeListChanged = 1;
-            }
+        ReadRam23Counter();
+        if (radio) {
+            NoteNodeDownload();
         }
         if (type == DEVICE_VQ3690 && m_nPointerResult > 0) {
             const int bytes = std::clamp(kBusChannelInfoBytes * rec.m_nChannelCount, 0, BUS_CHANNEL_INFO_SIZE);
@@ -268,18 +250,7 @@ void CCommWorker::DownloadStart()
         return;
     }
 
-    m_nFirstPage = first;
-    m_nLastPage = last;
-    m_nLastPageRecords = lastRecords;
-    if (first <= last) {
-        m_nPageCount = last - first + 1;
-        m_nEndPage = last;
-    } else {
-        m_nEndPage = kTopPage;
-        m_nPageCount = (kTopPage - first + 1) + (last + 1 - rec.m_nMemoryStartPage);
-    }
-    m_nCurrentPage = first;
-    m_nPagesDone = 0;
+    SetPageWindow(first, last, lastRecords);
 
     m_bFileOk = logger.WriteCsvFileHeader();
     if (m_bFileOk) {
@@ -298,6 +269,66 @@ void CCommWorker::DownloadStart()
         AbandonDownloadFiles();
         m_nNextState = ResetOrReopen();
     }
+}
+
+int CCommWorker::DecodePointers(int length, int* pFirst, int* pLast, int* pLastRecords)
+{
+    CLogger& logger = *m_pLogger;
+    CLoggerRecord& rec = logger.m_CurrentRecord;
+    readers::CMemoryStatus status;
+    const int result =
+        readers::DecodeMemoryStatus(logger.m_pImage.get() + kStatusDataIndex, static_cast<size_t>(length), status, rec);
+    *pFirst = status.MemFirstPage;
+    *pLast = status.MemLastPage;
+    *pLastRecords = status.MemPageRecords;
+    logger.m_memStatus.m_nFirstPage = *pFirst;
+    logger.m_memStatus.m_nLastPage = *pLast;
+    logger.m_memStatus.m_nLastPageRecords = *pLastRecords;
+    logger.m_memStatus.m_nRecordCount = rec.m_RecordCount;
+    return result;
+}
+
+int CCommWorker::ReadRam23Counter()
+{
+    CLogger& logger = *m_pLogger;
+    BYTE counter[4] = {};
+    if (!logger.ReadCPURam(kRam23Address, counter, 4)) {
+        return 0;
+    }
+    const long value = static_cast<int32_t>(CDataConverter::GetBytes4(counter));
+    logger.m_CurrentRecord.m_nRam23Counter = (value < 0 || value > kRam23Max) ? 0 : static_cast<int>(value);
+    return 1;
+}
+
+void CCommWorker::NoteNodeDownload()
+{
+    CLogger& logger = *m_pLogger;
+    CLoggerRecord& rec = logger.m_CurrentRecord;
+    CRemoteNodeRecord* node = CurrentNode();
+    if (node == nullptr) {
+        return;
+    }
+    const CTime now = CTime::GetCurrentTime();
+    logger.m_downloadTime = now;
+    node->m_nRecordCount = rec.m_RecordCount;
+    node->DownloadTime = now.Format(L"%Y/%m/%d,%H:%M:%S");
+    rec.m_bNodeListChanged = 1;
+}
+
+void CCommWorker::SetPageWindow(int first, int last, int lastRecords)
+{
+    m_nFirstPage = first;
+    m_nLastPage = last;
+    m_nLastPageRecords = lastRecords;
+    if (first <= last) {
+        m_nPageCount = last - first + 1;
+        m_nEndPage = last;
+    } else {
+        m_nEndPage = kTopPage;
+        m_nPageCount = (kTopPage - first + 1) + (last + 1 - m_pLogger->m_CurrentRecord.m_nMemoryStartPage);
+    }
+    m_nCurrentPage = first;
+    m_nPagesDone = 0;
 }
 
 // ---- State 7: one read per pass ----------------------------------------------------------------------------------
@@ -350,12 +381,21 @@ void CCommWorker::ReadNextBlock()
         Pause(kAfterFailedReadMs);
         return;
     }
-    const double progress =
-        m_nPageCount > 0 ? std::min(100.0, 100.0 * static_cast<double>(m_nPagesDone) / m_nPageCount) : 100.0;
+    const double progress = DownloadProgress();
     logger.m_dProgress = progress;
     Post(kStatusTaskProgress, static_cast<LPARAM>(progress));
     Post(kStatusPages, m_nPagesDone);
     Notify(kNoticePages, m_nPagesDone);
+    CountGoodRead();
+}
+
+double CCommWorker::DownloadProgress() const
+{
+    return m_nPageCount > 0 ? std::min(100.0, 100.0 * static_cast<double>(m_nPagesDone) / m_nPageCount) : 100.0;
+}
+
+void CCommWorker::CountGoodRead()
+{
     m_nRetry = 0;
     if (m_bSinglePageMode && ++m_nSinglePageRuns > kMaxFailuresInARow) {
         m_bSinglePageMode = 0;

@@ -377,11 +377,16 @@ void CLogger::PauseUnlessStopped(DWORD ms)
 int CLogger::OpenLoggerPort()
 {
     CloseLoggerPort();
-    PauseUnlessStopped(kReopenPauseMs);
     const int port = m_Serial.m_nPort;
+    if (port < 0 && m_Serial.m_bRadioLink == 1) {
+        // The hub is reached only on its USB port: with none found the port stays shut.
+        m_Serial.m_bPortOpened = 0;
+        return 0;
+    }
+    PauseUnlessStopped(kReopenPauseMs);
     int baud = kCableBaud;
     if (port == kCablePort || port < 0) {
-        // The RS-232 cable on COM1 (also when no USB port was found), whatever the radio-link flag says.
+        // The RS-232 cable on COM1 (also when no USB port was found for a cable logger).
         m_Serial.OpenPort(kCablePort, kCableBaud);
     } else {
         baud = m_Serial.m_bRadioLink == 1 ? kCableBaud : kUsbBaud;

@@ -184,7 +184,8 @@ public:
     CWnd* GetMainWnd() const { return m_pMainWnd; }
 
     /// (Re)opens the logger port: closes it, sleeps 200 ms, then opens COM1 at 115200 for port number 1 or a negative
-    /// one (the RS-232 cable), else the USB port found at 115200 on the radio link and 921600 otherwise. Stores the
+    /// one (the RS-232 cable; on the radio link a negative port number opens nothing and returns 0: the hub is only
+    /// on USB), else the USB port found at 115200 on the radio link and 921600 otherwise. Stores the
     /// baud in CSerial::m_nBaud and the open flag in CSerial::m_bPortOpened; returns that flag (1 open, 0 not; the
     /// error text and code stay in the CSerial). Worker thread.
     int OpenLoggerPort();
@@ -614,6 +615,7 @@ public:
     std::atomic<BOOL> m_bWorkerRunning{0}; ///< set once by StartWorker; the mailbox refuses requests while it is 0
     CLoggerStatusRecord m_StatusRecord;    ///< decoded status record (radio-module flags in its third status byte)
     CMemoryStatusRecord m_memStatus;       ///< memory ring as the combined status read reports it (worker)
+    CTime m_downloadTime;                  ///< when a remote logger's memory pointers were last read (worker)
     CSensorDetectList m_SensorDetect;      ///< 170 records (channels 0-169), owned
     CPingReplyRecord m_PingReply;
     CRemoteNodeList m_RemoteNodes; ///< remote loggers behind the hub, owned
@@ -639,6 +641,9 @@ public:
     int m_busRowIndex[BUS_ROW_INDEX_SIZE] = {}; ///< bus-list index of each row of the bus sensor pages
     int m_nReadRetries = 0;                     ///< failed page reads of the current download (worker)
     int m_nRadioReportA = 0;                    ///< entry lines handled by the radio parameter reports (worker)
+    int m_nRadioReportTotal = 0;                ///< entry lines the running radio report announced (worker)
+    /// Leave the hub module's RR and D5 settings as they are: the application copies its SkipHubLedRR setting here.
+    std::atomic<int> m_bSkipHubLedRR{0};
 
     // Texts and buffers of the worker's exchanges (worker thread; a user-interface caller of the primitives holds a
     // CSerial::PortLock while the worker is idle).

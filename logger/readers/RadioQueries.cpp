@@ -118,7 +118,8 @@ int ReadRadioModuleInfo(CSerial& serial, CString& text)
     Sleep(kModuleInfoPauseMs);
     const DWORD start = GetTickCount();
     int lines = 0;
-    while (GetTickCount() - start < kModuleInfoTotalMs) {
+    // Bounded by the total window whatever the module sends, and ended at once by the stop flag.
+    while (GetTickCount() - start < kModuleInfoTotalMs && !serial.m_bStop) {
         char raw[256];
         if (!serial.ReadBackCmd(raw, kModuleInfoLineMs))
             continue;

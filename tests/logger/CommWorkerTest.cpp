@@ -371,7 +371,7 @@ struct PortCase {
 TEST_F(LoggerSimTest, OpenLoggerPort_PortChoiceTable)
 {
     const PortCase cases[] = {
-        {1, 0, 1, 115200}, {1, 1, 1, 115200}, {-1, 1, 1, 115200},  {-1, 0, 1, 115200},
+        {1, 0, 1, 115200}, {1, 1, 1, 115200}, {-1, 0, 1, 115200},
         {7, 0, 7, 921600}, {7, 1, 7, 115200}, {12, 0, 12, 921600},
     };
     logger.CloseLoggerPort();
@@ -388,6 +388,14 @@ TEST_F(LoggerSimTest, OpenLoggerPort_PortChoiceTable)
         EXPECT_EQ(1, logger.CloseLoggerPort());
         EXPECT_EQ(0, logger.CloseLoggerPort());
     }
+    // The radio link without a USB port: the hub is not on the cable, so nothing is opened (COM1 would answer).
+    platform::SetComPortPathForTest(1, sim.SlavePath());
+    logger.m_Serial.m_nPort = -1;
+    logger.m_Serial.m_bRadioLink = 1;
+    EXPECT_EQ(0, logger.OpenLoggerPort());
+    EXPECT_EQ(0, logger.m_Serial.m_bPortOpened.load());
+    EXPECT_FALSE(logger.m_Serial.IsPortOpen());
+    logger.m_Serial.m_bRadioLink = 0;
     for (int com : {1, 7, 12})
         platform::SetComPortPathForTest(com, "");
     // A port that does not open: 0, with the error kept in the CSerial.

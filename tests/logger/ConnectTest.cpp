@@ -188,6 +188,13 @@ protected:
         m_second = std::make_unique<CLogger>();
         CLogger& l = *m_second;
         l.m_Serial.m_bRadioLink = 1;
+        // On the radio link the handheld sits on the hub: its radio module answers in AT command mode after every
+        // connection reset, then passes the logger's traffic on.
+        sim.EnableRadioModule(true);
+        sim.SetRadioGuardTime(100);
+        for (const auto& [name, value] : {std::pair<const char*, const char*>{"VH", "1"}, {"RR", "1"}, {"PL", "4"},
+                                          {"D5", "5"}})
+            sim.SetRadioParam(name, value);
         wnd.m_status.clear();
         Start(l);
         EXPECT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_REMOTE_IDLE; }));

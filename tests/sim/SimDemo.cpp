@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/sim/SimConnect.h"
+#include "tests/sim/SimDownload.h"
 #include "tests/sim/SimPages.h"
 #include "tests/sim/SimSettings.h"
 
@@ -12,6 +13,8 @@ namespace sim {
 
 namespace {
 constexpr int kFirstDataPage = 4; // after the sensor-configuration pages
+constexpr int kImageRecordLength = 70;   // settings image: bytes of one record
+constexpr int kImageRecordsPerPage = 72; // settings image: records in one page
 } // namespace
 
 void ApplyDemoLogger(SimLogger& logger, const std::string& serial)
@@ -32,15 +35,22 @@ void ApplyDemoLogger(SimLogger& logger, const std::string& serial)
 
     // The model's layout (records per page) is known once the model is applied; the status record counts what the
     // pages hold, so the settings go in a second time with those figures. Applying reloads the flash pages: the
-    // records come last.
+    // records come last. The records hold the three sensors' channels, as the settings image says (the compressed
+    // reads count on it).
+    const int recordLength = 3 * kDemoSensors + 8;
+    f.image.U16(kImageRecordLength, static_cast<uint16_t>(recordLength))
+        .U16(kImageRecordsPerPage, static_cast<uint16_t>((kPageSize - 3) / recordLength));
     f.Apply(logger);
+    logger.SetRecordLayout(f.maxChannels, kDemoSensors);
     const int perPage = logger.RecordsPerPage();
     f.recordCount = kDemoReadings;
     f.lastPage = kFirstDataPage + kDemoReadings / (perPage > 0 ? perPage : 1);
     f.clockSeconds = start + kDemoReadings * 3600;
     f.Apply(logger);
+    logger.SetRecordLayout(f.maxChannels, kDemoSensors);
     AnswerAsLogger(logger, serial);
-    StoreRecords(logger, kFirstDataPage, records);
+    const SimStoredRecords stored = StoreRecords(logger, kFirstDataPage, records);
+    SetMemoryStatus(logger, stored.firstPage, stored.lastPage, stored.bufferRecords, kDemoReadings);
 }
 
 } // namespace sim

@@ -176,6 +176,7 @@ struct CommandEntry {
 
 struct SimLogger::Impl {
     SimLogger* self = nullptr;
+    std::function<bool(SimLogger&, unsigned char)> remoteHook; ///< the far side of the radio link (SetRemoteByteHook)
 
     // Everything below up to the thread-only part is guarded by lock. Recursive: handlers run with it held and may
     // call the public accessors.
@@ -672,6 +673,8 @@ struct SimLogger::Impl {
         }
         if (plusCount > 0)
             FlushPluses(now);
+        if (remoteHook && remoteHook(*self, b))
+            return;
         LoggerByte(b, now);
     }
 
@@ -705,11 +708,15 @@ struct SimLogger::Impl {
             if (TickReached(now, due)) {
                 if (plusCount == 3) {
                     plusCount = 0;
-                    radioCommandMode = true;
-                    lastAtTick = now;
-                    atLine.clear();
                     LogLine("+++");
-                    ModuleReply("OK", TakeFault("+++"));
+                    const SimFault fault = TakeFault("+++");
+                    // A lost "+++" is one the module ignored: it stays in transparent mode.
+                    if (!fault.noReply) {
+                        radioCommandMode = true;
+                        lastAtTick = now;
+                        atLine.clear();
+                        ModuleReply("OK", fault);
+                    }
                 } else {
                     FlushPluses(now);
                 }
@@ -1238,6 +1245,12 @@ void SimLogger::SetBaudPacing(int baud)
 {
     m_impl->baud = std::max(0, baud);
     m_impl->Wake();
+}
+
+void SimLogger::SetRemoteByteHook(std::function<bool(SimLogger&, unsigned char)> hook)
+{
+    std::lock_guard<std::recursive_mutex> g(m_impl->lock);
+    m_impl->remoteHook = std::move(hook);
 }
 
 void SimLogger::EnableRadioModule(bool on)

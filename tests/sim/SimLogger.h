@@ -205,7 +205,7 @@ public:
     /// new layout and page buffer 1 with a copy of page 101; the other memories keep what fits. False when the name is
     /// unknown (nothing changes).
     bool SetModel(const std::string& name);
-    const SimModelInfo& Model() const;  ///< the row in use; not to be held across SetModel
+    const SimModelInfo& Model() const;         ///< the row in use; not to be held across SetModel
     void SetBanner(const std::string& banner); ///< replaces the banner line (without CR LF)
     std::string Banner() const;                ///< the banner line sent, BOOTLOADER included
     void SetBootloader(bool on);               ///< the banner then ends with " BOOTLOADER"
@@ -286,6 +286,9 @@ public:
     /// An AT parameter ("DH", "ID", "KY" ...), value as text; ATxx queries answer it.
     void SetRadioParam(const std::string& name, const std::string& value);
     std::string RadioParam(const std::string& name) const; ///< empty when unset
+    /// The far side of the radio link: every byte the module passes on in transparent mode goes to hook first (on the
+    /// simulator thread, lock held); true takes it, false hands it on to the logger.
+    void SetRemoteByteHook(std::function<bool(SimLogger&, unsigned char)> hook);
 
     // --- what arrived (any thread) ---
     /// Every command line received, in order: logger commands as received, a bare CR as "", the module's "+++" and AT

@@ -26,6 +26,19 @@ protected:
     }
 };
 
+// The settings the worker reads from the logger object are copied from the application's settings at start-up.
+class MainDialogSettingsTest : public ShellTest {};
+
+TEST_F(MainDialogSettingsTest, SkipHubLedRR_CopiedIntoTheLogger)
+{
+    for (DWORD value : {1u, 0u}) {
+        m_app->m_settings.SkipHubLedRR = value;
+        CreateMain();
+        EXPECT_EQ(static_cast<int>(value), m_main->Logger().m_bSkipHubLedRR.load());
+        DestroyMain();
+    }
+}
+
 TEST_F(MainDialogTest, StartUp_StatusAndExitEnabled_OtherPagesHidden)
 {
     EXPECT_EQ(TabCaptions(), Caps({L"Status", L"Exit"}));

@@ -101,6 +101,25 @@ TEST_F(StatusTabTest, RS232_ConnectPostsTheRequestOnCom1)
     EXPECT_FALSE(logger.m_CurrentRecord.m_bFreshConnect);
 }
 
+TEST_F(StatusTabTest, Remote_WithoutAUsbPort_ConnectFailsWithAMessage_NothingOnCom1)
+{
+    platform::SetSysfsRootForTest(m_root + "/sys"); // no USB serial port anywhere
+    m_app->m_settings.DeviceID = 20;
+    CreateMain();
+    CLogger& logger = m_main->Logger();
+    platform::test::ClearMessageBoxes();
+    ASSERT_TRUE(platform::test::Click(m_main->StatusPage(), CDlgTabStatus::IDC_CONNECT));
+    EXPECT_FALSE(logger.IsRequestPending());
+    const auto boxes = platform::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"USB connection failed.\nCheck connection and click Connect."));
+    // Whatever reaches the worker, the radio link without a USB port never opens the cable port.
+    EXPECT_EQ(logger.m_Serial.m_bRadioLink.load(), 1);
+    EXPECT_EQ(logger.OpenLoggerPort(), 0);
+    EXPECT_FALSE(logger.m_Serial.IsPortOpen());
+    platform::SetSysfsRootForTest("");
+}
+
 TEST_F(StatusTabTest, Notices_StatusLineDotsAndReady)
 {
     m_app->m_settings.DeviceID = 8;
