@@ -57,7 +57,8 @@ int DecodeOptionBytes(const CReaderContext& ctx)
 }
 
 // The alarm, alarm-log and graph settings at 557-636. The record keeps the alarm count, time and reading of the
-// last alarm in m_Extra2 to m_Extra4, the alarm log's entry count, spare byte and entry size in m_Chars and its RAM
+// last alarm in m_Extra2 to m_Extra4 (and under the settings write's names m_nAlarmStatus, m_nAlarmTime and
+// m_fAlarmValue), the alarm log's entry count, spare byte and entry size in m_Chars and its RAM
 // address in m_Extra7.
 int DecodeAlarmBlock(const CReaderContext& ctx)
 {
@@ -74,11 +75,11 @@ int DecodeAlarmBlock(const CReaderContext& ctx)
     z.TrackingNumZELK = image.U16(557);
     z.BaseAvgNumZELK = image.U8(559);
     z.RateZELK = image.F32(560);
-    z.m_Extra4 = image.F32(606);
+    z.m_Extra4 = z.m_fAlarmValue = image.F32(606);
     z.GraphYAxisAbsMaxZELK = image.F32(616);
-    z.m_Extra2 = image.U16(596);
+    z.m_Extra2 = z.m_nAlarmStatus = image.U16(596);
     z.AlarmLimitIncZELK = image.F32(598);
-    z.m_Extra3 = image.U32(602);
+    z.m_Extra3 = z.m_nAlarmTime = image.U32(602);
     z.m_Chars[0] = static_cast<char>(ErasedTo(image.U8(611), 0));
     z.m_Chars[1] = static_cast<char>(ErasedTo(image.U8(612), 0));
     z.m_Chars[2] = static_cast<char>(ErasedTo(image.U8(613), kErasedEntrySize));

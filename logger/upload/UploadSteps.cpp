@@ -362,15 +362,19 @@ void StepZelkAlarms(CUploadRun& u)
     const CZELKSettingsRecord& z = u.want.m_ZelkSettings;
     CZELKSettingsRecord& zc = u.cur.m_ZelkSettings;
     if (z.m_bClearAlarms) {
+        // The last alarm is kept twice in the record: as read (m_Extra2..4, what the status tab shows and the
+        // settings cache keeps) and under the settings write's names; both are cleared with the logger's bytes.
         if (u.WriteDword(602, 0))
-            zc.m_nAlarmTime = 0;
+            zc.m_nAlarmTime = zc.m_Extra3 = 0;
         u.Pause(500);
-        if (u.WriteWord(596, 0))
+        if (u.WriteWord(596, 0)) {
             zc.m_nAlarmStatus = 0;
+            zc.m_Extra2 = 0;
+        }
         u.Pause(500);
         u.Progress(60);
         if (u.WriteFloat(606, 0.0f))
-            zc.m_fAlarmValue = 0.0f;
+            zc.m_fAlarmValue = zc.m_Extra4 = 0.0f;
         u.Pause(500);
         if (!u.stepFailed)
             zc.m_bClearAlarms = 0;

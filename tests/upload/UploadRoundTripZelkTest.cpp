@@ -106,7 +106,13 @@ TEST_F(UploadRoundTripTest, Zelk_ClearedAlarmsReadBackAsNoAlarm)
     Connect(sim::FixtureZELK(), DEVICE_ZELK_G, &CLogger::ReadSettingsImageZELK);
     ASSERT_NE(ReadZelk().m_Extra3, 0u);
     desired.m_ZelkSettings.m_bClearAlarms = 1;
-    WriteAndReadBack(0x10000);
+    ASSERT_EQ(1, Upload(0x10000));
+    // The connected record shows no alarm at once, before any read: the status tab reads these fields.
+    EXPECT_EQ(ReadZelk().m_Extra2, 0u);
+    EXPECT_EQ(ReadZelk().m_Extra3, 0u);
+    EXPECT_FLOAT_EQ(ReadZelk().m_Extra4, 0.0f);
+    ASSERT_EQ(1, (logger.*m_read)());
+    Deliver();
     EXPECT_EQ(ReadZelk().m_Extra2, 0u); // alarm count
     EXPECT_EQ(ReadZelk().m_Extra3, 0u); // time of the last alarm
     EXPECT_FLOAT_EQ(ReadZelk().m_Extra4, 0.0f);
