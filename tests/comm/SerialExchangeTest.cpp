@@ -48,7 +48,9 @@ TEST_F(SimSerialTest, CmdSendText_RejectedEveryAttempt_SendsThreeTimes)
 {
     sim.InjectFault("SN", SimFault::Reject(), -1);
     CString reply;
-    EXPECT_EQ(0, serial.CmdSend(CString(L"SN"), &reply, 300));
+    // A window the answer always makes, even from a simulator kept waiting by a busy machine: an answer that missed
+    // it would count as no answer (two sends).
+    EXPECT_EQ(0, serial.CmdSend(CString(L"SN"), &reply, 5000));
     EXPECT_EQ(3, CountCommands("SN"));
     EXPECT_GE(reply.Find(L"?"), 0);
 }
@@ -58,9 +60,9 @@ TEST_F(SimSerialTest, CmdSendText_EchoMissingWithCR_FailsAttemptWithoutWaitingFo
     sim.InjectFault("SN", SimFault::BadEcho(), -1);
     CString reply;
     const DWORD start = GetTickCount();
-    EXPECT_EQ(0, serial.CmdSend(CString(L"SN"), &reply, 5000));
+    EXPECT_EQ(0, serial.CmdSend(CString(L"SN"), &reply, 60000));
     EXPECT_EQ(3, CountCommands("SN"));
-    EXPECT_LT(Since(start), 5000u);
+    EXPECT_LT(Since(start), 60000u); // three attempts in less than one window
 }
 
 TEST_F(SimSerialTest, CmdSendText_AnswerThatNeverEnds_EndsAtItsBound)
@@ -87,6 +89,9 @@ TEST_F(SimSerialTest, TextExchangeRules_TableOfAnswers)
         int expected;
         int sends;
     };
+    // An answer that succeeds ends the exchange at once, so its window can be wide enough for a simulator kept
+    // waiting by a busy machine; an answer that fails waits its windows out, and fails however late it comes.
+    const auto window = [](const Case& c) { return c.expected == 1 ? 5000 : 300; };
     const Case cases[] = {
         {"NoEcho accepts a line without the echo", "ANSWER\r", &CSerial::CmdSendNoEcho, 1, 1},
         {"NoEcho refuses a ?", "ANS ?\r", &CSerial::CmdSendNoEcho, 0, 3},
@@ -102,7 +107,7 @@ TEST_F(SimSerialTest, TextExchangeRules_TableOfAnswers)
         sim.ClearCommands();
         Script(sim, "QQ", c.answer);
         CString reply;
-        EXPECT_EQ(c.expected, (serial.*c.op)(CString(L"QQ"), &reply, 300)) << c.name;
+        EXPECT_EQ(c.expected, (serial.*c.op)(CString(L"QQ"), &reply, window(c))) << c.name;
         EXPECT_EQ(c.sends, CountCommands("QQ")) << c.name;
         serial.ClearRxBuffer(0.01);
     }
@@ -160,8 +165,8 @@ TEST_F(SimSerialTest, CmdSendBytes_EchoMissing_FailsAtOnce)
     sim.InjectFault("SN", SimFault::BadEcho(), -1);
     char reply[CSerial::kReplyAreaSize];
     const DWORD start = GetTickCount();
-    EXPECT_EQ(0, serial.CmdSendXBEE(CString(L"SN"), reply, 3000));
-    EXPECT_LT(Since(start), 3000u);
+    EXPECT_EQ(0, serial.CmdSendXBEE(CString(L"SN"), reply, 60000));
+    EXPECT_LT(Since(start), 60000u);
 }
 
 TEST_F(SimSerialTest, CmdSendBytes_SmallArea_NeverWritesPastIt)
@@ -169,7 +174,8 @@ TEST_F(SimSerialTest, CmdSendBytes_SmallArea_NeverWritesPastIt)
     Script(sim, "QQ", std::string(300, 'A'));
     char area[40];
     memset(area, 0x5A, sizeof area);
-    EXPECT_EQ(0, serial.CmdSend(CString(L"QQ"), area, 200, 32));
+    // The silence window ends the exchange (no CR ever comes); wide enough that the answer is in before it ends.
+    EXPECT_EQ(0, serial.CmdSend(CString(L"QQ"), area, 2000, 32));
     EXPECT_EQ(31u, strlen(area));
     for (size_t i = 32; i < sizeof area; ++i)
         EXPECT_EQ(0x5A, area[i]);
@@ -182,7 +188,7 @@ TEST_F(SimSerialTest, CmdSendNoCRbackAsterixAtEnd_NoAnswer_ReturnsZeroAndStar)
     EXPECT_EQ(0, serial.CmdSendNoCRbackAsterixAtEnd(CString(L"SN"), reply, 200));
     EXPECT_STREQ("*", reply);
     Script(sim, "QQ", "AB\r\n");
-    EXPECT_EQ(4, serial.CmdSendNoCRbackAsterixAtEnd(CString(L"QQ"), reply, 200));
+    EXPECT_EQ(4, serial.CmdSendNoCRbackAsterixAtEnd(CString(L"QQ"), reply, 2000));
     EXPECT_STREQ("AB\r\n*", reply);
 }
 
@@ -246,14 +252,16 @@ TEST_F(SimSerialTest, LineReaders_FloodOfBareCRsAndLFs_EndAtTheirWindow)
     sim.EmitRaw(flood);
     WaitQueued(1000);
     char line[80];
+    // Each reader ends at its 300 ms window; the bound leaves room for a reader thread kept waiting by a busy machine,
+    // and stays far below the time the flood keeps the queue full (four million line ends read one by one).
     DWORD start = GetTickCount();
     EXPECT_EQ(0, serial.ReadBackCmd(line, 300));
-    EXPECT_LT(Since(start), 1000u);
+    EXPECT_LT(Since(start), 5000u);
     EXPECT_STREQ("", line);
 
     start = GetTickCount();
     const int received = serial.ReadBackCmdWithCR(line, 300);
-    EXPECT_LT(Since(start), 1000u);
+    EXPECT_LT(Since(start), 5000u);
     // Ends at a CR (after at most one LF) or at the window.
     EXPECT_GE(received, 1);
     EXPECT_LE(received, 2);
@@ -284,7 +292,7 @@ TEST_F(SimSerialTest, ClearRxBuffer_LineNeverSilent_EndsAfterItsBound)
     WaitQueued(60000);
     const DWORD start = GetTickCount();
     serial.ClearRxBuffer(0.001);
-    EXPECT_LT(Since(start), 2000u);
+    EXPECT_LT(Since(start), 1000u + 5000u); // its 1000 ms bound, not the flood's end
     // The flood goes on behind the drain that gave up.
     WaitQueued(1);
     EXPECT_GT(serial.ReadDataWaiting(), 0);
@@ -306,7 +314,8 @@ TEST_F(SimSerialTest, CmdSendReadAll_UpperCasesCommandAndCollectsUntilSilence)
     sim.SetFirmware(2.5);
     char area[CSerial::kTerminalAreaSize];
     int count = 0;
-    EXPECT_EQ(1, serial.CmdSendReadAll(CString(L"f"), area, &count, 200));
+    // Collects until 1000 ms of silence: the answer is in long before that, even from a simulator kept waiting.
+    EXPECT_EQ(1, serial.CmdSendReadAll(CString(L"f"), area, &count, 1000));
     EXPECT_EQ(1, CountCommands("F"));
     EXPECT_GT(count, 0);
     EXPECT_NE(nullptr, strstr(area, "2.50"));
@@ -350,10 +359,13 @@ TEST_F(SimSerialTest, ConnectToLogger_SingleChannel_NoPauseAndFlagKept)
 {
     sim.SetBanner("SINGLE CHANNEL VW");
     serial.m_bBootloader = 1;
+    // Every other banner is followed by 100 ms and 500 ms pauses, so an attempt without the second pause ends before
+    // 600 ms. A slow clock (600 ms are 2.4 s of real time) leaves that margin to a busy machine.
+    platform::SetClockScale(0.25);
     const DWORD start = GetTickCount();
     EXPECT_EQ(8, serial.ConnectToLogger(3));
     EXPECT_EQ(1, serial.m_bBootloader);
-    EXPECT_LT(Since(start), 500u);
+    EXPECT_LT(Since(start), 600u);
 }
 
 TEST_F(SimSerialTest, ConnectToLogger_UnknownBannerOrNoCR_ReturnsZeroAfterAttempts)

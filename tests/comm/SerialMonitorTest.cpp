@@ -33,7 +33,7 @@ TEST_F(SimSerialTest, CmdSendMonitorVQ_ReadingWithQuestionMark_FailsOnlyAfterSil
 
 TEST_F(SimSerialTest, CmdSendMonitorJEX_ShortLineIsNotComplete)
 {
-    serial.m_nMonitorTimeout = 500;
+    serial.m_nMonitorTimeout = 2000; // the readings are in long before, even from a simulator kept waiting
     // "JEXH" CR is the echo line alone (5 characters with CR): not complete until the reading comes.
     sim.SetReadingLine("JEXH", "A1,B2,C3,D4");
     char reply[CSerial::kReplyAreaSize];
@@ -49,7 +49,7 @@ TEST_F(SimSerialTest, CmdSendMonitorJEX_ShortLineIsNotComplete)
 
 TEST_F(SimSerialTest, CmdReadMonitor_SendsNothingAndNeedsTwoLines)
 {
-    serial.m_nMonitorTimeout = 500;
+    serial.m_nMonitorTimeout = 2000; // the lines are in long before, even from a simulator kept waiting
     char reply[CSerial::kReplyAreaSize] = {};
     sim.EmitRaw("M 1\r\n12.5\r\n", 50);
     EXPECT_EQ(1, serial.CmdReadMonitor(reply));

@@ -52,7 +52,8 @@ TEST_F(SimSerialTest, CmdReadPageMulti_ResultsTable)
         {"check byte wrong: -n", SimFault::BadCheckByte(), -2 * kPage},
         {"echo differs: -1", SimFault::BadEcho(), -1},
         {"no echo line: -1", SimFault::NoReply(), -1},
-        {"data 400 ms after the echo on a cable: nothing received", SimFault::DelayAfterEcho(400), 0},
+        // Far outside the cable's 300 ms window, so a reader kept waiting by a busy machine still misses it.
+        {"data 3 s after the echo on a cable: nothing received", SimFault::DelayAfterEcho(3000), 0},
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> buf(2 * kPage + 2);
@@ -116,12 +117,13 @@ TEST_F(SimSerialTest, CmdReadPageMultiComp_Faults)
     sim.InjectFault("RPRC", SimFault::BadEcho());
     EXPECT_EQ(-1, serial.CmdReadPageMultiComp(2, 1, buf.data(), 0, cap));
     // The cable allows 400 ms from the echo to the header (a 100 ms pause, then a 300 ms window); radio 10 s. The
-    // delays stay well inside and well outside the window, so a busy machine's scheduling cannot move them across.
-    sim.InjectFault("RPRC", SimFault::DelayAfterEcho(250));
+    // delays stay well inside and far outside the window, so a busy machine's scheduling cannot move them across.
+    sim.InjectFault("RPRC", SimFault::DelayAfterEcho(150));
     EXPECT_EQ(100, serial.CmdReadPageMultiComp(2, 1, buf.data(), 0, cap));
-    sim.InjectFault("RPRC", SimFault::DelayAfterEcho(1000));
+    sim.InjectFault("RPRC", SimFault::DelayAfterEcho(4000));
     EXPECT_EQ(0, serial.CmdReadPageMultiComp(2, 1, buf.data(), 0, cap));
-    serial.ClearRxBuffer(1.0); // the late reply comes and goes
+    WaitQueued(3 + 100 + 1); // the late reply comes and goes
+    serial.ClearRxBuffer(0.01);
     serial.m_bRadioLink = 1;
     sim.InjectFault("RPRC", SimFault::DelayAfterEcho(500));
     EXPECT_EQ(100, serial.CmdReadPageMultiComp(2, 1, buf.data(), 0, cap));

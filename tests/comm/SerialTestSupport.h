@@ -15,8 +15,9 @@
 namespace commtest {
 
 constexpr int kSimPort = 41; ///< COM number mapped to the simulator's pseudo-terminal
-// Twice real time: the protocol's windows (a 200 ms read is 100 ms of real time) stay wide enough for a busy machine.
-constexpr double kClockScale = 2.0;
+// Real time: the protocol's windows (a 300 ms echo window is 300 ms of real time) stay as wide as on the handheld, so
+// a simulator or a reader thread kept waiting by a busy machine still makes them.
+constexpr double kClockScale = 1.0;
 
 class SimSerialTest : public ::testing::Test {
 protected:

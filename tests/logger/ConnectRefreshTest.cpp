@@ -23,13 +23,18 @@ protected:
         worker.m_nNextState = STATE_IDLE;
         worker.m_bStateChanged = 0;
     }
-    // One idle pass at the given pass count; the command lines it sent.
-    std::vector<std::string> PassAt(int passCount)
+    // One idle pass at the given pass count; the command lines it sent. A pass sends its last lines without waiting
+    // for a reply, so this waits until the lines the case expects have reached the simulator (bounded, so a pass
+    // that sends fewer fails instead of hanging); a pass that must send nothing is given a moment to show a line.
+    std::vector<std::string> PassAt(int passCount, size_t expectedLines = 0)
     {
         sim.ClearCommands();
         worker.m_nPassCount = passCount;
         worker.Pass();
-        Sleep(100); // lines sent without waiting for a reply reach the simulator
+        if (expectedLines > 0)
+            sim.WaitForCommandCount(expectedLines, 60000);
+        else
+            Sleep(100);
         return sim.Commands();
     }
     int State() const { return logger.m_Serial.m_nState; }
@@ -60,7 +65,7 @@ TEST_F(RefreshPassTest, PollPass_WhatEachDeviceTypeAndQueryModeSends)
         SCOPED_TRACE(::testing::Message() << "type " << c.deviceType << " mode " << c.queryMode);
         logger.m_Serial.m_nDeviceType = c.deviceType;
         logger.m_CurrentRecord.SCommandType = c.queryMode;
-        EXPECT_EQ(c.sent, PassAt(111));
+        EXPECT_EQ(c.sent, PassAt(111, c.sent.size()));
         EXPECT_EQ(STATE_IDLE, State());
         EXPECT_EQ(1, worker.m_nPassCount); // polled (or not) and counted from 0 again
     }
@@ -108,7 +113,7 @@ TEST_F(RefreshPassTest, SingleChannelInMonitorMode_ReadsALiveValueOnOrdinaryPass
     logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
     logger.m_bMonitorMode = 1;
     sim.SetReadingLine("M 1", "2512.3,21.5");
-    EXPECT_EQ((std::vector<std::string>{"M 1"}), PassAt(5));
+    EXPECT_EQ((std::vector<std::string>{"M 1"}), PassAt(5, 1));
     EXPECT_TRUE(PassAt(40).empty()); // a multiple of 20: no live value
     // Two misses in a row: the next pass polls.
     sim.InjectFault("M 1", sim::SimFault::NoReply(), -1);

@@ -492,7 +492,9 @@ TEST_F(ConnectTest, UsbPortGone_IsReportedInStateThreeAndByTheIdleRefresh)
     Start(logger);
     ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
     // The adapter goes: the idle state's port test (every 20th pass) notices, and the worker goes back to the
-    // port-open state, which cannot open it again.
+    // port-open state, which cannot open it again. The port's name leads nowhere from now on: the simulator's
+    // pseudo-terminal number, once free, may be taken by another test's simulator running beside this one.
+    platform::SetComPortPathForTest(loggertest::kSimPort, m_root + "/port-gone");
     sim.Stop();
     ASSERT_TRUE(RunUntil([&] { return wnd.Saw(5, 2) && wnd.Saw(1, 0); }));
     EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());

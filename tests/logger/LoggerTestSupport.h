@@ -15,8 +15,9 @@
 namespace loggertest {
 
 constexpr int kSimPort = 43; ///< COM number mapped to the simulator's pseudo-terminal
-// Twice real time: the 1200 ms reply windows stay 600 ms of real time, which a loaded machine still answers in.
-constexpr double kClockScale = 2.0;
+// Real time: the reply windows and the pauses in which the logger answers lines sent without waiting (200 ms after
+// "# 20") stay as wide in real time as on the handheld, so a simulator kept waiting by a busy machine still makes them.
+constexpr double kClockScale = 1.0;
 
 class LoggerSimTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,8 +25,8 @@ namespace monitortest {
 
 constexpr int kSimPort = 43; ///< COM number mapped to the simulator's pseudo-terminal
 constexpr double kClockScale = 5.0;
-/// For the tests whose result depends on a reply arriving within one exchange's window.
-constexpr double kSlowClockScale = 2.0;
+/// For the tests whose result depends on a reply arriving within one exchange's window: real time.
+constexpr double kSlowClockScale = 1.0;
 /// ms (platform clock) a check waits for commands the code sent without reading a reply.
 constexpr int kCommandWaitMs = 5000;
 
@@ -138,6 +139,18 @@ protected:
     {
         const std::vector<std::string> lines = sim->Commands();
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    /// Waits (platform clock, at most kCommandWaitMs) until done holds: the simulator takes the lines the code sent
+    /// without reading a reply on its own thread, so what they change shows a moment later. True when it held.
+    bool Eventually(const std::function<bool()>& done) const
+    {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > static_cast<DWORD>(kCommandWaitMs))
+                return false;
+            Sleep(5);
+        }
+        return true;
     }
     /// True when the commands arrived in this order (each exactly as given), others in between allowed. Waits first
     /// for the last of them: commands sent without a reply may still be on their way.

@@ -65,7 +65,7 @@ TEST_P(MonitorStartTest, StartMonitor_SendsWakeCountPowerDownAndTheFamilyCommand
     logger->StartMonitor();
     EXPECT_TRUE(InOrder({"# 200", c.countCommand, "PDT 200", c.command})) << Commands();
     EXPECT_EQ(0, logger->m_bPrecisionChanged.load());
-    ASSERT_TRUE(monitor->Monitoring());
+    ASSERT_TRUE(Eventually([&] { return monitor->Monitoring(); }));
     EXPECT_EQ(c.channels, monitor->MonitoredChannels());
     if (name == "VQ3810 bus node") {
         const std::string tail = "M -6 3,4\r#";
@@ -89,7 +89,7 @@ TEST_P(MonitorStartTest, StartMonitor_SendsWakeCountPowerDownAndTheFamilyCommand
     }
     sim->ClearCommands();
     Request(REQUEST_MONITOR_STOP);
-    EXPECT_FALSE(monitor->Monitoring());
+    EXPECT_TRUE(Eventually([&] { return !monitor->Monitoring(); }));
     // On the VQ3810 the lone "#" after the monitor command runs into the stop's empty line.
     const std::string stopLine = c.type == DEVICE_VQ3810 ? "#" : "";
     EXPECT_TRUE(InOrder({stopLine, c.type == DEVICE_VQ3460 ? "PDT 40" : "PDT 10"})) << Commands();
@@ -184,7 +184,7 @@ TEST_F(MonitorTest, MonitorLine_VQ3460Renewal_StopsThenSendsTheGroupCommand)
     sim->EmitMonitorLine("1.5,31,0,x,40", 50);
     ASSERT_TRUE(Passes(1));
     EXPECT_TRUE(InOrder({"", "PDT 40", "M -4"})) << Commands();
-    EXPECT_TRUE(monitor->Monitoring());
+    EXPECT_TRUE(Eventually([&] { return monitor->Monitoring(); }));
 }
 
 TEST_F(MonitorTest, HostileLines_AreDroppedAndTheNextGoodLineIsStored)
@@ -265,12 +265,12 @@ TEST_F(MonitorTest, StopMonitor_WithoutChanges_EndsMonitorModeAndSendsPDT10Only)
 {
     Open("VQ3520B", DEVICE_VQ3520B);
     logger->StartMonitor();
-    ASSERT_TRUE(monitor->Monitoring());
+    ASSERT_TRUE(Eventually([&] { return monitor->Monitoring(); }));
     sim->ClearCommands();
     Enter(STATE_MONITOR);
     Request(REQUEST_MONITOR_STOP);
     EXPECT_EQ(STATE_IDLE, State());
-    EXPECT_FALSE(monitor->Monitoring());
+    EXPECT_TRUE(Eventually([&] { return !monitor->Monitoring(); }));
     EXPECT_TRUE(InOrder({"", "PDT 10"})) << Commands();
     EXPECT_EQ(-1, Find("# 20"));
     EXPECT_EQ(-1, Find("WE"));
@@ -354,9 +354,9 @@ TEST_F(MonitorTest, StopMonitor_VQ3810_TheLoneHashAndTheStopLineEndMonitorMode)
     AddSensor(logger->m_CurrentBusSensors, SENSOR_BUS_TILT_A);
     logger->m_CurrentRecord.m_nMonitorItemKind = 1;
     logger->StartMonitor();
-    ASSERT_TRUE(monitor->Monitoring());
+    ASSERT_TRUE(Eventually([&] { return monitor->Monitoring(); }));
     logger->StopMonitor();
-    EXPECT_FALSE(monitor->Monitoring());
+    EXPECT_TRUE(Eventually([&] { return !monitor->Monitoring(); }));
     EXPECT_TRUE(InOrder({"#", "PDT 10"})) << Commands();
 }
 
@@ -370,10 +370,10 @@ TEST_F(MonitorTest, StopMonitor_SingleChannelLoggerSendsNothing_AnyStartedFamily
     // A family without a stop sequence of its own is still stopped once monitor mode was started for it.
     logger->m_Serial.m_nDeviceType = DEVICE_PX592;
     logger->StartMonitor();
-    ASSERT_TRUE(monitor->Monitoring());
+    ASSERT_TRUE(Eventually([&] { return monitor->Monitoring(); }));
     sim->ClearCommands();
     logger->StopMonitor();
-    EXPECT_FALSE(monitor->Monitoring());
+    EXPECT_TRUE(Eventually([&] { return !monitor->Monitoring(); }));
     EXPECT_TRUE(InOrder({"", "PDT 10"})) << Commands();
     sim->ClearCommands();
     logger->StopMonitor();

@@ -184,7 +184,7 @@ std::string Summary(const readerstest::LoggerParts& p)
 
 class ReaderModelsTest : public SimReaderTest {
 protected:
-    int Read(const Model& m, bool quiet = false) { return readers::RunSettingsRead(parts.ctx, m.profile(), quiet); }
+    int Read(const Model& m, bool quiet = false) { return RunRead(m.profile(), quiet); }
     void Use(const sim::SimSettingsFixture& f, int deviceType)
     {
         SimReaderTest::Use(f, deviceType);

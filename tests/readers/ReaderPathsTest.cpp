@@ -24,7 +24,7 @@ protected:
         f.sensors = {SimSensorRecord::VW("Pile 1", 0.0123f, 0), SimSensorRecord::Thermistor("Air", 1)};
         return f;
     }
-    int Read(bool quiet = false) { return readers::RunSettingsRead(parts.ctx, readers::ProfileVQ3520(), quiet); }
+    int Read(bool quiet = false) { return RunRead(readers::ProfileVQ3520(), quiet); }
     // The block reads of the image, in order.
     std::vector<std::string> ImageReads() const { return CommandsStarting("REB"); }
 };
@@ -276,6 +276,7 @@ TEST_F(ReaderPathsTest, CLogger_ReadAndRefresh)
     ASSERT_EQ(1, logger.m_Serial.OpenPort(readerstest::kSimPort, 115200));
     logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
     ASSERT_EQ(1, logger.ReadSettingsImageVQ3520());
+    AwaitCommands("# 0", 1); // sent last, without waiting for a reply
     EXPECT_EQ(logger.m_CurrentRecord.SerialNumber, L"VQ-4711");
     EXPECT_EQ(logger.m_CurrentSensors.GetSize(), 2);
     EXPECT_EQ(logger.m_DesiredSensors.GetSize(), 2);

@@ -22,7 +22,7 @@ protected:
                      SimSensorRecord::Thermistor("Air", 2), SimSensorRecord::NullConfig()};
         return f;
     }
-    int Read(bool quiet = false) { return readers::RunSettingsRead(parts.ctx, readers::ProfileVQ3520(), quiet); }
+    int Read(bool quiet = false) { return RunRead(readers::ProfileVQ3520(), quiet); }
 };
 
 TEST_F(ReaderVQ3520Test, Success_CommandsPostsRecordAndLists)

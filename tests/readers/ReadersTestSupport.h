@@ -161,7 +161,9 @@ private:
 };
 
 constexpr int kSimPort = 43;
-constexpr double kClockScale = 2.0;
+// Real time: the readers' shortest windows (the 200 ms pause in which the logger answers "# 20", the 300 ms echo
+// windows) stay as wide in real time as on the handheld, so a simulator kept waiting by a busy machine still makes them.
+constexpr double kClockScale = 1.0;
 
 /// A reader context whose CSerial talks to a simulated VQ3520-family logger.
 class SimReaderTest : public ::testing::Test {
@@ -187,6 +189,23 @@ protected:
         f.Apply(sim);
         parts.serial.m_nDeviceType = deviceType;
         sim.ClearCommands();
+    }
+    /// Runs the reading procedure. A read that ends well (not the quiet one) sends "# 0" last without waiting for a
+    /// reply; this waits until the simulator has taken it, so that the command log is whole when the test looks.
+    int RunRead(const readers::CReaderProfile& profile, bool quiet)
+    {
+        const size_t before = CommandsStarting("# 0").size();
+        const int result = readers::RunSettingsRead(parts.ctx, profile, quiet);
+        if (result == 1 && !quiet)
+            AwaitCommands("# 0", before + 1);
+        return result;
+    }
+    /// Waits (platform clock, bounded) until n command lines beginning with prefix have arrived.
+    void AwaitCommands(const std::string& prefix, size_t n) const
+    {
+        const DWORD start = GetTickCount();
+        while (CommandsStarting(prefix).size() < n && GetTickCount() - start < 60000)
+            Sleep(5);
     }
     std::vector<std::string> CommandsStarting(const std::string& prefix) const
     {

@@ -1306,12 +1306,23 @@ void SimLogger::ClearCommands()
 
 bool SimLogger::WaitForCommand(const std::string& prefix, int timeoutMs) const
 {
+    return WaitForLog(timeoutMs, [&](const std::vector<std::string>& log) {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return StartsWithNoCase(l, prefix); });
+    });
+}
+
+bool SimLogger::WaitForCommandCount(size_t n, int timeoutMs) const
+{
+    return WaitForLog(timeoutMs, [n](const std::vector<std::string>& log) { return log.size() >= n; });
+}
+
+bool SimLogger::WaitForLog(int timeoutMs, const std::function<bool(const std::vector<std::string>&)>& done) const
+{
     const DWORD start = GetTickCount();
     std::unique_lock<std::recursive_mutex> g(m_impl->lock);
     for (;;) {
-        for (const std::string& l : m_impl->log)
-            if (StartsWithNoCase(l, prefix))
-                return true;
+        if (done(m_impl->log))
+            return true;
         const int left = timeoutMs - static_cast<int>(GetTickCount() - start);
         if (left <= 0)
             return false;

@@ -298,6 +298,9 @@ public:
     /// Waits (platform clock) until a command line beginning with prefix has arrived since the last ClearCommands();
     /// true when one did.
     bool WaitForCommand(const std::string& prefix, int timeoutMs) const;
+    /// Waits (platform clock) until at least n command lines have arrived since the last ClearCommands(); true when
+    /// they did.
+    bool WaitForCommandCount(size_t n, int timeoutMs) const;
     std::string ReceivedBytes() const; ///< every byte received, in order
     uint64_t BytesSent() const;        ///< bytes written to the master so far
 
@@ -312,6 +315,8 @@ public:
 
 private:
     void SetLastErrorForFixture(const std::string& text);
+    /// Waits (platform clock) until done holds for the command log; false after timeoutMs.
+    bool WaitForLog(int timeoutMs, const std::function<bool(const std::vector<std::string>&)>& done) const;
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

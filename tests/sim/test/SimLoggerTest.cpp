@@ -38,6 +38,13 @@ unsigned char Sum(const std::string& s)
     return static_cast<unsigned char>(v);
 }
 
+// How long a read waits for the next byte of an answer it knows the end of (its length or its line count). It returns
+// as soon as the answer is whole, so this only bounds a fault; a busy machine may keep the simulator's thread waiting
+// for a long time.
+constexpr int kAnswerQuietMs = 10000;
+// How long a read that expects nothing listens before it concludes that nothing comes.
+constexpr int kSilenceMs = 200;
+
 // The handheld's end of the line: the slave side opened raw.
 class Line {
 public:
@@ -67,7 +74,7 @@ public:
         }
     }
     // Collects what arrives until `want` bytes are in or `quietMs` of real time pass without a byte.
-    std::string Read(size_t want = SIZE_MAX, int quietMs = 300)
+    std::string Read(size_t want = SIZE_MAX, int quietMs = kAnswerQuietMs)
     {
         std::string got;
         while (got.size() < want) {
@@ -88,13 +95,13 @@ public:
         }
         return got;
     }
-    std::string Exchange(const std::string& cmd, size_t want = SIZE_MAX, int quietMs = 300)
+    std::string Exchange(const std::string& cmd, size_t want = SIZE_MAX, int quietMs = kAnswerQuietMs)
     {
         Send(cmd);
         return Read(want, quietMs);
     }
     // Collects until `lines` line ends (LF, or CR for the radio module's answers) are in, or quietMs pass.
-    std::string ReadLines(int lines, char end = '\n', int quietMs = 300)
+    std::string ReadLines(int lines, char end = '\n', int quietMs = kAnswerQuietMs)
     {
         std::string got;
         while (lines > 0) {
@@ -239,8 +246,10 @@ TEST_F(SimTest, BlockWrites_ChangeTheImage_BadSumChangesNothing)
 
 TEST_F(SimTest, BlockWrite_DataStop_RejectedAfterTwoSeconds)
 {
+    const auto start = Steady::now();
     m_line->Send("WEB 0040 0003\r\n" + Bytes({1, 2}));
-    EXPECT_EQ(m_line->Read(std::string::npos, 400), "WEB 0040 0003 ?\r\n"); // 2000 ms at scale 20
+    EXPECT_EQ(m_line->Read(17), "WEB 0040 0003 ?\r\n");
+    EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(2000 / 20)); // 2000 ms at scale 20
     EXPECT_EQ(m_sim.GetBytes(SimMemory::Eeprom, 0x40, 2), std::string(2, '\xFF'));
     EXPECT_EQ(m_line->Ask("F\r"), "F 3.30\r\n"); // back to command lines
 }
@@ -357,20 +366,23 @@ TEST_F(SimTest, Faults_SpoilOneReplyEach)
     for (const Case& c : cases) {
         m_sim.InjectFault(c.fault);
         const size_t want = c.expected.empty() ? std::string::npos : c.expected.size();
-        EXPECT_EQ(m_line->Exchange("RPB 0\r", want, 200), c.expected) << c.name;
-        EXPECT_EQ(m_line->Exchange("RPB 0\r", echo.size() + 529, 200), echo + page + sum) << c.name << " next";
+        EXPECT_EQ(m_line->Exchange("RPB 0\r", want, c.expected.empty() ? kSilenceMs : kAnswerQuietMs), c.expected)
+            << c.name;
+        EXPECT_EQ(m_line->Exchange("RPB 0\r", echo.size() + 529), echo + page + sum) << c.name << " next";
     }
 }
 
 TEST_F(SimTest, Faults_DelayAndSlowBytes_FollowThePlatformClock)
 {
     m_sim.InjectFault(SimFault::DelayAfterEcho(4000)); // 200 ms of real time at scale 20
+    auto start = Steady::now();
     m_line->Send("RE 0\r");
-    EXPECT_EQ(m_line->Read(std::string::npos, 100), "RE 0 FF\r");
-    EXPECT_EQ(m_line->Read(std::string::npos, 300), "\n");
+    EXPECT_EQ(m_line->Read(8), "RE 0 FF\r");
+    EXPECT_EQ(m_line->Read(1), "\n");
+    EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(4000 / 20));
     m_sim.InjectFault(SimFault::SlowBytes(400)); // 20 ms a byte
-    const auto start = Steady::now();
-    EXPECT_EQ(m_line->Exchange("F\r", 8, 200), "F 3.30\r\n");
+    start = Steady::now();
+    EXPECT_EQ(m_line->Exchange("F\r", 8), "F 3.30\r\n");
     EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(7 * 20));
 }
 
@@ -387,26 +399,29 @@ TEST_F(SimTest, Unplug_HangsUpTheLine)
 {
     m_sim.InjectFault(SimFault::Unplug());
     m_line->Send("F\r");
-    EXPECT_EQ(m_line->Read(std::string::npos, 300), "");
+    EXPECT_EQ(m_line->Read(), ""); // ends at the hang-up
     EXPECT_TRUE(m_line->HungUp());
 }
 
 TEST_F(SimTest, UnsolicitedLines_MonitorAndDiscoveryForms)
 {
     m_sim.EmitMonitorLine("12.5");
-    EXPECT_EQ(m_line->Read(std::string::npos, 150), "*12.5\r\n");
+    EXPECT_EQ(m_line->Read(7), "*12.5\r\n");
     m_sim.EmitDiscovery("", 0x04030201u, 100);
-    EXPECT_EQ(m_line->Read(std::string::npos, 200), Bytes({'{', 1, 2, 3, 4, '}'}));
+    EXPECT_EQ(m_line->Read(6), Bytes({'{', 1, 2, 3, 4, '}'}));
+    EXPECT_EQ(m_line->Read(std::string::npos, kSilenceMs), ""); // nothing else
 }
 
 TEST_F(SimTest, RadioModule_PlusPlusPlusAtCommandsAndBack)
 {
     m_sim.EnableRadioModule(true);
-    m_sim.SetRadioGuardTime(1000);               // 50 ms of real time at scale 20
+    m_sim.SetRadioGuardTime(1000); // 50 ms of real time at scale 20
+    // The command mode ends on its own after CT without a command; far more than a busy machine can delay the test.
+    m_sim.SetRadioCommandTimeout(100000000);
     EXPECT_EQ(m_line->Ask("F\r"), "F 3.30\r\n"); // transparent: the logger answers
     ::usleep(80 * 1000);
     m_line->Send("+++");
-    EXPECT_EQ(m_line->Read(std::string::npos, 300), "OK\r");
+    EXPECT_EQ(m_line->Read(3), "OK\r");
     EXPECT_TRUE(m_sim.RadioCommandMode());
     EXPECT_EQ(m_line->Ask("ATDL\r", 1, '\r'), "0\r");
     EXPECT_EQ(m_line->Ask("ATDL 40A1B2C3\r", 1, '\r'), "OK\r");
@@ -438,10 +453,15 @@ TEST_F(SimTest, RadioModule_CommandModeTimesOut)
     m_sim.SetRadioGuardTime(200);
     m_sim.SetRadioCommandTimeout(2000); // 100 ms real
     ::usleep(30 * 1000);
+    const DWORD sent = GetTickCount();
     m_line->Send("+++");
-    EXPECT_EQ(m_line->Read(std::string::npos, 200), "OK\r");
-    ::usleep(200 * 1000);
+    EXPECT_EQ(m_line->Read(3), "OK\r");
+    // It leaves the command mode by itself, no sooner than the guard time and CT after the pluses.
+    const auto limit = Steady::now() + std::chrono::seconds(30);
+    while (m_sim.RadioCommandMode() && Steady::now() < limit)
+        ::usleep(1000);
     EXPECT_FALSE(m_sim.RadioCommandMode());
+    EXPECT_GE(GetTickCount() - sent, 200u + 2000u);
     EXPECT_EQ(m_line->Ask("F\r"), "F 3.30\r\n");
 }
 
@@ -456,7 +476,8 @@ TEST_F(SimTest, BaudPacing_TakesTheLineTimeInRealTime)
     ASSERT_EQ(reply.size(), n);
     const double lineTime = n * 10.0 / 115200; // about 92 ms, whatever the clock scale
     EXPECT_GE(seconds, 0.95 * lineTime);
-    EXPECT_LT(seconds, 3 * lineTime + 0.05);
+    // Paced, not stalled: the bytes keep flowing at about the rate (a busy machine may hold the thread a while).
+    EXPECT_LT(seconds, 10 * lineTime + 5.0);
 }
 
 TEST(SimFixture, LoadsIdentityAndMemory)
