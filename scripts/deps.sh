@@ -35,3 +35,12 @@ morvane_build_sanitized() {
     cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON >/dev/null
     cmake --build "$top/build-sanitize" -j "$(nproc)"
 }
+
+# How many tests run at once: most of them wait on a pseudo-terminal or a scaled clock rather than compute, so a
+# machine with few cores still runs eight side by side.
+morvane_test_jobs() {
+    local n
+    n="$(nproc)"
+    [ "$n" -ge 8 ] || n=8
+    echo "$n"
+}

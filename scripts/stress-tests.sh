@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds, then runs the whole test suite N times (default 10) at -j(nproc), and prints the tests that failed with the
-# number of runs each failed in. Exits non-zero when any test failed. A suite that is sound passes every run, on a
-# loaded machine too. The log of each run that failed is kept in build/stress-logs/. A second argument runs only the
-# tests whose names match that ctest regular expression (-R), for example the suites that talk to the simulator.
+# Builds, then runs the whole test suite N times (default 10), as many tests at once as test.sh runs (the cores, at
+# least 8), and prints the tests that failed with the number of runs each failed in. Exits non-zero when any test
+# failed. A suite that is sound passes every run, on a loaded machine too. The log of each run that failed is kept in
+# build/stress-logs/. A second argument runs only the tests whose names match that ctest regular expression (-R),
+# for example the suites that talk to the simulator.
 #   scripts/stress-tests.sh 20
 #   scripts/stress-tests.sh 20 '^(SimSerialTest|ReaderPathsTest|ConnectTest)\.'
 set -euo pipefail
@@ -23,7 +24,7 @@ declare -A failures=()
 failed_runs=0
 for ((i = 1; i <= runs; i++)); do
     log="$logs/run-$i.log"
-    if ctest --test-dir build "${select[@]}" --output-on-failure -j "$(nproc)" --timeout 300 >"$log" 2>&1; then
+    if ctest --test-dir build "${select[@]}" --output-on-failure -j "$(morvane_test_jobs)" --timeout 300 >"$log" 2>&1; then
         echo "run $i/$runs: all passed"
         rm -f "$log"
         continue
