@@ -30,6 +30,17 @@ void CountStep(CUploadRun& u, int progress)
         u.Progress(progress);
 }
 
+// Stores the module's new parameters ("AT WR") and leaves its command mode ("AT 0").
+void SaveAndLeaveCommandMode(CUploadRun& u)
+{
+    u.Pause(100);
+    u.Cmd(CString(L"AT WR"));
+    u.Pause(100);
+    u.Cmd(CString(L"AT 0"));
+    u.Pause(100);
+    u.L.SetRadioCommandMode(0);
+}
+
 void Wake(CUploadRun& u)
 {
     u.Line(CString(L"#"));
@@ -115,12 +126,7 @@ void OperationEncryption(CUploadRun& u, const CString& command)
     u.Pause(1000);
     if (u.Cmd(command))
         u.Progress(80);
-    u.Pause(100);
-    u.Cmd(CString(L"AT WR"));
-    u.Pause(100);
-    u.Cmd(CString(L"AT 0"));
-    u.Pause(100);
-    u.L.SetRadioCommandMode(0);
+    SaveAndLeaveCommandMode(u);
 }
 
 void OperationModuleKey(CUploadRun& u)
@@ -464,12 +470,7 @@ void OperationAdvanced(CUploadRun& u, bool op1)
         }
     }
     u.Progress(50);
-    u.Pause(100);
-    u.Cmd(CString(L"AT WR"));
-    u.Pause(100);
-    u.Cmd(CString(L"AT 0"));
-    u.Pause(100);
-    u.L.SetRadioCommandMode(0);
+    SaveAndLeaveCommandMode(u);
     u.Progress(70);
 }
 

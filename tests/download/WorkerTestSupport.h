@@ -180,76 +180,9 @@ protected:
 
     void ConfigureLogger()
     {
-        CLoggerRecord& r = logger.m_CurrentRecord;
-        r.LoggerModel = L"VQ3520";
-        r.LoggerLabel = L"Dam \xB0"
-                        L"West";
-        r.SerialNumber = L"1234";
-        r.m_FilePrefix = L"VQ3520_";
-        r.Firmware = 3.12f;
-        r.SensorNum = 10;
-        r.MaxSensorNum = 10;
-        r.RecordLength = 38;
-        r.RecordsPerPage = kPerPage;
-        r.BatteryType = 2;
-        r.SensorMode = 1;
-        r.m_RecordCount = kRecords;
-        r.m_nRam23Counter = 0;
-        r.SensorUpdateNum = 3;
-        r.TimeStart = CTime(2021, 8, 4, 10, 30, 0);
-        r.m_LoggerTime = CTime::GetCurrentTime();
-        r.m_ReadTime = r.m_LoggerTime;
-        r.m_bCampbellFile = 1;
-        r.m_nMemoryStartPage = 1;
-        r.m_nBitReadDelay = 30;
-        r.SensorNumVWT = 6;
-        r.SensorNum420 = 2;
-        r.SensorNumLP = 1;
-        r.SensorNumStrain = 1;
-        r.ShortCircuitResistance = 1.5;
-        r.OpenCircuitResistance = 1937320.0;
-        r.ScalingResistance = 1.0;
-        logger.m_ReadIntervals[0].IntervalStructM = 15;
-        logger.m_bFahrenheit = 1;
-
-        CSensorRecordList& list = logger.m_CurrentSensors;
-        CSensorRecord& p1 = sensors.Add(list, SENSOR_VW, L"P1");
-        p1.SweepType = 1;
-        p1.m_Calibration.EnableEng = 1;
-        p1.m_Calibration.LinearCal = 0.25f;
-        p1.m_Calibration.LinearZero = 8000.0f;
-        p1.m_Calibration.EnableTemp = 1;
-        p1.m_Calibration.TempCal = 0.1f;
-        p1.m_Calibration.TempInitial = 20.0f;
-        p1.LinkedChannel = 3;
-        sensors.Add(list, SENSOR_VW, L"P2").SweepType = 2;
-        CSensorRecord& p3 = sensors.Add(list, SENSOR_VW, L"P3");
-        p3.SweepType = 5;
-        p3.m_Calibration.EnableEng = 1;
-        p3.m_Calibration.EnableUnits = 1;
-        p3.m_Calibration.UnitsType = UNITS_PRESSURE;
-        p3.m_Calibration.UnitsInput = 1;
-        p3.m_Calibration.UnitsOutput = 0;
-        p3.m_Calibration.UnitsOffset = 1.5f;
-        p3.m_Calibration.LinearCal = 0.02f;
-        p3.m_Calibration.LinearZero = 1700.0f;
-        sensors.Add(list, SENSOR_THERMISTOR, L"T1").ThermType = 4;
-        sensors.Add(list, SENSOR_THERMISTOR, L"T2").ThermType = 0;
-        sensors.Add(list, SENSOR_FIXED_VALUE, L"FIX").DefaultValue = 12.5f;
-        CSensorRecord& m1 = sensors.Add(list, SENSOR_CURRENT_LOOP, L"M1");
-        m1.m_Calibration.EnableEng = 1;
-        m1.m_Calibration.LinearCal = 6.25f;
-        m1.m_Calibration.LinearZero = -25.0f;
-        m1.m_Calibration.EnableUnits = 1;
-        m1.m_Calibration.UnitsType = UNITS_TEMPERATURE;
-        m1.m_Calibration.UnitsInput = 0;
-        m1.m_Calibration.UnitsOutput = 1;
-        sensors.Add(list, SENSOR_CURRENT_LOOP, L"M2");
-        CSensorRecord& lp = sensors.Add(list, SENSOR_LP_VQ3930, L"LP1");
-        lp.m_Calibration.EnableEng = 1;
-        lp.m_Calibration.LinearCal = 2.0f;
-        lp.m_Calibration.LinearZero = -1.0f;
-        sensors.Add(list, SENSOR_STRAIN, L"SG1");
+        download_test::ConfigureGoldenLogger(logger, sensors, kRecords, 0);
+        logger.m_CurrentRecord.m_nMemoryStartPage = 1;
+        logger.m_CurrentRecord.m_nBitReadDelay = 30;
     }
 
     void Enter(int state)
