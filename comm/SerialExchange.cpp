@@ -167,6 +167,7 @@ int CSerial::ReadEchoLine(char* line, int capacity, bool onTimer, int span, int*
     int taken = 0;
     int stored = 0;
     int lineChars = 0;
+    int lateChars = 0;
     int result = 0;
     for (;;) {
         const char c = ReadPort();
@@ -187,8 +188,9 @@ int CSerial::ReadEchoLine(char* line, int capacity, bool onTimer, int span, int*
                 line[stored++] = c;
         }
         // The window counts from the call, so a line that never ends (or a run of bare CRs and LFs) cannot hold the
-        // reader.
-        if (WindowEnded(window))
+        // reader. Bytes already queued when it ends still count, so a reader that a busy machine held up takes a line
+        // that came in time; past the window at most `capacity` more are taken.
+        if (WindowEnded(window) && (ReadDataWaiting() <= 0 || ++lateChars > capacity))
             break;
     }
     line[stored] = 0;

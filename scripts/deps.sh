@@ -36,11 +36,11 @@ morvane_build_sanitized() {
     cmake --build "$top/build-sanitize" -j "$(nproc)"
 }
 
-# How many tests run at once: most of them wait on a pseudo-terminal or a scaled clock rather than compute, so a
-# machine with few cores still runs eight side by side.
+# How many tests run at once: most of them spend their time in the logger protocol's own pauses and windows (on a
+# pseudo-terminal, in real time) rather than computing, so twice the cores, and at least sixteen, run side by side.
 morvane_test_jobs() {
     local n
-    n="$(nproc)"
-    [ "$n" -ge 8 ] || n=8
+    n=$(( $(nproc) * 2 ))
+    [ "$n" -ge 16 ] || n=16
     echo "$n"
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds, then runs the whole test suite N times (default 10), as many tests at once as test.sh runs (the cores, at
-# least 8), and prints the tests that failed with the number of runs each failed in. Exits non-zero when any test
+# Builds, then runs the whole test suite N times (default 10), as many tests at once as test.sh runs (twice the cores,
+# at least 16), and prints the tests that failed with the number of runs each failed in. Exits non-zero when any test
 # failed. A suite that is sound passes every run, on a loaded machine too. The log of each run that failed is kept in
 # build/stress-logs/. A second argument runs only the tests whose names match that ctest regular expression (-R),
 # for example the suites that talk to the simulator.

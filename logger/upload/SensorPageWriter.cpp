@@ -31,8 +31,8 @@ BYTE Sum8(const BYTE* p, int n)
 // The writers' page loop over one run of records.
 class CPageRun {
 public:
-    CPageRun(CLogger& logger, bool twoGroup, bool postSteps)
-        : L(logger), rec(logger.m_CurrentRecord), twoGroup(twoGroup), postSteps(postSteps)
+    CPageRun(CLogger& logger, bool twoGroups, bool postEachStep)
+        : L(logger), rec(logger.m_CurrentRecord), twoGroup(twoGroups), postSteps(postEachStep)
     {
         size = rec.SensorInfoSize;
     }

@@ -69,8 +69,8 @@ DWORD StampNow();
 
 class CUploadRun {
 public:
-    CUploadRun(CLogger& logger, CLoggerRecord& desired, DWORD mask)
-        : L(logger), want(desired), cur(logger.m_CurrentRecord), mask(mask)
+    CUploadRun(CLogger& logger, CLoggerRecord& desired, DWORD updateMask)
+        : L(logger), want(desired), cur(logger.m_CurrentRecord), mask(updateMask)
     {
     }
 

@@ -234,6 +234,20 @@ TEST_F(SimSerialTest, ReadBackCmd_LongLine_StoresOnlyWhatFits)
     EXPECT_EQ(0x5A, line[16]);
 }
 
+TEST_F(SimSerialTest, ReadBackCmd_LineQueuedBeforeTheReaderLooks_IsTakenAfterTheWindow)
+{
+    // A reader that a busy machine held up until its window had passed still takes the line that came in time; with
+    // nothing more queued it ends at once, and a line that keeps on coming is cut at the area's size.
+    Emit("REB 0010-0400\r");
+    char line[80];
+    EXPECT_EQ(1, serial.ReadBackCmd(line, 0));
+    EXPECT_STREQ("REB 0010-0400", line);
+
+    Emit(std::string(400, 'x'));
+    char small[16];
+    EXPECT_EQ(0, serial.ReadBackCmd(small, 0, 16));
+}
+
 TEST_F(SimSerialTest, ReadBackCmd_NoLine_ReturnsZeroAfterWindow)
 {
     char line[80];
