@@ -10,4 +10,4 @@ morvane_build
 ctest --test-dir build --output-on-failure -j "$(morvane_test_jobs)" --timeout 300
 echo "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) of what needs no window:"
 morvane_build_sanitized
-ctest --test-dir build-sanitize --output-on-failure -j "$(morvane_test_jobs)" --timeout 600
+ctest --test-dir build-sanitize --output-on-failure -j "$(morvane_sanitized_test_jobs)" --timeout 600
