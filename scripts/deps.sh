@@ -36,21 +36,19 @@ morvane_build_sanitized() {
     cmake --build "$top/build-sanitize" -j "$(nproc)"
 }
 
-# How many tests run at once: most of them spend their time in the logger protocol's own pauses and windows (on a
-# pseudo-terminal, in real time) rather than computing, so twice the cores, and at least sixteen, run side by side.
-# That keeps a two-core machine about 40% busy; the protocol's windows (200 ms to 1.2 s) hold at such a load.
-morvane_test_jobs() {
+# How many tests run at once: <per core> times the cores, at least <minimum>.
+morvane_jobs() {
     local n
-    n=$(( $(nproc) * 2 ))
-    [ "$n" -ge 16 ] || n=16
+    n=$(( $(nproc) * $1 ))
+    [ "$n" -ge "$2" ] || n="$2"
     echo "$n"
 }
 
+# Most tests spend their time in the logger protocol's own pauses and windows (on a pseudo-terminal, in real time)
+# rather than computing, so twice the cores, and at least sixteen, run side by side. That keeps a two-core machine
+# about 40% busy; the protocol's windows (200 ms to 1.2 s) hold at such a load.
+morvane_test_jobs() { morvane_jobs 2 16; }
+
 # The sanitizer build's tests compute two to three times as much, so as many as the cores, at least eight: again about
 # 40% of a two-core machine (sixteen of them kept it 80% busy, and a 1.2 s reply window was missed).
-morvane_sanitized_test_jobs() {
-    local n
-    n="$(nproc)"
-    [ "$n" -ge 8 ] || n=8
-    echo "$n"
-}
+morvane_sanitized_test_jobs() { morvane_jobs 1 8; }
