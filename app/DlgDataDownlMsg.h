@@ -11,7 +11,7 @@
 
 #include "platform/Dialog.h"
 
-#include "app/IconButton.h"
+#include "controls/IconButton.h"
 
 class CDlgDataDownlMsg : public CDialog {
     DECLARE_DYNAMIC(CDlgDataDownlMsg)

@@ -12,9 +12,9 @@
 #include "platform/Dialog.h"
 
 #include "app/DlgDataDownlMsg.h"
-#include "app/FontHolder.h"
-#include "app/LockableTabCtrl.h"
-#include "app/ProgressTaskDlg.h"
+#include "controls/FontHolder.h"
+#include "controls/LockableTabCtrl.h"
+#include "controls/ProgressTaskDlg.h"
 #include "logger/Logger.h"
 #include "persist/IniFile.h"
 

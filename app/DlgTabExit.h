@@ -6,8 +6,8 @@
 //
 // Threads: the user-interface thread only. The commands go straight through the CLogger's CSerial beside the worker.
 
-#include "app/IconButton.h"
-#include "app/LoggerTabPage.h"
+#include "controls/IconButton.h"
+#include "controls/LoggerTabPage.h"
 
 class CDlgTabExit : public CLoggerTabPage {
     DECLARE_DYNAMIC(CDlgTabExit)

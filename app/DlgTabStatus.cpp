@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
-#include "app/LockableTabCtrl.h"
+#include "controls/LockableTabCtrl.h"
 #include "app/MainApp.h"
 #include "logger/Logger.h"
 #include "persist/CacheHelpers.h"

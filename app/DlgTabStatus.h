@@ -12,11 +12,11 @@
 #include "platform/Controls.h"
 #include "platform/Time.h"
 
-#include "app/ColorStatic.h"
-#include "app/FontHolder.h"
-#include "app/IconButton.h"
-#include "app/LoggerTabPage.h"
-#include "app/TimedMessageBoxDlg.h"
+#include "controls/ColorStatic.h"
+#include "controls/FontHolder.h"
+#include "controls/IconButton.h"
+#include "controls/LoggerTabPage.h"
+#include "controls/TimedMessageBoxDlg.h"
 #include "model/LoggerMemberRecords.h"
 #include "model/LoggerRecord.h"
 

@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "app/FontHolder.h"
-#include "app/IconButton.h"
+#include "controls/FontHolder.h"
+#include "controls/IconButton.h"
 #include "graph/DlgGraphOptions.h"
 #include "graph/QORGraph.h"
 #include "logger/Logger.h"

@@ -7,8 +7,8 @@
 //
 // Threads: the user-interface thread only.
 
-#include "app/FontHolder.h"
-#include "app/IconButton.h"
+#include "controls/FontHolder.h"
+#include "controls/IconButton.h"
 #include "logger/Logger.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"

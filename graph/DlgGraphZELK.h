@@ -6,9 +6,9 @@
 //
 // Threads: the user-interface thread only.
 
-#include "app/ColorStatic.h"
-#include "app/FontHolder.h"
-#include "app/IconButton.h"
+#include "controls/ColorStatic.h"
+#include "controls/FontHolder.h"
+#include "controls/IconButton.h"
 #include "logger/Logger.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"

@@ -6,7 +6,7 @@
 //
 // Threads: the user-interface thread only.
 
-#include "app/FontHolder.h"
+#include "controls/FontHolder.h"
 #include "graph/GraphAxis.h"
 #include "graph/GraphPlot.h"
 

@@ -4,8 +4,8 @@
 //
 // Threads: the user-interface thread only.
 
-#include "app/ColorStatic.h"
-#include "app/LoggerTabPage.h"
+#include "controls/ColorStatic.h"
+#include "controls/LoggerTabPage.h"
 
 class CMonitorTabPage : public CLoggerTabPage {
     DECLARE_DYNAMIC(CMonitorTabPage)

@@ -4,7 +4,7 @@
 //
 // Threads: the user-interface thread only.
 
-#include "app/LoggerTabPage.h"
+#include "controls/LoggerTabPage.h"
 
 class CDlgTabSensorsStrain : public CLoggerTabPage {
     DECLARE_DYNAMIC(CDlgTabSensorsStrain)

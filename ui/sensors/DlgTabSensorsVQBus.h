@@ -4,7 +4,7 @@
 //
 // Threads: the user-interface thread only.
 
-#include "app/LoggerTabPage.h"
+#include "controls/LoggerTabPage.h"
 
 class CDlgTabSensorsVQBus : public CLoggerTabPage {
     DECLARE_DYNAMIC(CDlgTabSensorsVQBus)

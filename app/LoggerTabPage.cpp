@@ -1,3 +1,0 @@
-#include "app/LoggerTabPage.h"
-
-IMPLEMENT_DYNAMIC(CLoggerTabPage, CDialog)

@@ -1,0 +1,27 @@
+#include "controls/ColorStatic.h"
+
+IMPLEMENT_DYNAMIC(CColorStatic, CStatic)
+
+BEGIN_MESSAGE_MAP(CColorStatic, CStatic)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+void CColorStatic::SetTextColor(COLORREF crText)
+{
+    m_crText = crText;
+    if (m_hWnd)
+        Invalidate(FALSE);
+}
+
+void CColorStatic::SetBkColor(COLORREF crBk)
+{
+    StoreBkColor(crBk);
+    if (m_hWnd)
+        Invalidate(TRUE);
+}
+
+HBRUSH CColorStatic::CtlColor(CDC* pDC, UINT nCtlColor)
+{
+    (void)nCtlColor;
+    return ApplyColors(pDC);
+}

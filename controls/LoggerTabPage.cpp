@@ -1,0 +1,3 @@
+#include "controls/LoggerTabPage.h"
+
+IMPLEMENT_DYNAMIC(CLoggerTabPage, CDialog)
