@@ -1,0 +1,227 @@
+// Combo boxes over Qt (QComboBox): drop-down lists and editable combos, their entries and the combo messages.
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+
+#include "platform/qt/ControlsInternal.h"
+
+namespace platform::qt {
+
+namespace {
+
+struct ComboState {
+    int programmatic = 0;
+    int dropHeight = 0;
+};
+
+class ComboWidget : public QComboBox {
+public:
+    ComboWidget(HWND hwnd, QWidget* parent) : QComboBox(parent), m_hwnd(hwnd) {}
+    void showPopup() override
+    {
+        if (WindowData* wd = Find(m_hwnd))
+            NotifyCommand(wd, CBN_DROPDOWN);
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (WindowData* wd = Find(m_hwnd))
+            NotifyCommand(wd, CBN_CLOSEUP);
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+QComboBox* ComboOf(WindowData* wd)
+{
+    return qobject_cast<QComboBox*>(wd->widget.data());
+}
+
+} // namespace
+
+QWidget* MakeComboWidget(WindowData* wd, QWidget* parent)
+{
+    const HWND hwnd = wd->hwnd;
+    auto* cb = new ComboWidget(hwnd, parent);
+    auto st = std::make_shared<ComboState>();
+    wd->control = st;
+    const UINT type = wd->style & 3u;
+    if (type == CBS_DROPDOWN || type == CBS_SIMPLE) {
+        cb->setEditable(true);
+        cb->setInsertPolicy(QComboBox::NoInsert);
+        cb->setCompleter(nullptr);
+        InstallInputFilter(cb->lineEdit(), hwnd);
+        QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, [hwnd] {
+            if (WindowData* x = Find(hwnd)) {
+                NotifyCommand(x, CBN_EDITUPDATE);
+                if ((x = Find(hwnd)) != nullptr)
+                    NotifyCommand(x, CBN_EDITCHANGE);
+            }
+        });
+    }
+    QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [hwnd](int) {
+        if (WindowData* x = Find(hwnd)) {
+            NotifyCommand(x, CBN_SELCHANGE);
+            if ((x = Find(hwnd)) != nullptr)
+                NotifyCommand(x, CBN_SELENDOK);
+        }
+    });
+    cb->setFocusPolicy(Qt::StrongFocus);
+    return cb;
+}
+
+CString ComboText(WindowData* wd)
+{
+    auto* cb = ComboOf(wd);
+    return cb ? FromQString(cb->currentText()) : CString();
+}
+
+void SetComboText(WindowData* wd, const CString& text)
+{
+    if (auto* cb = ComboOf(wd)) {
+        auto st = std::static_pointer_cast<ComboState>(wd->control);
+        Guard g(st->programmatic);
+        if (cb->isEditable())
+            cb->setEditText(ToQString(text));
+    }
+}
+
+LRESULT ComboProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
+{
+    auto st = std::static_pointer_cast<ComboState>(wd->control);
+    QComboBox* cb = ComboOf(wd);
+    *handled = true;
+    if (!cb)
+        return CB_ERR;
+    Guard g(st->programmatic);
+    const int count = cb->count();
+    auto itemText = [&](int i) { return cb->itemText(i); };
+    switch (msg) {
+    case CB_GETCOUNT:
+        return count;
+    case CB_GETCURSEL:
+        return cb->currentIndex();
+    case CB_SETCURSEL: {
+        const int i = (int)(INT_PTR)w;
+        if (i < 0 || i >= count) {
+            cb->setCurrentIndex(-1);
+            if (cb->isEditable())
+                cb->setEditText(QString());
+            return CB_ERR;
+        }
+        cb->setCurrentIndex(i);
+        return i;
+    }
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        const QString s = ToQString(CString(reinterpret_cast<LPCTSTR>(l)));
+        const int at = InsertPosition(msg == CB_ADDSTRING, (wd->style & CBS_SORT) != 0, count, w, s, itemText);
+        if (at < 0)
+            return CB_ERR;
+        const QString keep = cb->isEditable() ? cb->currentText() : QString();
+        const int cur = cb->currentIndex();
+        cb->insertItem(at, s, QVariant::fromValue<qulonglong>(0));
+        if (cur < 0)
+            cb->setCurrentIndex(-1); // adding entries selects nothing, as on the handheld
+        if (cb->isEditable())
+            cb->setEditText(keep);
+        return at;
+    }
+    case CB_DELETESTRING: {
+        const int i = (int)(INT_PTR)w;
+        if (i < 0 || i >= count)
+            return CB_ERR;
+        const bool wasCurrent = cb->currentIndex() == i;
+        cb->removeItem(i);
+        if (wasCurrent)
+            cb->setCurrentIndex(-1);
+        return cb->count();
+    }
+    case CB_RESETCONTENT:
+        cb->clear();
+        if (cb->isEditable())
+            cb->setEditText(QString());
+        return CB_OKAY;
+    case CB_GETLBTEXT:
+        return ItemTextReply(count, w, l, itemText);
+    case CB_GETLBTEXTLEN:
+        return ItemTextReply(count, w, 0, itemText);
+    case CB_FINDSTRING:
+    case CB_SELECTSTRING:
+    case CB_FINDSTRINGEXACT: {
+        const int i = FindItem(msg == CB_FINDSTRINGEXACT, count, w, l, itemText);
+        if (msg == CB_SELECTSTRING && i >= 0)
+            cb->setCurrentIndex(i);
+        return i < 0 ? CB_ERR : i;
+    }
+    case CB_GETITEMDATA: {
+        const int i = (int)(INT_PTR)w;
+        return (i < 0 || i >= count) ? CB_ERR : (LRESULT)cb->itemData(i).toULongLong();
+    }
+    case CB_SETITEMDATA: {
+        const int i = (int)(INT_PTR)w;
+        if (i < 0 || i >= count)
+            return CB_ERR;
+        cb->setItemData(i, QVariant::fromValue<qulonglong>((qulonglong)l));
+        return CB_OKAY;
+    }
+    case CB_GETEDITSEL: {
+        int a = 0, b = 0;
+        if (QLineEdit* le = cb->lineEdit()) {
+            a = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+            b = a + (int)le->selectedText().size();
+        }
+        return MAKELONG(a, b);
+    }
+    case CB_SETEDITSEL:
+        if (QLineEdit* le = cb->lineEdit()) {
+            int a = (short)LOWORD(l), b = (short)HIWORD(l);
+            const int len = (int)le->text().size();
+            if (a < 0) {
+                le->deselect();
+                return TRUE;
+            }
+            if (b < 0 || b > len)
+                b = len;
+            le->setSelection(std::min(a, len), b - std::min(a, len));
+            return TRUE;
+        }
+        return CB_ERR;
+    case CB_LIMITTEXT:
+        if (QLineEdit* le = cb->lineEdit())
+            le->setMaxLength(w ? (int)w : 32767);
+        return TRUE;
+    case CB_SHOWDROPDOWN:
+        if (w)
+            cb->showPopup();
+        else
+            cb->hidePopup();
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return cb->view() && cb->view()->isVisible();
+    case CB_SETDROPPEDWIDTH:
+        if (cb->view())
+            cb->view()->setMinimumWidth((int)w);
+        return (LRESULT)w;
+    case CB_SETITEMHEIGHT:
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+        NotifyCommand(wd, CBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyCommand(wd, CBN_KILLFOCUS);
+        return 0;
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+} // namespace platform::qt

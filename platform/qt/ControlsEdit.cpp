@@ -1,0 +1,313 @@
+// Edits over Qt: single-line edits (QLineEdit) and multi-line ones (QPlainTextEdit), with the parent's colours, the
+// text limit, the change notifications and the edit messages.
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <type_traits>
+
+#include "platform/qt/ControlsInternal.h"
+
+namespace platform::qt {
+
+namespace {
+
+struct EditState {
+    int programmatic = 0;
+    bool multiline = false;
+    int limit = 0;
+};
+
+template <class Base> class ColorEdit : public Base {
+public:
+    ColorEdit(HWND hwnd, QWidget* parent) : Base(parent), m_hwnd(hwnd) {}
+
+protected:
+    void paintEvent(QPaintEvent* ev) override
+    {
+        if (WindowData* wd = Find(m_hwnd)) {
+            QColor text, back;
+            bool transparent = false;
+            const bool readOnly = (wd->style & ES_READONLY) || !this->isEnabled();
+            const bool answered =
+                QueryControlColors(wd, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, &text, &back, &transparent);
+            QPalette pal = this->palette();
+            QPalette want = pal;
+            if (answered) {
+                want.setColor(QPalette::Text, text);
+                if (!transparent) {
+                    want.setColor(QPalette::Base, back);
+                    want.setColor(QPalette::Window, back);
+                }
+            } else {
+                want.setColor(QPalette::Base, readOnly ? Q(GetSysColor(COLOR_BTNFACE)) : Q(GetSysColor(COLOR_WINDOW)));
+                want.setColor(QPalette::Text, Q(GetSysColor(COLOR_WINDOWTEXT)));
+            }
+            if (want != pal)
+                this->setPalette(want);
+        }
+        Base::paintEvent(ev);
+    }
+
+    // The text limit (EM_LIMITTEXT) stops typing only; the program may still set a longer text, as on the handheld.
+    void keyPressEvent(QKeyEvent* ev) override
+    {
+        if constexpr (std::is_same_v<Base, QLineEdit>) {
+            WindowData* wd = Find(m_hwnd);
+            auto st = wd ? std::static_pointer_cast<EditState>(wd->control) : nullptr;
+            const QString t = ev->text();
+            if (st && st->limit > 0 && !t.isEmpty() && t.at(0).isPrint()) {
+                const int after = (int)this->text().size() - (int)this->selectedText().size() + (int)t.size();
+                if (after > st->limit) {
+                    ev->accept();
+                    NotifyCommand(wd, EN_MAXTEXT);
+                    return;
+                }
+            }
+        }
+        Base::keyPressEvent(ev);
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+QLineEdit* LineEditOf(WindowData* wd)
+{
+    return qobject_cast<QLineEdit*>(wd->widget.data());
+}
+QPlainTextEdit* TextEditOf(WindowData* wd)
+{
+    return qobject_cast<QPlainTextEdit*>(wd->widget.data());
+}
+
+} // namespace
+
+QWidget* MakeEditWidget(WindowData* wd, QWidget* parent, const CString& text)
+{
+    const HWND hwnd = wd->hwnd;
+    QWidget* widget = nullptr;
+    auto st = std::make_shared<EditState>();
+    wd->control = st;
+    st->multiline = (wd->style & ES_MULTILINE) != 0;
+    if (st->multiline) {
+        auto* te = new ColorEdit<QPlainTextEdit>(hwnd, parent);
+        te->setPlainText(ToQString(text));
+        te->setFrameStyle((wd->style & WS_BORDER) || (wd->exStyle & WS_EX_CLIENTEDGE) ? QFrame::Box
+                                                                                      : QFrame::NoFrame);
+        QObject::connect(te, &QPlainTextEdit::textChanged, [hwnd] {
+            if (WindowData* x = Find(hwnd)) {
+                NotifyCommand(x, EN_UPDATE);
+                if ((x = Find(hwnd)) != nullptr)
+                    NotifyCommand(x, EN_CHANGE);
+            }
+        });
+        InstallInputFilter(te->viewport(), hwnd);
+        widget = te;
+    } else {
+        auto* le = new ColorEdit<QLineEdit>(hwnd, parent);
+        le->setText(ToQString(text));
+        le->setFrame((wd->style & WS_BORDER) || (wd->exStyle & WS_EX_CLIENTEDGE));
+        QObject::connect(le, &QLineEdit::textChanged, [hwnd] {
+            if (WindowData* x = Find(hwnd)) {
+                NotifyCommand(x, EN_UPDATE);
+                if ((x = Find(hwnd)) != nullptr)
+                    NotifyCommand(x, EN_CHANGE);
+            }
+        });
+        QObject::connect(le, &QLineEdit::textEdited, [hwnd](const QString& t) {
+            WindowData* x = Find(hwnd);
+            if (!x)
+                return;
+            auto* e = LineEditOf(x);
+            if (!e)
+                return;
+            if ((x->style & ES_UPPERCASE) && t != t.toUpper())
+                e->setText(t.toUpper());
+            else if ((x->style & ES_LOWERCASE) && t != t.toLower())
+                e->setText(t.toLower());
+        });
+        widget = le;
+    }
+    widget->setFocusPolicy(Qt::StrongFocus);
+    return widget;
+}
+
+void ApplyEditStyle(WindowData* wd)
+{
+    QWidget* w = wd->widget;
+    if (auto* le = LineEditOf(wd)) {
+        le->setReadOnly((wd->style & ES_READONLY) != 0);
+        le->setEchoMode((wd->style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+        le->setAlignment((wd->style & ES_CENTER)  ? Qt::AlignHCenter
+                         : (wd->style & ES_RIGHT) ? Qt::AlignRight
+                                                  : Qt::AlignLeft);
+        if (wd->style & ES_NUMBER) {
+            if (!le->validator())
+                le->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), le));
+        } else if (le->validator()) {
+            le->setValidator(nullptr);
+        }
+    } else if (auto* te = TextEditOf(wd)) {
+        te->setReadOnly((wd->style & ES_READONLY) != 0);
+    }
+    w->update();
+}
+
+CString EditText(WindowData* wd)
+{
+    if (auto* le = LineEditOf(wd))
+        return FromQString(le->text());
+    if (auto* te = TextEditOf(wd)) {
+        QString t = te->toPlainText();
+        t.replace(QChar('\n'), QStringLiteral("\r\n"));
+        return FromQString(t);
+    }
+    return CString();
+}
+
+void SetEditText(WindowData* wd, const CString& text)
+{
+    if (auto* le = LineEditOf(wd)) {
+        le->setText(ToQString(text));
+        le->setModified(false);
+    } else if (auto* te = TextEditOf(wd)) {
+        QString t = ToQString(text);
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        te->setPlainText(t);
+    }
+}
+
+LRESULT EditProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
+{
+    auto st = std::static_pointer_cast<EditState>(wd->control);
+    QLineEdit* le = LineEditOf(wd);
+    QPlainTextEdit* te = TextEditOf(wd);
+    *handled = true;
+    switch (msg) {
+    case EM_SETSEL: {
+        const int len = GetText(wd).GetLength();
+        int a = (int)(INT_PTR)w, b = (int)(INT_PTR)l;
+        if (a == -1) {
+            if (le)
+                le->deselect();
+            else if (te) {
+                QTextCursor c = te->textCursor();
+                c.clearSelection();
+                te->setTextCursor(c);
+            }
+            return 0;
+        }
+        if (b < 0 || b > len)
+            b = len;
+        a = std::clamp(a, 0, len);
+        if (le)
+            le->setSelection(a, b - a);
+        else if (te) {
+            QTextCursor c = te->textCursor();
+            c.setPosition(a);
+            c.setPosition(b, QTextCursor::KeepAnchor);
+            te->setTextCursor(c);
+        }
+        return 0;
+    }
+    case EM_GETSEL: {
+        int a = 0, b = 0;
+        if (le) {
+            if (le->hasSelectedText()) {
+                a = le->selectionStart();
+                b = a + (int)le->selectedText().size();
+            } else
+                a = b = le->cursorPosition();
+        } else if (te) {
+            a = te->textCursor().selectionStart();
+            b = te->textCursor().selectionEnd();
+        }
+        if (w)
+            *reinterpret_cast<DWORD*>(w) = (DWORD)a;
+        if (l)
+            *reinterpret_cast<DWORD*>(l) = (DWORD)b;
+        return MAKELONG(a, b);
+    }
+    case EM_REPLACESEL: {
+        const QString t = ToQString(CString(reinterpret_cast<LPCTSTR>(l)));
+        if (le)
+            le->insert(t);
+        else if (te)
+            te->insertPlainText(t);
+        return 0;
+    }
+    case EM_LIMITTEXT:
+        st->limit = (int)w;
+        return 0;
+    case EM_GETLIMITTEXT:
+        return st->limit ? st->limit : 30000;
+    case EM_SETREADONLY:
+        if (w)
+            wd->style |= ES_READONLY;
+        else
+            wd->style &= ~ES_READONLY;
+        ApplyStyle(wd);
+        return TRUE;
+    case EM_GETLINECOUNT:
+        return te ? std::max(1, te->document()->blockCount()) : 1;
+    case EM_LINEINDEX: {
+        if (!te)
+            return (INT_PTR)w <= 0 ? 0 : -1;
+        int line = (int)(INT_PTR)w;
+        if (line < 0)
+            line = te->textCursor().blockNumber();
+        QTextBlock b = te->document()->findBlockByNumber(line);
+        if (!b.isValid())
+            return -1;
+        return b.position() + line; // CR LF line ends count two characters
+    }
+    case EM_LINELENGTH: {
+        if (!te)
+            return GetText(wd).GetLength();
+        const int pos = (int)(INT_PTR)w;
+        QTextBlock b = pos < 0 ? te->textCursor().block() : te->document()->findBlock(pos);
+        return b.isValid() ? b.length() - 1 : 0;
+    }
+    case EM_LINESCROLL:
+        if (te)
+            te->verticalScrollBar()->setValue(te->verticalScrollBar()->value() + (int)l);
+        return TRUE;
+    case EM_SCROLLCARET:
+        if (te)
+            te->ensureCursorVisible();
+        return TRUE;
+    case EM_GETMODIFY:
+        return le ? le->isModified() : (te ? te->document()->isModified() : 0);
+    case EM_SETMODIFY:
+        if (le)
+            le->setModified(w != 0);
+        else if (te)
+            te->document()->setModified(w != 0);
+        return 0;
+    case EM_SETPASSWORDCHAR:
+        if (le)
+            le->setEchoMode(w ? QLineEdit::Password : QLineEdit::Normal);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
+               ((wd->style & ES_MULTILINE) && (wd->style & ES_WANTRETURN) ? DLGC_WANTALLKEYS : 0);
+    case WM_SETFOCUS:
+        NotifyCommand(wd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyCommand(wd, EN_KILLFOCUS);
+        return 0;
+    default:
+        *handled = false;
+        return 0;
+    }
+}
+
+} // namespace platform::qt
