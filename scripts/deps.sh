@@ -23,8 +23,8 @@ morvane_install_missing() {
 morvane_build() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$top/build" -j "$(nproc)"
+    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+        cmake --build "$top/build" -j "$(nproc)"
 }
 
 # The sanitizer build in build-sanitize/: the libraries and tests that need no window, with AddressSanitizer and
@@ -32,8 +32,8 @@ morvane_build() {
 morvane_build_sanitized() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-    cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON >/dev/null
-    cmake --build "$top/build-sanitize" -j "$(nproc)"
+    cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON \
+        >/dev/null && cmake --build "$top/build-sanitize" -j "$(nproc)"
 }
 
 # How many tests run at once: <per core> times the cores, at least <minimum>.
@@ -52,3 +52,9 @@ morvane_test_jobs() { morvane_jobs 2 16; }
 # The sanitizer build's tests compute two to three times as much, so as many as the cores, at least eight: again about
 # 40% of a two-core machine (sixteen of them kept it 80% busy, and a 1.2 s reply window was missed).
 morvane_sanitized_test_jobs() { morvane_jobs 1 8; }
+
+# The failed tests of a ctest log, one "<name> (<reason>)" a line, from ctest's closing list, where each is
+# "<number> - <name> (<reason>)".
+morvane_failed_tests() {
+    sed -n '/^The following tests FAILED:/,$p' "$1" | sed -n 's/^[[:space:]]*[0-9]* - \(.* (.*)\)$/\1/p'
+}

@@ -30,8 +30,7 @@ for ((i = 1; i <= runs; i++)); do
         continue
     fi
     failed_runs=$((failed_runs + 1))
-    # ctest's summary lists each failed test as "<number> - <name> (<reason>)".
-    names=$(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p')
+    names=$(morvane_failed_tests "$log" | sed 's/ ([^(]*)$//')
     [ -n "$names" ] || names="(no test named: see $log)"
     echo "run $i/$runs: failed: $(echo "$names" | tr '\n' ' ')"
     while IFS= read -r name; do
