@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test; then builds the libraries and tests that need no
 # window with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/) and runs those too: a sanitizer report
 # fails its test, and so the run. Both halves always run, whatever the first one's result; the run fails when either
-# failed, and its last lines name every failed test of both.
+# failed, and its last lines name every failed test of both. Before the builds it checks the C++ files against the
+# committed .clang-format and names those that differ.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -40,15 +41,45 @@ run_half() {
     return 0
 }
 
+# The files that differ from the committed .clang-format are named at the end.
+format_summary=""
+format_failed=()
+check_format() {
+    local files
+    if ! files=$(morvane_unformatted_files); then
+        format_summary="format: clang-format could not check the files (see its message above)"
+        status=1
+        return 0
+    fi
+    [ -n "$files" ] && mapfile -t format_failed <<<"$files"
+    if [ ${#format_failed[@]} -eq 0 ]; then
+        format_summary="format: every file follows .clang-format"
+        return 0
+    fi
+    format_summary="format: ${#format_failed[@]} files differ from .clang-format (clang-format -i FILE formats one)"
+    # Set to 1 once the whole tree is formatted: from then on a file that differs fails the run.
+    local format_fails_run="${MORVANE_FORMAT_CHECK:-0}"
+    if [ "$format_fails_run" = 1 ]; then
+        status=1
+    else
+        format_summary+="; not a failure yet (MORVANE_FORMAT_CHECK=1 makes it one)"
+    fi
+}
+
+check_format
 run_half "normal build" morvane_build build "$(morvane_test_jobs)" 300
 echo "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) of what needs no window:"
 run_half "sanitizer build" morvane_build_sanitized build-sanitize "$(morvane_sanitized_test_jobs)" 600
 
 echo
 echo "Summary:"
-for line in "${summary[@]}"; do
+for line in "$format_summary" "${summary[@]}"; do
     echo "  $line"
 done
+if [ ${#format_failed[@]} -gt 0 ]; then
+    echo "Files that differ from .clang-format:"
+    printf '  %s\n' "${format_failed[@]}"
+fi
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Failed tests:"
     printf '  %s\n' "${failed[@]}"
