@@ -4,7 +4,7 @@
 set -euo pipefail
 
 MORVANE_PACKAGES=(cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
-                  fonts-liberation)
+                  fonts-liberation clang-format)
 
 morvane_install_missing() {
     local missing=()
@@ -23,8 +23,8 @@ morvane_install_missing() {
 morvane_build() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$top/build" -j "$(nproc)"
+    cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+        cmake --build "$top/build" -j "$(nproc)"
 }
 
 # The sanitizer build in build-sanitize/: the libraries and tests that need no window, with AddressSanitizer and
@@ -32,8 +32,8 @@ morvane_build() {
 morvane_build_sanitized() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-    cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON >/dev/null
-    cmake --build "$top/build-sanitize" -j "$(nproc)"
+    cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON \
+        >/dev/null && cmake --build "$top/build-sanitize" -j "$(nproc)"
 }
 
 # How many tests run at once: <per core> times the cores, at least <minimum>.
@@ -52,3 +52,30 @@ morvane_test_jobs() { morvane_jobs 2 16; }
 # The sanitizer build's tests compute two to three times as much, so as many as the cores, at least eight: again about
 # 40% of a two-core machine (sixteen of them kept it 80% busy, and a 1.2 s reply window was missed).
 morvane_sanitized_test_jobs() { morvane_jobs 1 8; }
+
+# The failed tests of a ctest log, one "<name> (<reason>)" a line, from ctest's closing list, where each is
+# "<number> - <name> (<reason>)".
+morvane_failed_tests() {
+    sed -n '/^The following tests FAILED:/,$p' "$1" | sed -n 's/^[[:space:]]*[0-9]* - \(.* (.*)\)$/\1/p'
+}
+
+# The C++ files git tracks (*.cpp, *.h) that differ from the committed .clang-format, one a line. clang-format prints
+# "<file>:<line>:<column>: error: code should be clang-formatted" for each place; a message of any other kind (a bad
+# .clang-format, say) is passed on to stderr and fails the function. Batches of files run side by side, each into a
+# file of its own.
+morvane_unformatted_files() {
+    local top out rc=0
+    top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    out="$(mktemp -d "${TMPDIR:-/tmp}/morvane-format.XXXXXX")"
+    (cd "$top" && git ls-files -z '*.cpp' '*.h' |
+        xargs -0 -r -n 40 -P "$(nproc)" sh -c 'clang-format --dry-run --Werror "$@" >"$(mktemp "$0/batch.XXXXXX")" 2>&1' \
+            "$out") || rc=$?
+    local pattern='^[^ ]+:[0-9]+:[0-9]+: error: code should be clang-formatted'
+    if [ "$rc" -ne 0 ] && ! grep -qE "$pattern" "$out"/batch.*; then
+        cat "$out"/batch.* >&2
+        rm -rf "$out"
+        return 1
+    fi
+    grep -hE "$pattern" "$out"/batch.* | sed 's/:[0-9]*:[0-9]*: error: .*//' | sort -u || true
+    rm -rf "$out"
+}

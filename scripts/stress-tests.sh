@@ -3,19 +3,65 @@
 # at least 16), and prints the tests that failed with the number of runs each failed in. Exits non-zero when any test
 # failed. A suite that is sound passes every run, on a loaded machine too. The log of each run that failed is kept in
 # build/stress-logs/. A second argument runs only the tests whose names match that ctest regular expression (-R),
-# for example the suites that talk to the simulator.
+# for example the suites that talk to the simulator. --load [N] keeps N busy processes (twice the cores when N is
+# left out) running beside the suite, so that a test which depends on the machine's speed shows itself; they end with
+# the script, Ctrl-C included.
 #   scripts/stress-tests.sh 20
 #   scripts/stress-tests.sh 20 '^(SimSerialTest|ReaderPathsTest|ConnectTest)\.'
+#   scripts/stress-tests.sh 10 --load
+#   scripts/stress-tests.sh --load 32 5
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs="${1:-10}"
-filter="${2:-}"
-[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [runs] [test-name-regex]" >&2; exit 2; }
+usage() {
+    echo "usage: $0 [runs] [test-name-regex] [--load [N]]" >&2
+    exit 2
+}
+load=0
+args=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --load)
+        load=$(( $(nproc) * 2 ))
+        if [ $# -ge 2 ] && [[ "$2" =~ ^[0-9]+$ ]]; then
+            load="$2"
+            shift
+        fi
+        shift
+        ;;
+    -h | --help) usage ;;
+    *)
+        args+=("$1")
+        shift
+        ;;
+    esac
+done
+[ ${#args[@]} -le 2 ] || usage
+runs="${args[0]:-10}"
+filter="${args[1]:-}"
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
 select=()
 [ -n "$filter" ] && select=(-R "$filter")
 source scripts/deps.sh
 morvane_install_missing
 morvane_build
+
+# The busy processes: each spins on one core until the script ends (and ends by itself when the script was killed).
+busy=()
+stop_load() {
+    [ ${#busy[@]} -eq 0 ] && return 0
+    kill "${busy[@]}" 2>/dev/null || true
+    wait "${busy[@]}" 2>/dev/null || true
+    busy=()
+}
+trap stop_load EXIT
+trap 'exit 130' INT TERM
+if [ "$load" -gt 0 ]; then
+    for ((i = 0; i < load; i++)); do
+        (while kill -0 "$$" 2>/dev/null; do for ((j = 0; j < 100000; j++)); do :; done; done) &
+        busy+=($!)
+    done
+    echo "$load busy processes run beside the suite."
+fi
 
 logs=build/stress-logs
 rm -rf "$logs"
@@ -30,8 +76,7 @@ for ((i = 1; i <= runs; i++)); do
         continue
     fi
     failed_runs=$((failed_runs + 1))
-    # ctest's summary lists each failed test as "<number> - <name> (<reason>)".
-    names=$(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p')
+    names=$(morvane_failed_tests "$log" | sed 's/ ([^(]*)$//')
     [ -n "$names" ] || names="(no test named: see $log)"
     echo "run $i/$runs: failed: $(echo "$names" | tr '\n' ' ')"
     while IFS= read -r name; do

@@ -1,13 +1,88 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then builds the libraries and tests that need no
 # window with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/) and runs those too: a sanitizer report
-# fails its test, and so the run.
+# fails its test, and so the run. Both halves always run, whatever the first one's result; the run fails when either
+# failed, and its last lines name every failed test of both. Before the builds it checks the C++ files against the
+# committed .clang-format and names those that differ.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 morvane_install_missing
-morvane_build
-ctest --test-dir build --output-on-failure -j "$(morvane_test_jobs)" --timeout 300
+
+logs="$(mktemp -d "${TMPDIR:-/tmp}/morvane-test.XXXXXX")"
+trap 'rm -rf "$logs"' EXIT
+
+summary=()
+failed=()
+status=0
+
+# Builds with <build function> and runs ctest in <build dir> with <jobs> at once and <timeout> per test; records the
+# half's result and its failed tests under <name>.
+run_half() {
+    local name="$1" build="$2" dir="$3" jobs="$4" timeout="$5"
+    local log="$logs/$name.log"
+    if ! "$build"; then
+        summary+=("$name: the build failed, no test ran")
+        status=1
+        return 0
+    fi
+    local rc=0
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "$timeout" 2>&1 | tee "$log" || rc=$?
+    # ctest's own line: "100% tests passed, 0 tests failed out of 1234".
+    local line
+    line=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1 || true)
+    summary+=("$name: ${line:-ctest ended with status $rc}")
+    [ "$rc" -eq 0 ] && return 0
+    status=1
+    local test
+    while IFS= read -r test; do
+        [ -n "$test" ] && failed+=("$name: $test")
+    done < <(morvane_failed_tests "$log")
+    return 0
+}
+
+# The files that differ from the committed .clang-format are named at the end.
+format_summary=""
+format_failed=()
+check_format() {
+    local files
+    if ! files=$(morvane_unformatted_files); then
+        format_summary="format: clang-format could not check the files (see its message above)"
+        status=1
+        return 0
+    fi
+    [ -n "$files" ] && mapfile -t format_failed <<<"$files"
+    if [ ${#format_failed[@]} -eq 0 ]; then
+        format_summary="format: every file follows .clang-format"
+        return 0
+    fi
+    format_summary="format: ${#format_failed[@]} files differ from .clang-format (clang-format -i FILE formats one)"
+    # Set to 1 once the whole tree is formatted: from then on a file that differs fails the run.
+    local format_fails_run="${MORVANE_FORMAT_CHECK:-0}"
+    if [ "$format_fails_run" = 1 ]; then
+        status=1
+    else
+        format_summary+="; not a failure yet (MORVANE_FORMAT_CHECK=1 makes it one)"
+    fi
+}
+
+check_format
+run_half "normal build" morvane_build build "$(morvane_test_jobs)" 300
 echo "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) of what needs no window:"
-morvane_build_sanitized
-ctest --test-dir build-sanitize --output-on-failure -j "$(morvane_sanitized_test_jobs)" --timeout 600
+run_half "sanitizer build" morvane_build_sanitized build-sanitize "$(morvane_sanitized_test_jobs)" 600
+
+echo
+echo "Summary:"
+for line in "$format_summary" "${summary[@]}"; do
+    echo "  $line"
+done
+if [ ${#format_failed[@]} -gt 0 ]; then
+    echo "Files that differ from .clang-format:"
+    printf '  %s\n' "${format_failed[@]}"
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Failed tests:"
+    printf '  %s\n' "${failed[@]}"
+fi
+[ "$status" -eq 0 ] && echo "All passed."
+exit "$status"
