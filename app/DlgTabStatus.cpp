@@ -10,10 +10,7 @@
 #include "ui/radio/DlgRemoteXbee.h"
 #include "ui/tools/DlgAlarmsZELK.h"
 #include "ui/tools/DlgFileView.h"
-#if __has_include("graph/DlgGraphZELK.h")
 #include "graph/DlgGraphZELK.h"
-#define MORVANE_HAS_GRAPH_DIALOG 1
-#endif
 
 IMPLEMENT_DYNAMIC(CDlgTabStatus, CLoggerTabPage)
 
@@ -604,13 +601,11 @@ void CDlgTabStatus::OnGraph()
         return;
     }
     m_record = m_pLogger->m_CurrentRecord;
-#ifdef MORVANE_HAS_GRAPH_DIALOG
     CDlgGraphZELK dlg;
     dlg.m_pLogger = m_pLogger;
     dlg.m_pRecord = &m_record;
     if (dlg.DoModal() == IDOK)
         m_pLogger->PostCustomRequest(&m_record, 0x800);
-#endif
 }
 
 // "No Alarm", "Error" or the date and time of the record's alarm (seconds since 2000-01-01).

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,11 +49,7 @@ protected:
     void TearDown() override
     {
         DestroyMain();
-        if (m_app && m_app->m_hResourceLib) {
-            AfxSetResourceHandle(AfxGetInstanceHandle());
-            FreeLibrary(m_app->m_hResourceLib);
-            m_app->m_hResourceLib = nullptr;
-        }
+        FreeResourceLibrary();
         AfxSetResourceHandle(AfxGetInstanceHandle());
         m_app.reset();
         platform::test::Run(0);
@@ -82,6 +79,31 @@ protected:
             m_main->DestroyWindow();
         m_app->m_pMainWnd = nullptr;
         m_main.reset();
+    }
+    void FreeResourceLibrary()
+    {
+        if (m_app && m_app->m_hResourceLib) {
+            AfxSetResourceHandle(AfxGetInstanceHandle());
+            FreeLibrary(m_app->m_hResourceLib);
+            m_app->m_hResourceLib = nullptr;
+        }
+    }
+    // Runs `body` once on each screen: first the taller 480 x 640 with the resource library's layouts, then the
+    // program's own 240 x 320 (`small`). The main dialog that `body` creates goes after each pass.
+    void OnBothScreens(const std::function<void(bool small)>& body)
+    {
+        for (const bool small : {false, true}) {
+            SCOPED_TRACE(small ? "240x320" : "480x640");
+            platform::SetScreenSize(small ? 240 : 480, small ? 320 : 640);
+            if (!small) {
+                m_app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
+                ASSERT_NE(m_app->m_hResourceLib, nullptr);
+                AfxSetResourceHandle(m_app->m_hResourceLib);
+            }
+            body(small);
+            DestroyMain();
+            FreeResourceLibrary();
+        }
     }
     LRESULT Status(int code, int detail) { return m_main->OnLoggerStatus((WPARAM)code, (LPARAM)detail); }
     std::vector<CString> TabCaptions()

@@ -187,14 +187,7 @@ void FillConnected(CDlgMain& main)
 
 TEST_F(StatusTabTest, Pictures_BothScreens_BeforeAndAfterConnecting)
 {
-    for (int small = 0; small <= 1; ++small) {
-        SCOPED_TRACE(small ? "240x320" : "480x640");
-        platform::SetScreenSize(small ? 240 : 480, small ? 320 : 640);
-        if (!small) {
-            m_app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
-            ASSERT_NE(m_app->m_hResourceLib, nullptr);
-            AfxSetResourceHandle(m_app->m_hResourceLib);
-        }
+    OnBothScreens([&](bool small) {
         m_app->m_settings.DeviceID = 8;
         CreateMain();
         platform::test::Run(300);
@@ -207,13 +200,7 @@ TEST_F(StatusTabTest, Pictures_BothScreens_BeforeAndAfterConnecting)
         platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 4);
         platform::test::Run(100);
         Picture(m_main.get(), small ? "exit_small" : "exit_tall");
-        DestroyMain();
-        if (m_app->m_hResourceLib) {
-            AfxSetResourceHandle(AfxGetInstanceHandle());
-            FreeLibrary(m_app->m_hResourceLib);
-            m_app->m_hResourceLib = nullptr;
-        }
-    }
+    });
 }
 
 // ---- Exit --------------------------------------------------------------------------------------------------------
