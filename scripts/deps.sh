@@ -20,11 +20,14 @@ morvane_install_missing() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Builds everything in build/, or only the given targets (with what they depend on): morvane_build mobile-morvane-logger
 morvane_build() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
     cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-        cmake --build "$top/build" -j "$(nproc)"
+        cmake --build "$top/build" -j "$(nproc)" "${targets[@]}"
 }
 
 # The sanitizer build in build-sanitize/: the libraries and tests that need no window, with AddressSanitizer and

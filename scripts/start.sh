@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program in a window of the handheld's screen.
+# Checks the display, installs what is missing, builds the program, and starts it in a window of the handheld's screen.
 #
 #   ./scripts/start.sh                 starts a simulated VQ3520B logger (with some recorded data) on a pseudo-terminal
 #                                      as the RS-232 cable's port, so the program connects at once (its settings and
 #                                      data files then live in ~/.local/share/mobile-morvane-logger-demo)
 #   ./scripts/start.sh --port DEVICE   uses a real logger instead: DEVICE (/dev/ttyUSB0, /dev/ttyS0 ...) becomes the
-#                                      RS-232 cable's port COM1; an FTDI USB adapter is also found as "USB" by itself.
-#                                      No simulator is started.
+#                                      RS-232 cable's port COM1 and "RS232" is chosen; an FTDI USB adapter is also
+#                                      found as "USB" by itself. No simulator is started.
 #
 # MORVANE_COM<n>=DEVICE maps any other COM port; MORVANE_SCREEN=240x320 shows the small screen's layouts. Without a
 # display, run it under xvfb-run or on Qt's VNC platform (see the message below).
@@ -32,10 +32,6 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-source scripts/deps.sh
-morvane_install_missing
-morvane_build
-
 if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'TEXT'
 start.sh: there is no display to show the program's window on (neither DISPLAY nor WAYLAND_DISPLAY is set).
@@ -46,6 +42,14 @@ Run it with a virtual display or on Qt's VNC platform instead, for example:
 TEXT
     exit 1
 fi
+
+# Only the program (with its libraries and resource sets) and, for the demonstration, the simulated logger: the test
+# command builds the rest.
+targets=(mobile-morvane-logger)
+[ -n "$port" ] || targets+=(morvane-sim)
+source scripts/deps.sh
+morvane_install_missing
+morvane_build "${targets[@]}"
 
 program=build/app/mobile-morvane-logger
 sim=build/tests/sim/morvane-sim
@@ -58,10 +62,38 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Qt keeps its runtime files in XDG_RUNTIME_DIR, which a bare X server or a login without a session does not set: a
+# private folder of this run stands in for it.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR="$work/runtime"
+fi
+
+# The Status tab preselects its port kind from the logger connected last (the registry's DeviceID): a VQ3170 selects
+# "RS232". Both the demonstration and a device given with --port are the RS-232 cable's port COM1, so the device root's
+# registry says so before the program starts (a fresh root gets a registry that holds just that value, owner-only).
+choose_rs232() {
+    local registry="$1/registry.txt"
+    if [ -f "$registry" ] && grep -q '^DeviceID=' "$registry"; then
+        sed -i 's/^DeviceID=.*/DeviceID=dword:00000008/' "$registry"
+    elif [ ! -f "$registry" ]; then
+        (
+            umask 077
+            mkdir -p "$1"
+            printf 'MORVANE-REGISTRY 1\n[HKEY_LOCAL_MACHINE\\Software\\QOR Instruments\\Morvane]\nDeviceID=dword:00000008\n' \
+                >"$registry"
+        )
+    fi
+}
+
 if [ -n "$port" ]; then
     [ -e "$port" ] || { echo "start.sh: $port does not exist" >&2; exit 1; }
-    echo "Using $port as COM1 (choose \"RS232\" for a cable; an FTDI USB adapter shows as \"USB\")."
+    echo "Using $port as COM1 (\"RS232\" is chosen; an FTDI USB adapter also shows as \"USB\")."
     export MORVANE_COM1="$port"
+    # The program's own device root unless MORVANE_ROOT names another (an XDG_DATA_HOME that is not absolute is ignored).
+    root="${HOME:-/tmp}/.local/share/mobile-morvane-logger"
+    [[ "${XDG_DATA_HOME:-}" == /* ]] && root="$XDG_DATA_HOME/mobile-morvane-logger"
+    choose_rs232 "${MORVANE_ROOT:-$root}"
 else
     if [ ! -x "$sim" ]; then
         echo "start.sh: the simulated logger was not built ($sim); use --port DEVICE for a real logger." >&2
@@ -79,14 +111,7 @@ else
         export MORVANE_ROOT="${XDG_DATA_HOME:-$HOME/.local/share}/mobile-morvane-logger-demo"
         mkdir -p "$MORVANE_ROOT"
         chmod 700 "$MORVANE_ROOT"
-        registry="$MORVANE_ROOT/registry.txt"
-        if [ -f "$registry" ] && grep -q '^DeviceID=' "$registry"; then
-            sed -i 's/^DeviceID=.*/DeviceID=dword:00000008/' "$registry"
-        elif [ ! -f "$registry" ]; then
-            umask 077
-            printf 'MORVANE-REGISTRY 1\n[HKEY_LOCAL_MACHINE\\Software\\QOR Instruments\\Morvane]\nDeviceID=dword:00000008\n' \
-                >"$registry"
-        fi
+        choose_rs232 "$MORVANE_ROOT"
     fi
     echo "Simulated VQ3520B logger on $pty (COM1, \"RS232\"); its commands: $work/sim.log; data under $MORVANE_ROOT"
 fi
