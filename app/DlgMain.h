@@ -16,6 +16,7 @@
 #include "controls/LockableTabCtrl.h"
 #include "controls/ProgressTaskDlg.h"
 #include "logger/Logger.h"
+#include "logger/LoggerCodes.h"
 #include "persist/IniFile.h"
 
 class CLoggerTabPage;
@@ -39,47 +40,6 @@ class CDlgTabSensors420;
 class CDlgTabSensorsVQBus;
 class CDlgTabSensorsMODBus;
 class CDlgTabSensorsStrain;
-
-/// The status codes of WM_LOGGER_STATUS that the main dialog acts on (wParam; the detail is in lParam).
-enum LoggerStatusCode {
-    STATUS_PORT = 1,           ///< detail nonzero: port opened; 0: port not available
-    STATUS_INIT_PROBLEM = 3,   ///< the logger did not wake
-    STATUS_CONNECTING = 4,     ///< detail nonzero: no answer yet; 0: connection failed
-    STATUS_NO_ANSWER = 5,      ///< detail 1 logger, 2 USB, 3 wireless
-    STATUS_CONNECTED = 7,      ///< detail 1: a logger was identified
-    STATUS_SETTINGS = 8,       ///< detail 400 read, 200 loading the cache, 300 cache loaded, other: failed
-    STATUS_ERROR = 10,         ///< a command failed
-    STATUS_LOST = 12,          ///< contact lost (detail 0: no answer at all)
-    STATUS_NEW_DEVICE = 13,    ///< another logger than before
-    STATUS_MEMORY_READ = 16,   ///< detail below 9999: page progress; 9999 and above: read complete
-    STATUS_DOWNLOAD_DONE = 17, ///< the download is written: the append/overwrite question
-    STATUS_READ_RETRIES = 19,  ///< detail: page-read retries
-    STATUS_BANDWIDTH = 20,     ///< the worker reduces the page-read size
-    STATUS_UPDATE = 21,        ///< detail 1 updating, 100 succeeded, other failed
-    STATUS_SENSOR_TEST = 29,   ///< detail 0: testing sensors
-    STATUS_RESULT = 30,        ///< detail 0-24: a result notice
-    STATUS_PROGRESS_OPEN = 31, ///< detail: the task mask
-    STATUS_PROGRESS_STEP = 32, ///< detail: position, 100 ends the current task
-    STATUS_PROGRESS_CLOSE = 33,
-    STATUS_MONITOR_READING = 36, ///< a live reading arrived
-    STATUS_INVALID_VW_TYPE = 38, ///< ignored here (the Status tab's notice)
-    STATUS_LOAD_CELL = 39,       ///< detail nonzero: load-cell mode on
-    STATUS_BOOTLOADER = 45,
-    STATUS_PAGES_NONE = 46, ///< page sets: 46 to 56, 58 and 60 (see BuildPageSet)
-    STATUS_PAGES_VQ3520 = 47,
-    STATUS_PAGES_VQ3460 = 48,
-    STATUS_PAGES_VQ3170 = 49,
-    STATUS_PAGES_TILT = 50,
-    STATUS_PAGES_ZELK = 51,
-    STATUS_PAGES_VQ3170B = 52,
-    STATUS_PAGES_VQ5280 = 53,
-    STATUS_PAGES_VQ3690 = 54,
-    STATUS_PAGES_VQ3810 = 55,
-    STATUS_PAGES_MODBUS = 56,
-    STATUS_PAGES_VQ3740 = 58,
-    STATUS_PAGES_REMOTE = 60,
-    STATUS_INVALID_HUB_RADIO = 62,
-};
 
 class CDlgMain : public CDialog {
     DECLARE_DYNAMIC(CDlgMain)

@@ -64,7 +64,7 @@ const TCHAR* const kResultTexts[] = {
     _T("Data Dump Download Error."),
 };
 constexpr int kResultCount = (int)(sizeof(kResultTexts) / sizeof(kResultTexts[0]));
-constexpr int kResultDumpSaved = 20;
+static_assert(kResultCount == RESULT_DUMP_DOWNLOAD + 1, "one text per result number");
 
 // The progress window's tasks by bit of the task mask (code 31), in the order they are listed.
 struct ProgressTaskBit {
@@ -73,28 +73,27 @@ struct ProgressTaskBit {
     const TCHAR* second; ///< null when the bit has one task
 };
 const ProgressTaskBit kProgressTasks[] = {
-    {0x200, _T("Updating Date and Time..."), nullptr},
-    {0x100000, _T("Updating Sensors..."), _T("Initializing Logger...")},
-    {0x1000, _T("Updating Custom Sweep..."), nullptr},
-    {0x8, _T("Updating Single Interval..."), nullptr},
-    {0x10, _T("Updating Multi Interval..."), nullptr},
-    {0x8000, _T("Updating Stop on Mem Full..."), nullptr},
-    {0x80, _T("Updating Custom Units..."), nullptr},
-    {0x40000, _T("Updating Logger Settings..."), nullptr},
-    {0x4, _T("Collecting memory parameters..."), _T("Downloading recorded data...")},
-    {0x20000, nullptr, nullptr}, // the memory dump: by device type, below
-    {0x20, _T("Calibrating battery..."), nullptr},
-    {0x20000000, _T("Initializing logger..."), nullptr},
-    {0x100, _T("Restarting Logger..."), nullptr},
-    {0x80000000, _T("Changing Loadcell Mode..."), nullptr},
-    {0x40, _T("Changing KAVEX Mode..."), nullptr},
-    {0x2, _T("Resetting data memory..."), nullptr},
-    {0x200000, _T("Updating ZELK channel number..."), nullptr},
-    {0x800, _T("Updating ZELK Settings..."), nullptr},
-    {0x10000, _T("Updating ZELK Alarm Settings..."), nullptr},
-    {0x1000000, _T("Loading Factory Defaults..."), nullptr},
+    {UPLOAD_CLOCK, _T("Updating Date and Time..."), nullptr},
+    {UPLOAD_SENSOR_PAGES, _T("Updating Sensors..."), _T("Initializing Logger...")},
+    {UPLOAD_CUSTOM_SWEEP, _T("Updating Custom Sweep..."), nullptr},
+    {UPLOAD_SINGLE_INTERVAL, _T("Updating Single Interval..."), nullptr},
+    {UPLOAD_MULTI_INTERVAL, _T("Updating Multi Interval..."), nullptr},
+    {UPLOAD_STOP_ON_FULL, _T("Updating Stop on Mem Full..."), nullptr},
+    {UPLOAD_CUSTOM_UNITS, _T("Updating Custom Units..."), nullptr},
+    {UPLOAD_MISC, _T("Updating Logger Settings..."), nullptr},
+    {PROGRESS_COLLECT_DATA, _T("Collecting memory parameters..."), _T("Downloading recorded data...")},
+    {PROGRESS_MEMORY_DUMP, nullptr, nullptr}, // the memory dump: by device type, below
+    {UPLOAD_BATTERY_CAL, _T("Calibrating battery..."), nullptr},
+    {UPLOAD_LOGGER_INIT, _T("Initializing logger..."), nullptr},
+    {UPLOAD_ERASE_RESTART, _T("Restarting Logger..."), nullptr},
+    {UPLOAD_LOAD_CELLS, _T("Changing Loadcell Mode..."), nullptr},
+    {UPLOAD_RADIO, _T("Changing KAVEX Mode..."), nullptr},
+    {UPLOAD_MEMORY_RESET, _T("Resetting data memory..."), nullptr},
+    {UPLOAD_ZELK_CHANNEL, _T("Updating ZELK channel number..."), nullptr},
+    {UPLOAD_ZELK_GROUP, _T("Updating ZELK Settings..."), nullptr},
+    {UPLOAD_ZELK_ALARMS, _T("Updating ZELK Alarm Settings..."), nullptr},
+    {PROGRESS_FACTORY_RESET, _T("Loading Factory Defaults..."), nullptr},
 };
-constexpr DWORD kTaskMemoryDump = 0x20000;
 
 const TCHAR kRestartTask[] = _T("Restarting Logger...");
 
@@ -345,7 +344,7 @@ void CDlgMain::OpenProgress(DWORD mask)
     for (const ProgressTaskBit& t : kProgressTasks) {
         if (!(mask & t.bit))
             continue;
-        if (t.bit == kTaskMemoryDump) {
+        if (t.bit == PROGRESS_MEMORY_DUMP) {
             if (DeviceType() == DEVICE_VQ3170) {
                 m_arrProgressTasks.Add(_T("Downloading FLASH memory contents..."));
                 m_arrProgressTasks.Add(_T("Downloading RTC memory contents..."));
@@ -402,7 +401,7 @@ void CDlgMain::ProgressStep(int n)
 {
     if (!m_pProgressDlg || n <= 0)
         return;
-    if (n != 100) {
+    if (n != PROGRESS_TASK_DONE) {
         m_nProgressPos = n;
         ProgressSetPos(n);
         if (m_pProgressDlg)
@@ -467,7 +466,7 @@ void CDlgMain::ShowResultNotice(int detail)
     if (!m_bShowResultBox)
         return;
     CString text;
-    if (detail == kResultDumpSaved)
+    if (detail == RESULT_DUMP_SAVED)
         text = _T("Memory Dump successful! Memory dump data saved in folder:\n") + persist::DataFileFolder();
     else if (detail >= 0 && detail < kResultCount)
         text = kResultTexts[detail];
@@ -590,16 +589,16 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
         LockTabs();
         break;
     case STATUS_NO_ANSWER:
-        if (detail >= 1 && detail <= 3) {
+        if (detail >= LINK_CABLE && detail <= LINK_RADIO) {
             static const TCHAR* const kHints[] = {_T("Check cable,port,battery"), _T("Check cable, port number"),
                                                   _T("Check antenna, logger battery")};
             SetHintColor(kHintRed);
-            SetHint(kHints[detail - 1]);
+            SetHint(kHints[detail - LINK_CABLE]);
         }
         SetLamps(kLampYellow, kLampYellow);
         break;
     case STATUS_CONNECTED:
-        if (detail == 1) {
+        if (detail == CONNECTED_LOGGER) {
             const int type = DeviceType();
             RememberConnectedLogger(type);
             SetLamps(kLampGreen, kLampGreen);
@@ -619,14 +618,14 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
         break;
     case STATUS_SETTINGS:
         m_bShowResultBox = TRUE;
-        if (detail == 400) {
+        if (detail == SETTINGS_FROM_LOGGER) {
             SetupPagesForLogger();
             SetHint(CString());
-        } else if (detail == 300) {
+        } else if (detail == SETTINGS_FROM_CACHE) {
             SetupPagesForLogger();
             SetHintColor(kHintNavy);
             SetHint(_T("Cached state loaded."));
-        } else if (detail != 200) {
+        } else if (detail != SETTINGS_CACHE_FOUND) {
             SetStatusLamp(kLampYellow);
             LockTabs();
             RepeatCounter(4, _T("Check cable,battery"));
@@ -653,7 +652,7 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
         SetHint(CString());
         break;
     case STATUS_MEMORY_READ:
-        if (detail < 9999) {
+        if (detail < MEMORY_READ_COMPLETE) {
             SetStatusLamp(kLampYellow);
         } else {
             SetStatusLamp(kLampGreen);
@@ -683,7 +682,7 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
         SetHint(_T("Reducing bandwidth"));
         break;
     case STATUS_UPDATE:
-        SetStatusLamp(detail == 1 ? kLampYellow : detail == 100 ? kLampGreen : kLampRed);
+        SetStatusLamp(detail == UPDATE_STARTED ? kLampYellow : detail == UPDATE_DONE ? kLampGreen : kLampRed);
         break;
     case STATUS_SENSOR_TEST:
         if (detail == 0) {

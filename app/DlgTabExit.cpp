@@ -33,7 +33,7 @@ const ModelPicture kModels[] = {
     {1442, _T("VQLink: the radio hub that reaches remote loggers and downloads them by radio.")},
 };
 
-// The loggers that leave live monitoring through request 0x800000 at exit.
+// The loggers that leave live monitoring through REQUEST_MONITOR_STOP at exit.
 bool EndsMonitorAtExit(int type)
 {
     return IsPageLoggerType(type) || type == DEVICE_REMOTE;

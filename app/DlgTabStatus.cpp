@@ -6,6 +6,7 @@
 #include "controls/LockableTabCtrl.h"
 #include "app/MainApp.h"
 #include "logger/Logger.h"
+#include "logger/LoggerCodes.h"
 #include "persist/CacheHelpers.h"
 #include "ui/radio/DlgRemoteXbee.h"
 #include "ui/tools/DlgAlarmsZELK.h"
@@ -45,7 +46,7 @@ constexpr int kMaxDots = 8;
 constexpr double kSecondsLimit30Years = 1044480000.0;
 constexpr double kHoursLimit10Years = 87600.0;
 
-// The device types that end live monitoring with request 0x800000.
+// The device types that end live monitoring with REQUEST_MONITOR_STOP.
 bool EndsMonitorByRequest(int type)
 {
     return IsPageLoggerType(type);
@@ -189,7 +190,7 @@ void CDlgTabStatus::OnConnect()
     m_pLogger->PostRequest(REQUEST_CONNECT); // a refused request is not reported
 }
 
-// Ends live monitoring when it runs: the pages' flag and the logger's, with request 0x800000 for the loggers that
+// Ends live monitoring when it runs: the pages' flag and the logger's, with REQUEST_MONITOR_STOP for the loggers that
 // need it (bPause: the half-second pauses around that request).
 void CDlgTabStatus::EndMonitoring(BOOL bPause)
 {
@@ -466,20 +467,20 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
     const int type = m_pLogger->GetDeviceType();
     CString text;
     switch (code) {
-    case 0:
+    case NOTICE_NO_DEVICE:
         SetBusy(TRUE);
         return _T("Device not selected");
-    case 1:
+    case NOTICE_PORT:
         SetBusy(TRUE);
         return detail ? _T("Port Open") : _T("Port Closed");
-    case 3:
+    case NOTICE_INITIALIZING:
         SetBusy(TRUE);
         return _T("Initializing");
-    case 4:
+    case NOTICE_CONNECTING:
         SetBusy(TRUE);
         return CString(_T("Connecting")) + CString(_T('.'), m_nConnectDots);
-    case 7: {
-        if (detail != 1)
+    case NOTICE_CONNECTED: {
+        if (detail != CONNECTED_LOGGER)
             return _T("Connecting");
         if (type == DEVICE_REMOTE)
             SetBusy(FALSE);
@@ -499,7 +500,7 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
                 return c.text;
         return _T("Connected to Unknown");
     }
-    case 8: {
+    case NOTICE_SETTINGS: {
         if (detail == 0) {
             Sleep(500);
             SetBusy(TRUE);
@@ -519,19 +520,19 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
                 return c.text;
         return _T("Device settings read");
     }
-    case 13:
+    case NOTICE_NEW_DEVICE:
         SetBusy(TRUE);
         return _T("New Device Detected");
-    case 16:
+    case NOTICE_MEMORY_READ:
         SetBusy(TRUE);
-        if (detail < 9999)
+        if (detail < MEMORY_READ_COMPLETE)
             return _T("Reading Memory...");
         if (m_pLogger->m_bRestartLogging) {
             m_pLogger->m_CurrentRecord.m_RecordCount = 0;
             m_pLogger->m_CurrentRecord.m_RecordCountText = _T("0");
         }
         return _T("Reading Memory Completed");
-    case 19:
+    case NOTICE_READ_RETRIES:
         if (detail < 2)
             text.Format(_T("%d Read retries"), detail);
         else
@@ -539,7 +540,7 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
         m_staticHint.SetTextColor(kHintRed);
         m_staticHint.SetWindowText(text);
         return text;
-    case 20:
+    case NOTICE_BANDWIDTH:
         m_staticHint.SetWindowText(_T("Reducing bandwidth"));
         return _T("Reducing bandwidth");
     default:
@@ -556,11 +557,11 @@ LRESULT CDlgTabStatus::OnLoggerNotify(WPARAM wParam, LPARAM lParam)
     const CString text = StatusLineText(code, detail);
     m_staticDevice.SetWindowText(text);
     UpdateData(FALSE);
-    if (code == 38)
+    if (code == NOTICE_INVALID_VW_TYPE)
         AfxMessageBox(_T("Invalid VW Sensor Type.\r\nPlease set correct VW Sensor Type in Sensors tab"),
                       MB_ICONEXCLAMATION);
-    m_nConnectDots = (code == 4 && m_nConnectDots < kMaxDots) ? m_nConnectDots + 1 : 0;
-    m_nReadDots = (code == 8 && m_nReadDots < kMaxDots) ? m_nReadDots + 1 : 0;
+    m_nConnectDots = (code == NOTICE_CONNECTING && m_nConnectDots < kMaxDots) ? m_nConnectDots + 1 : 0;
+    m_nReadDots = (code == NOTICE_SETTINGS && m_nReadDots < kMaxDots) ? m_nReadDots + 1 : 0;
     RefreshFields(!m_pLogger->m_CurrentRecord.m_SettingsValid);
     return 0;
 }
@@ -605,7 +606,7 @@ void CDlgTabStatus::OnGraph()
     dlg.m_pLogger = m_pLogger;
     dlg.m_pRecord = &m_record;
     if (dlg.DoModal() == IDOK)
-        m_pLogger->PostCustomRequest(&m_record, 0x800);
+        m_pLogger->PostCustomRequest(&m_record, UPLOAD_ZELK_GROUP);
 }
 
 // "No Alarm", "Error" or the date and time of the record's alarm (seconds since 2000-01-01).
@@ -653,7 +654,7 @@ void CDlgTabStatus::OnAlarm()
     dlg.m_strAlarmStatus = AlarmText();
     dlg.m_strUnits = UnitsText();
     if (dlg.DoModal() == IDOK)
-        m_pLogger->PostCustomRequest(&m_record, 0x10000);
+        m_pLogger->PostCustomRequest(&m_record, UPLOAD_ZELK_ALARMS);
 }
 
 void CDlgTabStatus::OnVQLink()

@@ -231,7 +231,7 @@ void CDlgGraphZELK::OnOK()
     z.GraphYAxisMaxZELK = mx;
     z.GraphYAxisMinZELK = mn;
     z.GraphSpanTimeZELK = nNewSpan;
-    z.m_nWriteSelect = 0; // the write with mask 0x800 writes the graph block
+    z.m_nWriteSelect = 0; // the write with UPLOAD_ZELK_GROUP writes the graph block
     EndDialog(IDOK);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // CDlgGraphZELK: the graph that a tunnel-convergence logger (ZELK G, ZELK C) draws on its own display (dialog 140
 // "ZELK Graph"): the top and bottom of the displayed y range and the time span. It works on a working copy of the
-// logger's settings record; the Status tab writes that copy to the logger after Update (PostCustomRequest with mask
-// 0x800). While the span is edited it shows how many points the logger's graph will hold at the logging interval.
+// logger's settings record; the Status tab writes that copy to the logger after Update (PostCustomRequest with
+// UPLOAD_ZELK_GROUP). While the span is edited it shows how many points the logger's graph will hold at the logging
+// interval.
 //
 // Threads: the user-interface thread only.
 

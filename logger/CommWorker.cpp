@@ -10,29 +10,6 @@
 
 namespace {
 
-// Status codes the dispatch posts to the main dialog (WM_LOGGER_STATUS).
-constexpr WPARAM kStatusSerialCheckFailed = 12; // the logger did not answer or another logger is on the line
-constexpr WPARAM kStatusWriteProgress = 21;     // settings write: 1 started, 100 done, 0 failed
-constexpr WPARAM kStatusDetectStarted = 29;
-constexpr WPARAM kStatusResult = 30;         // result box: detail is the result number
-constexpr WPARAM kStatusProgressWindow = 31; // detail: the task
-constexpr WPARAM kStatusCloseProgress = 33;
-constexpr WPARAM kStatusCalibrationRead = 37;
-constexpr WPARAM kStatusConnecting = 46;
-constexpr WPARAM kStatusRadioModuleRefused = 62; // the logger's radio module is not one the hub link supports
-// Notices to the Status tab (WM_LOGGER_NOTIFY).
-constexpr WPARAM kNoticeConnect = 0;
-constexpr WPARAM kNoticeReconnect = 24;
-
-constexpr LPARAM kWriteStarted = 1;
-constexpr LPARAM kWriteDone = 100;
-constexpr LPARAM kWriteFailed = 0;
-constexpr LPARAM kCollectTask = 4;
-constexpr LPARAM kResultDumpFileNotCreated = 1;
-
-// Upload-mask bits whose settings writes show no progress window of their own.
-constexpr DWORD kMaskNoProgressA = 0x80000;
-constexpr DWORD kMaskNoProgressB = 0x40;
 // Firmware from which the factory reset uses its current form.
 constexpr double kFactoryResetNewFirmware = 3.09;
 constexpr DWORD kJexcLinePauseMs = 100;
@@ -193,11 +170,11 @@ int CCommWorker::SerialCheck(DWORD request)
     r.m_SettingsValid = 0;
     RequestNext(serial.m_bRadioLink && !singleChannel ? STATE_IDLE : STATE_RECONNECT);
     if (request == REQUEST_MEMORY_DUMP && !singleChannel) {
-        Post(kStatusResult, 0);
+        Post(STATUS_RESULT, RESULT_NEW_UNIT);
     }
-    Post(kStatusSerialCheckFailed, 0);
+    Post(STATUS_LOST, 0);
     if (request == REQUEST_COLLECT_DATA || request == REQUEST_SETTINGS_WRITE) {
-        Notify(kNoticeReconnect, 0);
+        Notify(NOTICE_RECONNECT, 0);
     }
     return 0;
 }
@@ -225,8 +202,8 @@ void CCommWorker::Dispatch(DWORD code)
         SwitchNow(STATE_OPEN_PORT);
         m_bStateChanged = 1;
         m_nPassCount = 0;
-        Post(kStatusConnecting, 0);
-        Notify(kNoticeConnect, 0);
+        Post(STATUS_CONNECT_STARTED, 0);
+        Notify(NOTICE_NO_DEVICE, 0);
         break;
     case REQUEST_NOTHING:
         break;
@@ -236,13 +213,13 @@ void CCommWorker::Dispatch(DWORD code)
         break;
     case REQUEST_COLLECT_DATA:
         if (deviceType != DEVICE_VQ3170 && !IsPageLogger(deviceType, false)) {
-            Post(kStatusSerialCheckFailed, 0);
-            Notify(kNoticeReconnect, 0);
+            Post(STATUS_LOST, 0);
+            Notify(NOTICE_RECONNECT, 0);
             RequestNext(STATE_RECONNECT);
             break;
         }
         if (deviceType != DEVICE_VQ3170 && serial.m_bRadioLink && !logger.m_StatusRecord.RadioModuleAccepted()) {
-            Post(kStatusRadioModuleRefused, 0);
+            Post(STATUS_INVALID_HUB_RADIO, 0);
             RequestNext(STATE_IDLE);
             break;
         }
@@ -250,7 +227,7 @@ void CCommWorker::Dispatch(DWORD code)
             break;
         }
         logger.m_bRestartLogging = 0;
-        Post(kStatusProgressWindow, kCollectTask);
+        Post(STATUS_PROGRESS_OPEN, PROGRESS_COLLECT_DATA);
         m_bStateChanged = 1;
         SwitchNow(STATE_DOWNLOAD_START);
         break;
@@ -270,8 +247,8 @@ void CCommWorker::Dispatch(DWORD code)
     case REQUEST_SETTINGS_WRITE: {
         if (deviceType != DEVICE_REMOTE) {
             if (deviceType != DEVICE_VQ3170 && !IsPageLogger(deviceType, true)) {
-                Post(kStatusSerialCheckFailed, 0);
-                Notify(kNoticeReconnect, 0);
+                Post(STATUS_LOST, 0);
+                Notify(NOTICE_RECONNECT, 0);
                 RequestNext(STATE_RECONNECT);
                 break;
             }
@@ -282,16 +259,16 @@ void CCommWorker::Dispatch(DWORD code)
         CLoggerRecord* record = logger.GetUploadRecord();
         const DWORD mask = logger.GetUploadMask();
         if (deviceType == DEVICE_VQ3170) {
-            Post(kStatusProgressWindow, static_cast<LPARAM>(mask));
+            Post(STATUS_PROGRESS_OPEN, static_cast<LPARAM>(mask));
             const int ok = record && logger.UploadSettingsSingleChannel(record, static_cast<int>(mask));
-            Post(kStatusWriteProgress, ok ? kWriteStarted : kWriteFailed);
+            Post(STATUS_UPDATE, ok ? UPDATE_STARTED : UPDATE_FAILED);
         } else {
-            if (!(mask & kMaskNoProgressA) && !(mask & kMaskNoProgressB)) {
-                Post(kStatusProgressWindow, static_cast<LPARAM>(mask));
+            if (!(mask & UPLOAD_NO_PROGRESS) && !(mask & UPLOAD_RADIO)) {
+                Post(STATUS_PROGRESS_OPEN, static_cast<LPARAM>(mask));
             }
-            Post(kStatusWriteProgress, kWriteStarted);
+            Post(STATUS_UPDATE, UPDATE_STARTED);
             const int ok = record && logger.UploadSettings(record, static_cast<int>(mask));
-            Post(kStatusWriteProgress, ok ? kWriteDone : kWriteFailed);
+            Post(STATUS_UPDATE, ok ? UPDATE_DONE : UPDATE_FAILED);
         }
         EndOfSettingsWrite();
         break;
@@ -355,14 +332,14 @@ void CCommWorker::Dispatch(DWORD code)
         break;
     case REQUEST_MEMORY_DUMP:
         if (deviceType != DEVICE_VQ3170 && !IsPageLogger(deviceType, true)) {
-            Post(kStatusSerialCheckFailed, 0);
+            Post(STATUS_LOST, 0);
             RequestNext(STATE_RECONNECT);
             break;
         }
         if (!SerialCheck(code)) {
             break;
         }
-        Post(kStatusProgressWindow, static_cast<LPARAM>(REQUEST_MEMORY_DUMP));
+        Post(STATUS_PROGRESS_OPEN, static_cast<LPARAM>(REQUEST_MEMORY_DUMP));
         if (deviceType == DEVICE_VQ3170) {
             m_bStateChanged = 1;
             SwitchNow(STATE_DUMP_SINGLE);
@@ -371,8 +348,8 @@ void CCommWorker::Dispatch(DWORD code)
             m_bStateChanged = 1;
             SwitchNow(STATE_PAGE_DUMP_RAM_HEAD);
         } else {
-            Post(kStatusResult, kResultDumpFileNotCreated);
-            Post(kStatusCloseProgress, 0);
+            Post(STATUS_RESULT, RESULT_DUMP_FILE_CREATION);
+            Post(STATUS_PROGRESS_CLOSE, 0);
         }
         break;
     case REQUEST_PAGE_COUNT_READ:
@@ -386,12 +363,12 @@ void CCommWorker::Dispatch(DWORD code)
         SwitchNow(STATE_IDLE);
         break;
     case REQUEST_FACTORY_RESET: {
-        Post(kStatusProgressWindow, static_cast<LPARAM>(REQUEST_FACTORY_RESET));
-        Post(kStatusWriteProgress, kWriteStarted);
+        Post(STATUS_PROGRESS_OPEN, static_cast<LPARAM>(REQUEST_FACTORY_RESET));
+        Post(STATUS_UPDATE, UPDATE_STARTED);
         const int ok = static_cast<double>(current.Firmware) > kFactoryResetNewFirmware ? logger.FactoryReset()
                                                                                         : logger.FactoryResetOld();
         // A reset that did not go through is reported as failed, not as done.
-        Post(kStatusWriteProgress, ok ? kWriteDone : kWriteFailed);
+        Post(STATUS_UPDATE, ok ? UPDATE_DONE : UPDATE_FAILED);
         EndOfSettingsWrite();
         break;
     }
@@ -399,7 +376,7 @@ void CCommWorker::Dispatch(DWORD code)
         m_nDetectCount = 0;
         logger.ResetDetectResults();
         logger.StartSensorScan();
-        Post(kStatusDetectStarted, 0);
+        Post(STATUS_SENSOR_TEST, 0);
         RequestNext(STATE_SENSOR_DETECT);
         break;
     case REQUEST_IPIDA:
@@ -411,14 +388,14 @@ void CCommWorker::Dispatch(DWORD code)
         RequestNext(STATE_BUS_STRING);
         break;
     case REQUEST_REBOOT:
-        Post(kStatusProgressWindow, static_cast<LPARAM>(REQUEST_REBOOT));
-        Post(kStatusWriteProgress, kWriteStarted);
+        Post(STATUS_PROGRESS_OPEN, static_cast<LPARAM>(REQUEST_REBOOT));
+        Post(STATUS_UPDATE, UPDATE_STARTED);
         logger.RebootLogger();
         Pause(REBOOT_PAUSE_MS);
         m_nPassCount = 0;
         SwitchNow(STATE_OPEN_PORT);
         m_bStateChanged = 1;
-        Post(kStatusConnecting, 0);
+        Post(STATUS_CONNECT_STARTED, 0);
         break;
     case REQUEST_WRITE_EE_WORD: {
         DWORD bits = 0;
@@ -609,7 +586,7 @@ void CCommWorker::IdleState()
     // The post closes any progress display and paces the loop (50 ms); with no window to take it the pass pauses
     // the same time, so the idle loop never spins.
     const DWORD start = GetTickCount();
-    Post(kStatusCloseProgress, 0);
+    Post(STATUS_PROGRESS_CLOSE, 0);
     if (GetTickCount() - start < IDLE_PASS_MS) {
         Pause(IDLE_PASS_MS - (GetTickCount() - start));
     }
@@ -628,7 +605,7 @@ void CCommWorker::IdleState()
 void CCommWorker::CalibrationReadStep()
 {
     if (m_pLogger->ReadCalibrationEE()) {
-        Post(kStatusCalibrationRead, 1);
+        Post(STATUS_CALIBRATION_READ, CALIBRATION_READ_DONE);
         m_nNextState = STATE_IDLE;
         return;
     }

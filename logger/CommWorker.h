@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "logger/Logger.h"
+#include "logger/LoggerCodes.h"
 #include "persist/ConfigFile.h"
 #include "model/LoggerRecord.h"
 #include "platform/String.h"

@@ -18,34 +18,7 @@
 
 namespace {
 
-// Status codes to the main dialog (WM_LOGGER_STATUS) and notices to the Status tab (WM_LOGGER_NOTIFY).
-constexpr WPARAM kStatusPort = 1;         // detail 0 port closed, 1 port open
-constexpr WPARAM kStatusResetting = 3;    // connection reset
-constexpr WPARAM kStatusIdentify = 4;     // detail 0 no logger answered, 1 logger identified
-constexpr WPARAM kStatusLinkError = 5;    // detail: kLinkErrorCable, kLinkErrorUsbGone, kLinkErrorRadio
-constexpr WPARAM kStatusConnected = 7;    // detail 0 to the main dialog; notice detail 1 connected, 0 the hub
-constexpr WPARAM kStatusSettings = 8;     // settings read: the details below
-constexpr WPARAM kStatusUnsupported = 10; // no settings reader for this device type
-constexpr WPARAM kStatusNewDevice = 13;   // a different logger answered
-constexpr WPARAM kStatusResult = 30;      // result box: detail is the result number
-constexpr WPARAM kStatusCloseProgress = 33;
-constexpr WPARAM kStatusBootloader = 45;
-constexpr WPARAM kStatusRadioModuleRefused = 62;
 constexpr int kRemoteConnected = 5; // remote link status: the remote logger is connected
-constexpr WPARAM kStatusRefreshSettings = 9; // the remote download's settings read: detail 0 started, 1 read
-constexpr LPARAM kRefreshStarted = 0;
-constexpr LPARAM kRefreshDone = 1;
-
-constexpr LPARAM kLinkErrorCable = 1;
-constexpr LPARAM kLinkErrorUsbGone = 2;
-constexpr LPARAM kLinkErrorRadio = 3;
-constexpr LPARAM kSettingsStarted = 0;
-constexpr LPARAM kSettingsCacheFound = 200;
-constexpr LPARAM kSettingsFromCache = 300;
-constexpr LPARAM kSettingsFromLogger = 400;
-constexpr LPARAM kNoticeSettingsDone = 1;
-constexpr LPARAM kResultMemoryCorrupted = 3;
-constexpr LPARAM kResultPointersUnread = 6;
 
 // Pauses (ms). The logger needs time after each wake-up before it takes a command; the radio link adds the hub's
 // relay time.
@@ -108,11 +81,13 @@ struct FamilyRow {
     const wchar_t* prefix;
 };
 constexpr FamilyRow kFamilies[] = {
-    {DEVICE_VQ3520, 47, L"VQ3520_"},   {DEVICE_VQ3460, 48, L"VQ3460_"},   {DEVICE_TILT_L, 50, L"MR7713L_"},
-    {DEVICE_VQ3170B, 52, L"VQ3170B_"}, {DEVICE_VQ3520B, 47, L"VQ3520B_"}, {DEVICE_ZELK_C, 51, L"ZELK_"},
-    {DEVICE_VQ5280, 53, L"VQ5280_"},   {DEVICE_TILT_LOG, 50, L"VQL480B_"}, {DEVICE_VQ3690, 54, L"VQ3690_"},
-    {DEVICE_VQ3810, 55, L"VQ3810_"},   {DEVICE_VQ3930, 47, L"VQ3520B_"}, {DEVICE_VQ3740, 58, L"VQ3740_"},
-    {DEVICE_JEX5930, 59, L"JEX5930_"},
+    {DEVICE_VQ3520, STATUS_PAGES_VQ3520, L"VQ3520_"},    {DEVICE_VQ3460, STATUS_PAGES_VQ3460, L"VQ3460_"},
+    {DEVICE_TILT_L, STATUS_PAGES_TILT, L"MR7713L_"},     {DEVICE_VQ3170B, STATUS_PAGES_VQ3170B, L"VQ3170B_"},
+    {DEVICE_VQ3520B, STATUS_PAGES_VQ3520, L"VQ3520B_"},  {DEVICE_ZELK_C, STATUS_PAGES_ZELK, L"ZELK_"},
+    {DEVICE_VQ5280, STATUS_PAGES_VQ5280, L"VQ5280_"},    {DEVICE_TILT_LOG, STATUS_PAGES_TILT, L"VQL480B_"},
+    {DEVICE_VQ3690, STATUS_PAGES_VQ3690, L"VQ3690_"},    {DEVICE_VQ3810, STATUS_PAGES_VQ3810, L"VQ3810_"},
+    {DEVICE_VQ3930, STATUS_PAGES_VQ3520, L"VQ3520B_"},   {DEVICE_VQ3740, STATUS_PAGES_VQ3740, L"VQ3740_"},
+    {DEVICE_JEX5930, STATUS_PAGES_JEX5930, L"JEX5930_"},
 };
 const FamilyRow kNoFamily = {DEVICE_NONE, 0, L"NONE_"};
 
@@ -207,7 +182,7 @@ void CCommWorker::ResetState()
     CSerial& serial = m_pLogger->m_Serial;
     if (serial.m_bRadioLink) {
         serial.m_nDeviceType = DEVICE_REMOTE; // the radio hub answers first
-        Notify(kStatusConnected, 0);
+        Notify(NOTICE_CONNECTED, CONNECTED_ANSWERED);
         m_nNextState = STATE_HUB_RADIO_AFTER_RESET;
     } else {
         m_nNextState = STATE_CONNECT;
@@ -220,7 +195,7 @@ void CCommWorker::ConnectState()
     CSerial& serial = logger.m_Serial;
     const DWORD start = GetTickCount();
     if (Settings().useUSBPort && !logger.TestPortState()) {
-        Post(kStatusLinkError, kLinkErrorUsbGone);
+        Post(STATUS_NO_ANSWER, LINK_USB);
         serial.m_bConnected = 0;
         logger.m_CurrentRecord.m_SettingsValid = 0;
         PaceFailedPass(start);
@@ -233,7 +208,7 @@ void CCommWorker::ConnectState()
     if (serial.m_bBootloader) {
         // A logger in its boot loader has no settings to read: say so once and keep trying.
         if (!logger.m_bBootloaderNotified) {
-            Post(kStatusBootloader, 0);
+            Post(STATUS_BOOTLOADER, 0);
             logger.m_bBootloaderNotified = 1;
         }
         PaceFailedPass(start);
@@ -254,7 +229,7 @@ void CCommWorker::ReadSettingsState()
     CLogger& logger = *m_pLogger;
     const DWORD start = GetTickCount();
     if (Settings().useUSBPort && !logger.TestPortState()) {
-        Post(kStatusLinkError, kLinkErrorUsbGone);
+        Post(STATUS_NO_ANSWER, LINK_USB);
         logger.m_Serial.m_bConnected = 0;
         logger.m_CurrentRecord.m_SettingsValid = 0;
         m_nNextState = STATE_RESET;
@@ -265,12 +240,12 @@ void CCommWorker::ReadSettingsState()
         if (logger.m_Serial.m_bRadioLink) {
             UpdateRemoteNode();
         }
-        Post(kStatusCloseProgress, 0);
+        Post(STATUS_PROGRESS_CLOSE, 0);
         m_nNextState = STATE_IDLE;
         break;
     case 2:
-        Post(kStatusResult, kResultMemoryCorrupted);
-        Post(kStatusCloseProgress, 0);
+        Post(STATUS_RESULT, RESULT_MEMORY_CORRUPTED);
+        Post(STATUS_PROGRESS_CLOSE, 0);
         m_nNextState = STATE_IDLE;
         break;
     default:
@@ -295,23 +270,23 @@ int CCommWorker::OpenPort()
     CSerial& serial = logger.m_Serial;
     logger.m_CurrentRecord.m_SettingsValid = 0;
     if (m_bStateChanged) {
-        Notify(kStatusPort, 0);
+        Notify(NOTICE_PORT, PORT_NOT_AVAILABLE);
         return 0;
     }
     if (!serial.m_bPortSelected) {
         // No device chosen: the port is not touched; the user connects from the Status tab.
-        Post(kStatusPort, 0);
-        Notify(kStatusPort, 0);
+        Post(STATUS_PORT, PORT_NOT_AVAILABLE);
+        Notify(NOTICE_PORT, PORT_NOT_AVAILABLE);
         return 0;
     }
     if (!logger.OpenLoggerPort()) {
-        Post(kStatusPort, 0);
-        Notify(kStatusPort, 0);
+        Post(STATUS_PORT, PORT_NOT_AVAILABLE);
+        Notify(NOTICE_PORT, PORT_NOT_AVAILABLE);
         serial.m_nDeviceType = DEVICE_NONE;
         return 0;
     }
-    Post(kStatusPort, 1);
-    Notify(kStatusPort, 1);
+    Post(STATUS_PORT, PORT_OPENED);
+    Notify(NOTICE_PORT, PORT_OPENED);
     Pause(kPortOpenedPauseMs);
     return 1;
 }
@@ -324,8 +299,8 @@ int CCommWorker::ResetConnection()
     m_nRetry = 0;
     logger.m_bBootloaderNotified = 0;
     m_nPassCount = 10;
-    Post(kStatusResetting, 0);
-    Notify(kStatusResetting, 0);
+    Post(STATUS_INIT_PROBLEM, 0);
+    Notify(NOTICE_INITIALIZING, 0);
     r.m_SettingsValid = 0;
     // The download's CSV and TOA5 files belong to the download object, which closes them itself.
     r.m_Variant = 0;
@@ -353,16 +328,16 @@ int CCommWorker::ConnectLogger()
     }
     if (m_bStateChanged) {
         if (!serial.m_bRadioLink) {
-            Post(kStatusIdentify, 0);
-            Notify(kStatusIdentify, 0);
+            Post(STATUS_CONNECTING, IDENTIFY_NO_LOGGER);
+            Notify(NOTICE_CONNECTING, 0);
         }
         return 0;
     }
     const int type = serial.ConnectToLogger(kIdentifyAttempts);
     serial.m_nDeviceType = type;
     if (type < 1) {
-        Post(kStatusIdentify, 0);
-        Notify(kStatusIdentify, 0);
+        Post(STATUS_CONNECTING, IDENTIFY_NO_LOGGER);
+        Notify(NOTICE_CONNECTING, 0);
         return 0;
     }
     serial.m_bConnected = 1;
@@ -375,8 +350,8 @@ int CCommWorker::ConnectLogger()
         serial.m_nCharDelay = static_cast<int>(thin ? s.CharDelaySkinny : s.CharDelayGeneral);
         serial.m_nMonitorTimeout = static_cast<int>(thin ? s.CmdTimeoutSkinny : s.CmdTimeoutGeneral);
     }
-    Post(kStatusIdentify, 1);
-    Notify(kStatusConnected, 1);
+    Post(STATUS_CONNECTING, IDENTIFY_DONE);
+    Notify(NOTICE_CONNECTED, CONNECTED_LOGGER);
     return 1;
 }
 
@@ -428,23 +403,23 @@ int CCommWorker::ReadSettingsImage()
         useCache = radio ? r.m_UseCacheOverRadio != 0 : (type == DEVICE_VQ3690 && r.m_UseCacheForVQ3690);
     }
     r.m_SensorErrors = 0;
-    Post(kStatusSettings, kSettingsStarted);
-    Notify(kStatusSettings, kSettingsStarted);
+    Post(STATUS_SETTINGS, SETTINGS_STARTED);
+    Notify(NOTICE_SETTINGS, SETTINGS_STARTED);
 
     int result = 0;
     if (useCache) {
         result = LookUpSettingsCache(true);
         if (r.m_CacheResult == 4) {
             if (!logger.m_StatusRecord.RadioModuleAccepted()) {
-                Post(kStatusRadioModuleRefused, 0);
+                Post(STATUS_INVALID_HUB_RADIO, 0);
             }
             if (IsPageLogger(type, true)) {
                 EndPageLoggerRead(result);
             }
             ClearReaderWords(logger);
             r.m_SettingsValid = 1;
-            Post(kStatusSettings, kSettingsFromCache);
-            Notify(kStatusSettings, kNoticeSettingsDone);
+            Post(STATUS_SETTINGS, SETTINGS_FROM_CACHE);
+            Notify(NOTICE_SETTINGS, NOTICE_SETTINGS_DONE);
             Pause(kCacheDonePauseMs);
             const FamilyRow& family = FamilyOf(type);
             Post(family.familyCode, 0);
@@ -454,8 +429,8 @@ int CCommWorker::ReadSettingsImage()
         r.m_CacheResult = 1;
     }
 
-    Post(kStatusSettings, kSettingsStarted);
-    Notify(kStatusSettings, kSettingsStarted);
+    Post(STATUS_SETTINGS, SETTINGS_STARTED);
+    Notify(NOTICE_SETTINGS, SETTINGS_STARTED);
     if (m_bStateChanged) {
         Pause(kFirstReadPassPauseMs);
         result = 0;
@@ -466,15 +441,15 @@ int CCommWorker::ReadSettingsImage()
             result = 0;
             if (m_nRetry < kUnsupportedNotices) {
                 ++m_nRetry;
-                Post(kStatusUnsupported, 0);
+                Post(STATUS_ERROR, 0);
             }
         } else if (read == 1 || (type != DEVICE_VQ3170 && read != 0)) {
             m_nRetry = 0;
             result = 1;
             ClearReaderWords(logger);
             r.m_SettingsValid = 1;
-            Post(kStatusSettings, kSettingsFromLogger);
-            Notify(kStatusSettings, kNoticeSettingsDone);
+            Post(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+            Notify(NOTICE_SETTINGS, NOTICE_SETTINGS_DONE);
         } else {
             // The single-channel reader's 2 (its memory is corrupted) is the step's result; anything else fails.
             result = type == DEVICE_VQ3170 && read == 2 ? 2 : 0;
@@ -483,7 +458,7 @@ int CCommWorker::ReadSettingsImage()
     }
 
     if (m_nRetry == 0 && result == 1 && radio && !logger.m_StatusRecord.RadioModuleAccepted()) {
-        Post(kStatusRadioModuleRefused, 0);
+        Post(STATUS_INVALID_HUB_RADIO, 0);
     }
     if (IsPageLogger(type, true)) {
         EndPageLoggerRead(result);
@@ -514,7 +489,7 @@ int CCommWorker::LookUpSettingsCache(bool postFound)
         return 0;
     }
     if (postFound) {
-        Post(kStatusSettings, kSettingsCacheFound);
+        Post(STATUS_SETTINGS, SETTINGS_CACHE_FOUND);
     }
     r.m_CacheResult = 2;
     if (!LoadSettingsCacheFile(r.m_CacheFileName)) {
@@ -538,19 +513,19 @@ int CCommWorker::RefreshSettingsImage()
     const bool radio = serial.m_bRadioLink != 0;
 
     r.m_SensorErrors = 0;
-    Post(kStatusRefreshSettings, kRefreshStarted);
+    Post(STATUS_REFRESH_SETTINGS, REFRESH_STARTED);
     if (radio && r.m_UseCacheOverRadio) {
         LookUpSettingsCache(false);
         if (r.m_CacheResult == 4) {
             if (!logger.m_StatusRecord.RadioModuleAccepted()) {
-                Post(kStatusRadioModuleRefused, 0);
+                Post(STATUS_INVALID_HUB_RADIO, 0);
             }
             const FamilyRow& family = FamilyOf(type);
             Post(family.familyCode, 0);
             r.m_FilePrefix = family.prefix;
             ClearReaderWords(logger);
             r.m_SettingsValid = 1;
-            Post(kStatusRefreshSettings, kRefreshDone);
+            Post(STATUS_REFRESH_SETTINGS, REFRESH_DONE);
             return 1;
         }
         r.m_CacheResult = 1;
@@ -559,7 +534,7 @@ int CCommWorker::RefreshSettingsImage()
         m_nRetry = 0;
         return 0;
     }
-    Post(kStatusRefreshSettings, kRefreshStarted);
+    Post(STATUS_REFRESH_SETTINGS, REFRESH_STARTED);
     int result = 0;
     const int read = RunModelReader(type, true);
     if (read < 0) {
@@ -572,13 +547,13 @@ int CCommWorker::RefreshSettingsImage()
         result = 1;
         ClearReaderWords(logger);
         r.m_SettingsValid = 1;
-        Post(kStatusRefreshSettings, kRefreshDone);
+        Post(STATUS_REFRESH_SETTINGS, REFRESH_DONE);
     } else {
         result = type == DEVICE_VQ3170 && read == 2 ? 2 : 0;
         ++m_nRetry;
     }
     if (result == 1 && radio && !logger.m_StatusRecord.RadioModuleAccepted()) {
-        Post(kStatusRadioModuleRefused, 0);
+        Post(STATUS_INVALID_HUB_RADIO, 0);
     }
     return result;
 }
@@ -595,7 +570,7 @@ void CCommWorker::EndPageLoggerRead(int result)
     Pause(kEndAwakePauseMs);
     if (m_nRetry == 0 && result == 1) {
         if (!logger.ReadMemoryPointers()) {
-            Post(kStatusResult, kResultPointersUnread);
+            Post(STATUS_RESULT, RESULT_POINTERS_RANGE);
         }
         SendLine(serial, L"# 0");
         Pause(kSleepPauseMs);
@@ -811,19 +786,19 @@ int CCommWorker::RefreshStatus()
     auto differentLogger = [&] {
         m_nRetry = -1;
         r.m_SettingsValid = 0;
-        Post(kStatusNewDevice, 0);
-        Notify(kStatusNewDevice, 0);
+        Post(STATUS_NEW_DEVICE, 0);
+        Notify(NOTICE_NEW_DEVICE, 0);
         Pause(kNewDevicePauseMs);
         return 2;
     };
     auto answered = [&] {
         serial.m_bConnected = 1;
         r.m_SettingsValid = 1;
-        Post(kStatusConnected, 0);
+        Post(STATUS_CONNECTED, CONNECTED_ANSWERED);
     };
 
     if (m_bStateChanged) {
-        Post(kStatusConnected, 0);
+        Post(STATUS_CONNECTED, CONNECTED_ANSWERED);
         m_nPassCount = 0;
     } else if (m_nPassCount > passLimit) {
         m_nPassCount = 0;
@@ -837,7 +812,7 @@ int CCommWorker::RefreshStatus()
                     return differentLogger();
                 } else {
                     answered();
-                    Notify(kStatusConnected, 1);
+                    Notify(NOTICE_CONNECTED, CONNECTED_LOGGER);
                     SendLine(serial, L"#");
                     Pause(kEndWakePauseMs);
                     SendLine(serial, L"#");
@@ -861,14 +836,14 @@ int CCommWorker::RefreshStatus()
                         logger.m_RemoteNodes.GetAt(r.m_nCurrentNode)) {
                         logger.m_RemoteNodes.GetAt(r.m_nCurrentNode)->m_nRecordCount = r.m_RecordCount;
                     }
-                    Notify(kStatusConnected, 1);
+                    Notify(NOTICE_CONNECTED, CONNECTED_LOGGER);
                     Pause(kRefreshAnsweredPauseMs);
                 } else if (m_nRetry <= retryLimit) {
                     ++m_nRetry;
                 } else {
                     m_nPassCount = 0;
                     r.m_SettingsValid = 0;
-                    Post(kStatusLinkError, radio ? kLinkErrorRadio : kLinkErrorCable);
+                    Post(STATUS_NO_ANSWER, radio ? LINK_RADIO : LINK_CABLE);
                     return 1;
                 }
             }
@@ -878,8 +853,8 @@ int CCommWorker::RefreshStatus()
                     return differentLogger();
                 }
                 serial.m_bConnected = 1;
-                Post(kStatusConnected, 0);
-                Notify(kStatusConnected, 1);
+                Post(STATUS_CONNECTED, CONNECTED_ANSWERED);
+                Notify(NOTICE_CONNECTED, CONNECTED_LOGGER);
                 logger.ReadCurrentIntervalIndex();
                 logger.ReadLoggingOptionsEE();
                 logger.ReadBattery();
@@ -891,7 +866,7 @@ int CCommWorker::RefreshStatus()
                 m_nRetry = 0;
                 m_nPassCount = 0;
                 serial.m_bConnected = 0;
-                Post(kStatusLinkError, kLinkErrorCable);
+                Post(STATUS_NO_ANSWER, LINK_CABLE);
                 return 1;
             }
             ++m_nRetry;
@@ -901,7 +876,7 @@ int CCommWorker::RefreshStatus()
         if (IsPageLogger(type, true)) {
             if (!logger.TestPortState()) {
                 m_nRetry = 0;
-                Post(kStatusLinkError, kLinkErrorUsbGone);
+                Post(STATUS_NO_ANSWER, LINK_USB);
                 serial.m_bConnected = 0;
                 r.m_SettingsValid = 0;
                 return 1;

@@ -17,40 +17,6 @@
 
 namespace {
 
-// Status codes to the main dialog (WM_LOGGER_STATUS).
-constexpr WPARAM kStatusUsbLost = 5;
-constexpr WPARAM kStatusPages = 16;
-constexpr WPARAM kStatusDownloaded = 17;
-constexpr WPARAM kStatusReadRetries = 19;
-constexpr WPARAM kStatusBlockMode = 20;
-constexpr WPARAM kStatusSerialCheckFailed = 12;
-constexpr WPARAM kStatusResult = 30;
-constexpr WPARAM kStatusTaskProgress = 32;
-constexpr WPARAM kStatusCloseProgress = 33;
-// Notices to the Status tab (WM_LOGGER_NOTIFY).
-constexpr WPARAM kNoticePages = 16;
-constexpr WPARAM kNoticeReadRetries = 19;
-constexpr WPARAM kNoticeReducedBandwidth = 20;
-constexpr WPARAM kNoticeReconnect = 24;
-
-// Result numbers (code 30).
-constexpr LPARAM kResultFileCreation = 5;
-constexpr LPARAM kResultPointersRange = 6;
-constexpr LPARAM kResultPointersNotRead = 7;
-constexpr LPARAM kResultDownloadError = 8;
-constexpr LPARAM kResultBinaryRead1 = 11;
-constexpr LPARAM kResultBinaryRead2 = 12;
-constexpr LPARAM kResultDumpAddresses = 17;
-constexpr LPARAM kResultDumpClockRam = 18;
-constexpr LPARAM kResultDumpEeprom = 19;
-constexpr LPARAM kResultDumpDone = 20;
-constexpr LPARAM kResultDumpRam = 21;
-constexpr LPARAM kResultDumpSettings = 22;
-constexpr LPARAM kResultDumpFileWrite = 23;
-constexpr LPARAM kResultDumpDownload = 24;
-constexpr LPARAM kProgressDone = 100;
-constexpr LPARAM kUsbConnectError = 2;
-
 // The download.
 constexpr int kMemoryPages = 8192;
 constexpr int kTopPage = kMemoryPages - 1;
@@ -215,8 +181,8 @@ void CCommWorker::DownloadStart()
             }
             // Read again on the next pass, a bounded number of times: a logger that never answers ends the download.
             if (statusAttempts + 1 >= kStatusReadAttempts) {
-                Post(kStatusCloseProgress, 0);
-                Post(kStatusResult, kResultPointersNotRead);
+                Post(STATUS_PROGRESS_CLOSE, 0);
+                Post(STATUS_RESULT, RESULT_POINTERS_READ);
                 m_nNextState = ResetOrReopen();
                 return;
             }
@@ -244,8 +210,8 @@ void CCommWorker::DownloadStart()
     }
 
     if (m_nPointerResult <= 0) {
-        Post(kStatusCloseProgress, 0);
-        Post(kStatusResult, m_nPointerResult == 0 ? kResultPointersNotRead : kResultPointersRange);
+        Post(STATUS_PROGRESS_CLOSE, 0);
+        Post(STATUS_RESULT, m_nPointerResult == 0 ? RESULT_POINTERS_READ : RESULT_POINTERS_RANGE);
         m_nNextState = ResetOrReopen();
         return;
     }
@@ -258,11 +224,11 @@ void CCommWorker::DownloadStart()
     }
     if (!m_bFileOk) {
         AbandonDownloadFiles();
-        Post(kStatusCloseProgress, 0);
-        Post(kStatusResult, kResultFileCreation);
+        Post(STATUS_PROGRESS_CLOSE, 0);
+        Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
         m_nNextState = radio ? STATE_IDLE : STATE_RECONNECT;
     } else {
-        Post(kStatusTaskProgress, kProgressDone);
+        Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
         m_nNextState = STATE_DOWNLOAD_PAGES;
     }
     if (TakeCancel()) {
@@ -340,7 +306,7 @@ void CCommWorker::ReadNextBlock()
 
     if (UseUsbPortTest() && !serial.ComStateTest()) {
         AbandonDownloadFiles();
-        Post(kStatusUsbLost, kUsbConnectError);
+        Post(STATUS_NO_ANSWER, LINK_USB);
         serial.m_bConnected = 0;
         logger.m_CurrentRecord.m_SettingsValid = 0;
         m_nNextState = STATE_RESET;
@@ -359,11 +325,11 @@ void CCommWorker::ReadNextBlock()
         if (!m_bSinglePageMode) {
             m_bSinglePageMode = 1;
             m_nRetry = 0;
-            Notify(kNoticeReducedBandwidth, 0);
+            Notify(NOTICE_BANDWIDTH, 0);
             return;
         }
-        Post(kStatusCloseProgress, 0);
-        Post(kStatusResult, kResultDownloadError);
+        Post(STATUS_PROGRESS_CLOSE, 0);
+        Post(STATUS_RESULT, RESULT_DOWNLOAD);
         AbandonDownloadFiles();
         m_nNextState = ResetOrReopen();
         return;
@@ -372,9 +338,9 @@ void CCommWorker::ReadNextBlock()
     const int ok = m_bSinglePageMode ? ReadNextSinglePage() : ReadNextBlock(kBlockPages);
     if (!ok) {
         logger.m_nReadRetries += 1;
-        Post(kStatusReadRetries, logger.m_nReadRetries);
+        Post(STATUS_READ_RETRIES, logger.m_nReadRetries);
         if (!m_bSinglePageMode) {
-            Notify(kNoticeReadRetries, logger.m_nReadRetries);
+            Notify(NOTICE_READ_RETRIES, logger.m_nReadRetries);
         } else {
             m_nSinglePageRuns = 0;
         }
@@ -383,9 +349,9 @@ void CCommWorker::ReadNextBlock()
     }
     const double progress = DownloadProgress();
     logger.m_dProgress = progress;
-    Post(kStatusTaskProgress, static_cast<LPARAM>(progress));
-    Post(kStatusPages, m_nPagesDone);
-    Notify(kNoticePages, m_nPagesDone);
+    Post(STATUS_PROGRESS_STEP, static_cast<LPARAM>(progress));
+    Post(STATUS_MEMORY_READ, m_nPagesDone);
+    Notify(NOTICE_MEMORY_READ, m_nPagesDone);
     CountGoodRead();
 }
 
@@ -400,7 +366,7 @@ void CCommWorker::CountGoodRead()
     if (m_bSinglePageMode && ++m_nSinglePageRuns > kMaxFailuresInARow) {
         m_bSinglePageMode = 0;
         m_nSinglePageRuns = 0;
-        Post(kStatusBlockMode, 1);
+        Post(STATUS_BANDWIDTH, BANDWIDTH_BLOCKS);
     }
 }
 
@@ -508,8 +474,8 @@ void CCommWorker::EndOfPages()
         m_nPageCount = static_cast<uint16_t>(logger.m_nAlarmCount);
         if (!logger.WriteAlarmLogHeader()) {
             AbandonDownloadFiles();
-            Post(kStatusCloseProgress, 0);
-            Post(kStatusResult, kResultFileCreation);
+            Post(STATUS_PROGRESS_CLOSE, 0);
+            Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
             m_nNextState = STATE_RECONNECT;
         } else {
             m_nNextState = STATE_DOWNLOAD_ALARM_LOG;
@@ -547,8 +513,8 @@ void CCommWorker::DownloadAlarmLog()
         }
     }
     if (m_nRetry > kMaxFailuresInARow) {
-        Post(kStatusCloseProgress, 0);
-        Post(kStatusResult, kResultDownloadError);
+        Post(STATUS_PROGRESS_CLOSE, 0);
+        Post(STATUS_RESULT, RESULT_DOWNLOAD);
         AbandonDownloadFiles();
         m_nNextState = ResetOrReopen();
     }
@@ -566,10 +532,10 @@ void CCommWorker::DownloadClose()
     if (logger.m_pDataDownloaded != nullptr) {
         logger.m_pDataDownloaded->store(1);
     }
-    Post(kStatusCloseProgress, 0);
+    Post(STATUS_PROGRESS_CLOSE, 0);
     Pause(kBeforeCompletionMs);
     // The main dialog takes it from here: backup, then Append or Overwrite (Overwrite calls ClearMemory).
-    Post(kStatusDownloaded, 1);
+    Post(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN);
     m_nNextState = STATE_IDLE;
 }
 
@@ -588,7 +554,7 @@ void CCommWorker::DumpStep(int state)
 {
     if (TakeCancel()) {
         // The dump file stays open with what was written; the next dump's creation closes it.
-        Post(kStatusCloseProgress, 0);
+        Post(STATUS_PROGRESS_CLOSE, 0);
         m_nNextState = STATE_READ_SETTINGS;
         return;
     }
@@ -617,14 +583,14 @@ void CCommWorker::DumpSingleFlash()
     m_bDumpOk = 0;
     long startPointer = 0, endPointer = 0;
     if (logger.ReadRecordPointers(&startPointer, &endPointer)) {
-        Post(kStatusTaskProgress, kProgressDone);
+        Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
         bool blocksOk = true;
         m_nRetry = 0;
         for (int block = 0; block < kSingleFlashBlocks && blocksOk; ++block) {
             const long from = static_cast<long>(block) * kSingleFlashBlock;
             for (;;) {
                 if (TakeCancel()) {
-                    Post(kStatusCloseProgress, 0);
+                    Post(STATUS_PROGRESS_CLOSE, 0);
                     m_nNextState = STATE_READ_SETTINGS;
                     return;
                 }
@@ -634,13 +600,13 @@ void CCommWorker::DumpSingleFlash()
                 }
                 Pause(kSingleFlashRetryMs);
                 if (++m_nRetry >= kSingleFlashAttempts) {
-                    Post(kStatusResult, kResultBinaryRead1);
+                    Post(STATUS_RESULT, RESULT_BINARY_READ_1);
                     blocksOk = false;
                     break;
                 }
             }
             logger.m_dProgress = 100.0 * block / kSingleFlashBlocks;
-            Post(kStatusTaskProgress, static_cast<LPARAM>(logger.m_dProgress.load()));
+            Post(STATUS_PROGRESS_STEP, static_cast<LPARAM>(logger.m_dProgress.load()));
         }
         // The tail; after 20 failed blocks the dump goes on with it, but a dump with a block missing is not written.
         const long tail = static_cast<long>(kSingleFlashBlocks) * kSingleFlashBlock;
@@ -650,12 +616,12 @@ void CCommWorker::DumpSingleFlash()
                                           DUMP_BUFFER_SIZE - static_cast<int>(tail)) > 0;
         }
         if (!tailOk) {
-            Post(kStatusResult, kResultBinaryRead2);
+            Post(STATUS_RESULT, RESULT_BINARY_READ_2);
             m_nNextState = STATE_DUMP_SINGLE;
             return;
         }
         logger.m_dProgress = 100.0;
-        Post(kStatusTaskProgress, kProgressDone);
+        Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
         if (logger.m_pDataDownloaded != nullptr) {
             logger.m_pDataDownloaded->store(0);
         }
@@ -664,17 +630,17 @@ void CCommWorker::DumpSingleFlash()
             dump.m_strSerial = logger.m_CurrentRecord.SerialNumber;
             m_bDumpOk = dump.WriteHexDumpFile(buffer, kSingleFlashBytes, startPointer, endPointer);
         }
-        Post(kStatusCloseProgress, 0);
+        Post(STATUS_PROGRESS_CLOSE, 0);
     }
     if (!m_bDumpOk) {
-        Post(kStatusCloseProgress, 0);
-        Post(kStatusResult, kResultDumpAddresses);
+        Post(STATUS_PROGRESS_CLOSE, 0);
+        Post(STATUS_RESULT, RESULT_DUMP_ADDRESSES);
         dump.CloseFile();
         m_nNextState = ResetOrReopen();
         return;
     }
     m_nNextState = STATE_DUMP_CLOCK_RAM;
-    Post(kStatusTaskProgress, kProgressDone);
+    Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
 }
 
 void CCommWorker::DumpSingleSection(int state)
@@ -685,31 +651,31 @@ void CCommWorker::DumpSingleSection(int state)
     CMemoryDumpFile& dump = logger.m_memDump;
 
     m_bDumpOk = 0;
-    Post(kStatusTaskProgress, 0);
-    LPARAM failure = kResultDumpClockRam;
+    Post(STATUS_PROGRESS_STEP, 0);
+    LPARAM failure = RESULT_DUMP_CLOCK_RAM;
     int next = STATE_DUMP_EEPROM;
     switch (state) {
     case STATE_DUMP_CLOCK_RAM:
         if (serial.CmdReadBinaryRam(0, kClockRamBytes - 1, buffer, 0, DUMP_BUFFER_SIZE) > 0) {
-            Post(kStatusTaskProgress, 50);
+            Post(STATUS_PROGRESS_STEP, 50);
             dump.WriteLine(CString(L"RTC RAM"), 0);
             m_bDumpOk = dump.WriteHexLines(buffer, kClockRamBytes);
         }
         break;
     case STATE_DUMP_EEPROM:
-        failure = kResultDumpEeprom;
+        failure = RESULT_DUMP_EEPROM;
         next = STATE_DUMP_CPU_RAM;
         if (serial.CmdReadBinary(0, kEepromDumpBytes - 1, buffer, false, DUMP_BUFFER_SIZE) > 0) {
-            Post(kStatusTaskProgress, 50);
+            Post(STATUS_PROGRESS_STEP, 50);
             dump.WriteLine(CString(L"CPU EEPROM"), 0);
             m_bDumpOk = dump.WriteHexLines(buffer, kEepromDumpBytes);
         }
         break;
     default:
-        failure = kResultDumpRam;
+        failure = RESULT_DUMP_RAM;
         next = STATE_IDLE;
         if (serial.CmdReadASCIICPURam(0, kCpuRamTextLast, buffer, kCpuRamTextBytes) > 0) {
-            Post(kStatusTaskProgress, 50);
+            Post(STATUS_PROGRESS_STEP, 50);
             dump.WriteLine(CString(L"CPU RAM"), 0);
             m_bDumpOk = dump.WriteTextLines(buffer, kCpuRamTextBytes);
             dump.WriteLine(CString(), 1);
@@ -718,36 +684,36 @@ void CCommWorker::DumpSingleSection(int state)
         break;
     }
     if (m_bDumpOk) {
-        Post(kStatusTaskProgress, 99);
+        Post(STATUS_PROGRESS_STEP, 99);
     }
     if (!m_bDumpOk) {
-        Post(kStatusCloseProgress, 0);
-        Post(kStatusResult, failure);
+        Post(STATUS_PROGRESS_CLOSE, 0);
+        Post(STATUS_RESULT, failure);
         dump.CloseFile();
         m_nNextState = STATE_RESET;
         return;
     }
-    Post(kStatusTaskProgress, kProgressDone);
+    Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
     if (next == STATE_IDLE) {
         // A dump whose last bytes did not reach the file is not reported as written.
         if (!dump.CloseFile()) {
-            Post(kStatusCloseProgress, 0);
-            Post(kStatusResult, kResultDumpRam);
+            Post(STATUS_PROGRESS_CLOSE, 0);
+            Post(STATUS_RESULT, RESULT_DUMP_RAM);
             m_nNextState = STATE_RESET;
             return;
         }
-        Post(kStatusResult, kResultDumpDone);
+        Post(STATUS_RESULT, RESULT_DUMP_SAVED);
     }
     m_nNextState = next;
 }
 
 void CCommWorker::DumpReconnect()
 {
-    Post(kStatusCloseProgress, 0);
+    Post(STATUS_PROGRESS_CLOSE, 0);
     m_pLogger->m_CurrentRecord.m_SettingsValid = 0;
     m_nNextState = m_pLogger->m_Serial.m_bRadioLink ? STATE_IDLE : STATE_RECONNECT;
-    Post(kStatusSerialCheckFailed, 0);
-    Notify(kNoticeReconnect, 0);
+    Post(STATUS_LOST, 0);
+    Notify(NOTICE_RECONNECT, 0);
 }
 
 void CCommWorker::DumpPageLogger(int state)
@@ -761,10 +727,10 @@ void CCommWorker::DumpPageLogger(int state)
     auto failedRead = [&](LPARAM result, bool reconnect) {
         if (m_nRetry >= kMaxFailuresInARow) {
             if (!reconnect) {
-                Post(kStatusCloseProgress, 0);
+                Post(STATUS_PROGRESS_CLOSE, 0);
             }
             dump.CloseFile();
-            Post(kStatusResult, result);
+            Post(STATUS_RESULT, result);
             if (reconnect) {
                 DumpReconnect();
             } else {
@@ -774,12 +740,12 @@ void CCommWorker::DumpPageLogger(int state)
         }
         ++m_nRetry;
         ++logger.m_nReadRetries;
-        Post(kStatusReadRetries, logger.m_nReadRetries);
+        Post(STATUS_READ_RETRIES, logger.m_nReadRetries);
     };
     // A failed write: the dump is reported as failed, never as written.
     auto failedWrite = [&]() {
-        Post(kStatusResult, kResultDumpFileWrite);
-        Post(kStatusCloseProgress, 0);
+        Post(STATUS_RESULT, RESULT_DUMP_FILE_WRITE);
+        Post(STATUS_PROGRESS_CLOSE, 0);
         dump.CloseFile();
         m_nNextState = ResetOrReopen();
     };
@@ -796,7 +762,7 @@ void CCommWorker::DumpPageLogger(int state)
             m_nNextState = STATE_PAGE_DUMP_EEPROM;
         } else if (m_nRetry >= kMaxFailuresInARow) {
             dump.CloseFile();
-            Post(kStatusResult, kResultDumpAddresses);
+            Post(STATUS_RESULT, RESULT_DUMP_ADDRESSES);
             DumpReconnect();
         } else {
             ++m_nRetry;
@@ -809,13 +775,13 @@ void CCommWorker::DumpPageLogger(int state)
                 failedWrite();
                 return;
             }
-            Post(kStatusTaskProgress, kProgressDone);
+            Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
             m_nRetry = 0;
             const int type = serial.m_nDeviceType;
             m_nNextState =
                 (type == DEVICE_VQ3520 || type == DEVICE_TILT_L) ? STATE_PAGE_DUMP_PADDING : STATE_PAGE_DUMP_INFO;
         } else {
-            failedRead(kResultDumpSettings, true);
+            failedRead(RESULT_DUMP_SETTINGS, true);
         }
         return;
     case STATE_PAGE_DUMP_INFO: {
@@ -828,20 +794,20 @@ void CCommWorker::DumpPageLogger(int state)
                 failedWrite();
                 return;
             }
-            Post(kStatusTaskProgress, kProgressDone);
+            Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
             m_nRetry = 0;
             m_nNextState = STATE_PAGE_DUMP_PADDING;
         } else if (m_nRetry < kMaxFailuresInARow) {
             ++m_nRetry;
             ++logger.m_nReadRetries;
-            Post(kStatusReadRetries, logger.m_nReadRetries);
+            Post(STATUS_READ_RETRIES, logger.m_nReadRetries);
         } else {
             dump.CloseFile();
-            Post(kStatusResult, kResultDumpSettings);
-            Post(kStatusCloseProgress, 0);
+            Post(STATUS_RESULT, RESULT_DUMP_SETTINGS);
+            Post(STATUS_PROGRESS_CLOSE, 0);
             logger.m_CurrentRecord.m_SettingsValid = 0;
             m_nNextState = serial.m_bRadioLink ? STATE_IDLE : STATE_RECONNECT;
-            Post(kStatusSerialCheckFailed, 0);
+            Post(STATUS_LOST, 0);
         }
         return;
     }
@@ -881,7 +847,7 @@ void CCommWorker::DumpPageLogger(int state)
             read = serial.CmdReadPageMulti(m_nPagesDone, count, page, 0, PAGE_BUFFER_SIZE) == count * kPageBytes;
         }
         if (!read) {
-            failedRead(kResultDumpDownload, false);
+            failedRead(RESULT_DUMP_DOWNLOAD, false);
             return;
         }
         if (!dump.WriteRawBytes(page + 1, count * kPageBytes)) {
@@ -889,7 +855,7 @@ void CCommWorker::DumpPageLogger(int state)
             return;
         }
         logger.m_dProgress = std::min(100.0, 100.0 * m_nPagesDone / kMemoryPages);
-        Post(kStatusTaskProgress, static_cast<LPARAM>(logger.m_dProgress.load()));
+        Post(STATUS_PROGRESS_STEP, static_cast<LPARAM>(logger.m_dProgress.load()));
         m_nPagesDone += kBlockPages;
         m_nRetry = 0;
         return;
@@ -897,7 +863,7 @@ void CCommWorker::DumpPageLogger(int state)
     case STATE_PAGE_DUMP_BUFFER:
     default: {
         if (serial.CmdReadPageMulti(0, 1, page, 1, PAGE_BUFFER_SIZE) != kPageBytes) {
-            failedRead(kResultDumpDownload, false);
+            failedRead(RESULT_DUMP_DOWNLOAD, false);
             return;
         }
         if (!dump.WriteRawBytes(page + 1, kPageBytes)) {
@@ -910,7 +876,7 @@ void CCommWorker::DumpPageLogger(int state)
             return;
         }
         m_bDumpOk = 1;
-        Post(kStatusResult, kResultDumpDone);
+        Post(STATUS_RESULT, RESULT_DUMP_SAVED);
         m_nNextState = STATE_IDLE;
         return;
     }

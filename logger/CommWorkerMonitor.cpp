@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr WPARAM kStatusPortLost = 5; // detail 2: the USB connection was lost
-constexpr LPARAM kPortLostUsb = 2;
-constexpr WPARAM kStatusReading = 36;
-
 // Monitor state.
 constexpr int kMonitorRefreshRetries = 3; // silent windows answered by a status refresh; more restart monitor mode
 constexpr DWORD kMonitorRefreshPauseMs = 100;
@@ -56,7 +52,7 @@ void CCommWorker::MonitorStep()
 {
     CLogger& logger = *m_pLogger;
     if (!logger.TestPortState()) {
-        Post(kStatusPortLost, kPortLostUsb);
+        Post(STATUS_NO_ANSWER, LINK_USB);
         logger.m_Serial.m_bConnected = 0;
         logger.m_CurrentRecord.m_SettingsValid = 0;
         m_nNextState = logger.m_Serial.m_bRadioLink ? STATE_OPEN_PORT : STATE_RESET;
@@ -90,7 +86,7 @@ int CCommWorker::ReadMonitorLine()
     if (r == MONITOR_LINE_DROPPED)
         return 0;
     logger.SetReadingText(line.channel, line.value);
-    Post(kStatusReading, line.channel);
+    Post(STATUS_MONITOR_READING, line.channel);
     if (r != MONITOR_LINE_COMPLETE)
         return 0;
     if (line.count > MONITOR_RENEW_COUNT) {

@@ -17,7 +17,6 @@ constexpr DWORD kRadioRetryPauseMs = 100; // pause before a radio state runs aga
 constexpr DWORD kReportLinePauseMs = 200; // pause before each report line is read
 constexpr double kReportLineMs = 30000;   // window of a report or ping line, renewed by every character
 constexpr int kHubAttempts = 2;           // attempts of the hub module queries
-constexpr WPARAM kStatusHubConnected = 7; // the hub's module answered after a reset on the radio link
 constexpr int kRadioCommandMs = 1200;     // window of the empty wake-up commands
 constexpr int kRadioReplyMs = 5000;       // window of "XSYNC 2" and the key commands
 
@@ -160,8 +159,8 @@ void CCommWorker::RadioStep(int state)
     default: // STATE_HUB_RADIO_AFTER_RESET: until the hub's module answers or another request comes
         if (radio::ReadHubRadioParameters(logger, logger.m_bSkipHubLedRR != 0)) {
             Pause(10);
-            Post(kStatusHubConnected, 1);
-            Notify(kStatusHubConnected, 1);
+            Post(STATUS_CONNECTED, CONNECTED_LOGGER);
+            Notify(NOTICE_CONNECTED, CONNECTED_LOGGER);
             m_nNextState = STATE_REMOTE_IDLE;
         } else {
             Pause(10);

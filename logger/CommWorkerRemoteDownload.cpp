@@ -35,26 +35,6 @@ constexpr int kDlDownloading = 13;
 constexpr int kDlComplete = 15;
 constexpr int kDlFailed = 99;
 
-// Codes to the main dialog (WM_LOGGER_STATUS).
-constexpr WPARAM kStatusUsbLost = 5;
-constexpr LPARAM kUsbConnectError = 2;
-constexpr WPARAM kStatusPages = 16;
-constexpr WPARAM kStatusReadRetries = 19;
-constexpr WPARAM kStatusBlockMode = 20; // 0 single-page mode on, 1 off
-constexpr WPARAM kStatusResult = 30;
-constexpr WPARAM kStatusBootloader = 45;
-constexpr WPARAM kStatusNode = 70; // 2 the node is done, 3 it failed or was cancelled
-constexpr LPARAM kNodeDone = 2;
-constexpr LPARAM kNodeFailed = 3;
-// Result numbers (code 30).
-constexpr LPARAM kResultSettingsNotRead = 2;
-constexpr LPARAM kResultMemoryCorrupted = 3;
-constexpr LPARAM kResultFileCreation = 5;
-constexpr LPARAM kResultPointersRange = 6;
-constexpr LPARAM kResultPointersNotRead = 7;
-constexpr LPARAM kResultDownloadError = 8;
-constexpr LPARAM kResultRestartError = 4; // the memory clear after the download failed
-
 // Node values.
 constexpr int kAutoDownloadFailed = 3;
 
@@ -104,7 +84,7 @@ bool CCommWorker::RemoteCancel(bool post703)
     AbandonDownloadFiles();
     m_pLogger->m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
     if (post703)
-        Post(kStatusNode, kNodeFailed);
+        Post(STATUS_REMOTE_NODE, NODE_FAILED);
     m_nNextState = STATE_OPEN_PORT;
     return true;
 }
@@ -117,7 +97,7 @@ void CCommWorker::EndRemoteNode(bool post703)
     logger.m_CurrentRecord.m_bNodeListChanged = 1;
     AbandonDownloadFiles();
     if (post703)
-        Post(kStatusNode, kNodeFailed);
+        Post(STATUS_REMOTE_NODE, NODE_FAILED);
     logger.m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
     m_nNextState = STATE_OPEN_PORT;
 }
@@ -220,7 +200,7 @@ void CCommWorker::RemoteDownloadStep(int state)
     case STATE_REMOTE_DL_CONNECT:
         if (UseUsbPortTest() && !serial.ComStateTest()) {
             AbandonDownloadFiles();
-            Post(kStatusUsbLost, kUsbConnectError);
+            Post(STATUS_NO_ANSWER, LINK_USB);
             serial.m_bConnected = 0;
             r.m_SettingsValid = 0;
             status = kDlFailed;
@@ -234,7 +214,7 @@ void CCommWorker::RemoteDownloadStep(int state)
             if (serial.m_bBootloader) {
                 // A logger in its boot loader has no memory to give: say so once and keep trying until cancelled.
                 if (!logger.m_bBootloaderNotified) {
-                    Post(kStatusBootloader, 0);
+                    Post(STATUS_BOOTLOADER, 0);
                     logger.m_bBootloaderNotified = 1;
                     status = kDlBootloader;
                 }
@@ -264,11 +244,11 @@ void CCommWorker::RemoteDownloadStep(int state)
                 UpdateDownloadedNode();
             m_nNextState = STATE_REMOTE_DL_POINTERS;
         } else if (result == 2) {
-            Post(kStatusResult, kResultMemoryCorrupted);
+            Post(STATUS_RESULT, RESULT_MEMORY_CORRUPTED);
             EndRemoteNode();
             break;
         } else if (m_nRetry > kSettingsRetries) {
-            Post(kStatusResult, kResultSettingsNotRead);
+            Post(STATUS_RESULT, RESULT_STATE_DOWNLOAD);
             EndRemoteNode();
             break;
         }
@@ -299,7 +279,7 @@ void CCommWorker::RemoteDownloadPointers()
     rec.m_nRemoteDownloadStatus = kDlDownloading;
     if (TakeCancel()) {
         // Cancelled before anything was read: the node ends as one whose pointers could not be read.
-        Post(kStatusResult, kResultPointersNotRead);
+        Post(STATUS_RESULT, RESULT_POINTERS_READ);
         EndRemoteNode();
         return;
     }
@@ -321,14 +301,14 @@ void CCommWorker::RemoteDownloadPointers()
         BYTE* image = logger.m_pImage.get();
         const signed char length = serial.CmdReadStatusCombined(image, kStatusKindMemory, IMAGE_BUFFER_SIZE);
         if (length <= 0) {
-            Post(kStatusResult, kResultPointersNotRead);
+            Post(STATUS_RESULT, RESULT_POINTERS_READ);
             EndRemoteNode();
             return;
         }
         m_nPointerResult = DecodePointers(length, &first, &last, &lastRecords);
         Pause(kAfterStatusMs);
         if (!ReadRam23Counter()) {
-            Post(kStatusResult, kResultPointersNotRead);
+            Post(STATUS_RESULT, RESULT_POINTERS_READ);
             EndRemoteNode();
             return;
         }
@@ -341,14 +321,14 @@ void CCommWorker::RemoteDownloadPointers()
     if (RemoteCancel(true))
         return;
     if (m_nPointerResult <= 0) {
-        Post(kStatusResult, m_nPointerResult == 0 ? kResultPointersNotRead : kResultPointersRange);
+        Post(STATUS_RESULT, m_nPointerResult == 0 ? RESULT_POINTERS_READ : RESULT_POINTERS_RANGE);
         EndRemoteNode();
         return;
     }
     SetPageWindow(first, last, lastRecords);
 
     if (!logger.WriteCsvFileHeader()) {
-        Post(kStatusResult, kResultFileCreation);
+        Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
         EndRemoteNode();
         return;
     }
@@ -360,7 +340,7 @@ void CCommWorker::RemoteDownloadPointers()
         return;
     }
     if (!logger.WriteChannelTable(*table)) {
-        Post(kStatusResult, kResultFileCreation);
+        Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
         EndRemoteNode();
         return;
     }
@@ -385,8 +365,8 @@ void CCommWorker::RemoteDownloadPages()
             if (!logger.WriteAlarmLogHeader()) {
                 // The pages are in the file; only its alarm log is missing, so the node keeps its value.
                 AbandonDownloadFiles();
-                Post(kStatusResult, kResultFileCreation);
-                Post(kStatusNode, kNodeFailed);
+                Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
+                Post(STATUS_REMOTE_NODE, NODE_FAILED);
                 logger.m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
                 m_nNextState = STATE_OPEN_PORT;
                 return;
@@ -402,24 +382,24 @@ void CCommWorker::RemoteDownloadPages()
             m_bSinglePageMode = 1;
             m_nRetry = 0;
             m_nSinglePageRuns = 0;
-            Post(kStatusBlockMode, 0);
+            Post(STATUS_BANDWIDTH, BANDWIDTH_SINGLE_PAGE);
             return;
         }
-        Post(kStatusResult, kResultDownloadError);
+        Post(STATUS_RESULT, RESULT_DOWNLOAD);
         EndRemoteNode();
         return;
     }
     const int ok = m_bSinglePageMode ? ReadNextSinglePage() : ReadNextBlock(kBlockPages);
     if (!ok) {
         logger.m_nReadRetries += 1;
-        Post(kStatusReadRetries, logger.m_nReadRetries);
+        Post(STATUS_READ_RETRIES, logger.m_nReadRetries);
         if (m_bSinglePageMode)
             m_nSinglePageRuns = 0;
         Pause(kAfterFailedReadMs);
         return;
     }
     logger.m_dProgress = DownloadProgress();
-    Post(kStatusPages, m_nPagesDone);
+    Post(STATUS_MEMORY_READ, m_nPagesDone);
     CountGoodRead();
 }
 
@@ -439,7 +419,7 @@ void CCommWorker::RemoteDownloadAlarmLog()
         return;
     }
     if (++m_nRetry > kMaxFailuresInARow) {
-        Post(kStatusResult, kResultDownloadError);
+        Post(STATUS_RESULT, RESULT_DOWNLOAD);
         AbandonDownloadFiles();
         logger.m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
         m_nNextState = STATE_OPEN_PORT;
@@ -454,7 +434,7 @@ void CCommWorker::RemoteDownloadFinish()
     logger.m_decoder.m_csvFile.Close();
     if (logger.m_decoder.m_toa5File.IsOpen())
         logger.m_decoder.m_toa5File.Close();
-    Post(kStatusNode, kNodeDone);
+    Post(STATUS_REMOTE_NODE, NODE_DONE);
     if (logger.m_pDataDownloaded != nullptr)
         logger.m_pDataDownloaded->store(1);
     rec.m_nRemoteDownloadStatus = kDlComplete;
@@ -474,7 +454,7 @@ void CCommWorker::RemoteDownloadFinish()
         rec.m_RecordCountText = L" ";
         if (!(clearedA && clearedB && cleared)) {
             // The data are safe in the file, but the logger keeps them: the user must be told the clear failed.
-            Post(kStatusResult, kResultRestartError);
+            Post(STATUS_RESULT, RESULT_RESTART);
         }
     }
 

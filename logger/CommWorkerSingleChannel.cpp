@@ -10,25 +10,6 @@
 
 namespace {
 
-// WM_LOGGER_STATUS codes and details of this download.
-constexpr WPARAM kStatusPageProgress = 16; ///< detail 10000: the download is complete
-constexpr LPARAM kPagesComplete = 10000;
-constexpr WPARAM kStatusResult = 30;
-constexpr WPARAM kStatusProgressWindow = 31;
-constexpr LPARAM kRestartTask = 0x100; ///< "Restarting Logger..."
-constexpr WPARAM kStatusTaskProgress = 32;
-constexpr WPARAM kStatusCloseProgress = 33;
-
-// Result numbers of code 30.
-constexpr LPARAM kResultCorruptPointers = 3;
-constexpr LPARAM kResultRestartError = 4;
-constexpr LPARAM kResultFileError = 5;
-constexpr LPARAM kResultNoData = 9;
-constexpr LPARAM kResultAddressesError = 10;
-constexpr LPARAM kResultUnwrappedBlocks = 11, kResultUnwrappedTail = 12;
-constexpr LPARAM kResultFirstBlocks = 13, kResultFirstTail = 14;
-constexpr LPARAM kResultSecondBlocks = 15, kResultSecondTail = 16;
-
 // A failed block read is tried again after this pause; 20 failures of one stretch end the download.
 constexpr DWORD kBlockRetryPauseMs = 500;
 constexpr int kBlockFailureLimit = 20;
@@ -81,7 +62,7 @@ void CCommWorker::SingleChannelDownloadStep()
 
     // The progress window goes before the question comes up. The question runs on the user-interface thread while
     // this thread waits; the worker's stop flag ends the wait (the answer is then IDCANCEL, which keeps the data).
-    Post(kStatusCloseProgress, 0);
+    Post(STATUS_PROGRESS_CLOSE, 0);
     platform::SetThreadStopFlag(&logger.m_Serial.m_bStop);
     const int answer = logger.m_pfnDownloadQuestion ? logger.m_pfnDownloadQuestion(CString(kQuestion), 1)
                                                     : CLogger::DOWNLOAD_ANSWER_APPEND;
@@ -90,21 +71,21 @@ void CCommWorker::SingleChannelDownloadStep()
         return;
     }
     if (answer == CLogger::DOWNLOAD_ANSWER_OVERWRITE) {
-        Post(kStatusCloseProgress, 0);
+        Post(STATUS_PROGRESS_CLOSE, 0);
         Pause(kOverwritePauseMs);
-        Post(kStatusProgressWindow, kRestartTask);
+        Post(STATUS_PROGRESS_OPEN, UPLOAD_ERASE_RESTART);
         logger.m_CurrentRecord.m_strRestartCmd = _T("RL 6");
         if (!logger.ClearMemory(&logger.m_CurrentRecord, TRUE)) {
-            Post(kStatusCloseProgress, 0);
-            Post(kStatusResult, kResultRestartError);
+            Post(STATUS_PROGRESS_CLOSE, 0);
+            Post(STATUS_RESULT, RESULT_RESTART);
             m_nNextState = STATE_RESET;
             return;
         }
     } else {
         // Append, Esc or the close box: the memory stays as it is.
-        Post(kStatusCloseProgress, 0);
+        Post(STATUS_PROGRESS_CLOSE, 0);
     }
-    Post(kStatusPageProgress, kPagesComplete);
+    Post(STATUS_MEMORY_READ, MEMORY_READ_DONE);
     if (logger.m_pDataDownloaded)
         *logger.m_pDataDownloaded = 1;
     m_nNextState = STATE_IDLE;
@@ -128,7 +109,7 @@ int CCommWorker::ReadSingleChannelStretch(const CSingleChannelReadPlan::Stretch&
                 break;
             // Failures add up over the stretch; a success does not clear them.
             if (++m_nRetry >= kBlockFailureLimit) {
-                Post(kStatusResult, failBlock);
+                Post(STATUS_RESULT, failBlock);
                 return 0;
             }
             Pause(kBlockRetryPauseMs);
@@ -137,13 +118,13 @@ int CCommWorker::ReadSingleChannelStretch(const CSingleChannelReadPlan::Stretch&
         ++*pBlocksDone;
         const double percent = totalBlocks > 0 ? 100.0 * *pBlocksDone / totalBlocks : 100.0;
         logger.m_dProgress = percent > 100.0 ? 100.0 : percent;
-        Post(kStatusTaskProgress, static_cast<LPARAM>(logger.m_dProgress.load()));
+        Post(STATUS_PROGRESS_STEP, static_cast<LPARAM>(logger.m_dProgress.load()));
     }
     for (int attempt = 0;; ++attempt) {
         if (TakeCancel() || serial.m_bStop.load())
             return 0;
         if (attempt == kTailAttempts) {
-            Post(kStatusResult, failTail);
+            Post(STATUS_RESULT, failTail);
             return 0;
         }
         const long last = stretch.tailFrom + stretch.tailBytes - 1;
@@ -164,15 +145,15 @@ int CCommWorker::DownloadSingleChannel()
     int start = 0, end = 0;
     const signed char pointers = logger.ReadMemoryPointersSingleChannel(start, end);
     if (pointers == 2) {
-        Post(kStatusResult, kResultCorruptPointers);
+        Post(STATUS_RESULT, RESULT_MEMORY_CORRUPTED);
         return 0;
     }
     CSingleChannelReadPlan plan;
     if (pointers != 1 || !CSingleChannelReadPlan::Make(start, end, plan)) {
-        Post(kStatusResult, (start == -1 && end == -1) ? kResultNoData : kResultAddressesError);
+        Post(STATUS_RESULT, (start == -1 && end == -1) ? RESULT_NO_DATA : RESULT_ADDRESSES);
         return 0;
     }
-    Post(kStatusTaskProgress, 100);
+    Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
 
     // Every byte from the start pointer through the newest byte, in address order (a wrapped memory continues at
     // 0x00000), so the decoder gets whole slots.
@@ -180,23 +161,23 @@ int CCommWorker::DownloadSingleChannel()
     int pos = 0;
     int blocksDone = 0;
     if (!plan.wrapped) {
-        if (!ReadSingleChannelStretch(plan.stretch[0], &pos, &blocksDone, plan.totalBlocks, FALSE,
-                                      kResultUnwrappedBlocks, kResultUnwrappedTail))
+        if (!ReadSingleChannelStretch(plan.stretch[0], &pos, &blocksDone, plan.totalBlocks, FALSE, RESULT_BINARY_READ_1,
+                                      RESULT_BINARY_READ_2))
             return 0;
     } else {
-        if (!ReadSingleChannelStretch(plan.stretch[0], &pos, &blocksDone, plan.totalBlocks, TRUE, kResultFirstBlocks,
-                                      kResultFirstTail))
+        if (!ReadSingleChannelStretch(plan.stretch[0], &pos, &blocksDone, plan.totalBlocks, TRUE, RESULT_BINARY_READ_3,
+                                      RESULT_BINARY_READ_4))
             return 0;
         m_nRetry = 0;
-        if (!ReadSingleChannelStretch(plan.stretch[1], &pos, &blocksDone, plan.totalBlocks, TRUE,
-                                      kResultSecondBlocks, kResultSecondTail))
+        if (!ReadSingleChannelStretch(plan.stretch[1], &pos, &blocksDone, plan.totalBlocks, TRUE, RESULT_BINARY_READ_5,
+                                      RESULT_BINARY_READ_6))
             return 0;
     }
     if (TakeCancel())
         return 0;
 
     logger.m_dProgress = 100.0;
-    Post(kStatusTaskProgress, 100);
+    Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
     logger.PrepareDownloadSingleChannel();
     CMemoryDownload& md = logger.m_MemoryDownload;
     const int records = md.DecodeMemory(m_buffer.get(), plan.length, 1, plan.wrapped, start);
@@ -226,7 +207,7 @@ int CCommWorker::DownloadSingleChannel()
     }
     // A data file that was not created or not written is a failed download, never a success.
     if (!written) {
-        Post(kStatusResult, kResultFileError);
+        Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
         return 0;
     }
     return 1;
@@ -238,11 +219,11 @@ int CLogger::ClearMemory(CLoggerRecord* pRecord, BOOL bClosing)
         pRecord = &m_CurrentRecord;
     CSerial::PortLock lock(m_Serial);
     char reply[REPLY_BUFFER_SIZE] = {};
-    NotifyMain(WM_LOGGER_STATUS, kStatusTaskProgress, 25);
+    NotifyMain(WM_LOGGER_STATUS, STATUS_PROGRESS_STEP, 25);
     if (!m_Serial.CmdSend(_T("STPL"), reply, kClearReplyMs))
         return 0;
     PauseUnlessStopped(kAfterStopMs);
-    NotifyMain(WM_LOGGER_STATUS, kStatusTaskProgress, 50);
+    NotifyMain(WM_LOGGER_STATUS, STATUS_PROGRESS_STEP, 50);
     if (!m_Serial.CmdSend(pRecord->m_strRestartCmd, reply, kClearReplyMs))
         return 0;
     PauseUnlessStopped(kAfterRestartMs);
@@ -261,7 +242,7 @@ int CLogger::ClearMemory(CLoggerRecord* pRecord, BOOL bClosing)
         m_CurrentRecord.TimeStart = CTime(2000 + t[0], month, day, hour, minute, second);
     }
     PauseUnlessStopped(kAfterStartTimeMs);
-    NotifyMain(WM_LOGGER_STATUS, kStatusCloseProgress, 0);
+    NotifyMain(WM_LOGGER_STATUS, STATUS_PROGRESS_CLOSE, 0);
     if (bClosing && EndsExchangeAfterClear(m_Serial.m_nDeviceType)) {
         m_Serial.SendCmdStr(_T("# 0"), TRUE, FALSE);
         PauseUnlessStopped(kAfterSleepCommandMs);

@@ -18,7 +18,6 @@ const wchar_t kDeviceIdValue[] = L"DeviceID";
 // status-line notice (code 8).
 constexpr DWORD kPostPauseMs = 50;
 constexpr DWORD kStatusLinePauseMs = 10;
-constexpr WPARAM kStatusLineNotice = 8;
 constexpr DWORD kReopenPauseMs = 200;
 constexpr int kCablePort = 1;
 constexpr int kCableBaud = 115200;
@@ -345,7 +344,7 @@ void CLogger::NotifyStatus(UINT msg, WPARAM code, LPARAM detail)
     if (!hWnd || !::IsWindow(hWnd)) {
         return;
     }
-    if (code == kStatusLineNotice) {
+    if (code == NOTICE_SETTINGS) {
         PauseUnlessStopped(kStatusLinePauseMs);
     }
     ::PostMessage(hWnd, msg, code, detail);

@@ -31,6 +31,7 @@
 #include "logger/download/MemoryDump.h"          // memory dump files
 #include "logger/download/PackedRecordDecoder.h" // memory download and data export
 #include "logger/download/SingleChannelMemory.h"
+#include "logger/LoggerCodes.h" // requests, masks, status and notice codes
 #include "logger/MonitorProtocol.h"
 #include "logger/readers/ReaderContext.h" // the settings readers' state and context
 #include "model/Calibration.h"
@@ -64,54 +65,6 @@ typedef CTypedPtrArray<CPtrArray, CSensorDetectRecord*> CSensorDetectList;
 constexpr int BUS_NODE_INDEX_SIZE = 256;
 /// Reading texts kept: one per channel.
 constexpr int READING_TEXT_COUNT = 170;
-
-/// Status codes to the main dialog (wParam code, lParam detail).
-constexpr UINT WM_LOGGER_STATUS = WM_USER + 100; // 0x464
-/// Notices to the Status tab (status line, BUSY/READY).
-constexpr UINT WM_LOGGER_NOTIFY = WM_USER + 101; // 0x465
-
-/// The codes of the worker's mailbox: a flat list of constants, not bit flags. Any other value is taken out of the
-/// mailbox and does nothing.
-enum LoggerRequestCode : DWORD {
-    REQUEST_CONNECT = 0x1,                  ///< Status tab Connect, remote-logger dialog Disconnect
-    REQUEST_NOTHING = 0x2,                  ///< taken and dropped
-    REQUEST_RADIO_PING = 0x3,               ///< radio network Ping
-    REQUEST_COLLECT_DATA = 0x4,             ///< Status tab Collect Data: memory download
-    REQUEST_RADIO_END = 0x5,                ///< radio network tabs: end the radio command
-    REQUEST_RADIO_SYNC = 0x6,               ///< radio network Sync
-    REQUEST_RADIO_END_SYNC = 0x7,           ///< end the radio command, clear the sync-busy word
-    REQUEST_SETTINGS_WRITE = 0x400,         ///< PostCustomRequest: write a record under a SettingsUploadMask
-    REQUEST_RADIO_REPORT = 0x2000,          ///< radio network advanced tab Query
-    REQUEST_RESET_DEVICE = 0x3000,          ///< main dialog after a failed memory clear: reset, device type 0
-    REQUEST_TERMINAL_STOP = 0x3001,         ///< terminal window Stop
-    REQUEST_MONITOR_START = 0x4000,         ///< monitor pages: start live monitoring
-    REQUEST_RADIO_KEY_GET = 0x6000,         ///< radio encryption dialog Get Code
-    REQUEST_RADIO_KEY_REFRESH = 0x7000,     ///< radio network hardware tab Refresh
-    REQUEST_LOGGER_RADIO_DEFAULTS = 0x7001, ///< logger-radio address tab
-    REQUEST_LOGGER_RADIO_REPORT = 0x7002,   ///< logger-radio advanced tab Query
-    REQUEST_HUB_RADIO_ADDRESS = 0x7003,     ///< hub-radio address tab Query
-    REQUEST_HUB_RADIO_ADVANCED = 0x7004,    ///< hub-radio advanced tab Query
-    REQUEST_TERMINAL_SEND = 0x7005,         ///< terminal window Send
-    REQUEST_JEXC_OFF = 0x7006,              ///< two empty lines, then "JEXC 0"
-    REQUEST_MEMORY_DUMP = 0x20000,          ///< memory dump
-    REQUEST_PAGE_COUNT_READ = 0x200000,     ///< read pages into the page buffer and count them
-    REQUEST_MONITOR_STOP = 0x800000,        ///< end live monitoring
-    REQUEST_FACTORY_RESET = 0x1000000,      ///< advanced settings Factory Reset
-    REQUEST_SENSOR_DETECT = 0x2000000,      ///< sensor detection Detect
-    REQUEST_IPIDA = 0x2000001,              ///< options dialog Get
-    REQUEST_IPIA = 0x2000002,               ///< bus sensor pages Update
-    REQUEST_REBOOT = 0x2000003,             ///< advanced settings Reboot
-    REQUEST_WRITE_EE_WORD = 0x2000004,      ///< a 32-bit word of the desired record to EEPROM 574
-    REQUEST_TADP = 0x2000005,               ///< "TADP -1" and its reply lines
-    REQUEST_STATUS_REFRESH = 0x3000000,     ///< Status tab shown with a logger connected
-    REQUEST_CALIBRATION_READ = 0x4000000,   ///< read the three calibration values
-    REQUEST_REMOTE_PING = 0x5000000,        ///< remote-logger dialog Ping
-    REQUEST_REMOTE_DISCOVER = 0x6000000,    ///< remote-logger dialog Discover
-    REQUEST_REMOTE_CONNECT = 0x7000000,     ///< remote-logger dialog Connect
-    REQUEST_REMOTE_DOWNLOAD = 0x8000000,    ///< remote-logger dialog Download
-    REQUEST_REMOTE_STOP = 0x10000000,       ///< remote-logger dialog Stop
-    REQUEST_END_WORKER = 0x40000000,        ///< close the port and end the worker
-};
 
 /// What each of the battery values of the current record (CLoggerRecordFields::m_BatteryValues) holds. The texts:
 /// m_BatteryText1 the voltage as the logger sent it, m_BatteryText2 the life with "%", m_BatteryText3 the lowest

@@ -53,9 +53,6 @@ constexpr DWORD kScanPauseMs = 500;     // after "TSC"
 constexpr DWORD kTerminalPauseMs = 500; // after the terminal command
 constexpr int kTerminalReadMs = 1200;
 
-constexpr WPARAM kStatusReading = 36;
-constexpr WPARAM kStatusCloseProgress = 33;
-
 // Channel-type string of the older factory reset: "WSC" and one " V T" (vibrating wire with thermistor) or " I T"
 // (current loop with thermistor) per channel pair; empty for the models that have none.
 CString OldResetString(int deviceType)
@@ -241,8 +238,8 @@ int CLogger::ReadMonitorValue()
         SetReadingText(0, CString(L"RANGE_ERR"));
         r.m_MonitorRangeError = 1;
     }
-    NotifyMain(WM_LOGGER_STATUS, kStatusReading, 0);
-    NotifyStatus(WM_LOGGER_NOTIFY, kStatusReading, 0);
+    NotifyMain(WM_LOGGER_STATUS, STATUS_MONITOR_READING, 0);
+    NotifyStatus(WM_LOGGER_NOTIFY, NOTICE_MONITOR_READING, 0);
     r.m_MonitorText2 = temperature;
     SetReadingText(1, temperature);
     return 1;
@@ -391,7 +388,7 @@ int CLogger::RebootLogger()
         m_Serial.SendCmdStr(CString(L"BOOT 1"), 1, 0);
         PauseUnlessStopped(kLongPauseMs);
     }
-    NotifyMain(WM_LOGGER_STATUS, kStatusCloseProgress, 0);
+    NotifyMain(WM_LOGGER_STATUS, STATUS_PROGRESS_CLOSE, 0);
     return m_Serial.IsPortOpen();
 }
 

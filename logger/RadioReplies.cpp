@@ -21,8 +21,6 @@ constexpr DWORD kPingAnswerPauseMs = 1000;
 constexpr int kSyncCommas = 9;
 constexpr int kKeyCodeLength = 16;
 constexpr int kHubReplyMs = 1200;
-constexpr WPARAM kStatusHubNetworkIdZero = 30;
-constexpr LPARAM kDetailHubNetworkIdZero = 25;
 
 // The default radio settings "AT 2 1" sets on the logger's module.
 constexpr int kDefaultNetworkId = 0x7F77;
@@ -546,7 +544,7 @@ int ReadHubRadioParameters(CLogger& logger, bool skipCorrections)
         return 0;
     r.NetworkID = static_cast<int>(v);
     if (r.NetworkID == 0)
-        logger.NotifyMain(WM_LOGGER_STATUS, kStatusHubNetworkIdZero, kDetailHubNetworkIdZero);
+        logger.NotifyMain(WM_LOGGER_STATUS, STATUS_RESULT, RESULT_HUB_NETWORK_ID_ZERO);
     if (!Query(logger, L"AT RR", reply) || !HexReply(reply, 2, v))
         return 0;
     r.xBeeRetries = static_cast<int>(v);

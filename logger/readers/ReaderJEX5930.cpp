@@ -79,7 +79,7 @@ int DecodeAcousticSettings(const CReaderContext& ctx)
 }
 
 const CReaderProfile kProfileJEX5930 = {
-    .successCode = 59,
+    .successCode = STATUS_PAGES_JEX5930,
     .postsDetails = false,
     .successBeforeSleep = true,
     .prefixes = kPrefixesJEX5930,

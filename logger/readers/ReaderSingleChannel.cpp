@@ -154,7 +154,7 @@ bool ReadGauge(const CReaderContext& ctx, ISingleChannelQueries& q, CSensorRecor
     if (const CSweepRecord* named = SweepOfLetter(ctx, vw.m_SweepLetter))
         sweep = *named;
     else
-        q.NotifyStatus(NOTICE_INVALID_SWEEP_LETTER, 0);
+        q.NotifyStatus(NOTICE_INVALID_VW_TYPE, 0);
     return true;
 }
 

@@ -34,7 +34,7 @@ int DecodeTiltSensors(const CReaderContext& ctx)
 }
 
 const CReaderProfile kProfileTilt = {
-    .successCode = 50,
+    .successCode = STATUS_PAGES_TILT,
     .postsDetails = false,
     .successBeforeSleep = false,
     .prefixes = kPrefixesTilt,

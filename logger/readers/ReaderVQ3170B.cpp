@@ -37,7 +37,7 @@ const CScanTimeRow kScanTimesVQ3170B[] = {
 };
 
 const CReaderProfile kProfileVQ3170B = {
-    .successCode = 52,
+    .successCode = STATUS_PAGES_VQ3170B,
     .postsDetails = false,
     .successBeforeSleep = false,
     .prefixes = nullptr,

@@ -57,7 +57,7 @@ int DecodePickList(const CReaderContext& ctx)
 }
 
 const CReaderProfile kProfileVQ3460 = {
-    .successCode = 48,
+    .successCode = STATUS_PAGES_VQ3460,
     .postsDetails = false,
     .successBeforeSleep = false,
     .prefixes = nullptr,

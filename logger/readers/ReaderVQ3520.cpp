@@ -41,7 +41,7 @@ const CScanTimeRow kScanTimesVQ3520[] = {
 };
 
 const CReaderProfile kProfileVQ3520 = {
-    .successCode = 47,
+    .successCode = STATUS_PAGES_VQ3520,
     .postsDetails = true,
     .successBeforeSleep = false,
     .prefixes = kPrefixesVQ3520,

@@ -47,7 +47,7 @@ int DecodeTiltNodes(const CReaderContext& ctx)
 }
 
 const CReaderProfile kProfileVQ3690 = {
-    .successCode = 54,
+    .successCode = STATUS_PAGES_VQ3690,
     .postsDetails = false,
     .successBeforeSleep = true,
     .prefixes = kPrefixesVQ3690,

@@ -24,7 +24,7 @@ const CScanTimeRow kScanTimesVQ3740[] = {
 };
 
 const CReaderProfile kProfileVQ3740 = {
-    .successCode = 58,
+    .successCode = STATUS_PAGES_VQ3740,
     .postsDetails = false,
     .successBeforeSleep = true,
     .prefixes = kPrefixesVQ3740,

@@ -41,7 +41,7 @@ int DecodeTiltFigures(const CReaderContext& ctx)
 }
 
 const CReaderProfile kProfileVQ3810 = {
-    .successCode = 55,
+    .successCode = STATUS_PAGES_VQ3810,
     .postsDetails = true,
     .successBeforeSleep = true,
     .prefixes = kPrefixesVQ3810,

@@ -43,7 +43,7 @@ int DecodeSystemCalibration(const CReaderContext& ctx)
 }
 
 const CReaderProfile kProfileVQ5280 = {
-    .successCode = 53,
+    .successCode = STATUS_PAGES_VQ5280,
     .postsDetails = false,
     .successBeforeSleep = false,
     .prefixes = kPrefixesVQ5280,

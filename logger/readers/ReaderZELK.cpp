@@ -100,7 +100,7 @@ int DecodeBitsToVolts(const CReaderContext& ctx)
 }
 
 const CReaderProfile kProfileZELK = {
-    .successCode = 51,
+    .successCode = STATUS_PAGES_ZELK,
     .postsDetails = true,
     .successBeforeSleep = false,
     .prefixes = nullptr,

@@ -225,10 +225,10 @@ int ReadSensorPages(const CReaderContext& ctx)
         ++st.m_nSensorPageFailures;
         return -1;
     case PageRead::FragmentEcho:
-        ctx.Post(STATUS_PAGES_FAILED, FAIL_PAGE0_ECHO);
+        ctx.Post(STATUS_PAGES_READ_FAILED, FAIL_PAGE0_ECHO);
         return -1;
     case PageRead::FragmentFailed:
-        ctx.Post(STATUS_PAGES_FAILED, FAIL_PAGE0_FRAGMENT);
+        ctx.Post(STATUS_PAGES_READ_FAILED, FAIL_PAGE0_FRAGMENT);
         return -1;
     }
     st.m_nSensorRecordOffset = header;
@@ -244,7 +244,7 @@ int ReadSensorPages(const CReaderContext& ctx)
         if (i == nextPage * perPage) {
             ctx.Pause(kPagePauseMs);
             if (ReadPage(ctx, nextPage) != PageRead::Ok) {
-                ctx.Post(STATUS_PAGES_FAILED, FAIL_LATER_PAGE);
+                ctx.Post(STATUS_PAGES_READ_FAILED, FAIL_LATER_PAGE);
                 return -1;
             }
             st.m_nSensorRecordOffset = header;
@@ -257,10 +257,10 @@ int ReadSensorPages(const CReaderContext& ctx)
             if (decoder == DecodeModBusNode)
                 rec.ModBusNodesPresent = 1;
             if (walk == &kWalkVQ3930 && sum == 0)
-                ctx.Post(STATUS_SETTINGS_FAILED, FAIL_SENSOR_COUNT);
+                ctx.Post(STATUS_ERROR, FAIL_SENSOR_COUNT);
         }
         st.m_nSensorRecordOffset += size;
-        ctx.Post(STATUS_PROGRESS, Percent(sum, rec.SensorNumInclDebug));
+        ctx.Post(STATUS_SETTINGS, Percent(sum, rec.SensorNumInclDebug));
     }
     // Records that no decoder took fail the read; a logger whose pages hold none connects with empty lists.
     if (records > 0 && sum == 0)

@@ -50,7 +50,7 @@ CImageView ImageOf(const CReaderContext& ctx)
 int Fail(const CReaderContext& ctx, const CReaderProfile& p, int detail)
 {
     if (p.postsDetails && detail > 0)
-        ctx.Post(STATUS_SETTINGS_FAILED, detail);
+        ctx.Post(STATUS_ERROR, detail);
     return 0;
 }
 

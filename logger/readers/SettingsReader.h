@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "logger/readers/ImageMap.h"
+#include "logger/LoggerCodes.h"
 #include "logger/readers/ReaderContext.h"
 #include "model/DeviceTypes.h"
 #include "model/SensorRecord.h"
@@ -25,15 +26,7 @@
 
 namespace readers {
 
-/// Status codes the readers post with WM_LOGGER_STATUS.
-enum ReaderStatus {
-    STATUS_PROGRESS = 8,           ///< detail: percent of the sensor records decoded
-    STATUS_SETTINGS_FAILED = 10,   ///< detail: where (ReaderFailure)
-    STATUS_IMAGE_READ_FAILED = 18, ///< detail: the new count of failed whole-image reads
-    STATUS_PAGES_FAILED = 47,      ///< the sensor page reader's own failures (details 15-17)
-};
-
-/// Details of STATUS_SETTINGS_FAILED and of the page reader's failures.
+/// Details of STATUS_ERROR (the settings read failed) and of STATUS_PAGES_READ_FAILED (the page reader's failures).
 enum ReaderFailure {
     FAIL_DEVICE_TYPE = 1,
     FAIL_NO_WAKE = 2,
@@ -80,7 +73,7 @@ enum class CountCheck : BYTE {
 /// Everything by which the model readers differ in the common procedure. The model readers are rows of data;
 /// what no field can say goes into the hooks (each may be null).
 struct CReaderProfile {
-    int successCode;         ///< posted (detail 0) after a successful connect-time read
+    int successCode;         ///< page set posted (detail 0) after a successful connect-time read
     bool postsDetails;       ///< the connect-time reader posts (10, detail) on its failures
     bool successBeforeSleep; ///< the success code goes before "# 0" (else after it)
     const CPrefixRow* prefixes;

@@ -7,6 +7,7 @@
 //
 // Threads: worker thread only (see ReaderContext.h).
 
+#include "logger/LoggerCodes.h"
 #include "logger/readers/ReaderContext.h"
 
 namespace readers {
@@ -28,15 +29,9 @@ public:
     virtual void NotifyStatus(int code, int detail) = 0;
 };
 
-/// Status codes of the single-channel read.
-enum SingleChannelStatus {
-    STATUS_SINGLE_CHANNEL_READ = 49,  ///< WM_LOGGER_STATUS, detail 0: the settings were read
-    NOTICE_INVALID_SWEEP_LETTER = 38, ///< WM_LOGGER_NOTIFY, detail 0: the gauge's sweep letter is none of B, C, F, U
-};
-
-/// The whole read. 1 success (49 posted); 2 every step done but a memory pointer lies outside 0..131071 (nothing
-/// posted: the caller reports the corrupted memory); 0 a step failed (nothing posted; the record and the lists keep
-/// what the steps before the failure gave them). Never wakes the logger or ends the exchange.
+/// The whole read. 1 success (STATUS_SINGLE_CHANNEL_READ posted); 2 every step done but a memory pointer lies outside
+/// 0..131071 (nothing posted: the caller reports the corrupted memory); 0 a step failed (nothing posted; the record and
+/// the lists keep what the steps before the failure gave them). Never wakes the logger or ends the exchange.
 int ReadSettingsSingleChannel(const CReaderContext& ctx, ISingleChannelQueries& queries);
 
 } // namespace readers

@@ -77,7 +77,7 @@ public:
             if (!LoadPage())
                 return Fail(5);
         }
-        L.NotifyMain(WM_LOGGER_STATUS, kStatusProgress, progress);
+        L.NotifyMain(WM_LOGGER_STATUS, STATUS_PROGRESS_STEP, progress);
         return true;
     }
 
@@ -91,7 +91,7 @@ public:
     bool Fail(int detail)
     {
         if (postSteps)
-            L.NotifyMain(WM_LOGGER_STATUS, kStatusSensors, detail);
+            L.NotifyMain(WM_LOGGER_STATUS, STATUS_SENSORS_WRITTEN, detail);
         return false;
     }
 

@@ -106,53 +106,53 @@ int CLogger::UploadSettingsSingleChannel(CLoggerRecord* pRecord, int nMask)
     CLoggerRecord& want = *pRecord;
     CLoggerRecord& cur = m_CurrentRecord;
     auto ok = [&](bool good, int code, bool progress) {
-        u.Post(code, good ? 1 : 0);
+        u.Post(code, good ? STEP_DONE : STEP_FAILED);
         if (good && progress)
-            u.Progress(100);
+            u.Progress(PROGRESS_TASK_DONE);
         if (!good)
             u.failed = true;
     };
 
-    if (u.Has(kMaskMisc)) {
+    if (u.Has(UPLOAD_MISC)) {
         const DWORD m = want.m_MiscChangeMask;
-        if (m & kMiscLabel) {
+        if (m & MISC_LABEL) {
             u.StopLogging(200);
             BYTE b[33];
             const int n = CUploadRun::TextBytes(want.LoggerLabel, 32, b); // clamped to the 32-byte field
             const bool good = WriteEE(192, b, n) != 0;
             if (good)
                 cur.LoggerLabel = want.LoggerLabel.Left(32);
-            ok(good, kStatusLabel, false);
+            ok(good, STATUS_LABEL_WRITTEN, false);
             u.Pause(100);
-        } else if (m & kMiscSerial) {
+        } else if (m & MISC_SERIAL) {
             u.StopLogging(200);
             u.stepFailed = false;
             u.AccessCode();
             u.Cmd(CString(L"SN ") + want.SerialNumber);
-            ok(!u.stepFailed, kStatusGeneric, true);
+            ok(!u.stepFailed, STATUS_UPDATE, true);
             u.SkipReread(1);
-        } else if (!(m & kMiscTestForVW) && (m & kMiscSensorMode)) {
+        } else if (!(m & MISC_TEST_FOR_VW) && (m & MISC_SENSOR_MODE)) {
             const BYTE v = static_cast<BYTE>((cur.CalConfigAdvanced & ~1) | (want.SensorMode == 1 ? 1 : 0));
             const bool good = WriteEEByte(837, v) != 0;
             if (good) {
                 cur.CalConfigAdvanced = v;
                 cur.SensorMode = want.SensorMode;
             }
-            ok(good, kStatusSensorMode, false);
+            ok(good, STATUS_SENSOR_MODE_WRITTEN, false);
             u.SkipReread(1);
             u.Pause(100);
         }
     }
-    if (u.Has(kMaskClock)) {
+    if (u.Has(UPLOAD_CLOCK)) {
         u.StopLogging(200);
-        ok(WriteClock(want.m_tClockToSet) != 0, kStatusGeneric, true);
+        ok(WriteClock(want.m_tClockToSet) != 0, STATUS_UPDATE, true);
         u.Pause(200);
     }
-    if (u.Has(kMaskSingleInterval)) {
+    if (u.Has(UPLOAD_SINGLE_INTERVAL)) {
         u.StopLogging(200);
-        ok(u.Cmd(want.m_IntervalCommand, false), kStatusInterval, true);
+        ok(u.Cmd(want.m_IntervalCommand, false), STATUS_INTERVAL_WRITTEN, true);
         u.Pause(200);
-    } else if (u.Has(kMaskMultiInterval)) {
+    } else if (u.Has(UPLOAD_MULTI_INTERVAL)) {
         u.StopLogging(200);
         u.stepFailed = false;
         int n = want.IntervalNumMulti;
@@ -168,37 +168,37 @@ int CLogger::UploadSettingsSingleChannel(CLoggerRecord* pRecord, int nMask)
         CString count;
         count.Format(L"INTW %d", n);
         u.Cmd(count);
-        ok(!u.stepFailed, kStatusInterval, true);
+        ok(!u.stepFailed, STATUS_INTERVAL_WRITTEN, true);
         u.Pause(100);
     }
-    if (u.Has(kMaskStopOnFull)) {
+    if (u.Has(UPLOAD_STOP_ON_FULL)) {
         u.StopLogging(200);
         CString cmd;
         cmd.Format(L"WE 10C %d", want.StopOnMemFull);
-        ok(u.Cmd(cmd, false), kStatusGeneric, true);
+        ok(u.Cmd(cmd, false), STATUS_UPDATE, true);
         u.Pause(100);
     }
-    if (u.Has(kMaskSensorPages)) {
+    if (u.Has(UPLOAD_SENSOR_PAGES)) {
         u.StopLogging(200);
         const bool cal = WriteCalibrationBlockSingleChannel() != 0;
         const bool sweep = SendCustomSweepCommands(want) != 0;
-        ok(cal && sweep, kStatusSensors, false);
+        ok(cal && sweep, STATUS_SENSORS_WRITTEN, false);
     }
-    if (u.Has(kMaskCustomSweep)) {
+    if (u.Has(UPLOAD_CUSTOM_SWEEP)) {
         u.StopLogging(200);
         const bool good = WriteCustomSweepSingleChannel(want) != 0;
         if (good)
             cur.m_Sweep = want.m_Sweep;
-        ok(good, kStatusSweep, true);
+        ok(good, STATUS_SWEEP_WRITTEN, true);
         u.SkipReread(1);
         u.Pause(200);
     }
-    if (u.Has(kMaskRadio)) {
+    if (u.Has(UPLOAD_RADIO)) {
         if (want.m_Radio.RadioOperationCode == 0 && !WriteEEByte(150, want.KAVEX_status))
             u.failed = true;
         u.Pause(100);
     }
-    if (u.Has(kMaskMemoryReset)) {
+    if (u.Has(UPLOAD_MEMORY_RESET)) {
         u.StopLogging(200);
         u.Pause(1000);
         if (!u.Cmd(CString(L"I 1"), false)) {

@@ -58,11 +58,11 @@ void CUploadRun::Line(const CString& text)
 void CUploadRun::Result(int code, bool counts)
 {
     if (stepFailed) {
-        Post(code, 0);
+        Post(code, STEP_FAILED);
         if (counts)
             failed = true;
     } else {
-        Post(code, 1);
+        Post(code, STEP_DONE);
     }
 }
 
@@ -187,43 +187,43 @@ int CLogger::UploadSettings(CLoggerRecord* pRecord, int nMask)
     u.Line(CString(L"# 20"));
     u.Pause(100);
 
-    if (u.Has(kMaskMisc))
+    if (u.Has(UPLOAD_MISC))
         StepMisc(u);
-    if (u.Has(kMaskBatteryCal))
+    if (u.Has(UPLOAD_BATTERY_CAL))
         StepBatteryCal(u);
-    if (u.Has(kMask420Cal))
+    if (u.Has(UPLOAD_420_CAL))
         Step420Cal(u);
-    if (u.Has(kMaskLoadCells))
+    if (u.Has(UPLOAD_LOAD_CELLS))
         StepLoadCells(u);
-    if (u.Has(kMaskLoggerInit))
+    if (u.Has(UPLOAD_LOGGER_INIT))
         StepLoggerInit(u);
-    if (u.Has(kMaskCustomUnits))
+    if (u.Has(UPLOAD_CUSTOM_UNITS))
         StepCustomUnits(u);
-    if (u.Has(kMaskZelkChannel))
+    if (u.Has(UPLOAD_ZELK_CHANNEL))
         StepZelkChannel(u);
-    if (u.Has(kMaskZelkGroup))
+    if (u.Has(UPLOAD_ZELK_GROUP))
         StepZelkGroup(u);
-    if (u.Has(kMaskZelkAlarms))
+    if (u.Has(UPLOAD_ZELK_ALARMS))
         StepZelkAlarms(u);
-    if (u.Has(kMaskClock))
+    if (u.Has(UPLOAD_CLOCK))
         StepClock(u);
-    if (u.Has(kMaskSensorPages) && !StepSensorPages(u)) {
+    if (u.Has(UPLOAD_SENSOR_PAGES) && !StepSensorPages(u)) {
         RestoreAfterAbort(u);
         return 0;
     }
-    if (u.Has(kMaskCustomSweep))
+    if (u.Has(UPLOAD_CUSTOM_SWEEP))
         StepCustomSweep(u);
-    if (u.Has(kMaskCustomSweep | kMaskKavex))
+    if (u.Has(UPLOAD_CUSTOM_SWEEP | UPLOAD_KAVEX))
         StepKavex(u);
-    if (u.Has(kMaskRadio))
+    if (u.Has(UPLOAD_RADIO))
         StepRadioOperation(u);
-    if (u.Has(kMaskSingleInterval | kMaskMultiInterval) && !StepIntervals(u)) {
+    if (u.Has(UPLOAD_SINGLE_INTERVAL | UPLOAD_MULTI_INTERVAL) && !StepIntervals(u)) {
         RestoreAfterAbort(u);
         return 0;
     }
-    if (u.Has(kMaskStopOnFull))
+    if (u.Has(UPLOAD_STOP_ON_FULL))
         StepStopOnFull(u);
-    if (u.Has(kMaskMemoryReset))
+    if (u.Has(UPLOAD_MEMORY_RESET))
         StepMemoryReset(u);
 
     // Closing steps.
@@ -231,7 +231,7 @@ int CLogger::UploadSettings(CLoggerRecord* pRecord, int nMask)
         BYTE stamp[4];
         PackDword(StampNow(), stamp);
         if (!WriteEE(838, stamp, 4)) {
-            u.Post(kStatusSensors, 12);
+            u.Post(STATUS_SENSORS_WRITTEN, UPLOAD_ABORT_STAMP);
             RestoreAfterAbort(u);
             return 0;
         }

@@ -51,7 +51,7 @@ void Wake(CUploadRun& u)
 
 void Sleep(CUploadRun& u)
 {
-    u.Progress(100);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(1000);
     u.Line(CString(L"# 0"));
@@ -122,7 +122,7 @@ void OperationEncryption(CUploadRun& u, const CString& command)
 {
     if (!u.Cmd(CString(L"AT 1")))
         return;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     u.Pause(1000);
     if (u.Cmd(command))
         u.Progress(80);
@@ -221,7 +221,7 @@ void StepKavex(CUploadRun& u)
         u.Pause(100);
         u.L.SetRadioCommandMode(0);
     }
-    u.Result(kStatusRadio, true);
+    u.Result(STATUS_RADIO_WRITTEN, true);
     Sleep(u);
 }
 
@@ -229,7 +229,7 @@ void StepRadioOperation(CUploadRun& u)
 {
     u.stepFailed = false;
     Wake(u);
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     CRadioNetworkRecord& want = u.want.m_Radio;
     const int code = want.RadioOperationCode;
     switch (code) {
@@ -258,12 +258,12 @@ void StepRadioOperation(CUploadRun& u)
         break;
     }
     if (u.stepFailed) {
-        u.Post(kStatusRadio, 0);
+        u.Post(STATUS_RADIO_WRITTEN, STEP_FAILED);
         want.m_nOperationResult = 2;
         u.failed = true;
     } else {
         u.cur.m_Radio = want;
-        u.Post(kStatusRadio, 1);
+        u.Post(STATUS_RADIO_WRITTEN, STEP_DONE);
         want.m_nOperationResult = 1;
     }
     Sleep(u);

@@ -3,59 +3,9 @@
 // failure, step failure) and the small operations every step uses. Worker thread only.
 
 #include "logger/Logger.h"
+#include "logger/LoggerCodes.h"
 
 namespace upload {
-
-/// Status codes of the settings write (WM_LOGGER_STATUS).
-enum UploadStatus : int {
-    kStatusGeneric = 21,    ///< battery, calibration, initialisation, clock, alarms, memory-full ...
-    kStatusLabel = 22,      ///< logger label
-    kStatusSensors = 25,    ///< sensor pages and the ZELK / VQ3930 groups; detail 12 also the stamp write
-    kStatusSweep = 27,      ///< custom sweep
-    kStatusInterval = 28,   ///< logging interval
-    kStatusProgress = 32,   ///< percent
-    kStatusLoadCells = 39,  ///< load-cell mode
-    kStatusChannel = 41,    ///< ZELK channel number
-    kStatusRadio = 42,      ///< radio steps
-    kStatusTestForVW = 43,  ///< test for VW before reading
-    kStatusSensorMode = 44, ///< sensor mode
-};
-
-/// Bits of the SettingsUploadMask.
-enum SettingsUploadMask : DWORD {
-    kMaskMemoryReset = 0x2,
-    kMaskSingleInterval = 0x8,
-    kMaskMultiInterval = 0x10,
-    kMaskBatteryCal = 0x20,
-    kMaskRadio = 0x40,
-    kMaskCustomUnits = 0x80,
-    kMaskEraseRestart = 0x100, ///< the user agreed to erase the memory and restart logging
-    kMaskClock = 0x200,
-    kMaskZelkGroup = 0x800,
-    kMaskCustomSweep = 0x1000,
-    kMaskKavex = 0x4000,
-    kMaskStopOnFull = 0x8000,
-    kMaskZelkAlarms = 0x10000,
-    kMaskMisc = 0x40000,
-    kMaskSensorPages = 0x100000,
-    kMaskZelkChannel = 0x200000,
-    kMask420Cal = 0x400000,
-    kMaskLoggerInit = 0x20000000,
-    kMaskLoadCells = 0x80000000,
-};
-
-/// Bits of MiscChangeMask, in the order they are tested.
-enum MiscChangeMask : DWORD {
-    kMiscLabel = 0x1,
-    kMiscSerial = 0x2,
-    kMiscTestForVW = 0x4,
-    kMiscBatteryInit = 0x8,
-    kMiscBatteryType = 0x10,
-    kMiscSensorMode = 0x20,
-    kMiscScanSettings = 0x40,
-    kMiscThermDelay = 0x80,
-    kMiscVQLinkRetry = 0x100,
-};
 
 constexpr int kCmdMs = 1200; ///< every text command of the write
 
@@ -93,7 +43,7 @@ public:
     void Line(const CString& text);
     void Pause(DWORD ms) { L.PauseUnlessStopped(ms); }
     void Post(int code, int detail) { L.NotifyMain(WM_LOGGER_STATUS, static_cast<WPARAM>(code), detail); }
-    void Progress(int percent) { Post(kStatusProgress, percent); }
+    void Progress(int percent) { Post(STATUS_PROGRESS_STEP, percent); }
     /// Posts the step's result code with 1 (no step failure) or 0 (and the upload failure when counts).
     void Result(int code, bool counts);
     /// "STPL" unless logging was stopped in this upload already; returns whether it was accepted (true when no

@@ -16,7 +16,7 @@ void MiscLabel(CUploadRun& u)
     BYTE b[33];
     const int n = CUploadRun::TextBytes(u.want.LoggerLabel, 32, b); // clamped to the 32-byte field
     u.WriteBytes(192, b, n);
-    u.Result(kStatusLabel, true);
+    u.Result(STATUS_LABEL_WRITTEN, true);
     if (!u.stepFailed)
         u.cur.LoggerLabel = u.want.LoggerLabel.Left(32);
     u.Pause(100);
@@ -25,7 +25,7 @@ void MiscLabel(CUploadRun& u)
 void MiscTestForVW(CUploadRun& u)
 {
     u.WriteByte(283, u.want.TestForVWbeforeReading == 1 ? 1 : 0);
-    u.Result(kStatusTestForVW, true);
+    u.Result(STATUS_TEST_FOR_VW_WRITTEN, true);
     if (!u.stepFailed)
         u.cur.TestForVWbeforeReading = u.want.TestForVWbeforeReading;
     u.SkipReread(1);
@@ -34,11 +34,11 @@ void MiscTestForVW(CUploadRun& u)
 
 void MiscSerial(CUploadRun& u)
 {
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     u.AccessCode();
     u.Cmd(CString(L"SN ") + u.want.SerialNumber);
-    u.Result(kStatusGeneric, true);
-    u.Progress(100);
+    u.Result(STATUS_UPDATE, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(200);
 }
@@ -51,7 +51,7 @@ BYTE SensorModeByte(const CUploadRun& u)
 void MiscSensorMode(CUploadRun& u)
 {
     u.WriteByte(837, SensorModeByte(u));
-    u.Result(kStatusSensorMode, true);
+    u.Result(STATUS_SENSOR_MODE_WRITTEN, true);
     if (!u.stepFailed) {
         u.cur.CalConfigAdvanced = SensorModeByte(u);
         u.cur.SensorMode = u.want.SensorMode;
@@ -62,14 +62,14 @@ void MiscSensorMode(CUploadRun& u)
 
 void MiscBatteryInit(CUploadRun& u)
 {
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     if (u.want.BatteryType != u.cur.BatteryType && u.WriteByte(110, u.want.BatteryType))
         u.cur.BatteryType = u.want.BatteryType;
     u.Pause(100);
     u.AccessCode();
     u.Cmd(CString(L"BI 2"));
-    u.Result(kStatusGeneric, true);
-    u.Progress(100);
+    u.Result(STATUS_UPDATE, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(200);
 }
@@ -81,7 +81,7 @@ bool MiscBatteryType(CUploadRun& u)
     if (u.want.BatteryType != u.cur.BatteryType) {
         if (u.WriteByte(110, u.want.BatteryType))
             u.cur.BatteryType = u.want.BatteryType;
-        u.Result(kStatusGeneric, true);
+        u.Result(STATUS_UPDATE, true);
         u.SkipReread(1);
         ran = true;
     }
@@ -113,7 +113,7 @@ bool MiscScanSettings(CUploadRun& u)
         u.WriteByte(189, w.ScanRetryChanMax);
     if (w.ScanRetryPowerOff != c.ScanRetryPowerOff)
         u.WriteByte(190, w.ScanRetryPowerOff);
-    u.Result(kStatusGeneric, true);
+    u.Result(STATUS_UPDATE, true);
     if (!u.stepFailed) {
         c.rs485UniaxialSrDelay = w.rs485UniaxialSrDelay;
         c.rs485BiaxialSrDelay = w.rs485BiaxialSrDelay;
@@ -122,7 +122,7 @@ bool MiscScanSettings(CUploadRun& u)
         c.ScanRetryChanMax = w.ScanRetryChanMax;
         c.ScanRetryPowerOff = w.ScanRetryPowerOff;
     }
-    u.Progress(100);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(100);
     return true;
@@ -132,17 +132,17 @@ void MiscThermDelay(CUploadRun& u)
 {
     if (u.want.ThermistorReadingDelay != u.cur.ThermistorReadingDelay)
         u.WriteByte(644, u.want.ThermistorReadingDelay);
-    u.Result(kStatusGeneric, true);
+    u.Result(STATUS_UPDATE, true);
     if (!u.stepFailed)
         u.cur.ThermistorReadingDelay = u.want.ThermistorReadingDelay;
-    u.Progress(100);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(100);
 }
 
 void MiscVQLinkRetry(CUploadRun& u)
 {
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     u.Pause(100);
     CString cmd;
     cmd.Format(L"AT RR %2X", static_cast<unsigned>(static_cast<BYTE>(u.want.m_Radio.xBeeRetryRetry)));
@@ -150,7 +150,7 @@ void MiscVQLinkRetry(CUploadRun& u)
     u.Pause(100);
     if (!u.stepFailed && u.Cmd(CString(L"AT WR")))
         u.cur.m_Radio.xBeeRetryRetry = u.want.m_Radio.xBeeRetryRetry;
-    u.Result(kStatusGeneric, true);
+    u.Result(STATUS_UPDATE, true);
     u.Progress(80);
     u.SkipReread(1);
     u.Pause(200);
@@ -163,23 +163,23 @@ void StepMisc(CUploadRun& u)
     u.stepFailed = false;
     const DWORD m = u.want.m_MiscChangeMask;
     bool ran = true;
-    if (m & kMiscLabel)
+    if (m & MISC_LABEL)
         MiscLabel(u);
-    else if (m & kMiscTestForVW)
+    else if (m & MISC_TEST_FOR_VW)
         MiscTestForVW(u);
-    else if (m & kMiscSerial)
+    else if (m & MISC_SERIAL)
         MiscSerial(u);
-    else if (m & kMiscSensorMode)
+    else if (m & MISC_SENSOR_MODE)
         MiscSensorMode(u);
-    else if (m & kMiscBatteryInit)
+    else if (m & MISC_BATTERY_INIT)
         MiscBatteryInit(u);
-    else if (m & kMiscBatteryType)
+    else if (m & MISC_BATTERY_TYPE)
         ran = MiscBatteryType(u);
-    else if (m & kMiscScanSettings)
+    else if (m & MISC_SCAN_SETTINGS)
         ran = MiscScanSettings(u);
-    else if (m & kMiscThermDelay)
+    else if (m & MISC_THERM_DELAY)
         MiscThermDelay(u);
-    else if (m & kMiscVQLinkRetry) {
+    else if (m & MISC_VQLINK_RETRY) {
         MiscVQLinkRetry(u);
         ran = false; // a radio-module setting: no settings stamp on its account
     } else {
@@ -195,11 +195,11 @@ void StepMisc(CUploadRun& u)
 void StepBatteryCal(CUploadRun& u)
 {
     u.stepFailed = false;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     u.AccessCode();
     u.Cmd(CString(L"BI 5"));
-    u.Result(kStatusGeneric, true);
-    u.Progress(100);
+    u.Result(STATUS_UPDATE, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(200);
     u.written = true;
@@ -208,13 +208,13 @@ void StepBatteryCal(CUploadRun& u)
 void Step420Cal(CUploadRun& u)
 {
     u.stepFailed = false;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     if (u.WriteFloat(1136, u.want.SysCal420mAmult))
         u.cur.SysCal420mAmult = u.want.SysCal420mAmult;
     if (u.WriteFloat(1140, u.want.SysCal420mAoffset))
         u.cur.SysCal420mAoffset = u.want.SysCal420mAoffset;
-    u.Result(kStatusGeneric, true);
-    u.Progress(100);
+    u.Result(STATUS_UPDATE, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(100);
     u.written = true;
@@ -227,7 +227,7 @@ void StepLoadCells(CUploadRun& u)
     if (u.WriteByte(105, value)) {
         u.cur.LoadCellOn = value;
         u.cur.m_nLoadCellsCfg = 0;
-        u.Post(kStatusLoadCells, 1);
+        u.Post(STATUS_LOAD_CELL, STEP_DONE);
     } else {
         u.failed = true;
     }
@@ -239,11 +239,11 @@ void StepLoadCells(CUploadRun& u)
 void StepLoggerInit(CUploadRun& u)
 {
     u.stepFailed = false;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     u.Cmd(CString(L"PSW ") + CLogger::LoggerAccessCode());
     u.Cmd(CString(L"I 2"));
-    u.Result(kStatusGeneric, true);
-    u.Progress(100);
+    u.Result(STATUS_UPDATE, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(7000);
     u.written = true;
@@ -253,16 +253,16 @@ void StepCustomUnits(CUploadRun& u)
 {
     u.stepFailed = false;
     u.StopLogging(200);
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     BYTE b[6];
     const int n = CUploadRun::TextBytes(u.want.m_CustomUnits.m_Label, 5, b);
     u.WriteBytes(278, b, n);
     u.Pause(500);
     u.WriteFloat(274, u.want.m_CustomUnits.m_Factor);
-    u.Result(kStatusGeneric, true);
+    u.Result(STATUS_UPDATE, true);
     if (!u.stepFailed)
         u.cur.m_CustomUnits = u.want.m_CustomUnits;
-    u.Progress(100);
+    u.Progress(PROGRESS_TASK_DONE);
     u.Pause(500);
     u.written = true;
 }
@@ -273,11 +273,11 @@ void StepZelkChannel(CUploadRun& u)
 {
     u.stepFailed = false;
     u.StopLogging(200);
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     if (u.WriteByte(59, u.want.SensorNum))
         u.cur.SensorNum = u.want.SensorNum & 0xFF;
-    u.Result(kStatusChannel, true);
-    u.Progress(100);
+    u.Result(STATUS_ZELK_CHANNEL_WRITTEN, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(0);
     u.Pause(100);
     u.written = true;
@@ -286,7 +286,7 @@ void StepZelkChannel(CUploadRun& u)
 void StepZelkGroup(CUploadRun& u)
 {
     u.stepFailed = false;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     const CZELKSettingsRecord& z = u.want.m_ZelkSettings;
     CZELKSettingsRecord& zc = u.cur.m_ZelkSettings;
     const int select = z.m_nWriteSelect;
@@ -349,8 +349,8 @@ void StepZelkGroup(CUploadRun& u)
     } else {
         u.Pause(100);
     }
-    u.Result(kStatusSensors, true);
-    u.Progress(100);
+    u.Result(STATUS_SENSORS_WRITTEN, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.Pause(100);
     u.written = true;
 }
@@ -358,7 +358,7 @@ void StepZelkGroup(CUploadRun& u)
 void StepZelkAlarms(CUploadRun& u)
 {
     u.stepFailed = false;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     const CZELKSettingsRecord& z = u.want.m_ZelkSettings;
     CZELKSettingsRecord& zc = u.cur.m_ZelkSettings;
     if (z.m_bClearAlarms) {
@@ -428,8 +428,8 @@ void StepZelkAlarms(CUploadRun& u)
             zc.LEDPeriodZELK = z.LEDPeriodZELK;
         }
     }
-    u.Result(kStatusGeneric, true);
-    u.Progress(100);
+    u.Result(STATUS_UPDATE, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(100);
     u.written = true;
@@ -440,12 +440,12 @@ void StepZelkAlarms(CUploadRun& u)
 void StepClock(CUploadRun& u)
 {
     u.stepFailed = false;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     u.StopLogging(200);
     if (!u.L.WriteClock(u.want.m_tClockToSet))
         u.stepFailed = true;
-    u.Result(kStatusGeneric, true);
-    u.Progress(100);
+    u.Result(STATUS_UPDATE, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.Pause(2000);
     u.written = true;
 }
@@ -453,11 +453,11 @@ void StepClock(CUploadRun& u)
 bool StepSensorPages(CUploadRun& u)
 {
     u.stepFailed = false;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     if (u.L.m_bRestartLogging.load() && !u.loggingStopped) {
         if (!u.StopLogging(200, true)) {
-            u.Progress(100);
-            u.Post(kStatusSensors, 20);
+            u.Progress(PROGRESS_TASK_DONE);
+            u.Post(STATUS_SENSORS_WRITTEN, UPLOAD_ABORT_STPL);
             return false;
         }
     }
@@ -483,15 +483,15 @@ bool StepSensorPages(CUploadRun& u)
     }
     if (ok) {
         if (postDone)
-            u.Post(kStatusSensors, 1);
+            u.Post(STATUS_SENSORS_WRITTEN, STEP_DONE);
         u.written = true;
     } else {
         // Not written as asked: no stamp on its account, and logging restarts without erasing the memory.
-        u.Post(kStatusSensors, 0);
+        u.Post(STATUS_SENSORS_WRITTEN, STEP_FAILED);
         u.failed = true;
         u.restartOnly = true;
     }
-    u.Progress(100);
+    u.Progress(PROGRESS_TASK_DONE);
     u.Pause(200);
     return true;
 }
@@ -499,13 +499,13 @@ bool StepSensorPages(CUploadRun& u)
 void StepCustomSweep(CUploadRun& u)
 {
     u.stepFailed = false;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     if (u.L.WriteCustomSweep(u.want))
         u.cur.m_Sweep = u.want.m_Sweep;
     else
         u.stepFailed = true;
-    u.Result(kStatusSweep, true);
-    u.Progress(100);
+    u.Result(STATUS_SWEEP_WRITTEN, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.SkipReread(1);
     u.Pause(200);
     u.written = true;
@@ -516,24 +516,24 @@ bool StepIntervals(CUploadRun& u)
     u.stepFailed = false;
     // Changing the interval stops logging, and the closing steps then erase the memory: only with the user's
     // agreement (an "append" upload must not lose the logger's records).
-    if (!u.loggingStopped && !u.Has(kMaskEraseRestart) && !u.L.m_bRestartLogging.load()) {
-        u.Post(kStatusInterval, 0);
-        u.Progress(100);
+    if (!u.loggingStopped && !u.Has(UPLOAD_ERASE_RESTART) && !u.L.m_bRestartLogging.load()) {
+        u.Post(STATUS_INTERVAL_WRITTEN, STEP_FAILED);
+        u.Progress(PROGRESS_TASK_DONE);
         u.failed = true;
         return true;
     }
-    if (u.Has(kMaskSingleInterval)) {
+    if (u.Has(UPLOAD_SINGLE_INTERVAL)) {
         if (!u.StopLogging(200, true)) {
-            u.Progress(100);
-            u.Post(kStatusInterval, 20);
+            u.Progress(PROGRESS_TASK_DONE);
+            u.Post(STATUS_INTERVAL_WRITTEN, UPLOAD_ABORT_STPL);
             return false;
         }
-        u.Progress(20);
+        u.Progress(PROGRESS_STEP_START);
         u.Pause(1000);
         if (u.Cmd(u.want.m_IntervalCommand))
             u.cur.m_IntervalCommand = u.want.m_IntervalCommand;
-        u.Result(kStatusInterval, true);
-        u.Progress(100);
+        u.Result(STATUS_INTERVAL_WRITTEN, true);
+        u.Progress(PROGRESS_TASK_DONE);
         u.Pause(200);
     } else {
         u.StopLogging(200);
@@ -555,8 +555,8 @@ bool StepIntervals(CUploadRun& u)
         u.Cmd(count);
         if (!u.stepFailed)
             u.cur.IntervalNumMulti = n;
-        u.Result(kStatusInterval, true);
-        u.Progress(100);
+        u.Result(STATUS_INTERVAL_WRITTEN, true);
+        u.Progress(PROGRESS_TASK_DONE);
         u.Pause(100);
     }
     u.written = true;
@@ -566,13 +566,13 @@ bool StepIntervals(CUploadRun& u)
 void StepStopOnFull(CUploadRun& u)
 {
     u.stepFailed = false;
-    u.Progress(20);
+    u.Progress(PROGRESS_STEP_START);
     CString cmd;
     cmd.Format(L"WE 10C %d", u.want.StopOnMemFull);
     if (u.Cmd(cmd))
         u.cur.StopOnMemFull = u.want.StopOnMemFull;
-    u.Result(kStatusGeneric, true);
-    u.Progress(100);
+    u.Result(STATUS_UPDATE, true);
+    u.Progress(PROGRESS_TASK_DONE);
     u.Pause(100);
     u.written = true;
 }

@@ -7,8 +7,6 @@ using namespace worker_test;
 
 namespace {
 
-constexpr WPARAM kStatusResult = 30;
-constexpr WPARAM kStatusCloseProgress = 33;
 constexpr int kPages = 8192;
 constexpr int kPageBytes = 528;
 
@@ -124,7 +122,7 @@ TEST_F(DumpTest, PageDumpHoldsEveryByteInOrder)
         simLogger.ClearCommands();
         StartPageDump();
         ASSERT_EQ(STATE_IDLE, RunUntilLeft(1000));
-        ASSERT_EQ(1, wnd.Status(kStatusResult, 20)) << "dump not complete";
+        ASSERT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DUMP_SAVED)) << "dump not complete";
         const std::string file = ReadBytes(logger.m_memDump.m_file.GetDataFileName());
 
         std::string expected = simLogger.GetBytes(sim::SimMemory::Ram, 0, 32);
@@ -157,8 +155,8 @@ TEST_F(DumpTest, FailedReadsEndTheDumpAsFailedAndCancelGoesToTheSettingsRead)
     simLogger.InjectFault("RPM", sim::SimFault::BadCheckByte(), -1);
     StartPageDump();
     EXPECT_EQ(STATE_RESET, RunUntilLeft(100));
-    EXPECT_EQ(1, wnd.Status(kStatusResult, 24));
-    EXPECT_EQ(0, wnd.Status(kStatusResult, 20));
+    EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DUMP_DOWNLOAD));
+    EXPECT_EQ(0, wnd.Status(STATUS_RESULT, RESULT_DUMP_SAVED));
     EXPECT_EQ(10, logger.m_nReadRetries); // 10 retries, the 11th failure ends it
     EXPECT_FALSE(logger.m_memDump.IsOpen());
     simLogger.ClearFaults();
@@ -170,7 +168,7 @@ TEST_F(DumpTest, FailedReadsEndTheDumpAsFailedAndCancelGoesToTheSettingsRead)
     logger.m_bCancel = 1;
     EXPECT_EQ(STATE_READ_SETTINGS, RunUntilLeft(5));
     EXPECT_EQ(0, logger.m_bCancel.load());
-    EXPECT_EQ(1, wnd.Status(kStatusCloseProgress, 0));
+    EXPECT_EQ(1, wnd.Status(STATUS_PROGRESS_CLOSE, 0));
 }
 
 // The single-channel logger's text dump: pointers and the whole flash, then the clock RAM, the EEPROM and the CPU-RAM
@@ -187,7 +185,7 @@ TEST_F(DumpTest, SingleChannelTextDumpHoldsEverySection)
     dataDownloaded = 1;
     Enter(STATE_DUMP_SINGLE);
     ASSERT_EQ(STATE_IDLE, RunUntilLeft(20));
-    ASSERT_EQ(1, wnd.Status(kStatusResult, 20));
+    ASSERT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DUMP_SAVED));
     const std::string file = ReadBytes(logger.m_memDump.m_file.GetDataFileName());
     EXPECT_NE(-1, logger.m_memDump.m_file.GetDataFileName().Find(L"VW1234_MemoryDump_"));
     EXPECT_EQ(0, dataDownloaded.load());
@@ -218,9 +216,9 @@ TEST_F(DumpTest, SingleChannelDumpWithAFailedBlockIsNotWritten)
     simLogger.InjectFault("RSB", sim::SimFault::BadCheckByte(), 20);
     Enter(STATE_DUMP_SINGLE);
     EXPECT_EQ(STATE_RESET, RunUntilLeft(5));
-    EXPECT_EQ(1, wnd.Status(kStatusResult, 11));
-    EXPECT_EQ(1, wnd.Status(kStatusResult, 17));
-    EXPECT_EQ(0, wnd.Status(kStatusResult, 20));
+    EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_BINARY_READ_1));
+    EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DUMP_ADDRESSES));
+    EXPECT_EQ(0, wnd.Status(STATUS_RESULT, RESULT_DUMP_SAVED));
     EXPECT_FALSE(logger.m_memDump.IsOpen());
     EXPECT_TRUE(logger.m_memDump.m_file.GetDataFileName().IsEmpty());
 }

@@ -13,12 +13,6 @@ using namespace worker_test;
 
 namespace {
 
-constexpr WPARAM kStatusDownloaded = 17;
-constexpr WPARAM kStatusResult = 30;
-constexpr WPARAM kStatusTaskProgress = 32;
-constexpr WPARAM kStatusReadRetries = 19;
-constexpr WPARAM kStatusBlockMode = 20;
-
 class WorkerDownloadTest : public WorkerTest {};
 
 // The data rows of a CSV or TOA5 file: the lines that begin with a time stamp (quoted in the TOA5 file).
@@ -114,9 +108,9 @@ TEST_F(WorkerDownloadTest, WindowsOfTheMemoryGiveTheGoldenFiles)
         } else if (c.rows > 0 && c.storeAt == kFirstPage) {
             EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", c.rows), WithoutClockLine(ReadBytes(CsvName()))));
         }
-        EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
-        EXPECT_GE(wnd.Status(kStatusTaskProgress, 100), 1);
-        EXPECT_EQ(0, wnd.StatusCode(kStatusResult));
+        EXPECT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN));
+        EXPECT_GE(wnd.Status(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE), 1);
+        EXPECT_EQ(0, wnd.StatusCode(STATUS_RESULT));
         EXPECT_EQ(1, dataDownloaded.load());
         EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
         EXPECT_FALSE(logger.m_decoder.m_toa5File.IsOpen());
@@ -135,7 +129,7 @@ TEST_F(WorkerDownloadTest, CompressedOnTheRadioLinkGivesTheSameRows)
     expected.replace(expected.find(",Dnl using USB"), 14, ",Dnl using VQLink Comp");
     EXPECT_EQ("", FirstDifference(expected, WithoutClockLine(ReadBytes(CsvName()))));
     EXPECT_EQ((std::vector<std::string>{"RPRC 5 2", "RBB 1"}), PageReads());
-    EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+    EXPECT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN));
 }
 
 // Spoiled replies fail their read, which is repeated; the file holds every record once, in order.
@@ -162,8 +156,8 @@ TEST_F(WorkerDownloadTest, FailedReadsAreRepeatedAndEveryRecordIsWrittenOnce)
         ASSERT_EQ(STATE_IDLE, RunUntilLeft(60)) << logger.m_strDownloadError.ToUtf8();
         EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.csv")), WithoutClockLine(ReadBytes(CsvName()))));
         EXPECT_EQ(c.times, logger.m_nReadRetries);
-        EXPECT_EQ(c.times, wnd.StatusCode(kStatusReadRetries));
-        EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+        EXPECT_EQ(c.times, wnd.StatusCode(STATUS_READ_RETRIES));
+        EXPECT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN));
         simLogger.ClearFaults();
     }
 }
@@ -176,7 +170,7 @@ TEST_F(WorkerDownloadTest, SinglePageFallbackAndGivingUp)
     simLogger.InjectFault("RPM", sim::SimFault::BadCheckByte(), 11);
     Enter(STATE_DOWNLOAD_START);
     ASSERT_EQ(STATE_IDLE, RunUntilLeft(80)) << logger.m_strDownloadError.ToUtf8();
-    EXPECT_EQ(1, wnd.Notice(20, 0));
+    EXPECT_EQ(1, wnd.Notice(NOTICE_BANDWIDTH, 0));
     EXPECT_EQ(11, logger.m_nReadRetries);
     // The single-page reads that followed: pages 5 and 6 alone, then the buffer page.
     const std::vector<std::string> reads = PageReads();
@@ -194,8 +188,8 @@ TEST_F(WorkerDownloadTest, SinglePageFallbackAndGivingUp)
     Enter(STATE_DOWNLOAD_START);
     EXPECT_EQ(STATE_RESET, RunUntilLeft(120));
     EXPECT_EQ(22, logger.m_nReadRetries);
-    EXPECT_EQ(1, wnd.Status(kStatusResult, 8));
-    EXPECT_EQ(0, wnd.StatusCode(kStatusDownloaded));
+    EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DOWNLOAD));
+    EXPECT_EQ(0, wnd.StatusCode(STATUS_DOWNLOAD_DONE));
     EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
     EXPECT_FALSE(Exists(CsvName()));
     EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", 2 * kPerPage),
@@ -216,8 +210,8 @@ TEST_F(WorkerDownloadTest, CancelInTheMiddleKeepsTheRecordsReadInAnIncompleteFil
     });
     EXPECT_EQ(STATE_RESET, left);
     EXPECT_EQ(0, logger.m_bCancel.load());
-    EXPECT_EQ(0, wnd.StatusCode(kStatusResult));
-    EXPECT_EQ(0, wnd.StatusCode(kStatusDownloaded));
+    EXPECT_EQ(0, wnd.StatusCode(STATUS_RESULT));
+    EXPECT_EQ(0, wnd.StatusCode(STATUS_DOWNLOAD_DONE));
     EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", 2 * kPerPage),
                                   WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
     EXPECT_EQ(0, simState.cleans);
@@ -229,7 +223,7 @@ TEST_F(WorkerDownloadTest, UnpluggedInTheMiddleEndsWithTheUsbErrorAndAnIncomplet
     simLogger.InjectFault("RBB", sim::SimFault::Unplug(), 1);
     Enter(STATE_DOWNLOAD_START);
     EXPECT_EQ(STATE_RESET, RunUntilLeft(60));
-    EXPECT_EQ(1, wnd.Status(5, 2));
+    EXPECT_EQ(1, wnd.Status(STATUS_NO_ANSWER, LINK_USB));
     EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
     EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", 2 * kPerPage),
                                   WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
@@ -241,7 +235,7 @@ TEST_F(WorkerDownloadTest, PointerFailuresEndTheDownloadWithTheirResult)
     simLogger.InjectFault("LS 2", sim::SimFault::NoReply(), -1);
     Enter(STATE_DOWNLOAD_START);
     EXPECT_EQ(STATE_RESET, RunUntilLeft(40));
-    EXPECT_EQ(1, wnd.Status(kStatusResult, 7));
+    EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_POINTERS_READ));
     simLogger.ClearFaults();
 
     // Page numbers outside the memory: "Memory Pointers Range Error.", no file.
@@ -249,7 +243,7 @@ TEST_F(WorkerDownloadTest, PointerFailuresEndTheDownloadWithTheirResult)
     sim::SetMemoryStatus(simLogger, 9000, 5, 0, 10);
     Enter(STATE_DOWNLOAD_START);
     EXPECT_EQ(STATE_RESET, RunUntilLeft(5));
-    EXPECT_EQ(1, wnd.Status(kStatusResult, 6));
+    EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_POINTERS_RANGE));
     EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
 
     // Firmware 3.09 reads the pointers from CPU RAM.
@@ -259,7 +253,7 @@ TEST_F(WorkerDownloadTest, PointerFailuresEndTheDownloadWithTheirResult)
     simLogger.ClearCommands();
     Enter(STATE_DOWNLOAD_START);
     EXPECT_EQ(STATE_IDLE, RunUntilLeft(40));
-    EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+    EXPECT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN));
     for (const std::string& line : simLogger.Commands())
         EXPECT_NE(0u, line.rfind("LS 2", 0)) << line;
 }
@@ -281,7 +275,7 @@ TEST_F(WorkerDownloadTest, AppendKeepsTheMemoryAndOverwriteClearsIt)
     Enter(STATE_DOWNLOAD_START);
     ASSERT_EQ(STATE_IDLE, RunUntilLeft(40));
     const CString first = CsvName();
-    ASSERT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+    ASSERT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN));
     EXPECT_EQ(0, simState.cleans); // the download itself never clears
 
     // Append: nothing is sent; the next download finds the records again and writes a new file beside the first.
@@ -326,7 +320,7 @@ TEST_F(WorkerDownloadTest, AfterAppendTheNextDownloadNumbersTheNewRecordsOn)
         Store(kFirstPage);
         Enter(STATE_DOWNLOAD_START);
         ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8();
-        ASSERT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+        ASSERT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN));
         const CString firstCsv = CsvName(), firstDat = DatName();
         const std::string csv1 = ReadBytes(firstCsv), dat1 = ReadBytes(firstDat);
 
@@ -338,7 +332,7 @@ TEST_F(WorkerDownloadTest, AfterAppendTheNextDownloadNumbersTheNewRecordsOn)
                              static_cast<uint32_t>(records.size()));
         Enter(STATE_DOWNLOAD_START);
         ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8();
-        ASSERT_EQ(2, wnd.Status(kStatusDownloaded, 1));
+        ASSERT_EQ(2, wnd.Status(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN));
         EXPECT_NE(firstCsv, CsvName());
         EXPECT_NE(firstDat, DatName());
         EXPECT_EQ(csv1, ReadBytes(firstCsv));

@@ -12,8 +12,6 @@ using namespace worker_test;
 
 namespace {
 
-constexpr WPARAM kStatusResult = 30; // the result box of the main dialog
-
 class WorkerFamiliesTest : public WorkerTest {};
 
 size_t CellCount(const std::string& line)
@@ -59,7 +57,7 @@ TEST_F(WorkerFamiliesTest, EveryFamilyDownloadsWithItsTable)
         wnd.m_status.clear();
         Enter(STATE_DOWNLOAD_START);
         ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8();
-        EXPECT_EQ(0, wnd.StatusCode(kStatusResult));
+        EXPECT_EQ(0, wnd.StatusCode(STATUS_RESULT));
         const std::vector<std::string> lines = Lines(ReadBytes(CsvName()));
         size_t column = 0;
         while (column < lines.size() && lines[column].rfind("\"TIMESTAMP\"", 0) != 0) {

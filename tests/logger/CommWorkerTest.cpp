@@ -98,7 +98,7 @@ TEST_F(WorkerPassTest, SecondRequestBeforeTheWorkerTookTheFirst_IsRefused)
     EXPECT_EQ(0, logger.PostRequest(REQUEST_CONNECT));
     EXPECT_EQ(static_cast<DWORD>(REQUEST_CALIBRATION_READ), logger.m_Request.m_nRequestCode.load());
     CLoggerRecord record;
-    EXPECT_EQ(0, logger.PostCustomRequest(&record, 0x40));
+    EXPECT_EQ(0, logger.PostCustomRequest(&record, UPLOAD_RADIO));
     worker.Pass();
     EXPECT_EQ(STATE_CALIBRATION_READ, State());
 }
@@ -173,14 +173,14 @@ TEST_F(WorkerPassTest, SettingsWrite_ToTheHubSkipsTheCheckAndHonoursSkipPageSetu
     CLoggerRecord& r = logger.m_CurrentRecord;
     CLoggerRecord page;
     r.m_bSkipPageSetup = 1;
-    ASSERT_EQ(1, logger.PostCustomRequest(&page, 0x800));
+    ASSERT_EQ(1, logger.PostCustomRequest(&page, UPLOAD_ZELK_GROUP));
     worker.Pass();
     EXPECT_EQ(STATE_IDLE, State()); // no check, and the next state is left as it was
     EXPECT_EQ(0, r.m_bSkipPageSetup);
     EXPECT_EQ(0, CountCommands("SN"));
 
-    // A write whose steps leave the skip flag alone (here none: the graph-display group of 0x800 sets it when it
-    // succeeds).
+    // A write whose steps leave the skip flag alone (here none: the graph-display group of UPLOAD_ZELK_GROUP sets it
+    // when it succeeds).
     ASSERT_EQ(1, logger.PostCustomRequest(&page, 0));
     worker.Pass();
     EXPECT_EQ(STATE_RESET, State()); // a full reset and reconnection after the write

@@ -167,7 +167,7 @@ protected:
             text += " [" + l + "]";
         return text;
     }
-    bool Idle(CLogger& l) { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(7, 0); }
+    bool Idle(CLogger& l) { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(STATUS_CONNECTED, CONNECTED_ANSWERED); }
 
     // The commands received from the first one that begins with from on.
     std::vector<std::string> CommandsFrom(const std::string& from) const
@@ -230,8 +230,8 @@ TEST_F(ConnectTest, FirstConnection_ReadsWithTheModelReaderAndWritesACacheFile)
     // Port open, reset, the first identification pass, identified, the read from the logger, its family code, the
     // progress display closed, connected.
     EXPECT_TRUE(wnd.InOrder({{1, 1}, {3, 0}, {4, 0}, {4, 1}, {8, 0}, {47, 0}, {8, 400}, {33, 0}, {7, 0}}));
-    EXPECT_FALSE(wnd.Saw(8, 200)); // the cable does not consult the cache for this model
-    EXPECT_FALSE(wnd.Saw(10, 0));
+    EXPECT_FALSE(wnd.Saw(STATUS_SETTINGS, SETTINGS_CACHE_FOUND)); // the cable does not consult the cache for this model
+    EXPECT_FALSE(wnd.Saw(STATUS_ERROR, 0));
     EXPECT_EQ(DEVICE_VQ3520B, logger.m_Serial.m_nDeviceType.load());
     EXPECT_EQ(1, logger.m_Serial.m_bConnected.load());
     EXPECT_EQ(1u, logger.m_CurrentRecord.m_SettingsValid);
@@ -264,11 +264,11 @@ TEST_F(ConnectTest, SecondConnectionOverTheRadioLink_LoadsTheCacheFileInsteadOfT
     logger.StopWorker();
 
     CLogger& l = ReadOverTheRadioLink();
-    ASSERT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(33, 0); }));
+    ASSERT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(STATUS_PROGRESS_CLOSE, 0); }));
 
     EXPECT_EQ(4, l.m_CurrentRecord.m_CacheResult);
     EXPECT_TRUE(wnd.InOrder({{8, 0}, {8, 200}, {8, 300}, {47, 0}, {33, 0}}));
-    EXPECT_FALSE(wnd.Saw(8, 400));
+    EXPECT_FALSE(wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_LOGGER));
     EXPECT_EQ(kSensors, l.m_CurrentSensors.GetSize());
     EXPECT_EQ(CString(L"VQ-4711"), l.m_CurrentRecord.SerialNumber);
     EXPECT_EQ(CString(L"VQ3520B_"), l.m_CurrentRecord.m_FilePrefix);
@@ -413,9 +413,10 @@ TEST_F(ConnectTest, DamagedCacheFile_IsNeverHalfApplied_TheModelReaderRuns)
     text.resize(text.size() / 2);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     CLogger& l = ReadOverTheRadioLink();
-    ASSERT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(8, 400); }));
-    EXPECT_TRUE(wnd.Saw(8, 200));
-    EXPECT_FALSE(wnd.Saw(8, 300));
+    ASSERT_TRUE(
+        RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_LOGGER); }));
+    EXPECT_TRUE(wnd.Saw(STATUS_SETTINGS, SETTINGS_CACHE_FOUND));
+    EXPECT_FALSE(wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_CACHE));
     EXPECT_EQ(1, l.m_CurrentRecord.m_CacheResult);
     EXPECT_EQ(kSensors, l.m_CurrentSensors.GetSize());
     EXPECT_EQ(1, CountPrefix(sim.Commands(), "REB"));
@@ -427,9 +428,9 @@ TEST_F(ConnectTest, NoLogger_StaysInStateThreeAndKeepsTrying)
 {
     sim::Vanish(sim);
     Start(logger);
-    ASSERT_TRUE(RunUntil([&] { return wnd.Count(4, 0) >= 3; }));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Count(STATUS_CONNECTING, IDENTIFY_NO_LOGGER) >= 3; }));
     EXPECT_EQ(STATE_CONNECT, logger.m_Serial.m_nState.load());
-    EXPECT_FALSE(wnd.Saw(4, 1));
+    EXPECT_FALSE(wnd.Saw(STATUS_CONNECTING, IDENTIFY_DONE));
     EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
     // The logger comes back: the next attempt identifies it.
     sim::Reappear(sim);
@@ -440,17 +441,17 @@ TEST_F(ConnectTest, Bootloader_IsReportedOnceAndTheStateStays)
 {
     sim.SetBootloader(true);
     Start(logger);
-    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(45, 0) && CountPrefix(sim.Commands(), "") > 12; }));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(STATUS_BOOTLOADER, 0) && CountPrefix(sim.Commands(), "") > 12; }));
     EXPECT_EQ(STATE_CONNECT, logger.m_Serial.m_nState.load());
-    EXPECT_EQ(1, wnd.Count(45, 0));
-    EXPECT_FALSE(wnd.Saw(8, 0));
+    EXPECT_EQ(1, wnd.Count(STATUS_BOOTLOADER, 0));
+    EXPECT_FALSE(wnd.Saw(STATUS_SETTINGS, SETTINGS_STARTED));
 }
 
 TEST_F(ConnectTest, NoDeviceChosen_PostsPortClosedAndNeverTouchesThePort)
 {
     logger.m_Serial.m_bPortSelected = 0;
     Start(logger);
-    ASSERT_TRUE(RunUntil([&] { return wnd.Count(1, 0) >= 4; }));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Count(STATUS_PORT, PORT_NOT_AVAILABLE) >= 4; }));
     EXPECT_EQ(0, logger.m_Serial.IsPortOpen());
     EXPECT_TRUE(sim.ReceivedBytes().empty());
     EXPECT_EQ(STATE_OPEN_PORT, logger.m_Serial.m_nState.load());
@@ -496,7 +497,8 @@ TEST_F(ConnectTest, UsbPortGone_IsReportedInStateThreeAndByTheIdleRefresh)
     // pseudo-terminal number, once free, may be taken by another test's simulator running beside this one.
     platform::SetComPortPathForTest(loggertest::kSimPort, m_root + "/port-gone");
     sim.Stop();
-    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(5, 2) && wnd.Saw(1, 0); }));
+    ASSERT_TRUE(
+        RunUntil([&] { return wnd.Saw(STATUS_NO_ANSWER, LINK_USB) && wnd.Saw(STATUS_PORT, PORT_NOT_AVAILABLE); }));
     EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
     EXPECT_EQ(0u, logger.m_CurrentRecord.m_SettingsValid);
 }
@@ -506,9 +508,9 @@ TEST_F(ConnectTest, UsbPortTestBeforeIdentification_WithTheUsbSetting)
     m_settings.useUSBPort = 1;
     sim.InjectFault("", SimFault::Unplug(), 1); // the first line the worker sends finds the adapter gone
     Start(logger);
-    ASSERT_TRUE(RunUntil([&] { return wnd.Count(5, 2) >= 2; }));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Count(STATUS_NO_ANSWER, LINK_USB) >= 2; }));
     EXPECT_EQ(STATE_CONNECT, logger.m_Serial.m_nState.load());
-    EXPECT_FALSE(wnd.Saw(4, 1));
+    EXPECT_FALSE(wnd.Saw(STATUS_CONNECTING, IDENTIFY_DONE));
 }
 
 // ---- The idle refresh ----------------------------------------------------------------------------------------------
@@ -519,10 +521,10 @@ TEST_F(ConnectTest, Refresh_AnExchangedLoggerIsConnectedAfresh)
     ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
     ASSERT_EQ(2, logger.m_CurrentRecord.SCommandType); // the status-text query "S"
     sim::AnswerAsLogger(sim, "VQ-9999");
-    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(13, 0); }));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(STATUS_NEW_DEVICE, 0); }));
     ASSERT_TRUE(RunUntil([&] { return Idle(logger) && logger.m_CurrentRecord.SerialNumber == L"VQ-9999"; }));
     EXPECT_TRUE(wnd.InOrder({{13, 0}, {3, 0}, {4, 1}, {8, 400}}));
-    EXPECT_FALSE(wnd.Saw(5, 1));
+    EXPECT_FALSE(wnd.Saw(STATUS_NO_ANSWER, LINK_CABLE));
 }
 
 TEST_F(ConnectTest, Refresh_ALostLoggerIsReportedAfterTheRetryLimit)
@@ -533,7 +535,7 @@ TEST_F(ConnectTest, Refresh_ALostLoggerIsReportedAfterTheRetryLimit)
     sim::Vanish(sim);
     // Nothing answers from now on, so the windows need no real time: speed the clock up.
     platform::SetClockScale(20.0);
-    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(5, 1); }, 600000));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(STATUS_NO_ANSWER, LINK_CABLE); }, 600000));
     platform::SetClockScale(loggertest::kClockScale);
     // One poll and three retries (the cable's limit is 2): four "S" queries, then the link error and a reconnect.
     EXPECT_EQ(4, CountPrefix(sim.Commands(), "S"));
@@ -576,7 +578,7 @@ TEST_F(ConnectTest, EveryModel_ConnectsThroughItsOwnReader)
         Start(l);
         ASSERT_TRUE(RunUntil([&] { return Idle(l); })) << Trace();
         EXPECT_TRUE(wnd.InOrder({{4, 1}, {static_cast<WPARAM>(c.successCode), 0}, {7, 0}})) << Trace();
-        EXPECT_FALSE(wnd.Saw(10, 1)); // the reader placed the device type
+        EXPECT_FALSE(wnd.Saw(STATUS_ERROR, 1)); // the reader placed the device type
         EXPECT_EQ(c.deviceType, l.m_Serial.m_nDeviceType.load());
         EXPECT_EQ(1, l.m_Serial.m_bConnected.load());
         EXPECT_EQ(CString(L"VQ-4711"), l.m_CurrentRecord.SerialNumber);
@@ -602,7 +604,7 @@ TEST_F(ConnectTest, SingleChannel_ConnectsThroughItsEepromReader)
     Start(l);
     ASSERT_TRUE(RunUntil([&] { return Idle(l); })) << Trace();
     EXPECT_TRUE(wnd.InOrder({{4, 1}, {49, 0}, {8, 400}, {7, 0}})) << Trace();
-    EXPECT_FALSE(wnd.Saw(10, 1));
+    EXPECT_FALSE(wnd.Saw(STATUS_ERROR, 1));
     EXPECT_EQ(DEVICE_VQ3170, l.m_Serial.m_nDeviceType.load());
     EXPECT_EQ(2, l.m_CurrentSensors.GetSize());
     EXPECT_EQ(2, l.m_DesiredSensors.GetSize());
@@ -623,7 +625,7 @@ TEST_F(ConnectTest, SingleChannel_CorruptedPointersAreReportedWithoutTheSuccessC
     m_second = std::make_unique<CLogger>();
     CLogger& l = *m_second;
     Start(l);
-    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(30, 3); })) << Trace();
-    EXPECT_FALSE(wnd.Saw(49, 0)) << Trace();
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(STATUS_RESULT, RESULT_MEMORY_CORRUPTED); })) << Trace();
+    EXPECT_FALSE(wnd.Saw(STATUS_SINGLE_CHANNEL_READ, 0)) << Trace();
     EXPECT_EQ(0u, l.m_CurrentRecord.m_SettingsValid);
 }

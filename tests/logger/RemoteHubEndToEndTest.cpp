@@ -238,7 +238,7 @@ protected:
 TEST_F(RemoteHubEndToEndTest, DiscoverPingAndConnect)
 {
     ConnectToHub();
-    EXPECT_TRUE(Saw(7, 1)) << "the hub is connected";
+    EXPECT_TRUE(Saw(STATUS_CONNECTED, CONNECTED_LOGGER)) << "the hub is connected";
 
     Rec().m_nDiscoveredCount = 0;
     Post(REQUEST_REMOTE_DISCOVER);
@@ -306,9 +306,9 @@ TEST_F(RemoteHubEndToEndTest, RemoteDownload_GivesTheCsvOfTheCableDownload_WithA
         downloaded = 0;
         ASSERT_TRUE(Download(first)) << Trace();
         ASSERT_EQ(15, Rec().m_nRemoteDownloadStatus) << Trace();
-        EXPECT_TRUE(Saw(70, 2));
-        EXPECT_FALSE(Saw(70, 3));
-        EXPECT_EQ(c.clearRefused, Saw(30, 4)) << "a refused clear is reported";
+        EXPECT_TRUE(Saw(STATUS_REMOTE_NODE, NODE_DONE));
+        EXPECT_FALSE(Saw(STATUS_REMOTE_NODE, NODE_FAILED));
+        EXPECT_EQ(c.clearRefused, Saw(STATUS_RESULT, RESULT_RESTART)) << "a refused clear is reported";
         EXPECT_EQ(1, downloaded.load());
         const CString name = logger.m_decoder.m_csvFile.GetDataFileName();
         std::string link;
@@ -333,7 +333,7 @@ TEST_F(RemoteHubEndToEndTest, RemoteDownload_GivesTheCsvOfTheCableDownload_WithA
             EXPECT_EQ(std::string(4, '\0'), node.GetBytes(sim::SimMemory::Eeprom, 106, 4));
             EXPECT_TRUE(nodes[0]->state.logging) << "logging restarted";
         }
-        EXPECT_TRUE(Saw(7, 1)) << "back on the hub";
+        EXPECT_TRUE(Saw(STATUS_CONNECTED, CONNECTED_LOGGER)) << "back on the hub";
     }
 }
 
@@ -357,8 +357,8 @@ TEST_F(RemoteHubEndToEndTest, RemoteLoggerThatStopsAnsweringMidDownload_NodeFail
     ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteDownloadStatus == 99; })) << Trace();
     platform::SetClockScale(kScale);
     ASSERT_TRUE(RunUntil([&] { return State() == STATE_REMOTE_IDLE; })) << Trace();
-    EXPECT_TRUE(Saw(30, 8)) << Trace();
-    EXPECT_TRUE(Saw(70, 3));
+    EXPECT_TRUE(Saw(STATUS_RESULT, RESULT_DOWNLOAD)) << Trace();
+    EXPECT_TRUE(Saw(STATUS_REMOTE_NODE, NODE_FAILED));
     EXPECT_EQ(3, logger.m_RemoteNodes.GetAt(first)->AutoDownload);
     EXPECT_EQ(0, downloaded.load());
     // What was written stays, under a name that says the download did not complete.
@@ -366,7 +366,7 @@ TEST_F(RemoteHubEndToEndTest, RemoteLoggerThatStopsAnsweringMidDownload_NodeFail
     const int dot = name.ReverseFind(L'.');
     const CString incomplete = name.Left(dot) + L"_incomplete" + name.Mid(dot);
     EXPECT_NE(std::string::npos, ReadFile(incomplete).find("Current Time,"));
-    EXPECT_TRUE(Saw(7, 1)) << "back on the hub";
+    EXPECT_TRUE(Saw(STATUS_CONNECTED, CONNECTED_LOGGER)) << "back on the hub";
 }
 
 TEST_F(RemoteHubEndToEndTest, HubModuleThatIgnoresPlusPlusPlus_DownloadAndConnectFail)
@@ -385,7 +385,7 @@ TEST_F(RemoteHubEndToEndTest, HubModuleThatIgnoresPlusPlusPlus_DownloadAndConnec
     Rec().m_nRemoteDownloadStatus = 0;
     Post(REQUEST_REMOTE_DOWNLOAD);
     ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteDownloadStatus == 99; })) << Trace();
-    EXPECT_TRUE(RunUntil([&] { return Saw(70, 3); }));
+    EXPECT_TRUE(RunUntil([&] { return Saw(STATUS_REMOTE_NODE, NODE_FAILED); }));
     EXPECT_EQ(3, logger.m_RemoteNodes.GetAt(first)->AutoDownload);
     EXPECT_EQ(0, [&] {
         int n = 0;

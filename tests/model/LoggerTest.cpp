@@ -33,11 +33,11 @@ TEST(Logger, Construction_PresetsTheCurrentRecord)
 TEST(Logger, PostRequest_RefusedBeforeTheWorkerRunsAndWhilePending)
 {
     CLogger logger;
-    EXPECT_EQ(logger.PostRequest(4), 0);
+    EXPECT_EQ(logger.PostRequest(REQUEST_COLLECT_DATA), 0);
     EXPECT_EQ(logger.m_Request.m_bRequestPending.load(), 0);
     logger.m_bWorkerRunning = 1;
-    EXPECT_EQ(logger.PostRequest(4), 1);
-    EXPECT_EQ(logger.PostRequest(1), 0);
+    EXPECT_EQ(logger.PostRequest(REQUEST_COLLECT_DATA), 1);
+    EXPECT_EQ(logger.PostRequest(REQUEST_CONNECT), 0);
     EXPECT_EQ(logger.m_Request.m_nRequestCode.load(), 4u);
     EXPECT_EQ(logger.m_Request.m_bRequestPending.load(), 1);
 }
@@ -48,12 +48,12 @@ TEST(Logger, PostCustomRequest_KeepsThePendingRecordAndMask)
     CLoggerRecord first, second;
     first.SerialNumber = L"first";
     second.SerialNumber = L"second";
-    EXPECT_EQ(logger.PostCustomRequest(&first, 0x40), 0);
+    EXPECT_EQ(logger.PostCustomRequest(&first, UPLOAD_RADIO), 0);
     EXPECT_EQ(logger.GetUploadRecord(), nullptr);
     logger.m_bWorkerRunning = 1;
-    EXPECT_EQ(logger.PostCustomRequest(&first, 0x40), 1);
+    EXPECT_EQ(logger.PostCustomRequest(&first, UPLOAD_RADIO), 1);
     EXPECT_EQ(logger.m_Request.m_nRequestCode.load(), 0x400u);
-    EXPECT_EQ(logger.PostCustomRequest(&second, 0x80), 0);
+    EXPECT_EQ(logger.PostCustomRequest(&second, UPLOAD_CUSTOM_UNITS), 0);
     // The worker gets its own copy of the first record (the page's may go away at once).
     ASSERT_NE(logger.GetUploadRecord(), nullptr);
     EXPECT_NE(logger.GetUploadRecord(), &first);

@@ -65,14 +65,19 @@ TEST_F(MainDialogTest, PageSets_PerFamily)
         BOOL loadCell, pick, skinny;
         std::vector<CString> tabs;
     } cases[] = {
-        {47, DEVICE_VQ3520B, 3.2f, 0, 0, 0, Caps({L"Status", L"Monitor", L"Logging", L"Sensors", L"Exit"})},
-        {48, DEVICE_VQ3460, 3.2f, 0, 1, 0, Caps({L"Status", L"Mon Pick", L"Logging", L"Sensors", L"Exit"})},
-        {48, DEVICE_VQ3460, 3.2f, 1, 1, 0, Caps({L"Status", L"Mon LC", L"Logging", L"Sensors", L"Exit"})},
-        {54, DEVICE_VQ3690, 3.49f, 0, 0, 0, Caps({L"Status", L"Monitor", L"Logging", L"VQBus", L"Exit"})},
-        {55, DEVICE_VQ3810, 3.2f, 0, 0, 0, Caps({L"Status", L"Monitor", L"Logging", L"Exit"})},
-        {55, DEVICE_VQ3810, 3.2f, 0, 0, 1, Caps({L"Status", L"Monitor", L"Logging", L"VWT", L"IPI", L"Exit"})},
-        {46, DEVICE_VQ3520, 3.2f, 0, 0, 0, Caps({L"Status", L"Exit"})},
-        {60, DEVICE_REMOTE, 3.2f, 0, 0, 0, Caps({L"Status", L"Exit"})},
+        {STATUS_PAGES_VQ3520, DEVICE_VQ3520B, 3.2f, 0, 0, 0,
+         Caps({L"Status", L"Monitor", L"Logging", L"Sensors", L"Exit"})},
+        {STATUS_PAGES_VQ3460, DEVICE_VQ3460, 3.2f, 0, 1, 0,
+         Caps({L"Status", L"Mon Pick", L"Logging", L"Sensors", L"Exit"})},
+        {STATUS_PAGES_VQ3460, DEVICE_VQ3460, 3.2f, 1, 1, 0,
+         Caps({L"Status", L"Mon LC", L"Logging", L"Sensors", L"Exit"})},
+        {STATUS_PAGES_VQ3690, DEVICE_VQ3690, 3.49f, 0, 0, 0,
+         Caps({L"Status", L"Monitor", L"Logging", L"VQBus", L"Exit"})},
+        {STATUS_PAGES_VQ3810, DEVICE_VQ3810, 3.2f, 0, 0, 0, Caps({L"Status", L"Monitor", L"Logging", L"Exit"})},
+        {STATUS_PAGES_VQ3810, DEVICE_VQ3810, 3.2f, 0, 0, 1,
+         Caps({L"Status", L"Monitor", L"Logging", L"VWT", L"IPI", L"Exit"})},
+        {STATUS_PAGES_NONE, DEVICE_VQ3520, 3.2f, 0, 0, 0, Caps({L"Status", L"Exit"})},
+        {STATUS_PAGES_REMOTE, DEVICE_REMOTE, 3.2f, 0, 0, 0, Caps({L"Status", L"Exit"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " type " << c.type);
@@ -92,10 +97,10 @@ TEST_F(MainDialogTest, PageSet54_FirmwareChoosesBusOrModbusPage)
 {
     m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3690;
     m_main->Logger().m_CurrentRecord.Firmware = 3.49f;
-    Status(54, 0);
+    Status(STATUS_PAGES_VQ3690, 0);
     CWnd* busPage = m_main->TabCtrl().GetTabPage(3);
     m_main->Logger().m_CurrentRecord.Firmware = 3.5f;
-    Status(54, 0);
+    Status(STATUS_PAGES_VQ3690, 0);
     CWnd* modbusPage = m_main->TabCtrl().GetTabPage(3);
     ASSERT_NE(busPage, nullptr);
     ASSERT_NE(modbusPage, nullptr);
@@ -107,10 +112,10 @@ TEST_F(MainDialogTest, PageSet54_FirmwareChoosesBusOrModbusPage)
 TEST_F(MainDialogTest, Lock_BusLoggerKeepsTabThree)
 {
     m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3690;
-    Status(54, 0);
-    Status(8, 400); // settings read: unlocked and ready
+    Status(STATUS_PAGES_VQ3690, 0);
+    Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER); // settings read: unlocked and ready
     ASSERT_TRUE(m_main->Logger().m_CurrentRecord.m_bLoggerReady);
-    Status(1, 1);
+    Status(STATUS_PORT, PORT_OPENED);
     CLockableTabCtrl& tab = m_main->TabCtrl();
     EXPECT_TRUE(tab.IsTabEnabled(0));
     EXPECT_FALSE(tab.IsTabEnabled(1));
@@ -119,14 +124,14 @@ TEST_F(MainDialogTest, Lock_BusLoggerKeepsTabThree)
     EXPECT_FALSE(m_main->Logger().m_CurrentRecord.m_bLoggerReady);
     // Another family: tab 3 is locked as well; a second settings read while ready changes no flag.
     m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3520B;
-    Status(47, 0);
-    Status(8, 400);
-    Status(1, 1);
+    Status(STATUS_PAGES_VQ3520, 0);
+    Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+    Status(STATUS_PORT, PORT_OPENED);
     EXPECT_FALSE(tab.IsTabEnabled(3));
-    Status(8, 300);
+    Status(STATUS_SETTINGS, SETTINGS_FROM_CACHE);
     EXPECT_TRUE(tab.IsTabEnabled(3));
     tab.EnableTab(2, FALSE);
-    Status(8, 400);
+    Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
     EXPECT_FALSE(tab.IsTabEnabled(2));
 }
 
@@ -183,7 +188,7 @@ TEST_F(MainDialogTest, Dispatcher_LampsAndHints)
 
 TEST_F(MainDialogTest, Dispatcher_CodesWithoutEffect_ChangeNothing)
 {
-    Status(7, 1);
+    Status(STATUS_CONNECTED, CONNECTED_LOGGER);
     const auto tabs = TabCaptions();
     for (int code : {0, 2, 6, 9, 11, 14, 15, 18, 22, 28, 34, 35, 37, 38, 40, 44, 57, 59, 61, 67, 70}) {
         Status(code, 1);
@@ -197,32 +202,32 @@ TEST_F(MainDialogTest, Dispatcher_CodesWithoutEffect_ChangeNothing)
 TEST_F(MainDialogTest, RepeatCounter_HintFromTheSeventhReport_ConnectionResets)
 {
     for (int i = 0; i < 6; ++i) {
-        Status(1, 1);
+        Status(STATUS_PORT, PORT_OPENED);
         EXPECT_EQ(Hint(), CString()) << i;
     }
-    Status(1, 1);
+    Status(STATUS_PORT, PORT_OPENED);
     EXPECT_EQ(Hint(), CString(L"Check cable, port number"));
     EXPECT_EQ(StatusPage().m_staticHint.GetTextColor(), CDlgMain::kHintRed);
-    Status(7, 1);
+    Status(STATUS_CONNECTED, CONNECTED_LOGGER);
     EXPECT_EQ(m_main->RetryCount(0), 0);
-    Status(1, 1);
+    Status(STATUS_PORT, PORT_OPENED);
     EXPECT_EQ(Hint(), CString());
     EXPECT_EQ(m_main->RetryCount(0), 1);
 }
 
 TEST_F(MainDialogTest, ResultNotice_OneShotUntilArmedAgain)
 {
-    Status(8, 200);
-    Status(30, 9);
-    Status(30, 9);
+    Status(STATUS_SETTINGS, SETTINGS_CACHE_FOUND);
+    Status(STATUS_RESULT, RESULT_NO_DATA);
+    Status(STATUS_RESULT, RESULT_NO_DATA);
     auto boxes = platform::test::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, CString(L"No Data in Memory."));
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, (UINT)MB_ICONEXCLAMATION);
-    Status(1, 0);
-    Status(30, 99);
-    Status(3, 0);
-    Status(30, 20);
+    Status(STATUS_PORT, PORT_NOT_AVAILABLE);
+    Status(STATUS_RESULT, 99);
+    Status(STATUS_INIT_PROBLEM, 0);
+    Status(STATUS_RESULT, RESULT_DUMP_SAVED);
     boxes = platform::test::MessageBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[1].text, CString(L"Unknown Error."));
@@ -232,45 +237,45 @@ TEST_F(MainDialogTest, ResultNotice_OneShotUntilArmedAgain)
 
 TEST_F(MainDialogTest, ProgressWindow_TasksStepsAndClose)
 {
-    Status(31, 0x4);
+    Status(STATUS_PROGRESS_OPEN, PROGRESS_COLLECT_DATA);
     CProgressTaskDlg* p = m_main->ProgressDlg();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->GetTaskCount(), 2);
     EXPECT_EQ(m_main->m_arrProgressTasks[0], CString(L"Collecting memory parameters..."));
     EXPECT_EQ(m_main->m_arrProgressTasks[1], CString(L"Downloading recorded data..."));
     EXPECT_FALSE(m_main->IsWindowEnabled()); // the progress window holds the main window
-    Status(32, 100);
+    Status(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
     EXPECT_EQ(p->GetCurrentTask(), 1);
     EXPECT_EQ(m_main->m_nProgressPos, 1);
-    Status(31, 0x20000); // ignored while one is open
+    Status(STATUS_PROGRESS_OPEN, PROGRESS_MEMORY_DUMP); // ignored while one is open
     EXPECT_EQ(m_main->ProgressDlg(), p);
     EXPECT_EQ(p->GetTaskCount(), 2);
-    Status(33, 0);
+    Status(STATUS_PROGRESS_CLOSE, 0);
     EXPECT_EQ(m_main->ProgressDlg(), nullptr);
     EXPECT_TRUE(m_main->IsWindowEnabled());
     platform::test::Run(100); // timer 7 notices and stops
 
     m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3170;
-    Status(31, 0x20000);
+    Status(STATUS_PROGRESS_OPEN, PROGRESS_MEMORY_DUMP);
     ASSERT_NE(m_main->ProgressDlg(), nullptr);
     EXPECT_EQ(m_main->ProgressDlg()->GetTaskCount(), 4);
-    Status(33, 0);
+    Status(STATUS_PROGRESS_CLOSE, 0);
     m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3520;
-    Status(31, 0x20000);
+    Status(STATUS_PROGRESS_OPEN, PROGRESS_MEMORY_DUMP);
     ASSERT_NE(m_main->ProgressDlg(), nullptr);
     EXPECT_EQ(m_main->ProgressDlg()->GetTaskCount(), 2);
-    Status(8, 400); // SetupPagesForLogger closes it
+    Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER); // SetupPagesForLogger closes it
     EXPECT_EQ(m_main->ProgressDlg(), nullptr);
 }
 
 // A code 33 that arrives while the window's SetPos pumps messages closes it only after SetPos has returned.
 TEST_F(MainDialogTest, ProgressWindow_ClosedByANestedCodeOnlyAfterItsPumpReturns)
 {
-    Status(31, 0x200);
+    Status(STATUS_PROGRESS_OPEN, UPLOAD_CLOCK);
     ASSERT_NE(m_main->ProgressDlg(), nullptr);
     PostMessage(m_main->GetSafeHwnd(), WM_LOGGER_STATUS, 33, 0);
     PostMessage(m_main->GetSafeHwnd(), WM_LOGGER_STATUS, 32, 70);
-    Status(32, 40); // its pump dispatches 33 (and another step) nested
+    Status(STATUS_PROGRESS_STEP, 40); // its pump dispatches 33 (and another step) nested
     EXPECT_EQ(m_main->ProgressDlg(), nullptr);
     EXPECT_EQ(m_main->m_nProgressTask, 0);
     platform::test::Run(200);
@@ -279,7 +284,7 @@ TEST_F(MainDialogTest, ProgressWindow_ClosedByANestedCodeOnlyAfterItsPumpReturns
 
 TEST_F(MainDialogTest, Cancel_SetsTheLoggersFlagAndClosesTheWindow)
 {
-    Status(31, 0x4);
+    Status(STATUS_PROGRESS_OPEN, PROGRESS_COLLECT_DATA);
     ASSERT_NE(m_main->ProgressDlg(), nullptr);
     m_main->Logger().m_bCancel = 0;
     ASSERT_TRUE(platform::test::Click(m_main->ProgressDlg(), IDCANCEL));
@@ -290,7 +295,7 @@ TEST_F(MainDialogTest, Cancel_SetsTheLoggersFlagAndClosesTheWindow)
 
 TEST_F(MainDialogTest, MonitorReading_TurnsTheActivityLampsGreen)
 {
-    EXPECT_EQ(Status(36, 3), 0);
+    EXPECT_EQ(Status(STATUS_MONITOR_READING, 3), 0);
 }
 
 TEST_F(MainDialogTest, Connected_RemembersTheLoggerInTheSettings)
@@ -302,7 +307,7 @@ TEST_F(MainDialogTest, Connected_RemembersTheLoggerInTheSettings)
     for (const Case& c : cases) {
         m_app->m_settings.DeviceID = 0;
         m_main->Logger().m_Serial.m_nDeviceType = c.type;
-        Status(7, 1);
+        Status(STATUS_CONNECTED, CONNECTED_LOGGER);
         EXPECT_EQ(m_app->m_settings.DeviceID, c.deviceId);
         EXPECT_EQ(m_app->m_settings.useUSBPort, c.usb);
         EXPECT_TRUE(m_main->Logger().m_CurrentRecord.m_bFreshConnect);
@@ -310,7 +315,7 @@ TEST_F(MainDialogTest, Connected_RemembersTheLoggerInTheSettings)
     EXPECT_TRUE(StatusPage().m_btnVQLink.IsWindowVisible());
     m_app->m_settings.DeviceID = 3;
     m_main->Logger().m_Serial.m_nDeviceType = DEVICE_JEX5930;
-    Status(7, 1);
+    Status(STATUS_CONNECTED, CONNECTED_LOGGER);
     EXPECT_EQ(m_app->m_settings.DeviceID, 3u);
 }
 
@@ -326,7 +331,7 @@ protected:
             shown = platform::test::Text(dlg, CDlgDataDownlMsg::IDC_MESSAGE);
             answer(dlg);
         });
-        Status(17, 0);
+        Status(STATUS_DOWNLOAD_DONE, 0);
         return shown;
     }
     bool RestartStarted() const

@@ -54,7 +54,7 @@ TEST_F(JexTest, RecordsThenGainHysteresisMaskTableAndMarks)
     ConnectJex();
     const DWORD changes = logger.m_CurrentRecord.SettingsChangeCount;
     logger.m_bRestartLogging = 0;
-    EXPECT_EQ(1, Upload(0x100000));
+    EXPECT_EQ(1, Upload(UPLOAD_SENSOR_PAGES));
 
     const std::string r0 = Record(0);
     EXPECT_EQ(r0.substr(0, 12), std::string(12, '\0')); // no polynomial or range in these records
@@ -84,7 +84,7 @@ TEST_F(JexTest, RecordsThenGainHysteresisMaskTableAndMarks)
 
     // A list of channels posts its progress, and no sensor-page success of its own.
     EXPECT_EQ(ProgressPosts(wnd), (std::vector<int>{20, 25, 50, 75, 100, 100}));
-    EXPECT_EQ(wnd.Count(25, 1), 0);
+    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_DONE), 0);
 }
 
 TEST_F(JexTest, EmptyList_NoArraySettingsButTheMaskAndMarks)
@@ -94,12 +94,12 @@ TEST_F(JexTest, EmptyList_NoArraySettingsButTheMaskAndMarks)
         delete logger.m_DesiredSensors[i];
     logger.m_DesiredSensors.RemoveAll();
     logger.m_bRestartLogging = 0;
-    EXPECT_EQ(1, Upload(0x100000));
+    EXPECT_EQ(1, Upload(UPLOAD_SENSOR_PAGES));
     EXPECT_EQ(Count("WBB"), 0);
     EXPECT_EQ(Count("CBP"), 0);
     EXPECT_EQ(Count("JEX"), 0);
     EXPECT_EQ(WrittenAmong(Lines(), kClosingAddresses), (std::vector<int>{960, 76, 832, 833}));
-    EXPECT_EQ(wnd.Count(25, 1), 1);
+    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_DONE), 1);
 }
 
 TEST_F(JexTest, NoHysteresis_NoHysteresisCommand)
@@ -107,7 +107,7 @@ TEST_F(JexTest, NoHysteresis_NoHysteresisCommand)
     ConnectJex();
     logger.m_DesiredSensors[0]->HysteresisJEX = 0;
     logger.m_bRestartLogging = 0;
-    EXPECT_EQ(1, Upload(0x100000));
+    EXPECT_EQ(1, Upload(UPLOAD_SENSOR_PAGES));
     EXPECT_EQ(Count("JEXG 12"), 1);
     EXPECT_EQ(Count("JEXH"), 0);
 }
@@ -136,7 +136,7 @@ TEST_P(JexFaultTest, FailsWithoutStampOrEraseAndRestartsLogging)
     ConnectJex();
     logger.m_bRestartLogging = 1;
     RejectAll(sim, f.refused);
-    EXPECT_EQ(0, Upload(0x100000 | 0x100));
+    EXPECT_EQ(0, Upload(UPLOAD_SENSOR_PAGES | UPLOAD_ERASE_RESTART));
     sim.WaitForCommand("# 0", 5000);
     std::vector<int> details;
     for (const auto& p : wnd.posts)

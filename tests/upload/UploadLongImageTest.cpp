@@ -9,7 +9,6 @@ using uploadtest::UploadTest;
 
 namespace {
 
-constexpr DWORD kSensorPagesMask = 0x100000;
 constexpr int kGainAddress = 944;              // the acoustic gain in EEPROM
 constexpr int kHysteresisResistanceAddress = 962; // the resistance the hysteresis is worked out from
 
@@ -60,7 +59,7 @@ TEST_F(UploadLongImageTest, VQ3740_SensorPageRoundTrip)
     s.SensorLabel = L"Edited";
     s.m_Calibration.LinearCal = 0.625f;
     s.m_Calibration.UpperEngUnits = 300.0f;
-    ASSERT_EQ(1, Upload(kSensorPagesMask));
+    ASSERT_EQ(1, Upload(UPLOAD_SENSOR_PAGES));
 
     ASSERT_EQ(1, logger.ReadSettingsImageVQ3740());
     Deliver();
@@ -86,7 +85,7 @@ TEST_F(UploadLongImageTest, JEX5930_ChannelsGainHysteresisAndMaskRoundTrip)
     logger.m_DesiredSensors[2]->SensorLabel = L"Edited";
     desired.JEXMask = 9;
     logger.m_DesiredRecord.JEXMask = 9; // a write outside the mailbox takes the mask from the desired record
-    ASSERT_EQ(1, Upload(kSensorPagesMask));
+    ASSERT_EQ(1, Upload(UPLOAD_SENSOR_PAGES));
     EXPECT_EQ(logger.m_CurrentRecord.JEXMask, 9u);
 
     ASSERT_EQ(1, logger.ReadSettingsImageJEX5930());

@@ -49,7 +49,7 @@ TEST_P(UploadModelsTest, SensorPagesRoundTrip)
     work[0]->SensorLabel = L"Edited";
     work[0]->m_Calibration.LinearCal = 0.625f;
     logger.m_bRestartLogging = 0;
-    ASSERT_EQ(1, Upload(0x100000)) << m.name;
+    ASSERT_EQ(1, Upload(UPLOAD_SENSOR_PAGES)) << m.name;
     EXPECT_EQ(state->Cleans(), 0);
 
     ASSERT_EQ(1, (logger.*m.read)());

@@ -34,9 +34,9 @@ protected:
     /// The upload's result, the radio result notice and word, and the logger asleep at the end.
     void Run(int expected)
     {
-        EXPECT_EQ(expected, Upload(0x40));
+        EXPECT_EQ(expected, Upload(UPLOAD_RADIO));
         sim.WaitForCommand("# 0", 5000);
-        EXPECT_EQ(wnd.Count(42, expected), 1);
+        EXPECT_EQ(wnd.Count(STATUS_RADIO_WRITTEN, expected), 1);
         EXPECT_EQ(Want().m_nOperationResult, expected ? 1 : 2);
         ASSERT_FALSE(Lines().empty());
         EXPECT_EQ(Lines().back(), "# 0");

@@ -49,7 +49,7 @@ TEST_F(UploadRoundTripTest, Zelk_GraphDisplayAndDisplayOptions)
     z.GraphYAxisMinZELK = 12.5f;
     z.GraphSpanTimeZELK = 7200;
     z.m_nGraphFlags = 0x85;
-    WriteAndReadBack(0x800);
+    WriteAndReadBack(UPLOAD_ZELK_GROUP);
     EXPECT_FLOAT_EQ(ReadZelk().GraphYAxisMaxZELK, 180.0f);
     EXPECT_FLOAT_EQ(ReadZelk().GraphYAxisMinZELK, 12.5f);
     EXPECT_EQ(ReadZelk().GraphSpanTimeZELK, 7200);
@@ -60,7 +60,7 @@ TEST_F(UploadRoundTripTest, Zelk_GraphDisplayAndDisplayOptions)
     z.m_nBacklight = 0;
     z.m_nPowerDownSel = 4;
     z.m_nBacklightOnSel = 1;
-    WriteAndReadBack(0x800);
+    WriteAndReadBack(UPLOAD_ZELK_GROUP);
     EXPECT_EQ(ReadZelk().m_nBacklight, 0);
     EXPECT_EQ(ReadZelk().m_nPowerDownSel, 4);
     EXPECT_EQ(ReadZelk().m_nBacklightOnSel, 1);
@@ -77,7 +77,7 @@ TEST_F(UploadRoundTripTest, Zelk_FixedThenRateAlarm)
     z.LowerLimitZELK = 10.0f;
     z.LEDPulseOnTimeZELK = 250;
     z.LEDPeriodZELK = 90;
-    WriteAndReadBack(0x10000);
+    WriteAndReadBack(UPLOAD_ZELK_ALARMS);
     EXPECT_EQ(ReadZelk().AlarmEnableZELK, 0);
     EXPECT_EQ(ReadZelk().AlarmType, 0);
     EXPECT_FLOAT_EQ(ReadZelk().UpperLimitZELK, 40.0f);
@@ -92,7 +92,7 @@ TEST_F(UploadRoundTripTest, Zelk_FixedThenRateAlarm)
     z.TrackingNumZELK = 9;
     z.BaseAvgNumZELK = 2;
     z.RateZELK = 0.75f;
-    WriteAndReadBack(0x10000);
+    WriteAndReadBack(UPLOAD_ZELK_ALARMS);
     EXPECT_EQ(ReadZelk().AlarmType, 1);
     EXPECT_EQ(ReadZelk().TrackingNumZELK, 9);
     EXPECT_EQ(ReadZelk().BaseAvgNumZELK, 2);
@@ -106,7 +106,7 @@ TEST_F(UploadRoundTripTest, Zelk_ClearedAlarmsReadBackAsNoAlarm)
     Connect(sim::FixtureZELK(), DEVICE_ZELK_G, &CLogger::ReadSettingsImageZELK);
     ASSERT_NE(ReadZelk().m_Extra3, 0u);
     desired.m_ZelkSettings.m_bClearAlarms = 1;
-    ASSERT_EQ(1, Upload(0x10000));
+    ASSERT_EQ(1, Upload(UPLOAD_ZELK_ALARMS));
     // The connected record shows no alarm at once, before any read: the status tab reads these fields.
     EXPECT_EQ(ReadZelk().m_Extra2, 0u);
     EXPECT_EQ(ReadZelk().m_Extra3, 0u);
@@ -123,7 +123,7 @@ TEST_F(UploadRoundTripTest, VQ5280_SystemCalibration)
     Connect(sim::FixtureVQ5280(), DEVICE_VQ5280, &CLogger::ReadSettingsImageVQ5280);
     desired.SysCal420mAmult = 0.995f;
     desired.SysCal420mAoffset = 0.0125f;
-    WriteAndReadBack(0x400000);
+    WriteAndReadBack(UPLOAD_420_CAL);
     EXPECT_FLOAT_EQ(logger.m_CurrentRecord.SysCal420mAmult, 0.995f);
     EXPECT_FLOAT_EQ(logger.m_CurrentRecord.SysCal420mAoffset, 0.0125f);
     EXPECT_EQ(logger.m_CurrentSensors.GetSize(), 3);

@@ -46,7 +46,7 @@ TEST_F(UploadTest, CustomUnitsAndClock_StopOnceThenEraseAndRestart)
     desired.m_CustomUnits.m_Label = L"kPa";
     desired.m_CustomUnits.m_Factor = 2.5f;
     desired.m_tClockToSet = CTime(2025, 6, 7, 8, 9, 10);
-    EXPECT_EQ(1, Upload(0x80 | 0x200));
+    EXPECT_EQ(1, Upload(UPLOAD_CUSTOM_UNITS | UPLOAD_CLOCK));
     sim.WaitForCommand("# 0", 5000);
     EXPECT_EQ(Count("STPL"), 2); // once in the custom-units step, once in the memory clear
     EXPECT_EQ(state->Cleans(), 1);
@@ -55,7 +55,7 @@ TEST_F(UploadTest, CustomUnitsAndClock_StopOnceThenEraseAndRestart)
     EXPECT_EQ(Eeprom(278, 4), std::string("kPa\0", 4));
     EXPECT_FLOAT_EQ(FloatAt(Eeprom(274, 4), 0), 2.5f);
     EXPECT_EQ(sim.ClockText(), "25/06/07 08:09:10");
-    EXPECT_EQ(wnd.Count(21, 1), 2);
+    EXPECT_EQ(wnd.Count(STATUS_UPDATE, STEP_DONE), 2);
     EXPECT_EQ(logger.m_CurrentRecord.m_CacheStale, 1);
     // The settings stamp at 838 is a recent time, not the erased bytes.
     EXPECT_NE(Eeprom(838, 4), std::string(4, '\xFF'));
@@ -68,7 +68,8 @@ TEST_F(UploadTest, StepsRunInTheirFixedOrder)
     desired.m_IntervalCommand = L"INTW 1 0:10:0 0";
     desired.StopOnMemFull = 1;
     desired.SysCal420mAmult = 1.5f;
-    EXPECT_EQ(1, Upload(0x8000 | 0x8 | 0x200 | 0x400000 | 0x20 | 0x100));
+    EXPECT_EQ(1, Upload(UPLOAD_STOP_ON_FULL | UPLOAD_SINGLE_INTERVAL | UPLOAD_CLOCK | UPLOAD_420_CAL |
+                        UPLOAD_BATTERY_CAL | UPLOAD_ERASE_RESTART));
     sim.WaitForCommand("# 0", 5000);
     const std::vector<std::string> s = Structure(Lines());
     const std::vector<std::string> head(s.begin(), s.begin() + 7);
@@ -86,8 +87,8 @@ TEST_F(UploadTest, RefusedBatteryCalibration_FailsTheUpload)
 {
     ConnectVQ3520();
     Refuse("BI", "BI 5");
-    EXPECT_EQ(0, Upload(0x20));
-    EXPECT_EQ(wnd.Count(21, 0), 1);
+    EXPECT_EQ(0, Upload(UPLOAD_BATTERY_CAL));
+    EXPECT_EQ(wnd.Count(STATUS_UPDATE, STEP_FAILED), 1);
 }
 
 TEST_F(UploadTest, HalfWritten420Calibration_FailsAndKeepsTheRecordAsWritten)
@@ -97,7 +98,7 @@ TEST_F(UploadTest, HalfWritten420Calibration_FailsAndKeepsTheRecordAsWritten)
     desired.SysCal420mAmult = 1.25f;
     desired.SysCal420mAoffset = 0.5f;
     logger.m_CurrentRecord.SysCal420mAoffset = 9.0f;
-    EXPECT_EQ(0, Upload(0x400000));
+    EXPECT_EQ(0, Upload(UPLOAD_420_CAL));
     EXPECT_FLOAT_EQ(logger.m_CurrentRecord.SysCal420mAmult, 1.25f);
     EXPECT_FLOAT_EQ(logger.m_CurrentRecord.SysCal420mAoffset, 9.0f);
 }
@@ -107,9 +108,9 @@ TEST_F(UploadTest, RefusedStamp_RestartsLoggingWithoutErasingAndSleeps)
     ConnectVQ3520();
     Refuse("WE", "WE 346"); // 838
     desired.m_tClockToSet = CTime(2025, 1, 2, 3, 4, 5);
-    EXPECT_EQ(0, Upload(0x200));
+    EXPECT_EQ(0, Upload(UPLOAD_CLOCK));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(25, 12), 1);
+    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, UPLOAD_ABORT_STAMP), 1);
     EXPECT_EQ(state->Cleans(), 0);
     EXPECT_TRUE(state->Logging());
     EXPECT_EQ(Lines().back(), "# 0");
@@ -120,12 +121,12 @@ TEST_F(UploadTest, IntervalOnAnAppendUpload_FailsWithoutStoppingLogging)
     ConnectVQ3520();
     logger.m_bRestartLogging = 0;
     desired.m_IntervalCommand = L"INTW 1 0:10:0 0";
-    EXPECT_EQ(0, Upload(0x8));
+    EXPECT_EQ(0, Upload(UPLOAD_SINGLE_INTERVAL));
     sim.WaitForCommand("# 0", 5000);
     EXPECT_EQ(Count("STPL"), 0);
     EXPECT_EQ(Count("INTW"), 0);
     EXPECT_EQ(state->Cleans(), 0);
-    EXPECT_EQ(wnd.Count(28, 0), 1);
+    EXPECT_EQ(wnd.Count(STATUS_INTERVAL_WRITTEN, STEP_FAILED), 1);
 }
 
 TEST_F(UploadTest, RefusedStopInTheIntervalStep_AbortsAndSleeps)
@@ -133,9 +134,9 @@ TEST_F(UploadTest, RefusedStopInTheIntervalStep_AbortsAndSleeps)
     ConnectVQ3520();
     Refuse("STPL", "STPL");
     desired.m_IntervalCommand = L"INTW 1 0:10:0 0";
-    EXPECT_EQ(0, Upload(0x8 | 0x100 | 0x8000));
+    EXPECT_EQ(0, Upload(UPLOAD_SINGLE_INTERVAL | UPLOAD_ERASE_RESTART | UPLOAD_STOP_ON_FULL));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(28, 20), 1);
+    EXPECT_EQ(wnd.Count(STATUS_INTERVAL_WRITTEN, UPLOAD_ABORT_STPL), 1);
     EXPECT_EQ(Count("WE 10C"), 0); // later steps skipped
     EXPECT_EQ(Lines().back(), "# 0");
 }
@@ -152,25 +153,25 @@ TEST_F(UploadTest, MultiIntervalSchedule_CommandsWithoutLeadingZeros)
         e.IntervalStructIter = static_cast<DWORD>(rows[i][3]);
     }
     desired.IntervalNumMulti = 3;
-    EXPECT_EQ(1, Upload(0x10 | 0x100));
+    EXPECT_EQ(1, Upload(UPLOAD_MULTI_INTERVAL | UPLOAD_ERASE_RESTART));
     EXPECT_EQ(state->Interval(1), "0:10:0 6");
     EXPECT_EQ(state->Interval(2), "1:0:0 0");
     EXPECT_EQ(state->Interval(3), "0:0:30 2");
     EXPECT_EQ(state->IntervalCount(), 3);
-    EXPECT_EQ(wnd.Count(28, 1), 1);
+    EXPECT_EQ(wnd.Count(STATUS_INTERVAL_WRITTEN, STEP_DONE), 1);
 }
 
 TEST_F(UploadTest, MiscSettings_OnlyTheFirstBitAndTheLabelClamped)
 {
     ConnectVQ3520();
-    desired.m_MiscChangeMask = 0x1 | 0x4;
+    desired.m_MiscChangeMask = MISC_LABEL | MISC_TEST_FOR_VW;
     desired.LoggerLabel = CString(L"A") + CString(L'x', 39); // 40 characters
     const std::string after = Eeprom(224, 4);
-    EXPECT_EQ(1, Upload(0x40000));
+    EXPECT_EQ(1, Upload(UPLOAD_MISC));
     EXPECT_EQ(Eeprom(192, 32), "A" + std::string(31, 'x'));
     EXPECT_EQ(Eeprom(224, 4), after); // nothing past the field
     EXPECT_EQ(Count("WE 11B"), 0);    // 283: the test-for-VW bit was dropped
-    EXPECT_EQ(wnd.Count(22, 1), 1);
+    EXPECT_EQ(wnd.Count(STATUS_LABEL_WRITTEN, STEP_DONE), 1);
     ASSERT_EQ(1, ReadBack());
     EXPECT_EQ(logger.m_CurrentRecord.LoggerLabel, CString(L"A") + CString(L'x', 31));
 }
@@ -180,10 +181,10 @@ TEST_F(UploadTest, SensorModeRefused_RecordKeepsTheOldValue)
     ConnectVQ3520();
     Refuse("WE", "WE 345"); // 837
     logger.m_CurrentRecord.SensorMode = 0;
-    desired.m_MiscChangeMask = 0x20;
+    desired.m_MiscChangeMask = MISC_SENSOR_MODE;
     desired.SensorMode = 1;
-    EXPECT_EQ(0, Upload(0x40000));
-    EXPECT_EQ(wnd.Count(44, 0), 1);
+    EXPECT_EQ(0, Upload(UPLOAD_MISC));
+    EXPECT_EQ(wnd.Count(STATUS_SENSOR_MODE_WRITTEN, STEP_FAILED), 1);
     EXPECT_EQ(logger.m_CurrentRecord.SensorMode, 0);
 }
 
@@ -200,9 +201,9 @@ TEST_F(UploadTest, SensorPages_RoundTripThroughTheReader)
     logger.m_DesiredSensors.Add(added);
     logger.m_CurrentRecord.SensorNum = 4;
     logger.m_bRestartLogging = 1;
-    EXPECT_EQ(1, Upload(0x100000 | 0x100));
+    EXPECT_EQ(1, Upload(UPLOAD_SENSOR_PAGES | UPLOAD_ERASE_RESTART));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(25, 1), 1);
+    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_DONE), 1);
     EXPECT_EQ(state->Cleans(), 1);
     // Three records a page: page 0 full and stored, page 1 loaded, its one record stored.
     EXPECT_EQ(Count("CPB 0 2"), 1);
@@ -230,7 +231,7 @@ TEST_F(UploadTest, SensorRecordBytes_ZeroedBetweenRecordsAndTypeNotOverwritten)
     logger.m_DesiredSensors[0]->m_CurrentSweep.TimeOut = 0x1F4; // 500: high byte 1
     logger.m_DesiredSensors[1]->SensorLabel = L"abc";
     logger.m_bRestartLogging = 0;
-    EXPECT_EQ(1, Upload(0x100000));
+    EXPECT_EQ(1, Upload(UPLOAD_SENSOR_PAGES));
     EXPECT_EQ(state->Cleans(), 0); // no erase without the user's agreement
     const std::string page = sim.GetBytes(sim::SimMemory::Flash, 0, sim::kPageSize);
     const size_t r0 = 8, r1 = 8 + 96;
@@ -245,9 +246,9 @@ TEST_F(UploadTest, RefusedBufferWrite_NoStampNoEraseLoggingRestarted)
     ConnectVQ3520();
     Refuse("WBB", "WBB");
     logger.m_bRestartLogging = 1;
-    EXPECT_EQ(0, Upload(0x100000 | 0x100));
+    EXPECT_EQ(0, Upload(UPLOAD_SENSOR_PAGES | UPLOAD_ERASE_RESTART));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(25, 0), 1);
+    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_FAILED), 1);
     EXPECT_EQ(Count("WE 341"), 0); // 833: not stamped as changed
     EXPECT_EQ(Count("WE 346"), 0); // 838: no settings stamp on its account
     EXPECT_EQ(state->Cleans(), 0);
@@ -259,13 +260,13 @@ TEST_F(UploadTest, CustomSweep_BlockBytesThenTheKavexRead)
 {
     ConnectVQ3520();
     desired.m_Sweep = CSweepRecord('U', 1200, 3550, 9, 2, 75, 100, 500);
-    EXPECT_EQ(1, Upload(0x1000));
+    EXPECT_EQ(1, Upload(UPLOAD_CUSTOM_SWEEP));
     const std::string expected("\x02\xB0\x04\xDE\x0D\x09\x00\x4B\x00\xF4\x01\x64\x00", 13);
     EXPECT_EQ(Eeprom(115, 13), expected);
     EXPECT_EQ(Count("AT EE"), 1);
     EXPECT_EQ(Count("AT KY"), 1);
-    EXPECT_EQ(wnd.Count(27, 1), 1);
-    EXPECT_EQ(wnd.Count(42, 1), 1);
+    EXPECT_EQ(wnd.Count(STATUS_SWEEP_WRITTEN, STEP_DONE), 1);
+    EXPECT_EQ(wnd.Count(STATUS_RADIO_WRITTEN, STEP_DONE), 1);
     EXPECT_EQ(logger.m_CurrentRecord.m_Sweep.vwFreq2, 3550);
 }
 
@@ -274,11 +275,11 @@ TEST_F(UploadTest, HubRadioWithoutCommandMode_SendsNoATLines)
     ConnectVQ3520();
     desired.m_Radio.RadioOperationCode = 13;
     desired.m_Radio.NetworkID = 0x1234;
-    EXPECT_EQ(0, Upload(0x40));
+    EXPECT_EQ(0, Upload(UPLOAD_RADIO));
     for (const std::string& l : Lines())
         EXPECT_NE(l.rfind("AT", 0), 0u) << l;
     EXPECT_EQ(desired.m_Radio.m_nOperationResult, 2);
-    EXPECT_EQ(wnd.Count(42, 0), 1);
+    EXPECT_EQ(wnd.Count(STATUS_RADIO_WRITTEN, STEP_FAILED), 1);
 }
 
 TEST_F(UploadTest, RadioMode_ScanTimesAdjustedAndModuleInitialised)
@@ -292,7 +293,7 @@ TEST_F(UploadTest, RadioMode_ScanTimesAdjustedAndModuleInitialised)
     desired.m_Radio.RadioOperationCode = 6;
     desired.m_Radio.xBeeEnabled = 1;
     desired.m_Radio.ModuleType = 24;
-    EXPECT_EQ(1, Upload(0x40));
+    EXPECT_EQ(1, Upload(UPLOAD_RADIO));
     EXPECT_EQ(Count("XBEE 1 1"), 1);
     EXPECT_EQ(Count("XINIT 2400 24 115200"), 1);
     EXPECT_EQ(logger.m_CurrentRecord.ScanTimeMin, 125000u);
@@ -319,7 +320,7 @@ TEST_F(UploadTest, BusWriter_ModbusNodeFillersAndRecordCount)
         logger.m_DesiredBusSensors.Add(child);
     }
     logger.m_bRestartLogging = 0;
-    EXPECT_EQ(1, Upload(0x100000));
+    EXPECT_EQ(1, Upload(UPLOAD_SENSOR_PAGES));
     // Node, two children, two fillers, two children: seven records, three a page.
     EXPECT_EQ(logger.m_CurrentRecord.SensorNUMInclNullConf, 7);
     EXPECT_EQ(logger.BusRecordCount(), 7);
@@ -360,5 +361,5 @@ TEST_F(UploadTest, SingleChannel_ClockAndSensorThenClearMemory)
     EXPECT_EQ(Eeprom(111, 2), std::string("\xBC\x02", 2)); // 700 for "VW C"
     EXPECT_EQ(Eeprom(142, 1), "C");
     EXPECT_EQ(Count("WE 45 3"), 1);
-    EXPECT_EQ(wnd.Count(25, 1), 1);
+    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_DONE), 1);
 }

@@ -32,8 +32,8 @@ TEST_F(UploadTest, SingleChannel_CalibrationSweepAndThermistorRoundTrip)
     desired.m_Sweep.vwFreq2 = 2600;
     desired.m_Sweep.Decrement = 7;
     desired.m_strRestartCmd = L"RL 6";
-    ASSERT_EQ(1, logger.UploadSettingsSingleChannel(&desired, static_cast<int>(upload::kMaskSensorPages |
-                                                                               upload::kMaskCustomSweep)));
+    ASSERT_EQ(
+        1, logger.UploadSettingsSingleChannel(&desired, static_cast<int>(UPLOAD_SENSOR_PAGES | UPLOAD_CUSTOM_SWEEP)));
     Deliver();
 
     ASSERT_EQ(1, logger.ReadSettingsSingleChannel());

@@ -47,14 +47,14 @@ TEST_F(ZelkTest, ChannelNumber_LowByteAfterStopThenEraseAndRestart)
     ConnectZelk();
     logger.m_CurrentRecord.m_bSkipPageSetup = 1;
     desired.SensorNum = 0x105;
-    EXPECT_EQ(1, Upload(0x200000));
+    EXPECT_EQ(1, Upload(UPLOAD_ZELK_CHANNEL));
     const std::vector<std::string> l = Lines();
     ASSERT_GE(l.size(), 5u);
     EXPECT_EQ(l[3], "STPL");
     EXPECT_EQ(l[4], "WE 3B 05");
     EXPECT_EQ(Eeprom(59, 1), "\x05");
     EXPECT_EQ(logger.m_CurrentRecord.SensorNum, 5);
-    EXPECT_EQ(wnd.Count(41, 1), 1);
+    EXPECT_EQ(wnd.Count(STATUS_ZELK_CHANNEL_WRITTEN, STEP_DONE), 1);
     EXPECT_EQ(logger.m_CurrentRecord.m_bSkipPageSetup, 0); // the worker reads the settings again
     EXPECT_EQ(state->Cleans(), 1);
     ExpectLeftAsleep();
@@ -66,8 +66,8 @@ TEST_F(ZelkTest, ChannelNumberRefused_FailsKeepsTheCountAndRestartsLogging)
     const int before = logger.m_CurrentRecord.SensorNum;
     RejectAll(sim, "WE 3B ");
     desired.SensorNum = before + 1;
-    EXPECT_EQ(0, Upload(0x200000));
-    EXPECT_EQ(wnd.Count(41, 0), 1);
+    EXPECT_EQ(0, Upload(UPLOAD_ZELK_CHANNEL));
+    EXPECT_EQ(wnd.Count(STATUS_ZELK_CHANNEL_WRITTEN, STEP_FAILED), 1);
     EXPECT_EQ(logger.m_CurrentRecord.SensorNum, before);
     EXPECT_EQ(state->RestartCommand(), "RL 6");
     ExpectLeftAsleep();
@@ -136,10 +136,10 @@ TEST_P(ZelkGroupTest, WritesItsAddressesAndMirrorsOnlyTheDisplayGroups)
     ConnectZelk(c.variant);
     const CZELKSettingsRecord before = logger.m_CurrentRecord.m_ZelkSettings;
     FillGroup(desired.m_ZelkSettings, c.select, c.max, c.min);
-    EXPECT_EQ(1, Upload(0x800));
+    EXPECT_EQ(1, Upload(UPLOAD_ZELK_GROUP));
     EXPECT_EQ(WrittenAmong(Lines(), kGroupAddresses), c.order);
     ExpectBytes(c.bytes);
-    EXPECT_EQ(wnd.Count(25, 1), 1);
+    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_DONE), 1);
     EXPECT_EQ(Count("CPB 0 2"), c.pages ? 1 : 0);
     EXPECT_EQ(Count("STPL"), 0);
     const CZELKSettingsRecord& cur = logger.m_CurrentRecord.m_ZelkSettings;
@@ -189,11 +189,11 @@ TEST_P(ZelkGroupFaultTest, FailsWritesTheRestAndMirrorsNothing)
     const CZELKSettingsRecord before = logger.m_CurrentRecord.m_ZelkSettings;
     FillGroup(desired.m_ZelkSettings, f.select, 150.0f, -5.0f);
     RejectAll(sim, f.refused);
-    EXPECT_EQ(0, Upload(0x800));
+    EXPECT_EQ(0, Upload(UPLOAD_ZELK_GROUP));
     const std::vector<int> written = WrittenAmong(Lines(), {f.stillWritten});
     EXPECT_EQ(written.size(), 1u);
-    EXPECT_EQ(wnd.Count(25, 0), 1);
-    EXPECT_EQ(wnd.Count(25, 1), 0);
+    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_FAILED), 1);
+    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_DONE), 0);
     const CZELKSettingsRecord& cur = logger.m_CurrentRecord.m_ZelkSettings;
     EXPECT_FLOAT_EQ(cur.GraphYAxisMinZELK, before.GraphYAxisMinZELK);
     EXPECT_EQ(cur.GraphSpanTimeZELK, before.GraphSpanTimeZELK);
@@ -282,12 +282,12 @@ TEST_P(ZelkAlarmTest, WritesTheKindAndMirrorsIt)
     MarkAlarmRecorded(logger.m_CurrentRecord.m_ZelkSettings);
     FillAlarms(desired.m_ZelkSettings, c.kind);
     const CZELKSettingsRecord asked = desired.m_ZelkSettings;
-    EXPECT_EQ(1, Upload(0x10000));
+    EXPECT_EQ(1, Upload(UPLOAD_ZELK_ALARMS));
     EXPECT_EQ(WrittenAmong(Lines(), kAlarmAddresses), c.order);
     ExpectBytes(c.bytes);
     EXPECT_EQ(Count("I"), c.update ? 1 : 0); // "I" is the only line of this upload that begins with I
     EXPECT_EQ(Count("ACLR"), c.command ? 1 : 0);
-    EXPECT_EQ(wnd.Count(21, 1), 1);
+    EXPECT_EQ(wnd.Count(STATUS_UPDATE, STEP_DONE), 1);
     EXPECT_EQ(logger.m_CurrentRecord.m_bSkipPageSetup, 1);
 
     const CZELKSettingsRecord& cur = logger.m_CurrentRecord.m_ZelkSettings;
@@ -352,9 +352,9 @@ TEST_P(ZelkAlarmFaultTest, FailsWritesTheRestAndKeepsWhatWasNotWritten)
     const CZELKSettingsRecord before = logger.m_CurrentRecord.m_ZelkSettings;
     FillAlarms(desired.m_ZelkSettings, f.kind);
     RejectAll(sim, f.refused);
-    EXPECT_EQ(0, Upload(0x10000));
+    EXPECT_EQ(0, Upload(UPLOAD_ZELK_ALARMS));
     EXPECT_EQ(WrittenAmong(Lines(), {f.stillWritten}).size(), 1u);
-    EXPECT_EQ(wnd.Count(21, 0), 1);
+    EXPECT_EQ(wnd.Count(STATUS_UPDATE, STEP_FAILED), 1);
     const CZELKSettingsRecord& cur = logger.m_CurrentRecord.m_ZelkSettings;
     if (f.kind == kClear) {
         // The time stays as it was; the status and value that were cleared are mirrored one by one.
