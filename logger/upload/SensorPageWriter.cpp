@@ -21,6 +21,8 @@ namespace {
 constexpr int kMaxRecord = 256; ///< longest sensor record the writers build
 constexpr int kFormatTableMax = 40;
 constexpr BYTE kBufferWriteLead = 0x0A; ///< first byte of a buffer-write block, before the record
+/// From this firmware the bus writer stores the record count with fillers at 59 and the sensor count at 188.
+constexpr double kBusCountsFirmware = 3.5;
 
 BYTE Sum8(const BYTE* p, int n)
 {
@@ -543,7 +545,7 @@ int CLogger::WriteSensorPage(CSensorRecordList& list)
         return 0;
     rec.SensorNUMInclNullConf = run.written;
 
-    const bool newFirmware = !FirmwareBelow(rec.Firmware, 3.5f);
+    const bool newFirmware = !FirmwareBelow(rec.Firmware, kBusCountsFirmware);
     if (!WriteEEByte(59, static_cast<BYTE>(newFirmware ? rec.SensorNUMInclNullConf : rec.SensorNumIPI)))
         return run.Fail(7);
     if (newFirmware) {
