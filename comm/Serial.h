@@ -303,7 +303,8 @@ public:
     // "RPRC %X %X" (or "RBB 1"); buffer gets 3 header bytes (LF, D low, D high), D data bytes, check byte. D, -1 (echo,
     // or D does not fit capacity), -D, -(bytes received after the header, or of the header).
     int CmdReadPageMultiComp(int page, int count, unsigned char* buffer, int fromBuffer, int capacity);
-    // "WBB %d %X %X", then count + 2 bytes of data, pause pauseMs; 1 when the echo came without "?" within 10 s.
+    // "WBB %d %X %X", then count + 2 bytes from data as they are (the caller's block: the lead byte 0x0A, the count
+    // bytes, their sum), pause pauseMs; 1 when the echo came without "?" within 10 s.
     int CmdWriteDataFlashBuffer(long first, int count, unsigned char* data, int bufferNo, int pauseMs);
 
     // ---- Monitor and radio-network replies -------------------------------------------------------------------------

@@ -42,7 +42,7 @@ constexpr DWORD kSerialAnsweredPauseMs = 1000;
 constexpr int kSerialSnAt = 3;      // "SN 12345": the serial number after the echo
 constexpr int kSerialSAt = 2;       // "S,12345,...": the serial number after the comma
 constexpr int kSerialLastChar = 99; // the serial text ends here at the latest
-constexpr float kSerialSnBelowFirmware = 1.06f;
+constexpr double kSerialSnBelowFirmware = 1.06;
 constexpr DWORD kFirstReadPassPauseMs = 10;
 constexpr DWORD kEndWakePauseMs = 500; // the page loggers' wake-ups before the pointer read: "#", "#", "# 20"
 constexpr DWORD kEndWake2PauseMs = 200;
@@ -55,7 +55,7 @@ constexpr DWORD kRefreshAnsweredPauseMs = 500;
 constexpr int kUnsupportedNotices = 3; // 10/0 is posted this often for a type without a reader
 
 // Old firmware restarts logging with "RL 6" instead of "RL 0".
-constexpr float kRestartCmdFirmware = 3.04f;
+constexpr double kRestartCmdFirmware = 3.04;
 const wchar_t kRestartCmdNew[] = L"RL 0";
 const wchar_t kRestartCmdOld[] = L"RL 6";
 

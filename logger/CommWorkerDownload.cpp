@@ -23,7 +23,6 @@ constexpr int kTopPage = kMemoryPages - 1;
 constexpr int kBlockPages = 10;
 constexpr int kMaxFailuresInARow = 10;    // the 11th failure in a row switches mode or gives up
 constexpr int kStatusReadAttempts = 20;   // the combined-status read of the preparation, then the download fails
-constexpr float kCombinedStatusFirmware = 3.09f;
 constexpr int kStatusKindMemory = 2;
 constexpr int kStatusDataIndex = 2;
 constexpr int kRam23Address = 23;

@@ -47,7 +47,6 @@ constexpr int kMaxFailuresInARow = 10;
 constexpr int kBlockPages = 10;
 constexpr int kWakeAttempts = 3;
 constexpr int kWakeReplyMs = 500;
-constexpr float kCombinedStatusFirmware = 3.09f;
 constexpr int kStatusKindMemory = 2;
 constexpr int kClearedWordAddressA = 61;
 constexpr int kClearedWordAddressB = 106;

@@ -4,22 +4,13 @@
 // logger's sensor records, the monitor bytes of its settings image and the sensor configuration files. Pure functions;
 // any thread.
 
+#include "model/Firmware.h"
 #include "model/SensorRecord.h"
 #include "platform/WinTypes.h"
 
-/// Firmware versions travel as single-precision floats ("3.03" read from a logger is 3.0299999714f). Comparing them
-/// with a threshold of the same precision keeps 3.03 equal to 3.03; widening only one side to double would not.
-inline bool FirmwareBelow(float fFirmware, float fThreshold)
-{
-    return fFirmware < fThreshold;
-}
-inline bool FirmwareAbove(float fFirmware, float fThreshold)
-{
-    return fFirmware > fThreshold;
-}
-
-/// First firmware whose sensor records keep the display mode in bits 6-7.
-constexpr float kDisplayFormatNewFirmware = 3.03f;
+/// First firmware whose sensor records keep the display mode in bits 6-7. A logger that reports 3.03 is below it
+/// (FirmwareBelow) and keeps the older layout.
+constexpr double kDisplayFormatNewFirmware = 3.03;
 
 /// (m_LoggerDisplayDigits | m_LoggerDisplayMode << 6) & 0xFF: the byte for firmware 3.03 and later. The decimals are
 /// not masked: 0-7 keep bits 3-5 clear.

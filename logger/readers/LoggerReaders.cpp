@@ -178,7 +178,7 @@ int CLogger::ReadMemoryPointers()
 {
     CLoggerReaderHost host(*this);
     const int ok = readers::ReadMemoryPointers(MakeReaderContext(host));
-    if (ok && FirmwareAbove(m_CurrentRecord.Firmware, 3.09f)) { // the combined status filled it
+    if (ok && FirmwareAbove(m_CurrentRecord.Firmware, kCombinedStatusFirmware)) { // the combined status filled it
         const readers::CMemoryStatus& m = m_ReaderState.m_memoryStatus;
         m_memStatus.m_nFirstPage = m.MemFirstPage;
         m_memStatus.m_nLastPage = m.MemLastPage;

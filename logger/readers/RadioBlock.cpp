@@ -11,7 +11,7 @@ namespace {
 constexpr int kWakeAfterHashMs = 200;
 constexpr int kWakeAfterCommandMs = 100;
 constexpr int kRadioKindAddress = 465;
-constexpr float kModuleInfoFirmware = 3.5f; // from this firmware on the module names itself ("XINIT -2")
+constexpr double kModuleInfoFirmware = 3.5; // from this firmware on the module names itself ("XINIT -2")
 constexpr BYTE kPowerLevelUnknown = 255;
 
 CString HexBytes(const CImageView& image, int address)

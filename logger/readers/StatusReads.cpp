@@ -13,7 +13,6 @@ namespace readers {
 
 namespace {
 
-constexpr float kCombinedStatusFirmware = 3.09f; // firmware above it answers "LS"
 constexpr int kStatusTries = 4;
 constexpr int kStatusTypeLogger = 1; // "LS 1 3 3"
 constexpr int kStatusTypeMemory = 2; // "LS 2 20"

@@ -3,7 +3,8 @@
 // display formats, change counter, change stamp). Also the one-byte time code of the Modbus time-out.
 //
 // Each record starts from zeroed bytes, so no byte of one sensor leaks into the next. The block handed to the buffer
-// write is the communication library's: the record, its sum, and the sum again.
+// write is the one the logger takes after "WBB": the lead byte 0x0A, the record, and the record's sum (record size + 2
+// bytes).
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kMaxRecord = 256; ///< longest sensor record the writers build
 constexpr int kFormatTableMax = 40;
+constexpr BYTE kBufferWriteLead = 0x0A; ///< first byte of a buffer-write block, before the record
+/// From this firmware the bus writer stores the record count with fillers at 59 and the sensor count at 188.
+constexpr double kBusCountsFirmware = 3.5;
 
 BYTE Sum8(const BYTE* p, int n)
 {
@@ -55,9 +59,9 @@ public:
     bool Write(const BYTE* record, int progress)
     {
         BYTE block[kMaxRecord + 2];
-        std::memcpy(block, record, size);
-        block[size] = Sum8(record, size);
-        block[size + 1] = block[size];
+        block[0] = kBufferWriteLead;
+        std::memcpy(block + 1, record, size);
+        block[size + 1] = Sum8(record, size);
         if (!twoGroup)
             L.PauseUnlessStopped(100);
         const bool radio = L.m_Serial.m_bRadioLink.load() == 1;
@@ -541,7 +545,7 @@ int CLogger::WriteSensorPage(CSensorRecordList& list)
         return 0;
     rec.SensorNUMInclNullConf = run.written;
 
-    const bool newFirmware = !FirmwareBelow(rec.Firmware, 3.5f);
+    const bool newFirmware = !FirmwareBelow(rec.Firmware, kBusCountsFirmware);
     if (!WriteEEByte(59, static_cast<BYTE>(newFirmware ? rec.SensorNUMInclNullConf : rec.SensorNumIPI)))
         return run.Fail(7);
     if (newFirmware) {

@@ -172,23 +172,24 @@ TEST_F(SimSerialTest, CmdReadPageFragment_132Bytes_AndBufferFormNeedsWholePage)
 
 TEST_F(SimSerialTest, CmdWriteDataFlashBuffer_Count16_Sends18BytesAfterCommand)
 {
+    // The caller's block: the lead byte 0x0A, the 16 data bytes, their sum; all 18 go out as they are.
     std::vector<unsigned char> data(18);
-    for (int i = 0; i < 16; ++i)
+    data[0] = 0x0A;
+    for (int i = 1; i <= 16; ++i)
         data[i] = static_cast<unsigned char>(0x30 + i);
-    const unsigned char sum = Sum8(std::string(data.begin(), data.begin() + 16));
-    data[16] = sum;
-    data[17] = sum;
+    data[17] = Sum8(std::string(data.begin() + 1, data.begin() + 17));
     EXPECT_EQ(1, serial.CmdWriteDataFlashBuffer(0x20, 16, data.data(), 2, 50));
     EXPECT_EQ(1, CountCommands("WBB 2 20 10"));
     const std::string received = sim.ReceivedBytes();
     EXPECT_EQ(std::string(data.begin(), data.end()), received.substr(received.size() - 18));
-    EXPECT_EQ(std::string(data.begin(), data.begin() + 16), sim.GetBytes(SimMemory::PageBuffer2, 0x20, 16));
+    EXPECT_EQ(std::string(data.begin() + 1, data.begin() + 17), sim.GetBytes(SimMemory::PageBuffer2, 0x20, 16));
 }
 
 TEST_F(SimSerialTest, CmdWriteDataFlashBuffer_Refused_ReturnsZeroOnlyAfterTenSeconds)
 {
     std::vector<unsigned char> data(18, 0);
-    data[16] = 1; // wrong sum: the logger answers the echo and "?"
+    data[0] = 0x0A;
+    data[17] = 1; // wrong sum: the logger answers the echo and "?"
     const DWORD start = GetTickCount();
     EXPECT_EQ(0, serial.CmdWriteDataFlashBuffer(0, 16, data.data(), 2, 0));
     EXPECT_GE(Since(start), 10000u);

@@ -1,5 +1,6 @@
 // The identification and status queries through the real CSerial against the simulated logger.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -43,6 +44,23 @@ TEST_F(LoggerSimTest, SerialNumber_ReadAndCompare)
     EXPECT_EQ(0, changed);
     EXPECT_EQ(0, logger.ReadSerialNumber());
     EXPECT_EQ(CString(L"40123"), logger.m_CurrentRecord.SerialNumber);
+}
+
+TEST_F(LoggerSimTest, ReadSerialWithWake_SnQueryBelowFirmware106_Table)
+{
+    // A logger that reports 1.06 is below 1.06 (the single-precision version widened to double): it gets "SN".
+    const struct Case {
+        float firmware;
+        const char* query;
+    } cases[] = {{1.06f, "SN"}, {1.07f, "S"}};
+    sim.SetSerialNumber("40123");
+    for (const Case& c : cases) {
+        logger.m_CurrentRecord.Firmware = c.firmware;
+        sim.ClearCommands();
+        EXPECT_EQ(CString(L"40123"), logger.ReadSerialWithWake()) << c.firmware;
+        const std::vector<std::string> lines = sim.Commands();
+        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), std::string(c.query))) << c.firmware;
+    }
 }
 
 TEST_F(LoggerSimTest, ReadModelName_TextAfterTheFirstBlank)

@@ -185,15 +185,25 @@ TEST_F(SensorConfigTest, SaveThreeVw_KeyOrderAndRoundTrip)
     EXPECT_EQ(log.rec.SensorMode, -3);
 }
 
-TEST_F(SensorConfigTest, DisplayFormat_FirmwareBelow303UsesOldPacking)
+TEST_F(SensorConfigTest, DisplayFormat_PackingByFirmware_Table)
 {
-    log.rec.Firmware = 3.02f;
+    // Digits 3, mode 2: 3 | 2 << 5 below 3.03, 3 | 2 << 6 from 3.03 on; a logger that reports 3.03 is below it.
+    struct Case {
+        float firmware;
+        int byte;
+    } cases[] = {{3.02f, 67}, {3.03f, 67}, {3.04f, 131}};
     log.desired.Add(Vw(L"A", 1200));
-    ASSERT_TRUE(cfg.SaveSensorConfig(log.desired, units));
-    EXPECT_EQ(log.desired[0]->DisplayFormat, 67); // 3 | 2 << 5
-    ASSERT_TRUE(cfg.LoadSensorConfig(log.desired, units));
-    EXPECT_EQ(log.desired[0]->m_LoggerDisplayDigits, 3);
-    EXPECT_EQ(log.desired[0]->m_LoggerDisplayMode, 2);
+    for (const Case& c : cases) {
+        log.rec.Firmware = c.firmware;
+        log.desired[0]->m_LoggerDisplayDigits = 3;
+        log.desired[0]->m_LoggerDisplayMode = 2;
+        ASSERT_TRUE(cfg.SaveSensorConfig(log.desired, units));
+        EXPECT_EQ(log.desired[0]->DisplayFormat, c.byte) << c.firmware;
+        ASSERT_TRUE(cfg.LoadSensorConfig(log.desired, units));
+        ASSERT_EQ(log.desired.GetSize(), 1);
+        EXPECT_EQ(log.desired[0]->m_LoggerDisplayDigits, 3) << c.firmware;
+        EXPECT_EQ(log.desired[0]->m_LoggerDisplayMode, 2) << c.firmware;
+    }
 }
 
 TEST_F(SensorConfigTest, Probe_Results_Table)

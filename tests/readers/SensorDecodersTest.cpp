@@ -222,13 +222,21 @@ TEST_F(SensorDecodersTest, LinearFamilies_Replacements)
 
 TEST_F(SensorDecodersTest, DisplayFormat_LayoutByFirmware)
 {
-    parts.rec.Firmware = 3.02f;
-    Decode(readers::DecodeVWSensor, SimSensorRecord(1).DisplayFormat(0x62));
-    EXPECT_EQ(Last().m_LoggerDisplayMode, 3);
-    EXPECT_EQ(Last().m_LoggerDisplayDigits, 2);
-    parts.rec.Firmware = 3.03f; // as the logger sends it: a single-precision 3.03 is the new layout
-    Decode(readers::DecodeVWSensor, SimSensorRecord(1).DisplayFormat(0x62));
-    EXPECT_EQ(Last().m_LoggerDisplayMode, 1);
+    // As the logger sends it, 3.03 is a single-precision value below the double 3.03: the older layout.
+    struct Case {
+        float firmware;
+        int byte, digits, mode;
+    } cases[] = {
+        {3.02f, 0x62, 2, 3}, {3.03f, 0x62, 2, 3}, {3.03f, 0x22, 2, 1}, {3.03f, 67, 3, 2},
+        {3.04f, 0x62, 2, 1}, {3.04f, 0x42, 2, 1}, {3.04f, 131, 3, 2},
+    };
+    for (const Case& c : cases) {
+        parts.rec.Firmware = c.firmware;
+        Decode(readers::DecodeVWSensor, SimSensorRecord(1).DisplayFormat(c.byte));
+        EXPECT_EQ(Last().DisplayFormat, c.byte) << c.firmware << " " << c.byte;
+        EXPECT_EQ(Last().m_LoggerDisplayDigits, c.digits) << c.firmware << " " << c.byte;
+        EXPECT_EQ(Last().m_LoggerDisplayMode, c.mode) << c.firmware << " " << c.byte;
+    }
     parts.rec.Firmware = 3.0f;
     Decode(readers::DecodeModBusNode, SimSensorRecord(20).DisplayFormat(0xC5));
     EXPECT_EQ(LastNode().m_LoggerDisplayMode, 3); // Modbus nodes: the new layout whatever the firmware

@@ -14,6 +14,7 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kMaxBlock = 0x10000; // longest block one read command returns
+constexpr unsigned char kBufferWriteLead = 0x0A; // first byte of a "WBB" block, before the data
 
 uint32_t Sum(const std::string& bytes)
 {
@@ -30,12 +31,11 @@ std::string Hex2(unsigned v)
     return b;
 }
 
-// A write's payload: n data bytes, their sum, then `trailing` bytes more. False when its length or check byte is off.
-bool CheckedPayload(const SimCommand& c, uint32_t n, uint32_t trailing, std::string* data)
+// A write's payload: n data bytes and their sum. False when its length or check byte is off.
+bool CheckedPayload(const SimCommand& c, uint32_t n, std::string* data)
 {
     *data = c.payload.substr(0, n);
-    return c.payload.size() == static_cast<size_t>(n) + 1 + trailing &&
-           Sum(*data) == static_cast<unsigned char>(c.payload[n]);
+    return c.payload.size() == static_cast<size_t>(n) + 1 && Sum(*data) == static_cast<unsigned char>(c.payload[n]);
 }
 
 // Two hexadecimal arguments first and last (space or dash form) inside a memory of `size` bytes.
@@ -81,7 +81,7 @@ SimHandler BlockWrite(SimMemory mem)
         ParseHexWord(c.args[0], &address);
         ParseHexWord(c.args[1], &n);
         std::string data;
-        if (!CheckedPayload(c, n, 0, &data)) {
+        if (!CheckedPayload(c, n, &data)) {
             r.reject = true;
             return;
         }
@@ -160,7 +160,8 @@ void BufferRead(SimLogger& s, const SimCommand& c, SimReply& r)
     r.hasCheck = true;
 }
 
-// "WBB buffer first count" (buffer in decimal): CR, then count data bytes, their sum and one byte more.
+// "WBB buffer first count" (buffer in decimal): CR, then count + 2 bytes: the lead byte 0x0A, the count data bytes and
+// their sum.
 int BufferWriteSize(const SimCommand& c, bool* skipLf)
 {
     uint32_t first = 0, count = 0;
@@ -178,8 +179,15 @@ void BufferWrite(SimLogger& s, const SimCommand& c, SimReply& r)
     uint32_t first = 0, count = 0;
     ParseHexWord(c.args[1], &first);
     ParseHexWord(c.args[2], &count);
-    std::string data;
-    if (!CheckedPayload(c, count, 1, &data)) {
+    // Only that block is taken: a block without the lead byte (the data shifted by one) or with the sum twice is
+    // refused and changes nothing.
+    const std::string& block = c.payload;
+    if (block.size() != static_cast<size_t>(count) + 2 || static_cast<unsigned char>(block[0]) != kBufferWriteLead) {
+        r.reject = true;
+        return;
+    }
+    const std::string data = block.substr(1, count);
+    if (Sum(data) != static_cast<unsigned char>(block[count + 1])) {
         r.reject = true;
         return;
     }

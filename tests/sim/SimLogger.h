@@ -36,9 +36,9 @@
 //   then one closing CR LF (the reader needs a byte after the text it asked for).
 // - Writes: "WE %X %.2X" (one EEPROM byte; reply the echo line). "WEB %.4X %.4X" (address, count n) expects CR LF
 //   and then n + 1 bytes, the last the sum of the n; "WSB %.4X %.4X" the same for the serial EEPROM with CR only.
-//   "WBB %d %X %X" (buffer 1 or 2, first byte, count) expects CR and then count + 2 bytes: the data, their sum, and
-//   one more byte that is not checked. The echo line follows the data; a bad sum or a payload that stops for more than
-//   2000 ms (platform clock) is rejected with "?".
+//   "WBB %d %X %X" (buffer 1 or 2, first byte, count) expects CR and then count + 2 bytes: the lead byte 0x0A, the
+//   data, their sum. The echo line follows the data; a block that does not start with 0x0A (data shifted, or the
+//   sum twice), a bad sum or a payload that stops for more than 2000 ms (platform clock) is rejected with "?".
 // - Live readings: "M 1", "JEXC 1", "JEXH": echo line, then the reading line set with SetReadingLine, CR LF.
 // - Unsolicited lines: EmitMonitorLine() sends "*", the text, CR LF (monitor, ping and detection lines);
 //   EmitDiscovery() sends the value form: text, "{", a 32-bit value low byte first, and a closing "}".
@@ -51,7 +51,6 @@
 // - the echo is sent per line, when the CR arrives, not per character as the bytes come in;
 // - a lost command (SimFault::NoReply) is not executed; a rejected one (SimFault::Reject, or a "?" answer) neither;
 // - a partial line is kept until its CR however long the pause (no inter-character time-out in the logger);
-// - the check of "WBB" is the first byte after the data; the second is taken and not checked;
 // - "WSB" expects the sum of the data as its last byte, like "WEB".
 //
 // Radio module (EnableRadioModule): bytes pass through to the logger (transparent mode) until the module sees "+++"

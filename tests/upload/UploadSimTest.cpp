@@ -363,3 +363,50 @@ TEST_F(UploadTest, SingleChannel_ClockAndSensorThenClearMemory)
     EXPECT_EQ(Count("WE 45 3"), 1);
     EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_DONE), 1);
 }
+
+namespace {
+
+// The display-format byte of a sensor record by the logger's firmware: a logger that reports 3.03 is below 3.03 (the
+// single-precision version widened to double) and gets the older packing.
+struct FormatCase {
+    const char* name;
+    double firmware;
+    int digits, mode;
+    int byte;
+};
+
+const FormatCase kFormatCases[] = {
+    {"At303_Digits2Mode1", 3.03, 2, 1, 0x22},
+    {"At303_Digits3Mode2", 3.03, 3, 2, 67},
+    {"At304_Digits2Mode1", 3.04, 2, 1, 0x42},
+    {"At304_Digits3Mode2", 3.04, 3, 2, 131},
+};
+
+class UploadDisplayFormatTest : public UploadTest, public ::testing::WithParamInterface<FormatCase> {};
+
+} // namespace
+
+TEST_P(UploadDisplayFormatTest, SensorPages_ByteByFirmware_ReadBackTheSame)
+{
+    const FormatCase& c = GetParam();
+    fixture.firmware = c.firmware;
+    ConnectVQ3520();
+    CSensorRecord& s = *logger.m_DesiredSensors[0];
+    s.m_LoggerDisplayDigits = c.digits;
+    s.m_LoggerDisplayMode = c.mode;
+    logger.m_bRestartLogging = 0;
+    ASSERT_EQ(1, Upload(0x100000));
+    EXPECT_EQ(s.DisplayFormat, c.byte);
+    const std::string first = sim.GetBytes(sim::SimMemory::Flash, 8, 96); // the first record of page 0
+    EXPECT_EQ(static_cast<uint8_t>(first[81]), c.byte);
+    EXPECT_EQ(static_cast<uint8_t>(Eeprom(768, 1)[0]), c.byte); // the sensor's entry in the format table
+
+    ASSERT_EQ(1, ReadBack());
+    ASSERT_GT(logger.m_CurrentSensors.GetSize(), 0);
+    EXPECT_EQ(logger.m_CurrentSensors[0]->DisplayFormat, c.byte);
+    EXPECT_EQ(logger.m_CurrentSensors[0]->m_LoggerDisplayDigits, c.digits);
+    EXPECT_EQ(logger.m_CurrentSensors[0]->m_LoggerDisplayMode, c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, UploadDisplayFormatTest, ::testing::ValuesIn(kFormatCases),
+                         [](const ::testing::TestParamInfo<FormatCase>& i) { return std::string(i.param.name); });

@@ -236,12 +236,34 @@ TEST_F(SimTest, BlockWrites_ChangeTheImage_BadSumChangesNothing)
     // WSB: CR only, then data and sum.
     EXPECT_EQ(m_line->Ask("WSB 0100 0003\r" + data + static_cast<char>(Sum(data))), "WSB 0100 0003\r\n");
     EXPECT_EQ(m_sim.GetBytes(SimMemory::SerialEe, 0x100, 3), data);
-    // WBB: buffer in decimal, count data bytes, then the sum twice.
+    // WBB: buffer in decimal; the lead byte 0x0A, count data bytes, their sum.
     const std::string page(16, '\x5A');
-    const std::string tail(2, static_cast<char>(Sum(page)));
-    EXPECT_EQ(m_line->Ask("WBB 2 10 10\r" + page + tail), "WBB 2 10 10\r\n");
+    const char sum = static_cast<char>(Sum(page));
+    const char lead = '\x0A';
+    EXPECT_EQ(m_line->Ask("WBB 2 10 10\r" + (lead + page) + sum), "WBB 2 10 10\r\n");
     EXPECT_EQ(m_sim.GetBytes(SimMemory::PageBuffer2, 0x10, 16), page);
     EXPECT_EQ(m_sim.GetBytes(SimMemory::PageBuffer2, 0x20, 1), "\xFF");
+}
+
+TEST_F(SimTest, BufferWrite_OnlyLeadRecordSumTaken_Table)
+{
+    // Any other block of count + 2 bytes is refused and leaves the buffer as it was.
+    const std::string page(16, '\x5A');
+    const char sum = static_cast<char>(Sum(page));
+    const char lead = '\x0A';
+    const struct Case {
+        const char* name;
+        std::string block;
+    } cases[] = {
+        {"data, sum, sum", page + sum + sum},
+        {"data, sum, lead (record shifted)", page + sum + lead},
+        {"lead, data, wrong sum", lead + page + static_cast<char>(sum + 1)},
+        {"another lead byte", '\r' + page + sum},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_line->Ask("WBB 2 30 10\r" + c.block), "WBB 2 30 10 ?\r\n") << c.name;
+        EXPECT_EQ(m_sim.GetBytes(SimMemory::PageBuffer2, 0x30, 16), std::string(16, '\xFF')) << c.name;
+    }
 }
 
 TEST_F(SimTest, BlockWrite_DataStop_RejectedAfterTwoSeconds)
