@@ -489,7 +489,6 @@ bool StepSensorPages(CUploadRun& u)
         // Not written as asked: no stamp on its account, and logging restarts without erasing the memory.
         u.Post(kStatusSensors, 0);
         u.failed = true;
-        u.restartOnly = true;
     }
     u.Progress(100);
     u.Pause(200);

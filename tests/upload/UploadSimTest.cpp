@@ -3,7 +3,9 @@
 // written), and round trips read back by the VQ3520 reader.
 
 #include <cstring>
+#include <mutex>
 
+#include "logger/upload/UploadRun.h"
 #include "tests/upload/UploadTestSupport.h"
 
 using uploadtest::UploadTest;
@@ -189,7 +191,9 @@ TEST_F(UploadTest, SensorModeRefused_RecordKeepsTheOldValue)
 
 TEST_F(UploadTest, SensorPages_RoundTripThroughTheReader)
 {
+    fixture.image.U32(76, 41); // the logger's count of sensor-set changes
     ConnectVQ3520();
+    ASSERT_EQ(logger.m_CurrentRecord.SensorUpdateNum, 41);
     ASSERT_EQ(logger.m_DesiredSensors.GetSize(), 3);
     logger.m_DesiredSensors[0]->SensorLabel = L"Renamed";
     logger.m_DesiredSensors[0]->m_Calibration.LinearCal = 0.5f;
@@ -221,6 +225,10 @@ TEST_F(UploadTest, SensorPages_RoundTripThroughTheReader)
     EXPECT_FLOAT_EQ(logger.m_CurrentSensors[3]->m_Calibration.LinearZero, 1234.5f);
     EXPECT_EQ(logger.m_CurrentSensors[3]->m_CurrentSweep.vwFreq1, logger.m_CurrentSensors[0]->m_CurrentSweep.vwFreq1);
     EXPECT_NE(Eeprom(833, 4), std::string(4, '\xFF')); // the change stamp
+    // The counter the reader loaded, one up.
+    EXPECT_EQ(Eeprom(76, 4), std::string("\x2A\0\0\0", 4));
+    EXPECT_EQ(Count("WE 4C 2A"), 1);
+    EXPECT_EQ(logger.m_CurrentRecord.SensorUpdateNum, 42);
 }
 
 TEST_F(UploadTest, SensorRecordBytes_ZeroedBetweenRecordsAndTypeNotOverwritten)
@@ -361,4 +369,36 @@ TEST_F(UploadTest, SingleChannel_ClockAndSensorThenClearMemory)
     EXPECT_EQ(Eeprom(142, 1), "C");
     EXPECT_EQ(Count("WE 45 3"), 1);
     EXPECT_EQ(wnd.Count(25, 1), 1);
+}
+
+// A step that failed leaves the old settings in the logger: the erase the user agreed to was for the new ones, so the
+// records stay and logging is restarted as it was, in both settings writes.
+TEST_F(UploadTest, RefusedIntervalWrite_KeepsTheRecordsAndRestartsLogging)
+{
+    for (const bool singleChannel : {false, true}) {
+        SCOPED_TRACE(singleChannel ? "single-channel write" : "page-based write");
+        ConnectVQ3520();
+        if (singleChannel)
+            logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
+        {
+            std::lock_guard<std::mutex> g(state->lock);
+            state->intervals[1] = "0:15:0 0";
+        }
+        Refuse("INTW", "INTW");
+        logger.m_bRestartLogging = 1; // the user agreed to erase the memory and restart logging
+        const CString before = logger.m_CurrentRecord.m_IntervalCommand;
+        desired.m_IntervalCommand = L"INTW 1 0:10:0 0";
+        const int mask = upload::kMaskSingleInterval | upload::kMaskEraseRestart;
+        EXPECT_EQ(0, singleChannel ? logger.UploadSettingsSingleChannel(&desired, mask) : Upload(mask));
+        Deliver();
+        sim.WaitForCommand("# 0", 5000);
+        EXPECT_EQ(wnd.Count(28, 0), 1);
+        EXPECT_EQ(state->Interval(1), "0:15:0 0");
+        EXPECT_EQ(logger.m_CurrentRecord.m_IntervalCommand, before);
+        EXPECT_EQ(Count("CLEAN"), 0);
+        EXPECT_EQ(state->Cleans(), 0);
+        EXPECT_TRUE(state->Logging());
+        EXPECT_EQ(state->RestartCommand(), logger.m_CurrentRecord.m_strRestartCmd.ToUtf8());
+        EXPECT_EQ(Lines().back(), "# 0");
+    }
 }
