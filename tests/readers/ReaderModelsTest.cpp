@@ -308,6 +308,28 @@ TEST_F(ReaderModelsTest, EveryModel_ErasedImageFailsTheReadBeforeThePages)
     }
 }
 
+// Sensor records erased but for their kind byte: every field the decoders take is 0xFF, its floats NaN. Each model's
+// page walk converts only the integer fields, after checking them, and keeps a record for every sensor.
+TEST_F(ReaderModelsTest, EveryModel_ErasedSensorRecordsAreDecodedDefined)
+{
+    constexpr size_t kKindByte = 61; // of a sensor record
+    for (const Model& m : kModels) {
+        SCOPED_TRACE(m.name);
+        parts.state = readers::CReaderState();
+        parts.rec = CLoggerRecord();
+        sim::SimSettingsFixture f = m.fixture();
+        for (SimSensorRecord& r : f.sensors) {
+            const char kind = r.bytes[kKindByte];
+            r.bytes.assign(SimSensorRecord::kSize, '\xFF');
+            r.bytes[kKindByte] = kind;
+        }
+        Use(f, m.deviceType);
+        EXPECT_EQ(1, Read(m));
+        EXPECT_EQ(parts.sensorsRead.GetSize(), m.analogSensors);
+        EXPECT_EQ(parts.busRead.GetSize(), m.busNodes);
+    }
+}
+
 // Each model's own limits: the value that passes, the one that fails (with the detail the model posts, if any).
 TEST_F(ReaderModelsTest, EveryModel_OwnLimits)
 {
