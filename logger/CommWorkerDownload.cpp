@@ -217,6 +217,13 @@ void CCommWorker::DownloadStart()
 
     SetPageWindow(first, last, lastRecords);
 
+    // A layout the page runs cannot read is refused before a file is made (the reason in m_strDownloadError).
+    if (!logger.CheckDownloadGeometry()) {
+        Post(kStatusCloseProgress, 0);
+        Post(kStatusResult, kResultDownloadError);
+        m_nNextState = ResetOrReopen();
+        return;
+    }
     m_bFileOk = logger.WriteCsvFileHeader();
     if (m_bFileOk) {
         m_bFileOk = logger.WriteCsvChannelTableForDevice();

@@ -301,7 +301,6 @@ struct CLoggerRecordFields {
 
     // Settings write: inputs the pages fill and counters the write keeps.
     CTime m_tClockToSet;               ///< local time the clock step sets
-    DWORD SettingsChangeCount = 0;     ///< sensor-set change counter (logger address 76), raised by each page write
     BYTE m_nLoadCellsCfg = 0;          ///< load cells from a loaded sensor configuration file, 0 none
 };
 

@@ -51,6 +51,11 @@ int CLogger::CheckDownloadGeometry()
                                   r.RecordsPerPage, r.RecordLength);
         return 0;
     }
+    // Records without a channel hold no reading, and a data file without sensors is one no reader takes.
+    if (r.SensorNum == 0) {
+        m_strDownloadError = L"The logger reports 0 channels: its records hold no readings to download.";
+        return 0;
+    }
     if (r.SensorNum < 0 || r.SensorNum > MEMORY_RECORD_CHANNELS || lists > MEMORY_RECORD_CHANNELS) {
         m_strDownloadError.Format(L"The logger reports %d channels (%d sensors); at most %d can be downloaded.",
                                   r.SensorNum, lists, MEMORY_RECORD_CHANNELS);

@@ -2,9 +2,28 @@
 
 #include "logger/readers/ImageDecoders.h"
 
+#include <cmath>
+
 #include "model/DataConverter.h"
 
 namespace readers {
+
+int FieldInt(double v)
+{
+    constexpr double kBelowInt = -2147483649.0; // the first whole number below INT_MIN
+    constexpr double kIntEnd = 2147483648.0;    // INT_MAX + 1
+    constexpr double kWordEnd = 4294967296.0;   // 2^32
+    if (!std::isfinite(v) || v <= kBelowInt || v >= kWordEnd)
+        return 0;
+    if (v >= kIntEnd)
+        return static_cast<int>(static_cast<DWORD>(v));
+    return static_cast<int>(v);
+}
+
+BYTE FieldByte(double v)
+{
+    return static_cast<BYTE>(FieldInt(v) & 0xFF);
+}
 
 BYTE CImageView::U8(int address) const
 {

@@ -63,4 +63,11 @@ void StoreRecordCount(DWORD count, CLoggerRecord& rec);
 /// Seconds of a Modbus time code: 0-100 x 0.01, 101-200 1.0 + (c - 100) x 0.1, 201-249 c - 189, 250-255 1.0.
 float DecodeTimeCode(BYTE code);
 
+/// A decoded value as an integer field, truncated. An unsigned 32-bit word above INT_MAX keeps its bits; a value that
+/// is not finite or lies outside 32 bits (the NaN of erased bytes read as a float) becomes 0, since converting it
+/// would be undefined.
+int FieldInt(double v);
+/// A decoded value as a byte field: the low eight bits of FieldInt.
+BYTE FieldByte(double v);
+
 } // namespace readers

@@ -56,86 +56,84 @@ void Store(const CReaderContext& ctx, const CImageRow& r, double v)
 {
     CLoggerRecord& rec = ctx.Rec();
     CRadioNetworkRecord& x = rec.m_Radio;
-    const int iv = static_cast<int>(v);
-    const BYTE bv = static_cast<BYTE>(iv);
     switch (r.field) {
     case ImageField::Firmware:
         rec.Firmware = static_cast<float>(v);
         break;
     case ImageField::HardwareVariant:
-        rec.m_Variant = static_cast<signed char>(iv);
+        rec.m_Variant = static_cast<signed char>(FieldInt(v));
         break;
     case ImageField::BoardRev:
-        rec.BoardRev = iv;
+        rec.BoardRev = FieldInt(v);
         break;
     case ImageField::SCommandType:
-        rec.SCommandType = iv;
+        rec.SCommandType = FieldInt(v);
         break;
     case ImageField::SensorInfoSize:
-        rec.SensorInfoSize = iv;
+        rec.SensorInfoSize = FieldInt(v);
         break;
     case ImageField::SensorsPerPage:
-        rec.SensorsPerPage = iv;
+        rec.SensorsPerPage = FieldInt(v);
         break;
     case ImageField::SensorInfoPageNum:
-        rec.SensorInfoPageNum = iv;
+        rec.SensorInfoPageNum = FieldInt(v);
         break;
     case ImageField::FlashPageNum:
-        rec.FlashPageNum = iv;
+        rec.FlashPageNum = FieldInt(v);
         break;
     case ImageField::SensorHeaderSize:
-        rec.SensorHeaderSize = iv;
+        rec.SensorHeaderSize = FieldInt(v);
         break;
     case ImageField::SensorNum:
-        rec.m_SensorNumRead = iv;
+        rec.m_SensorNumRead = FieldInt(v);
         break;
     case ImageField::MaxChannelNum:
-        rec.MaxChannelNum = iv;
+        rec.MaxChannelNum = FieldInt(v);
         break;
     case ImageField::MaxSensorNum:
-        rec.MaxSensorNum = iv;
+        rec.MaxSensorNum = FieldInt(v);
         break;
     case ImageField::ErrorCode:
-        rec.ErrorCode = static_cast<DWORD>(v);
+        rec.ErrorCode = static_cast<DWORD>(FieldInt(v));
         break;
     case ImageField::ErrorCode2:
-        rec.ErrorCode2 = static_cast<DWORD>(v);
+        rec.ErrorCode2 = static_cast<DWORD>(FieldInt(v));
         break;
     case ImageField::RecordLength:
-        rec.RecordLength = iv;
+        rec.RecordLength = FieldInt(v);
         break;
     case ImageField::RecordsPerPage:
-        rec.RecordsPerPage = iv;
+        rec.RecordsPerPage = FieldInt(v);
         break;
     case ImageField::SensorUpdateNum:
-        rec.SensorUpdateNum = static_cast<int>(static_cast<DWORD>(v));
+        rec.SensorUpdateNum = FieldInt(v);
         break;
     case ImageField::ResetPDI:
-        rec.ResetPDI = bv;
+        rec.ResetPDI = FieldByte(v);
         break;
     case ImageField::ResetWD:
-        rec.ResetWD = bv;
+        rec.ResetWD = FieldByte(v);
         break;
     case ImageField::ResetEXT:
-        rec.ResetEXT = bv;
+        rec.ResetEXT = FieldByte(v);
         break;
     case ImageField::ResetBO:
-        rec.ResetBO = bv;
+        rec.ResetBO = FieldByte(v);
         break;
     case ImageField::ResetPO:
-        rec.ResetPO = bv;
+        rec.ResetPO = FieldByte(v);
         break;
     case ImageField::ResetSW:
-        rec.ResetSW = bv;
+        rec.ResetSW = FieldByte(v);
         break;
     case ImageField::BatteryType:
-        rec.BatteryType = bv;
+        rec.BatteryType = FieldByte(v);
         break;
     case ImageField::LoadCellOn:
-        rec.LoadCellOn = bv;
+        rec.LoadCellOn = FieldByte(v);
         break;
     case ImageField::DelayBeforeScan:
-        rec.DelayBeforeScan = bv;
+        rec.DelayBeforeScan = FieldByte(v);
         break;
     case ImageField::OpenCircuitResistance:
         rec.OpenCircuitResistance = v;
@@ -147,64 +145,64 @@ void Store(const CReaderContext& ctx, const CImageRow& r, double v)
         rec.ScalingResistance = v;
         break;
     case ImageField::ThermistorReadingDelay:
-        rec.ThermistorReadingDelay = bv;
+        rec.ThermistorReadingDelay = FieldByte(v);
         break;
     case ImageField::StopOnMemFull:
-        rec.StopOnMemFull = iv;
+        rec.StopOnMemFull = FieldInt(v);
         break;
     case ImageField::LoggerStopped:
-        rec.LoggerStopped = iv;
+        rec.LoggerStopped = FieldInt(v);
         break;
     case ImageField::MemFillsStr:
-        rec.MemFillsStr.Format(L"%d", iv);
+        rec.MemFillsStr.Format(L"%d", FieldInt(v));
         break;
     case ImageField::TestForVWbeforeReading:
-        rec.TestForVWbeforeReading = bv;
+        rec.TestForVWbeforeReading = FieldByte(v);
         break;
     case ImageField::RecHeaderByte8:
-        rec.RecHeaderByte8 = bv;
+        rec.RecHeaderByte8 = FieldByte(v);
         break;
     case ImageField::xBeeAutoUpdateBaseAddr:
-        x.xBeeAutoUpdateBaseAddr = bv;
+        x.xBeeAutoUpdateBaseAddr = FieldByte(v);
         break;
     case ImageField::KAVEX_capable:
-        rec.KAVEX_capable = bv;
+        rec.KAVEX_capable = FieldByte(v);
         break;
     case ImageField::KAVEX_status:
-        rec.KAVEX_status = bv;
+        rec.KAVEX_status = FieldByte(v);
         break;
     case ImageField::xBeeCapable:
-        x.xBeeCapable = bv;
+        x.xBeeCapable = FieldByte(v);
         break;
     case ImageField::RadioChangeFlag:
-        x.RadioChangeFlag = static_cast<DWORD>(v);
+        x.RadioChangeFlag = static_cast<DWORD>(FieldInt(v));
         break;
     case ImageField::xBeeModuleOption:
-        x.xBeeModuleOption = bv;
+        x.xBeeModuleOption = FieldByte(v);
         break;
     case ImageField::CompressData:
-        rec.m_bCompressData = iv;
+        rec.m_bCompressData = FieldInt(v);
         break;
     case ImageField::MaxVWTHSensorNum:
-        rec.MaxVWTHSensorNum = iv;
+        rec.MaxVWTHSensorNum = FieldInt(v);
         break;
     case ImageField::ScanRetryOptions:
-        rec.ScanRetryOptions = bv;
+        rec.ScanRetryOptions = FieldByte(v);
         break;
     case ImageField::ScanRetryChanMax:
-        rec.ScanRetryChanMax = bv;
+        rec.ScanRetryChanMax = FieldByte(v);
         break;
     case ImageField::ScanRetryPowerOff:
-        rec.ScanRetryPowerOff = bv;
+        rec.ScanRetryPowerOff = FieldByte(v);
         break;
     case ImageField::rs485UniaxialSrDelay:
-        rec.rs485UniaxialSrDelay = iv;
+        rec.rs485UniaxialSrDelay = FieldInt(v);
         break;
     case ImageField::rs485BiaxialSrDelay:
-        rec.rs485BiaxialSrDelay = iv;
+        rec.rs485BiaxialSrDelay = FieldInt(v);
         break;
     case ImageField::VQBusNodeNumMax:
-        rec.VQBusNodeNumMax = bv;
+        rec.VQBusNodeNumMax = FieldByte(v);
         break;
     case ImageField::HeadLength:
         rec.HeadLength = static_cast<float>(v);
@@ -216,13 +214,13 @@ void Store(const CReaderContext& ctx, const CImageRow& r, double v)
         rec.SysCal420mAoffset = static_cast<float>(v);
         break;
     case ImageField::SGtype:
-        rec.SGtype = bv;
+        rec.SGtype = FieldByte(v);
         break;
     case ImageField::SGgain:
-        rec.SGgain = bv;
+        rec.SGgain = FieldByte(v);
         break;
     case ImageField::JEXMask:
-        rec.JEXMask = static_cast<DWORD>(v);
+        rec.JEXMask = static_cast<DWORD>(FieldInt(v));
         break;
     case ImageField::SerialNumber:
     case ImageField::BusCounts:
@@ -391,20 +389,20 @@ int DecodeImageMap(const CReaderContext& ctx, const CImageView& image, const CIm
             break;
         case ImageRule::SensorCountAt: {
             if (FirmwareBelow(rec.Firmware, static_cast<float>(r.a))) {
-                rec.m_SensorNumRead = static_cast<int>(v);
+                rec.m_SensorNumRead = FieldInt(v);
                 rec.SensorNUMInclNullConf = rec.m_SensorNumRead;
                 if (v > r.c)
                     return r.detail;
                 continue;
             }
-            rec.SensorNUMInclNullConf = static_cast<int>(v);
+            rec.SensorNUMInclNullConf = FieldInt(v);
             rec.m_SensorNumRead = image.U8(static_cast<int>(r.b));
             if (rec.SensorNUMInclNullConf > r.c || rec.m_SensorNumRead > r.c)
                 return r.detail;
             continue;
         }
         case ImageRule::ScanRetry:
-            rec.ScanRetryPending = v == 255 ? 1 : (static_cast<int>(v) & 4);
+            rec.ScanRetryPending = v == 255 ? 1 : (FieldInt(v) & 4);
             if (v == 255)
                 v = 99;
             break;

@@ -265,6 +265,8 @@ int ReadSensorPages(const CReaderContext& ctx)
     // Records that no decoder took fail the read; a logger whose pages hold none connects with empty lists.
     if (records > 0 && sum == 0)
         return -1;
+    // The record ring begins after the sensor pages walked: a wrapped download goes on there after the top page.
+    rec.m_nMemoryStartPage = nextPage;
     rec.m_SensorNumText.Format(L"%d", rec.m_SensorNumRead);
     RecountSensors(ctx, walk->recount);
     const int recordLength = 3 * rec.m_SensorNumRead + 8;

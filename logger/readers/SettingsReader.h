@@ -170,7 +170,8 @@ int ReadMemoryPointers(const CReaderContext& ctx);
 /// Four EEPROM bytes as a little-endian word; 0 when the read fails or all four bytes are 0xFF.
 DWORD ReadEEWord(const CReaderContext& ctx, int address);
 /// The sensor-configuration pages: every record to the decoder of the device type (and kind), progress posts, the
-/// recount and the compressed page length. Returns the number of records the decoders handled (0 for a logger whose
+/// recount, the compressed page length and the record ring's first page (`m_nMemoryStartPage`: the page after the
+/// sensor pages the records fill, at least 1). Returns the number of records the decoders handled (0 for a logger whose
 /// pages hold no sensor records), or -1 when a page read failed, the device type has no walk, the page geometry does
 /// not fit a page, or records were there and no decoder took any.
 int ReadSensorPages(const CReaderContext& ctx);

@@ -260,9 +260,11 @@ int FormatTable(const CSensorRecordList& list, int max, BYTE* out)
 int WriteChangeMarks(CLogger& L, bool multi, DWORD pauseAfter)
 {
     CLoggerRecord& rec = L.m_CurrentRecord;
-    ++rec.SettingsChangeCount; // raised before the write, whether or not the write succeeds
+    // The counter the readers loaded, raised before the write whether or not the write succeeds (32 bits, wrapping).
+    const DWORD changes = static_cast<DWORD>(rec.SensorUpdateNum) + 1;
+    rec.SensorUpdateNum = static_cast<int>(changes);
     BYTE b[4];
-    PackDword(rec.SettingsChangeCount, b);
+    PackDword(changes, b);
     if (!(multi ? L.WriteEEMulti(76, b, 4) : L.WriteEE(76, b, 4)))
         return 10;
     L.PauseUnlessStopped(pauseAfter);

@@ -213,7 +213,12 @@ int CLogger::UploadSettingsSingleChannel(CLoggerRecord* pRecord, int nMask)
                 u.failed = true;
         }
     }
-    if (u.loggingStopped && !ClearMemory(pRecord->m_strRestartCmd.IsEmpty() ? &cur : pRecord, 1))
-        u.failed = true;
+    if (u.loggingStopped) {
+        u.RestartLogging(pRecord->m_strRestartCmd.IsEmpty() ? cur : *pRecord);
+        if (u.failed) { // the memory clear that sends the logger to sleep did not run or did not end
+            u.Pause(500);
+            u.Line(CString(L"# 0"));
+        }
+    }
     return u.failed ? 0 : 1;
 }

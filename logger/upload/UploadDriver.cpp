@@ -1,6 +1,7 @@
 // The settings write of the page-based loggers (request 0x400): wake-up, one step per mask bit in a fixed order,
-// then the closing steps (settings stamp, memory erase and restart when a step stopped logging, sleep). Also the
-// helpers every step uses, the memory clear with restart and the restart command.
+// then the closing steps (settings stamp; when a step stopped logging, the memory erase and restart, or the restart
+// alone after a failed step; sleep). Also the helpers every step uses, the memory clear with restart and the restart
+// command.
 
 #include <cstring>
 
@@ -76,6 +77,15 @@ bool CUploadRun::StopLogging(DWORD pauseMs, bool bMustAccept)
     Pause(pauseMs);
     loggingStopped = true;
     return ok;
+}
+
+void CUploadRun::RestartLogging(CLoggerRecord& restart)
+{
+    // After a failed step the settings are not the new ones the user agreed to erase the memory for: logging goes on
+    // over the records it had.
+    const bool ok = failed ? Cmd(restart.m_strRestartCmd, false) : L.ClearMemory(&restart, 1) != 0;
+    if (!ok)
+        failed = true;
 }
 
 bool CUploadRun::AccessCode()
@@ -236,15 +246,8 @@ int CLogger::UploadSettings(CLoggerRecord* pRecord, int nMask)
             return 0;
         }
     }
-    if (u.loggingStopped) {
-        if (u.restartOnly) {
-            // The sensor set was not written as asked: logging goes on over the memory it had.
-            if (!u.Cmd(RestartRecord(u)->m_strRestartCmd, false))
-                u.failed = true;
-        } else if (!ClearMemory(RestartRecord(u), 1)) {
-            u.failed = true;
-        }
-    }
+    if (u.loggingStopped)
+        u.RestartLogging(*RestartRecord(u));
     if (u.written)
         m_CurrentRecord.m_CacheStale = 1;
     u.Pause(500);

@@ -31,9 +31,8 @@ public:
 
     bool loggingStopped = false; ///< "STPL" accepted or sent during this upload
     bool written = false;        ///< anything written
-    bool failed = false;         ///< upload failure
+    bool failed = false;         ///< upload failure; the closing steps then restart logging without erasing
     bool stepFailed = false;     ///< failure inside the step being run
-    bool restartOnly = false;    ///< a failed sensor-page write: restart logging at the end without erasing
 
     bool Has(DWORD bit) const { return (mask & bit) != 0; }
     /// A text command with its echo (1200 ms); a refusal sets the step failure when bStep.
@@ -49,6 +48,9 @@ public:
     /// "STPL" unless logging was stopped in this upload already; returns whether it was accepted (true when no
     /// command had to be sent). The stop counts as done either way unless bMustAccept.
     bool StopLogging(DWORD pauseMs, bool bMustAccept = false);
+    /// The closing restart of logging that this upload stopped: the memory cleared and logging restarted with the
+    /// record's command, or after a failed step the restart alone (nothing erased). A failure is an upload failure.
+    void RestartLogging(CLoggerRecord& restart);
     /// "PSW " and the access code; a refusal is a step failure.
     bool AccessCode();
     /// EEPROM writes; a refusal sets the step failure.

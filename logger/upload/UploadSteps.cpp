@@ -489,7 +489,6 @@ bool StepSensorPages(CUploadRun& u)
         // Not written as asked: no stamp on its account, and logging restarts without erasing the memory.
         u.Post(STATUS_SENSORS_WRITTEN, STEP_FAILED);
         u.failed = true;
-        u.restartOnly = true;
     }
     u.Progress(PROGRESS_TASK_DONE);
     u.Pause(200);

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "tests/sim/SimSettings.h"
+
 using namespace worker_test;
 
 namespace {
@@ -115,6 +117,53 @@ TEST_F(WorkerDownloadTest, WindowsOfTheMemoryGiveTheGoldenFiles)
         EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
         EXPECT_FALSE(logger.m_decoder.m_toa5File.IsOpen());
     }
+}
+
+// A wrapped ring of a logger whose ten sensor records fill pages 0 and 1 (five a page), read by the logger's own
+// settings reader: after the top page the download goes on at page 2, so no sensor page is read as records.
+TEST_F(WorkerDownloadTest, WrappedRingGoesOnAfterTheSensorPagesTheReaderWalked)
+{
+    sim::SimSettingsFixture settings; // the VQ3520 of 38-byte records, 13 a page
+    settings.sensorsPerPage = 5;
+    settings.sensorPages = 2;
+    settings.recordCount = kRecords;
+    for (int i = 0; i < 10; ++i)
+        settings.sensors.push_back(sim::SimSensorRecord::VW("P" + std::to_string(i + 1), 0.25f, i));
+    settings.Apply(simLogger);
+    logger.m_CurrentRecord.m_nMemoryStartPage = 0; // whatever it held, the reader sets it
+    platform::SetClockScale(1.0); // the reader's reply windows in real time
+    ASSERT_EQ(1, logger.ReadSettingsImageVQ3520());
+    platform::SetClockScale(5.0);
+    ASSERT_EQ(10, logger.m_CurrentSensors.GetSize());
+    EXPECT_EQ(2, logger.m_CurrentRecord.m_nMemoryStartPage);
+
+    sim::StoreRecords(simLogger, 8190, Readings(), kCounter23); // pages 8190 and 8191, then 4 records in the buffer
+    sim::SetMemoryStatus(simLogger, 8190, 2, 4, kRecords);
+    simLogger.ClearCommands();
+    wnd.m_status.clear();
+    Enter(STATE_DOWNLOAD_START);
+    ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8();
+    std::vector<std::string> reads = PageReads();
+    reads.erase(std::unique(reads.begin(), reads.end()), reads.end()); // a read repeated after a slow reply
+    EXPECT_EQ((std::vector<std::string>{"RPB 1FFE", "RPB 1FFF", "RBB 1"}), reads); // page 2 from the page buffer
+    EXPECT_EQ(OneTo(kRecords), RecordNumbers(DataRows(ReadBytes(CsvName()))));
+    EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+}
+
+// A logger that reports no channels has records without readings: the download is refused before a file is made
+// or a page read, with the reason, and nothing offers to clear its memory.
+TEST_F(WorkerDownloadTest, NoChannelsIsRefusedBeforeAnyFileOrPageRead)
+{
+    Store(kFirstPage);
+    logger.m_CurrentRecord.SensorNum = 0;
+    Enter(STATE_DOWNLOAD_START);
+    EXPECT_EQ(STATE_RESET, RunUntilLeft(40));
+    EXPECT_EQ(1, wnd.Status(kStatusResult, 8));
+    EXPECT_EQ(0, wnd.StatusCode(kStatusDownloaded));
+    EXPECT_TRUE(PageReads().empty());
+    EXPECT_TRUE(CsvName().IsEmpty());
+    EXPECT_NE(-1, logger.m_strDownloadError.Find(L"0 channels"));
+    EXPECT_EQ(0, simState.cleans);
 }
 
 TEST_F(WorkerDownloadTest, CompressedOnTheRadioLinkGivesTheSameRows)

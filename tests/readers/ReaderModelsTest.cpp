@@ -26,6 +26,7 @@ struct Model {
     const wchar_t* prefix;
     int analogSensors, busNodes;
     Posts noWake, wholeImage, status; ///< what the connect-time reader posts on these failures
+    int firstDataPage = 1;            ///< the page after the sensor pages the fixture's records fill
 };
 
 sim::SimSettingsFixture Tilt()
@@ -69,7 +70,8 @@ const Model kModels[] = {
      4,
      {},
      {{18, 1}},
-     {}},
+     {},
+     2},
     {"VQ3810",
      sim::FixtureVQ3810,
      DEVICE_VQ3810,
@@ -81,7 +83,8 @@ const Model kModels[] = {
      2,
      {{10, 2}},
      {{18, 1}, {10, 3}},
-     {{10, 17}}},
+     {{10, 17}},
+     2},
     {"VQ3170B",
      sim::FixtureVQ3170B,
      DEVICE_VQ3170B,
@@ -231,6 +234,7 @@ TEST_F(ReaderModelsTest, EveryModel_SuccessCommandsCodeAndLists)
         EXPECT_EQ(parts.sensorsWork.GetSize(), m.analogSensors);
         EXPECT_EQ(parts.busRead.GetSize(), m.busNodes);
         EXPECT_EQ(parts.busWork.GetSize(), m.busNodes);
+        EXPECT_EQ(parts.rec.m_nMemoryStartPage, m.firstDataPage); // the record ring begins after the sensor pages
     }
 }
 
@@ -283,6 +287,47 @@ TEST_F(ReaderModelsTest, EveryModel_Failures)
             EXPECT_EQ(posts, m.*f.posts);
             EXPECT_TRUE(CommandsStarting("# 0").empty());
         }
+}
+
+// Erased memory (every byte 0xFF) reads as NaN where a float is decoded and as words far beyond an int where a
+// 32-bit word is: each model's reader turns only its integer fields into integers, after checking them, so the read
+// is defined (the sanitizer build checks every conversion) and fails before it walks the sensor pages.
+TEST_F(ReaderModelsTest, EveryModel_ErasedImageFailsTheReadBeforeThePages)
+{
+    const std::string erased(sim::SimSettingsImage::kEnd - sim::SimSettingsImage::kBase, '\xFF');
+    for (const Model& m : kModels) {
+        SCOPED_TRACE(m.name);
+        parts.state = readers::CReaderState();
+        parts.rec = CLoggerRecord();
+        Use(m.fixture(), m.deviceType);
+        sim.SetBytes(sim::SimMemory::Eeprom, sim::SimSettingsImage::kBase, erased);
+        EXPECT_EQ(0, Read(m));
+        EXPECT_TRUE(CommandsStarting("RPB").empty());
+        EXPECT_TRUE(CommandsStarting("# 0").empty());
+        EXPECT_EQ(parts.sensorsRead.GetSize() + parts.busRead.GetSize(), 0);
+    }
+}
+
+// Sensor records erased but for their kind byte: every field the decoders take is 0xFF, its floats NaN. Each model's
+// page walk converts only the integer fields, after checking them, and keeps a record for every sensor.
+TEST_F(ReaderModelsTest, EveryModel_ErasedSensorRecordsAreDecodedDefined)
+{
+    constexpr size_t kKindByte = 61; // of a sensor record
+    for (const Model& m : kModels) {
+        SCOPED_TRACE(m.name);
+        parts.state = readers::CReaderState();
+        parts.rec = CLoggerRecord();
+        sim::SimSettingsFixture f = m.fixture();
+        for (SimSensorRecord& r : f.sensors) {
+            const char kind = r.bytes[kKindByte];
+            r.bytes.assign(SimSensorRecord::kSize, '\xFF');
+            r.bytes[kKindByte] = kind;
+        }
+        Use(f, m.deviceType);
+        EXPECT_EQ(1, Read(m));
+        EXPECT_EQ(parts.sensorsRead.GetSize(), m.analogSensors);
+        EXPECT_EQ(parts.busRead.GetSize(), m.busNodes);
+    }
 }
 
 // Each model's own limits: the value that passes, the one that fails (with the detail the model posts, if any).

@@ -52,7 +52,7 @@ protected:
 TEST_F(JexTest, RecordsThenGainHysteresisMaskTableAndMarks)
 {
     ConnectJex();
-    const DWORD changes = logger.m_CurrentRecord.SettingsChangeCount;
+    const DWORD changes = static_cast<DWORD>(logger.m_CurrentRecord.SensorUpdateNum);
     logger.m_bRestartLogging = 0;
     EXPECT_EQ(1, Upload(UPLOAD_SENSOR_PAGES));
 

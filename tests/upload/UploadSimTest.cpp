@@ -3,7 +3,9 @@
 // written), and round trips read back by the VQ3520 reader.
 
 #include <cstring>
+#include <mutex>
 
+#include "logger/upload/UploadRun.h"
 #include "tests/upload/UploadTestSupport.h"
 
 using uploadtest::UploadTest;
@@ -190,7 +192,9 @@ TEST_F(UploadTest, SensorModeRefused_RecordKeepsTheOldValue)
 
 TEST_F(UploadTest, SensorPages_RoundTripThroughTheReader)
 {
+    fixture.image.U32(76, 41); // the logger's count of sensor-set changes
     ConnectVQ3520();
+    ASSERT_EQ(logger.m_CurrentRecord.SensorUpdateNum, 41);
     ASSERT_EQ(logger.m_DesiredSensors.GetSize(), 3);
     logger.m_DesiredSensors[0]->SensorLabel = L"Renamed";
     logger.m_DesiredSensors[0]->m_Calibration.LinearCal = 0.5f;
@@ -222,6 +226,10 @@ TEST_F(UploadTest, SensorPages_RoundTripThroughTheReader)
     EXPECT_FLOAT_EQ(logger.m_CurrentSensors[3]->m_Calibration.LinearZero, 1234.5f);
     EXPECT_EQ(logger.m_CurrentSensors[3]->m_CurrentSweep.vwFreq1, logger.m_CurrentSensors[0]->m_CurrentSweep.vwFreq1);
     EXPECT_NE(Eeprom(833, 4), std::string(4, '\xFF')); // the change stamp
+    // The counter the reader loaded, one up.
+    EXPECT_EQ(Eeprom(76, 4), std::string("\x2A\0\0\0", 4));
+    EXPECT_EQ(Count("WE 4C 2A"), 1);
+    EXPECT_EQ(logger.m_CurrentRecord.SensorUpdateNum, 42);
 }
 
 TEST_F(UploadTest, SensorRecordBytes_ZeroedBetweenRecordsAndTypeNotOverwritten)
@@ -395,7 +403,7 @@ TEST_P(UploadDisplayFormatTest, SensorPages_ByteByFirmware_ReadBackTheSame)
     s.m_LoggerDisplayDigits = c.digits;
     s.m_LoggerDisplayMode = c.mode;
     logger.m_bRestartLogging = 0;
-    ASSERT_EQ(1, Upload(0x100000));
+    ASSERT_EQ(1, Upload(UPLOAD_SENSOR_PAGES));
     EXPECT_EQ(s.DisplayFormat, c.byte);
     const std::string first = sim.GetBytes(sim::SimMemory::Flash, 8, 96); // the first record of page 0
     EXPECT_EQ(static_cast<uint8_t>(first[81]), c.byte);
@@ -410,3 +418,35 @@ TEST_P(UploadDisplayFormatTest, SensorPages_ByteByFirmware_ReadBackTheSame)
 
 INSTANTIATE_TEST_SUITE_P(Firmware, UploadDisplayFormatTest, ::testing::ValuesIn(kFormatCases),
                          [](const ::testing::TestParamInfo<FormatCase>& i) { return std::string(i.param.name); });
+
+// A step that failed leaves the old settings in the logger: the erase the user agreed to was for the new ones, so the
+// records stay and logging is restarted as it was, in both settings writes.
+TEST_F(UploadTest, RefusedIntervalWrite_KeepsTheRecordsAndRestartsLogging)
+{
+    for (const bool singleChannel : {false, true}) {
+        SCOPED_TRACE(singleChannel ? "single-channel write" : "page-based write");
+        ConnectVQ3520();
+        if (singleChannel)
+            logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
+        {
+            std::lock_guard<std::mutex> g(state->lock);
+            state->intervals[1] = "0:15:0 0";
+        }
+        Refuse("INTW", "INTW");
+        logger.m_bRestartLogging = 1; // the user agreed to erase the memory and restart logging
+        const CString before = logger.m_CurrentRecord.m_IntervalCommand;
+        desired.m_IntervalCommand = L"INTW 1 0:10:0 0";
+        const int mask = UPLOAD_SINGLE_INTERVAL | UPLOAD_ERASE_RESTART;
+        EXPECT_EQ(0, singleChannel ? logger.UploadSettingsSingleChannel(&desired, mask) : Upload(mask));
+        Deliver();
+        sim.WaitForCommand("# 0", 5000);
+        EXPECT_EQ(wnd.Count(28, 0), 1);
+        EXPECT_EQ(state->Interval(1), "0:15:0 0");
+        EXPECT_EQ(logger.m_CurrentRecord.m_IntervalCommand, before);
+        EXPECT_EQ(Count("CLEAN"), 0);
+        EXPECT_EQ(state->Cleans(), 0);
+        EXPECT_TRUE(state->Logging());
+        EXPECT_EQ(state->RestartCommand(), logger.m_CurrentRecord.m_strRestartCmd.ToUtf8());
+        EXPECT_EQ(Lines().back(), "# 0");
+    }
+}
