@@ -34,6 +34,46 @@ struct CTableChannel {
     int group;
 };
 
+// The label column: a row's labels in the linear and the polynomial set (null: the set has no such row).
+struct CRowLabels {
+    const wchar_t* linear;
+    const wchar_t* polynomial;
+};
+
+const CRowLabels& LabelsOf(TableRow row)
+{
+    static const CRowLabels kLabels[] = {
+        {L"Unit Type", L"Unit Type"},
+        {L"Input Units", L"Input Units"},
+        {L"Output Units", L"Output Units"},
+        {L"Offset", L"Offset"},
+        {L"Cal A =", L"Cal A ="},
+        {L"Zero B =", L"Zero B ="},
+        {L"Cal C =", L"Cal C ="},
+        {L"Temp CF", L"Temp CF"},
+        {L"Temp Initial", L"Temp Initial"},
+        {L"Cal A =", L"C5 ="},
+        {L"Zero B =", L"C4 ="},
+        {L"Cal C =", L"C3 ="},
+        {L"Temp CF", L"C2 ="},
+        {L"Temp Initial", L"C1 ="},
+        {nullptr, L"C0 ="},
+        {L"Linear Mult =", L"Linear Mult ="},
+        {L"Linear Zero =", L"Linear Zero ="},
+        {L"Lower Reading =", L"Lower Reading ="},
+        {L"Upper Reading =", L"Upper Reading ="},
+        {L"Lower Eng =", L"Lower Eng ="},
+        {L"Upper Eng =", L"Upper Eng ="},
+        {L"Gain =", L"Gain ="},
+        {L"Mask", L"Mask"},
+        {L"Linked Channel", L"Linked Channel"},
+        {L"Sensor", L"Sensor"},
+    };
+    static_assert(sizeof kLabels / sizeof kLabels[0] == static_cast<size_t>(TableRow::Sensor) + 1,
+                  "one label pair per row of the label column");
+    return kLabels[static_cast<size_t>(row)];
+}
+
 std::vector<CTableChannel> ChannelsOf(const CSensorRecordList& list, int group, int count)
 {
     const CSensorSpan span = CSensorSpan::Of(list);
@@ -120,10 +160,12 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& layout)
     // Calibration rows: the label in the last empty column before block B, a cell per channel under block B.
     for (int r = 0; r < layout.rowCount; ++r) {
         const CCalibrationRowSpec& row = layout.rows[r];
-        const wchar_t* label = linearSet ? row.linearLabel : row.polynomialLabel;
+        const CRowLabels& labels = LabelsOf(row.label);
+        const wchar_t* label = linearSet ? labels.linear : labels.polynomial;
         if (!label || (row.onlyWhenLinearCalOff && rec.SensorMode != 0)) {
             continue;
         }
+        const bool unitTypeRow = row.label == TableRow::UnitType;
         line = row.marginLabel ? row.marginLabel : L"";
         line += L",,,";
         for (int i = 0; i < n; ++i) {
@@ -133,7 +175,7 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& layout)
                     line += row.marginCell(cellOf(*s, i, channels[i].group));
                 }
                 line += L",";
-            } else if (row.unitTypeRow && layout.numbersLoadCells && loadCells > 0 && s) {
+            } else if (unitTypeRow && layout.numbersLoadCells && loadCells > 0 && s) {
                 line.AppendFormat(L"%d,", s->LCtag + 1);
             } else {
                 line += L",";
@@ -148,7 +190,7 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& layout)
             const CSensorRecord* s = channels[i].sensor;
             AppendQuoted(line, s ? row.cell(cellOf(*s, i, channels[i].group)) : CString(L"X"));
         }
-        if (row.unitTypeRow) {
+        if (unitTypeRow) {
             line += L",,,,,\"[code][P#]\"";
         }
         out.Line(line);
@@ -224,6 +266,10 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& layout)
 
 namespace table_cells {
 
+const wchar_t kBlank[] = L" ";
+const wchar_t kUnknownKind[] = L"X";
+const wchar_t kDisabled[] = L"Disabled";
+
 CString Number(float value)
 {
     CString s;
@@ -270,6 +316,24 @@ CString UnitName(const CTableCell& c, int which)
 CString Temperature(const CTableCell& c)
 {
     return c.fahrenheit ? L"deg F" : L"deg C";
+}
+
+CString Blank(const CTableCell&)
+{
+    return kBlank;
+}
+
+CString Converted(const CTableCell& c, const wchar_t* raw)
+{
+    if (!Cal(c).EnableEng) {
+        return raw;
+    }
+    return Cal(c).EnableUnits ? UnitName(c, 2) : CString(L"EU");
+}
+
+const wchar_t* ReadingUnit(const CTableCell& c)
+{
+    return c.linearSet ? L"B Units" : L"Hz Units";
 }
 
 } // namespace table_cells

@@ -39,17 +39,46 @@ enum class TableChannels {
 /// Which load-cell unit table a block-A unit goes into: the load value's or the temperature's.
 enum class LoadCellUnit { Value, Temperature };
 
+/// The label column of the calibration rows: each row's label in the linear and in the polynomial label set, one
+/// table for every family (ChannelTable.cpp). Rows the polynomial set names by their coefficient (C5 to C0) are apart
+/// from the rows whose label is the same in both sets.
+enum class TableRow {
+    UnitType,      ///< "Unit Type": its margin numbers the load cells, it ends with the code
+    InputUnits,    ///< "Input Units"
+    OutputUnits,   ///< "Output Units"
+    Offset,        ///< "Offset"
+    CalA,          ///< "Cal A =" in both sets
+    ZeroB,         ///< "Zero B =" in both sets
+    CalC,          ///< "Cal C =" in both sets
+    TempCF,        ///< "Temp CF" in both sets
+    TempInitial,   ///< "Temp Initial" in both sets
+    C5,            ///< "Cal A =", polynomial "C5 ="
+    C4,            ///< "Zero B =", polynomial "C4 ="
+    C3,            ///< "Cal C =", polynomial "C3 ="
+    C2,            ///< "Temp CF", polynomial "C2 ="
+    C1,            ///< "Temp Initial", polynomial "C1 ="
+    C0,            ///< polynomial "C0 =" only
+    LinearMult,    ///< "Linear Mult ="
+    LinearZero,    ///< "Linear Zero ="
+    LowerReading,  ///< "Lower Reading ="
+    UpperReading,  ///< "Upper Reading ="
+    LowerEng,      ///< "Lower Eng ="
+    UpperEng,      ///< "Upper Eng ="
+    Gain,          ///< "Gain ="
+    Mask,          ///< "Mask"
+    LinkedChannel, ///< "Linked Channel"
+    Sensor,        ///< "Sensor"
+};
+
 /// One calibration row of a family's table.
 struct CCalibrationRowSpec {
-    const wchar_t* linearLabel;           ///< label of the linear set, without its two leading commas; null: no row
-    const wchar_t* polynomialLabel;       ///< label of the polynomial set; null: no row
+    TableRow label;                       ///< its labels (the row is left out where its set has none)
     CString (*cell)(const CTableCell& c); ///< the cell text of one channel, without its quotes
-    bool onlyWhenLinearCalOff;            ///< the row is written only when the logger takes polynomial forms (flag 0)
-    bool unitTypeRow; ///< the Unit Type row: its margin numbers the load cells, it ends with the code
     /// A margin of the row's own: this text under TIMESTAMP (before the ",,," of the fixed columns) and a cell per
     /// channel under block A. Both null: the plain margin.
     const wchar_t* marginLabel = nullptr;
     CString (*marginCell)(const CTableCell& c) = nullptr;
+    bool onlyWhenLinearCalOff = false; ///< the row is written only when the logger takes polynomial forms (flag 0)
 };
 
 /// A family's channel table.
@@ -84,6 +113,10 @@ const CChannelTableSpec* ChannelTableFor(int deviceType, int variant);
 
 /// Shared cell helpers of the family tables.
 namespace table_cells {
+extern const wchar_t kBlank[];       ///< " ": the row does not apply to the channel, or its switch is off
+extern const wchar_t kUnknownKind[]; ///< "X": a kind of channel the table does not know
+extern const wchar_t kDisabled[];    ///< "Disabled"
+
 CString Number(float value); ///< "%.5e" of the value widened to double
 CString Integer(int value);  ///< "%d"
 CString ThermistorName(int type);
@@ -91,7 +124,65 @@ CString SweepName(int code);
 /// The quantity (0), input-unit (1) or output-unit (2) name of the sensor's calibration.
 CString UnitName(const CTableCell& c, int which);
 CString Temperature(const CTableCell& c); ///< "deg F" or "deg C"
+
+inline const CCalibrationRecord& Cal(const CTableCell& c)
+{
+    return c.sensor.m_Calibration;
+}
+inline int Kind(const CTableCell& c)
+{
+    return c.sensor.SensorType;
+}
+/// value when on, else off.
+inline CString If(BOOL on, const CString& value, const wchar_t* off = kBlank)
+{
+    return on ? value : CString(off);
+}
+/// A calibration field as a number.
+template <auto FIELD> CString Field(const CTableCell& c)
+{
+    return Number(Cal(c).*FIELD);
+}
+/// The quantity (0), input-unit (1) or output-unit (2) name.
+template <int WHICH> CString Name(const CTableCell& c)
+{
+    return UnitName(c, WHICH);
+}
+CString Blank(const CTableCell& c); ///< " " for every channel
+/// A family's rule for one channel's cell in a row: value(c) when the row applies and its switch is on, else the
+/// family's text for a switched-off row or an unknown kind.
+using Gate = CString (*)(const CTableCell& c, BOOL on, CString (*value)(const CTableCell& c));
+/// The cell of a row through the family's gate, switched by a calibration flag.
+template <Gate GATE, CString (*VALUE)(const CTableCell&), auto SWITCH> CString Gated(const CTableCell& c)
+{
+    return GATE(c, Cal(c).*SWITCH, VALUE);
+}
+/// The unit of a converted column: the output unit with unit naming on, "EU" without; raw when conversion is off.
+CString Converted(const CTableCell& c, const wchar_t* raw);
+/// The reading unit of a vibrating-wire channel: "B Units" in the linear label set, "Hz Units" in the polynomial.
+const wchar_t* ReadingUnit(const CTableCell& c);
 } // namespace table_cells
+
+/// The label column of the families with one linear calibration a sensor (the strain and the ZELK loggers): Unit Type,
+/// Input Units, Output Units and Offset follow unit naming, Cal A and Zero B the conversion, each through the family's
+/// gate; Cal C to Linked Channel are blank; Sensor names the sensor.
+template <table_cells::Gate GATE, CString (*SENSOR)(const CTableCell&)> struct CLinearColumn {
+    using C = CCalibrationRecord;
+    static constexpr CCalibrationRowSpec kRows[] = {
+        {TableRow::UnitType, table_cells::Gated<GATE, table_cells::Name<0>, &C::EnableUnits>},
+        {TableRow::InputUnits, table_cells::Gated<GATE, table_cells::Name<1>, &C::EnableUnits>},
+        {TableRow::OutputUnits, table_cells::Gated<GATE, table_cells::Name<2>, &C::EnableUnits>},
+        {TableRow::Offset, table_cells::Gated<GATE, table_cells::Field<&C::UnitsOffset>, &C::EnableUnits>},
+        {TableRow::CalA, table_cells::Gated<GATE, table_cells::Field<&C::LinearCal>, &C::EnableEng>},
+        {TableRow::ZeroB, table_cells::Gated<GATE, table_cells::Field<&C::LinearZero>, &C::EnableEng>},
+        {TableRow::CalC, table_cells::Blank},
+        {TableRow::TempCF, table_cells::Blank},
+        {TableRow::TempInitial, table_cells::Blank},
+        {TableRow::LinkedChannel, table_cells::Blank},
+        {TableRow::Sensor, SENSOR},
+    };
+    static constexpr int kCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
+};
 
 /// A label as a CSV or TOA5 cell holds it: byte-exact but for CR and LF, which would break the line.
 CString CsvCellText(const CString& text);

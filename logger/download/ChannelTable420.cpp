@@ -5,21 +5,13 @@
 
 namespace {
 
+using table_cells::Cal;
+using table_cells::Field;
 using table_cells::Integer;
-using table_cells::Number;
+using table_cells::kBlank;
+using table_cells::Kind;
+using table_cells::kUnknownKind;
 using table_cells::UnitName;
-
-const wchar_t kBlank[] = L" ";
-
-int Kind(const CTableCell& c)
-{
-    return c.sensor.SensorType;
-}
-
-const CCalibrationRecord& Cal(const CTableCell& c)
-{
-    return c.sensor.m_Calibration;
-}
 
 // Rows 1 to 3: the current-loop channel and kind 3 name their units when unit naming is on.
 template <int WHICH> CString UnitNameRow(const CTableCell& c)
@@ -31,7 +23,7 @@ template <int WHICH> CString UnitNameRow(const CTableCell& c)
     case SENSOR_THERMISTOR:
         return kBlank;
     default:
-        return L"X";
+        return kUnknownKind;
     }
 }
 
@@ -44,14 +36,10 @@ template <CString (*VALUE)(const CTableCell&), auto SWITCH> CString LoopRow(cons
     case SENSOR_THERMISTOR:
         return kBlank;
     default:
-        return L"X";
+        return kUnknownKind;
     }
 }
 
-template <auto FIELD> CString Field(const CTableCell& c)
-{
-    return Number(Cal(c).*FIELD);
-}
 CString Linked(const CTableCell& c)
 {
     return Integer(c.sensor.LinkedChannel);
@@ -74,13 +62,10 @@ CString UnitA(const CTableCell& c, LoadCellUnit* table)
     const int kind = Kind(c);
     if (kind == SENSOR_CURRENT_LOOP || kind == SENSOR_FIXED_VALUE) {
         *table = LoadCellUnit::Value;
-        if (Cal(c).EnableEng) {
-            return Cal(c).EnableUnits ? UnitName(c, 2) : CString(L"EU");
-        }
-        return kind == SENSOR_CURRENT_LOOP ? L"mA" : L"B Units";
+        return table_cells::Converted(c, kind == SENSOR_CURRENT_LOOP ? L"mA" : L"B Units");
     }
     *table = LoadCellUnit::Temperature;
-    return kind == SENSOR_THERMISTOR ? table_cells::Temperature(c) : CString(L"X");
+    return kind == SENSOR_THERMISTOR ? table_cells::Temperature(c) : CString(kUnknownKind);
 }
 
 CString UnitB(const CTableCell& c)
@@ -93,26 +78,26 @@ CString UnitB(const CTableCell& c)
     case SENSOR_FIXED_VALUE:
         return kBlank;
     default:
-        return L"X";
+        return kUnknownKind;
     }
 }
 
 using C = CCalibrationRecord;
 const CCalibrationRowSpec kRows[] = {
-    {L"Unit Type", L"Unit Type", UnitNameRow<0>, false, true},
-    {L"Input Units", L"Input Units", UnitNameRow<1>, false, false},
-    {L"Output Units", L"Output Units", UnitNameRow<2>, false, false},
-    {L"Offset", L"Offset", LoopRow<Field<&C::UnitsOffset>, &C::EnableUnits>, false, false},
-    {L"Lower Reading =", L"Lower Reading =", LoopRow<Field<&C::LowerReading>, &C::EnableEng>, false, false},
-    {L"Upper Reading =", L"Upper Reading =", LoopRow<Field<&C::UpperReading>, &C::EnableEng>, false, false},
-    {L"Lower Eng =", L"Lower Eng =", LoopRow<Field<&C::LowerEngUnits>, &C::EnableEng>, false, false},
-    {L"Upper Eng =", L"Upper Eng =", LoopRow<Field<&C::UpperEngUnits>, &C::EnableEng>, false, false},
-    {L"Linear Mult =", L"Linear Mult =", LoopRow<Field<&C::LinearCal>, &C::EnableEng>, false, false},
-    {L"Linear Zero =", L"Linear Zero =", LoopRow<Field<&C::LinearZero>, &C::EnableEng>, false, false},
-    {L"Temp CF", L"Temp CF", LoopRow<Field<&C::TempCal>, &C::EnableTemp>, false, false},
-    {L"Temp Initial", L"Temp Initial", LoopRow<Field<&C::TempInitial>, &C::EnableTemp>, false, false},
-    {L"Linked Channel", L"Linked Channel", LoopRow<Linked, &C::EnableTemp>, false, false},
-    {L"Sensor", L"Sensor", SensorName, false, false},
+    {TableRow::UnitType, UnitNameRow<0>},
+    {TableRow::InputUnits, UnitNameRow<1>},
+    {TableRow::OutputUnits, UnitNameRow<2>},
+    {TableRow::Offset, LoopRow<Field<&C::UnitsOffset>, &C::EnableUnits>},
+    {TableRow::LowerReading, LoopRow<Field<&C::LowerReading>, &C::EnableEng>},
+    {TableRow::UpperReading, LoopRow<Field<&C::UpperReading>, &C::EnableEng>},
+    {TableRow::LowerEng, LoopRow<Field<&C::LowerEngUnits>, &C::EnableEng>},
+    {TableRow::UpperEng, LoopRow<Field<&C::UpperEngUnits>, &C::EnableEng>},
+    {TableRow::LinearMult, LoopRow<Field<&C::LinearCal>, &C::EnableEng>},
+    {TableRow::LinearZero, LoopRow<Field<&C::LinearZero>, &C::EnableEng>},
+    {TableRow::TempCF, LoopRow<Field<&C::TempCal>, &C::EnableTemp>},
+    {TableRow::TempInitial, LoopRow<Field<&C::TempInitial>, &C::EnableTemp>},
+    {TableRow::LinkedChannel, LoopRow<Linked, &C::EnableTemp>},
+    {TableRow::Sensor, SensorName},
 };
 
 const CChannelTableSpec kTable = {

@@ -5,6 +5,8 @@
 
 namespace {
 
+using table_cells::kUnknownKind;
+
 bool IsAcoustic(const CTableCell& c)
 {
     return c.sensor.SensorType == SENSOR_ACOUSTIC;
@@ -12,16 +14,17 @@ bool IsAcoustic(const CTableCell& c)
 
 template <const wchar_t* TEXT> CString Fixed(const CTableCell& c)
 {
-    return IsAcoustic(c) ? CString(TEXT) : CString(L"X");
+    return IsAcoustic(c) ? CString(TEXT) : CString(kUnknownKind);
 }
 CString Gain(const CTableCell& c)
 {
-    return IsAcoustic(c) ? table_cells::Integer(c.sensor.GainJEX) : CString(L"X");
+    return IsAcoustic(c) ? table_cells::Integer(c.sensor.GainJEX) : CString(kUnknownKind);
 }
 // One mask for the whole logger, repeated in every channel's cell.
 CString Mask(const CTableCell& c)
 {
-    return IsAcoustic(c) ? table_cells::Integer(static_cast<int>(c.logger.m_CurrentRecord.JEXMask)) : CString(L"X");
+    return IsAcoustic(c) ? table_cells::Integer(static_cast<int>(c.logger.m_CurrentRecord.JEXMask))
+                         : CString(kUnknownKind);
 }
 CString SensorName(const CTableCell& c)
 {
@@ -31,23 +34,23 @@ CString SensorName(const CTableCell& c)
 CString UnitA(const CTableCell& c, LoadCellUnit* table)
 {
     *table = LoadCellUnit::Value;
-    return IsAcoustic(c) ? L"RDC/Hour" : L"X";
+    return IsAcoustic(c) ? L"RDC/Hour" : kUnknownKind;
 }
 CString UnitB(const CTableCell& c)
 {
-    return IsAcoustic(c) ? L"RDC/Interval" : L"X";
+    return IsAcoustic(c) ? L"RDC/Interval" : kUnknownKind;
 }
 
 constexpr wchar_t kJex[] = L"JEX";
 constexpr wchar_t kRdc[] = L"RDC";
 
 const CCalibrationRowSpec kRows[] = {
-    {L"Unit Type", L"Unit Type", Fixed<kJex>, false, true},
-    {L"Input Units", L"Input Units", Fixed<kRdc>, false, false},
-    {L"Output Units", L"Output Units", Fixed<kRdc>, false, false},
-    {L"Gain =", L"Gain =", Gain, false, false},
-    {L"Mask", L"Mask", Mask, false, false},
-    {L"Sensor", L"Sensor", SensorName, false, false},
+    {TableRow::UnitType, Fixed<kJex>},
+    {TableRow::InputUnits, Fixed<kRdc>},
+    {TableRow::OutputUnits, Fixed<kRdc>},
+    {TableRow::Gain, Gain},
+    {TableRow::Mask, Mask},
+    {TableRow::Sensor, SensorName},
 };
 
 const CChannelTableSpec kTable = {

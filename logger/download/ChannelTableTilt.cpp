@@ -5,10 +5,11 @@
 
 namespace {
 
+using table_cells::Blank;
+using table_cells::kBlank;
+using table_cells::kUnknownKind;
 using table_cells::Number;
 using table_cells::UnitName;
-
-const wchar_t kBlank[] = L" ";
 
 bool IsTilt(const CTableCell& c)
 {
@@ -19,7 +20,7 @@ bool IsTilt(const CTableCell& c)
 template <CString (*VALUE)(const CTableCell&)> CString CalibratedCell(const CTableCell& c)
 {
     if (!IsTilt(c)) {
-        return L"X";
+        return kUnknownKind;
     }
     return c.sensor.m_Calibration.EnableEng ? VALUE(c) : CString(kBlank);
 }
@@ -54,10 +55,6 @@ CString Zero(const CTableCell& c)
 {
     return InMillimetresPerMetre(c) ? CString(kBlank) : Number(c.sensor.m_Calibration.LinearZero);
 }
-CString Blank(const CTableCell&)
-{
-    return kBlank;
-}
 
 CString RangeName(int code)
 {
@@ -80,7 +77,7 @@ CString UnitA(const CTableCell& c, LoadCellUnit* table)
 {
     *table = LoadCellUnit::Value;
     if (!IsTilt(c)) {
-        return L"X";
+        return kUnknownKind;
     }
     if (!c.sensor.TiltCalValid) {
         return L"Volts";
@@ -91,23 +88,23 @@ CString UnitA(const CTableCell& c, LoadCellUnit* table)
 CString UnitB(const CTableCell& c)
 {
     if (!IsTilt(c)) {
-        return L"X";
+        return kUnknownKind;
     }
     return c.sensor.TiltCalValid ? L"sin(angle)" : L"Volts";
 }
 
 const CCalibrationRowSpec kRows[] = {
-    {L"Unit Type", L"Unit Type", CalibratedCell<Quantity>, false, true},
-    {L"Input Units", L"Input Units", CalibratedCell<Sine>, false, false},
-    {L"Output Units", L"Output Units", CalibratedCell<Output>, false, false},
-    {L"Offset", L"Offset", CalibratedCell<Offset>, false, false},
-    {L"Cal A =", L"Cal A =", CalibratedCell<Factor>, false, false},
-    {L"Zero B =", L"Zero B =", CalibratedCell<Zero>, false, false},
-    {L"Cal C =", L"Cal C =", Blank, false, false},
-    {L"Temp CF", L"Temp CF", Blank, false, false},
-    {L"Temp Initial", L"Temp Initial", Blank, false, false},
-    {L"Linked Channel", L"Linked Channel", Blank, false, false},
-    {L"Sensor", L"Sensor", SensorName, false, false},
+    {TableRow::UnitType, CalibratedCell<Quantity>},
+    {TableRow::InputUnits, CalibratedCell<Sine>},
+    {TableRow::OutputUnits, CalibratedCell<Output>},
+    {TableRow::Offset, CalibratedCell<Offset>},
+    {TableRow::CalA, CalibratedCell<Factor>},
+    {TableRow::ZeroB, CalibratedCell<Zero>},
+    {TableRow::CalC, Blank},
+    {TableRow::TempCF, Blank},
+    {TableRow::TempInitial, Blank},
+    {TableRow::LinkedChannel, Blank},
+    {TableRow::Sensor, SensorName},
 };
 
 const CChannelTableSpec kTable = {

@@ -7,21 +7,17 @@
 
 namespace {
 
+using table_cells::Cal;
+using table_cells::Converted;
+using table_cells::If;
 using table_cells::Integer;
+using table_cells::kBlank;
+using table_cells::kDisabled;
+using table_cells::Kind;
+using table_cells::kUnknownKind;
 using table_cells::Number;
+using table_cells::ReadingUnit;
 using table_cells::UnitName;
-
-const wchar_t kBlank[] = L" ";
-const wchar_t kDisabled[] = L"Disabled";
-
-const CCalibrationRecord& Cal(const CTableCell& c)
-{
-    return c.sensor.m_Calibration;
-}
-int Kind(const CTableCell& c)
-{
-    return c.sensor.SensorType;
-}
 bool IsGauge(int kind) // group 1's vibrating-wire, kind 3 and current-loop channels
 {
     return kind == SENSOR_VW || kind == SENSOR_FIXED_VALUE || kind == SENSOR_CURRENT_LOOP;
@@ -29,10 +25,6 @@ bool IsGauge(int kind) // group 1's vibrating-wire, kind 3 and current-loop chan
 bool IsAxis(int kind) // group 2's tilt axes
 {
     return kind == SENSOR_BUS_TILT_A || kind == SENSOR_BUS_TILT_B;
-}
-CString If(BOOL on, const CString& value, const wchar_t* off = kBlank)
-{
-    return on ? value : CString(off);
 }
 
 // Group 1: rows 1 to 4 follow unit naming, rows 5 and 6 the conversion.
@@ -42,7 +34,7 @@ CString Group1UnitRow(const CTableCell& c, const CString& value)
     if (IsGauge(k) || k == SENSOR_LP_VQ3930) {
         return If(Cal(c).EnableUnits, value, kDisabled);
     }
-    return k == SENSOR_THERMISTOR ? CString(kBlank) : CString(L"X");
+    return k == SENSOR_THERMISTOR ? CString(kBlank) : CString(kUnknownKind);
 }
 // The coefficient of a row: the polynomial one when the sensor or the label set is polynomial, else the linear one.
 CString Group1Coefficient(const CTableCell& c, float polynomial, float linear)
@@ -52,7 +44,7 @@ CString Group1Coefficient(const CTableCell& c, float polynomial, float linear)
         const bool poly = Cal(c).PolyConversion || !c.linearSet;
         return If(Cal(c).EnableEng, Number(poly ? polynomial : linear), kDisabled);
     }
-    return k == SENSOR_THERMISTOR ? CString(kBlank) : CString(L"X");
+    return k == SENSOR_THERMISTOR ? CString(kBlank) : CString(kUnknownKind);
 }
 // Rows 7 to 10 hold values for the gauges only.
 bool Group1Gauge(const CTableCell& c, CString* other)
@@ -61,7 +53,7 @@ bool Group1Gauge(const CTableCell& c, CString* other)
     if (IsGauge(k)) {
         return true;
     }
-    *other = (k == SENSOR_THERMISTOR || k == SENSOR_LP_VQ3930) ? CString(kBlank) : CString(L"X");
+    *other = (k == SENSOR_THERMISTOR || k == SENSOR_LP_VQ3930) ? CString(kBlank) : CString(kUnknownKind);
     return false;
 }
 
@@ -72,7 +64,7 @@ CString Group2NameRow(const CTableCell& c, const CString& value)
     if (IsAxis(k) || k == SENSOR_FIXED_VALUE) {
         return If(Cal(c).EnableUnits, value);
     }
-    return k == SENSOR_BUS_TILT_TEMP ? CString(kBlank) : CString(L"X");
+    return k == SENSOR_BUS_TILT_TEMP ? CString(kBlank) : CString(kUnknownKind);
 }
 CString Group2AxisRow(const CTableCell& c, BOOL on, const CString& value)
 {
@@ -80,7 +72,7 @@ CString Group2AxisRow(const CTableCell& c, BOOL on, const CString& value)
     if (IsAxis(k)) {
         return If(on, value);
     }
-    return k == SENSOR_BUS_TILT_TEMP ? CString(kBlank) : CString(L"X");
+    return k == SENSOR_BUS_TILT_TEMP ? CString(kBlank) : CString(kUnknownKind);
 }
 
 CString UnitType(const CTableCell& c)
@@ -193,18 +185,6 @@ CString Serial(const CTableCell& c)
     return c.group == 2 ? L"\"" + Integer(c.sensor.SensorSerial) + L"\"" : CString();
 }
 
-CString Converted(const CTableCell& c, const wchar_t* raw)
-{
-    if (!Cal(c).EnableEng) {
-        return raw;
-    }
-    return Cal(c).EnableUnits ? UnitName(c, 2) : CString(L"EU");
-}
-const wchar_t* ReadingUnit(const CTableCell& c)
-{
-    return c.linearSet ? L"B Units" : L"Hz Units";
-}
-
 CString UnitA(const CTableCell& c, LoadCellUnit* table)
 {
     *table = LoadCellUnit::Value;
@@ -217,7 +197,7 @@ CString UnitA(const CTableCell& c, LoadCellUnit* table)
             return L"%";
         }
         *table = LoadCellUnit::Temperature;
-        return k == SENSOR_THERMISTOR ? table_cells::Temperature(c) : CString(L"X");
+        return k == SENSOR_THERMISTOR ? table_cells::Temperature(c) : CString(kUnknownKind);
     }
     if (IsAxis(k)) {
         return Converted(c, L"sin(angle)");
@@ -226,7 +206,7 @@ CString UnitA(const CTableCell& c, LoadCellUnit* table)
         return Converted(c, L"Volts");
     }
     *table = LoadCellUnit::Temperature;
-    return k == SENSOR_BUS_TILT_TEMP ? table_cells::Temperature(c) : CString(L"X");
+    return k == SENSOR_BUS_TILT_TEMP ? table_cells::Temperature(c) : CString(kUnknownKind);
 }
 
 CString UnitB(const CTableCell& c)
@@ -244,7 +224,7 @@ CString UnitB(const CTableCell& c)
         case SENSOR_LP_VQ3930:
             return L"%";
         default:
-            return L"X";
+            return kUnknownKind;
         }
     }
     if (IsAxis(k)) {
@@ -253,21 +233,21 @@ CString UnitB(const CTableCell& c)
     if (k == SENSOR_FIXED_VALUE) {
         return kBlank;
     }
-    return k == SENSOR_BUS_TILT_TEMP ? table_cells::Temperature(c) : CString(L"X");
+    return k == SENSOR_BUS_TILT_TEMP ? table_cells::Temperature(c) : CString(kUnknownKind);
 }
 
 const CCalibrationRowSpec kRows[] = {
-    {L"Unit Type", L"Unit Type", UnitType, false, true, nullptr, Serial},
-    {L"Input Units", L"Input Units", InputUnits, false, false},
-    {L"Output Units", L"Output Units", OutputUnits, false, false},
-    {L"Offset", L"Offset", Offset, false, false},
-    {L"Cal A =", L"C5 =", CoefficientA, false, false},
-    {L"Zero B =", L"C4 =", CoefficientB, false, false},
-    {L"Cal C =", L"C3 =", CoefficientC, false, false},
-    {L"Temp CF", L"C2 =", TempFactor, false, false},
-    {L"Temp Initial", L"C1 =", TempInitial, false, false},
-    {L"Linked Channel", L"Linked Channel", LinkedChannel, false, false},
-    {L"Sensor", L"Sensor", SensorName, false, false},
+    {TableRow::UnitType, UnitType, nullptr, Serial},
+    {TableRow::InputUnits, InputUnits},
+    {TableRow::OutputUnits, OutputUnits},
+    {TableRow::Offset, Offset},
+    {TableRow::C5, CoefficientA},
+    {TableRow::C4, CoefficientB},
+    {TableRow::C3, CoefficientC},
+    {TableRow::C2, TempFactor},
+    {TableRow::C1, TempInitial},
+    {TableRow::LinkedChannel, LinkedChannel},
+    {TableRow::Sensor, SensorName},
 };
 
 const CChannelTableSpec kTable = {

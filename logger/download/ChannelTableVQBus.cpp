@@ -7,11 +7,14 @@
 
 namespace {
 
+using table_cells::Cal;
+using table_cells::Converted;
+using table_cells::If;
 using table_cells::Integer;
+using table_cells::kBlank;
+using table_cells::kUnknownKind;
 using table_cells::Number;
 using table_cells::UnitName;
-
-const wchar_t kBlank[] = L" ";
 
 // The sensors of the bus as this table tells them apart.
 enum class Bus { Tilt, Pressure, Modbus, ModbusExtra, OtherExtra, Temperature, Fixed, Other };
@@ -36,16 +39,6 @@ Bus KindOf(const CTableCell& c)
     default:
         return Bus::Other;
     }
-}
-
-const CCalibrationRecord& Cal(const CTableCell& c)
-{
-    return c.sensor.m_Calibration;
-}
-
-CString If(BOOL on, const CString& value)
-{
-    return on ? value : CString(kBlank);
 }
 
 // Bus cells of the margin.
@@ -103,7 +96,7 @@ template <int WHICH> CString NameRow(const CTableCell& c)
     case Bus::Temperature:
         return kBlank;
     default:
-        return L"X";
+        return kUnknownKind;
     }
 }
 
@@ -127,7 +120,7 @@ template <int WHICH> CString LinearRow(const CTableCell& c)
     case Bus::Temperature:
         return kBlank;
     default:
-        return L"X";
+        return kUnknownKind;
     }
 }
 
@@ -144,7 +137,7 @@ template <int WHICH> CString TempRow(const CTableCell& c)
     }
     case Bus::Fixed:
     case Bus::Other:
-        return L"X";
+        return kUnknownKind;
     default:
         return kBlank;
     }
@@ -169,14 +162,6 @@ CString SensorName(const CTableCell& c)
     }
 }
 
-CString Converted(const CTableCell& c, const wchar_t* raw)
-{
-    if (!Cal(c).EnableEng) {
-        return raw;
-    }
-    return Cal(c).EnableUnits ? UnitName(c, 2) : CString(L"EU");
-}
-
 CString UnitA(const CTableCell& c, LoadCellUnit* table)
 {
     *table = LoadCellUnit::Value;
@@ -196,7 +181,7 @@ CString UnitA(const CTableCell& c, LoadCellUnit* table)
         return table_cells::Temperature(c);
     default:
         *table = LoadCellUnit::Temperature;
-        return L"X";
+        return kUnknownKind;
     }
 }
 
@@ -216,21 +201,21 @@ CString UnitB(const CTableCell& c)
     case Bus::Fixed:
         return kBlank;
     default:
-        return L"X";
+        return kUnknownKind;
     }
 }
 
 const CCalibrationRowSpec kRows[] = {
-    {L"Unit Type", L"Unit Type", NameRow<0>, false, true, L"Addr", Address},
-    {L"Input Units", L"Input Units", NameRow<1>, false, false},
-    {L"Output Units", L"Output Units", NameRow<2>, false, false},
-    {L"Offset", L"Offset", LinearRow<0>, false, false, L"TR", Status<1>},
-    {L"Linear Mult =", L"Linear Mult =", LinearRow<1>, false, false, L"SR", Status<2>},
-    {L"Linear Zero =", L"Linear Zero =", LinearRow<2>, false, false, L"Null", Status<3>},
-    {L"Temp CF", L"Temp CF", TempRow<0>, false, false, L"Decode", Status<4>},
-    {L"Temp Initial", L"Temp Initial", TempRow<1>, false, false, L"Retry#", Status<5>},
-    {L"Linked Channel", L"Linked Channel", TempRow<2>, false, false, L"RetryValid", Status<6>},
-    {L"Sensor", L"Sensor", SensorName, false, false},
+    {TableRow::UnitType, NameRow<0>, L"Addr", Address},
+    {TableRow::InputUnits, NameRow<1>},
+    {TableRow::OutputUnits, NameRow<2>},
+    {TableRow::Offset, LinearRow<0>, L"TR", Status<1>},
+    {TableRow::LinearMult, LinearRow<1>, L"SR", Status<2>},
+    {TableRow::LinearZero, LinearRow<2>, L"Null", Status<3>},
+    {TableRow::TempCF, TempRow<0>, L"Decode", Status<4>},
+    {TableRow::TempInitial, TempRow<1>, L"Retry#", Status<5>},
+    {TableRow::LinkedChannel, TempRow<2>, L"RetryValid", Status<6>},
+    {TableRow::Sensor, SensorName},
 };
 
 const CChannelTableSpec kTable = {

@@ -5,21 +5,17 @@
 
 namespace {
 
+using table_cells::Cal;
 using table_cells::Integer;
+using table_cells::kBlank;
+using table_cells::kDisabled;
+using table_cells::kUnknownKind;
 using table_cells::Number;
-
-const wchar_t kDisabled[] = L"Disabled";
-const wchar_t kBlank[] = L" ";
-const wchar_t kUnknownKind[] = L"X";
+using table_cells::ReadingUnit;
 
 bool IsVwKind(int kind)
 {
     return kind == SENSOR_VW || kind == SENSOR_FIXED_VALUE || kind == SENSOR_CURRENT_LOOP;
-}
-
-const CCalibrationRecord& Cal(const CTableCell& c)
-{
-    return c.sensor.m_Calibration;
 }
 
 // Rows 1 to 6 take a value for the gauges, the linear potentiometer and the strain gauge.
@@ -143,20 +139,12 @@ CString SensorName(const CTableCell& c)
     }
 }
 
-CString ReadingUnit(const CTableCell& c)
-{
-    return c.linearSet ? L"B Units" : L"Hz Units";
-}
-
 CString UnitA(const CTableCell& c, LoadCellUnit* table)
 {
     const int kind = c.sensor.SensorType;
     *table = LoadCellUnit::Value;
     if (IsVwKind(kind)) {
-        if (Cal(c).EnableEng) {
-            return Cal(c).EnableUnits ? UnitNameCell(c, 2) : CString(L"EU");
-        }
-        return kind == SENSOR_CURRENT_LOOP ? CString(L"mA") : ReadingUnit(c);
+        return table_cells::Converted(c, kind == SENSOR_CURRENT_LOOP ? L"mA" : ReadingUnit(c));
     }
     if (kind == SENSOR_LP_VQ3930) {
         return L"%";
@@ -193,18 +181,18 @@ const wchar_t* SingleChannelNames(const CLogger& logger)
 }
 
 const CCalibrationRowSpec kRowsVW[] = {
-    {L"Unit Type", L"Unit Type", UnitRowCell<UnitType>, false, true},
-    {L"Input Units", L"Input Units", UnitRowCell<InputUnits>, false, false},
-    {L"Output Units", L"Output Units", UnitRowCell<OutputUnits>, false, false},
-    {L"Offset", L"Offset", UnitRowCell<Offset>, false, false},
-    {L"Cal A =", L"C5 =", UnitRowCell<CoefficientA>, false, false},
-    {L"Zero B =", L"C4 =", UnitRowCell<CoefficientB>, false, false},
-    {L"Cal C =", L"C3 =", GaugeRowCell<CoefficientC>, false, false},
-    {L"Temp CF", L"C2 =", GaugeRowCell<TempFactorOrC2>, false, false},
-    {L"Temp Initial", L"C1 =", GaugeRowCell<TempInitialOrC1>, false, false},
-    {nullptr, L"C0 =", GaugeRowCell<CoefficientC0, true>, true, false},
-    {L"Linked Channel", L"Linked Channel", GaugeRowCell<LinkedChannel>, false, false},
-    {L"Sensor", L"Sensor", SensorName, false, false},
+    {TableRow::UnitType, UnitRowCell<UnitType>},
+    {TableRow::InputUnits, UnitRowCell<InputUnits>},
+    {TableRow::OutputUnits, UnitRowCell<OutputUnits>},
+    {TableRow::Offset, UnitRowCell<Offset>},
+    {TableRow::C5, UnitRowCell<CoefficientA>},
+    {TableRow::C4, UnitRowCell<CoefficientB>},
+    {TableRow::C3, GaugeRowCell<CoefficientC>},
+    {TableRow::C2, GaugeRowCell<TempFactorOrC2>},
+    {TableRow::C1, GaugeRowCell<TempInitialOrC1>},
+    {TableRow::C0, GaugeRowCell<CoefficientC0, true>, nullptr, nullptr, true},
+    {TableRow::LinkedChannel, GaugeRowCell<LinkedChannel>},
+    {TableRow::Sensor, SensorName},
 };
 
 const CChannelTableSpec kTableVW = {

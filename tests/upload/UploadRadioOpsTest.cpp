@@ -36,7 +36,7 @@ protected:
     {
         EXPECT_EQ(expected, Upload(UPLOAD_RADIO));
         sim.WaitForCommand("# 0", 5000);
-        EXPECT_EQ(wnd.Count(STATUS_RADIO_WRITTEN, expected), 1);
+        EXPECT_EQ(wnd.Status(STATUS_RADIO_WRITTEN, expected), 1);
         EXPECT_EQ(Want().m_nOperationResult, expected ? 1 : 2);
         ASSERT_FALSE(Lines().empty());
         EXPECT_EQ(Lines().back(), "# 0");

@@ -57,7 +57,7 @@ TEST_F(UploadTest, CustomUnitsAndClock_StopOnceThenEraseAndRestart)
     EXPECT_EQ(Eeprom(278, 4), std::string("kPa\0", 4));
     EXPECT_FLOAT_EQ(FloatAt(Eeprom(274, 4), 0), 2.5f);
     EXPECT_EQ(sim.ClockText(), "25/06/07 08:09:10");
-    EXPECT_EQ(wnd.Count(STATUS_UPDATE, STEP_DONE), 2);
+    EXPECT_EQ(wnd.Status(STATUS_UPDATE, STEP_DONE), 2);
     EXPECT_EQ(logger.m_CurrentRecord.m_CacheStale, 1);
     // The settings stamp at 838 is a recent time, not the erased bytes.
     EXPECT_NE(Eeprom(838, 4), std::string(4, '\xFF'));
@@ -90,7 +90,7 @@ TEST_F(UploadTest, RefusedBatteryCalibration_FailsTheUpload)
     ConnectVQ3520();
     Refuse("BI", "BI 5");
     EXPECT_EQ(0, Upload(UPLOAD_BATTERY_CAL));
-    EXPECT_EQ(wnd.Count(STATUS_UPDATE, STEP_FAILED), 1);
+    EXPECT_EQ(wnd.Status(STATUS_UPDATE, STEP_FAILED), 1);
 }
 
 TEST_F(UploadTest, HalfWritten420Calibration_FailsAndKeepsTheRecordAsWritten)
@@ -112,7 +112,7 @@ TEST_F(UploadTest, RefusedStamp_RestartsLoggingWithoutErasingAndSleeps)
     desired.m_tClockToSet = CTime(2025, 1, 2, 3, 4, 5);
     EXPECT_EQ(0, Upload(UPLOAD_CLOCK));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, UPLOAD_ABORT_STAMP), 1);
+    EXPECT_EQ(wnd.Status(STATUS_SENSORS_WRITTEN, UPLOAD_ABORT_STAMP), 1);
     EXPECT_EQ(state->Cleans(), 0);
     EXPECT_TRUE(state->Logging());
     EXPECT_EQ(Lines().back(), "# 0");
@@ -128,7 +128,7 @@ TEST_F(UploadTest, IntervalOnAnAppendUpload_FailsWithoutStoppingLogging)
     EXPECT_EQ(Count("STPL"), 0);
     EXPECT_EQ(Count("INTW"), 0);
     EXPECT_EQ(state->Cleans(), 0);
-    EXPECT_EQ(wnd.Count(STATUS_INTERVAL_WRITTEN, STEP_FAILED), 1);
+    EXPECT_EQ(wnd.Status(STATUS_INTERVAL_WRITTEN, STEP_FAILED), 1);
 }
 
 TEST_F(UploadTest, RefusedStopInTheIntervalStep_AbortsAndSleeps)
@@ -138,7 +138,7 @@ TEST_F(UploadTest, RefusedStopInTheIntervalStep_AbortsAndSleeps)
     desired.m_IntervalCommand = L"INTW 1 0:10:0 0";
     EXPECT_EQ(0, Upload(UPLOAD_SINGLE_INTERVAL | UPLOAD_ERASE_RESTART | UPLOAD_STOP_ON_FULL));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(STATUS_INTERVAL_WRITTEN, UPLOAD_ABORT_STPL), 1);
+    EXPECT_EQ(wnd.Status(STATUS_INTERVAL_WRITTEN, UPLOAD_ABORT_STPL), 1);
     EXPECT_EQ(Count("WE 10C"), 0); // later steps skipped
     EXPECT_EQ(Lines().back(), "# 0");
 }
@@ -160,7 +160,7 @@ TEST_F(UploadTest, MultiIntervalSchedule_CommandsWithoutLeadingZeros)
     EXPECT_EQ(state->Interval(2), "1:0:0 0");
     EXPECT_EQ(state->Interval(3), "0:0:30 2");
     EXPECT_EQ(state->IntervalCount(), 3);
-    EXPECT_EQ(wnd.Count(STATUS_INTERVAL_WRITTEN, STEP_DONE), 1);
+    EXPECT_EQ(wnd.Status(STATUS_INTERVAL_WRITTEN, STEP_DONE), 1);
 }
 
 TEST_F(UploadTest, MiscSettings_OnlyTheFirstBitAndTheLabelClamped)
@@ -173,7 +173,7 @@ TEST_F(UploadTest, MiscSettings_OnlyTheFirstBitAndTheLabelClamped)
     EXPECT_EQ(Eeprom(192, 32), "A" + std::string(31, 'x'));
     EXPECT_EQ(Eeprom(224, 4), after); // nothing past the field
     EXPECT_EQ(Count("WE 11B"), 0);    // 283: the test-for-VW bit was dropped
-    EXPECT_EQ(wnd.Count(STATUS_LABEL_WRITTEN, STEP_DONE), 1);
+    EXPECT_EQ(wnd.Status(STATUS_LABEL_WRITTEN, STEP_DONE), 1);
     ASSERT_EQ(1, ReadBack());
     EXPECT_EQ(logger.m_CurrentRecord.LoggerLabel, CString(L"A") + CString(L'x', 31));
 }
@@ -186,7 +186,7 @@ TEST_F(UploadTest, SensorModeRefused_RecordKeepsTheOldValue)
     desired.m_MiscChangeMask = MISC_SENSOR_MODE;
     desired.SensorMode = 1;
     EXPECT_EQ(0, Upload(UPLOAD_MISC));
-    EXPECT_EQ(wnd.Count(STATUS_SENSOR_MODE_WRITTEN, STEP_FAILED), 1);
+    EXPECT_EQ(wnd.Status(STATUS_SENSOR_MODE_WRITTEN, STEP_FAILED), 1);
     EXPECT_EQ(logger.m_CurrentRecord.SensorMode, 0);
 }
 
@@ -207,7 +207,7 @@ TEST_F(UploadTest, SensorPages_RoundTripThroughTheReader)
     logger.m_bRestartLogging = 1;
     EXPECT_EQ(1, Upload(UPLOAD_SENSOR_PAGES | UPLOAD_ERASE_RESTART));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_DONE), 1);
+    EXPECT_EQ(wnd.Status(STATUS_SENSORS_WRITTEN, STEP_DONE), 1);
     EXPECT_EQ(state->Cleans(), 1);
     // Three records a page: page 0 full and stored, page 1 loaded, its one record stored.
     EXPECT_EQ(Count("CPB 0 2"), 1);
@@ -256,7 +256,7 @@ TEST_F(UploadTest, RefusedBufferWrite_NoStampNoEraseLoggingRestarted)
     logger.m_bRestartLogging = 1;
     EXPECT_EQ(0, Upload(UPLOAD_SENSOR_PAGES | UPLOAD_ERASE_RESTART));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_FAILED), 1);
+    EXPECT_EQ(wnd.Status(STATUS_SENSORS_WRITTEN, STEP_FAILED), 1);
     EXPECT_EQ(Count("WE 341"), 0); // 833: not stamped as changed
     EXPECT_EQ(Count("WE 346"), 0); // 838: no settings stamp on its account
     EXPECT_EQ(state->Cleans(), 0);
@@ -273,8 +273,8 @@ TEST_F(UploadTest, CustomSweep_BlockBytesThenTheKavexRead)
     EXPECT_EQ(Eeprom(115, 13), expected);
     EXPECT_EQ(Count("AT EE"), 1);
     EXPECT_EQ(Count("AT KY"), 1);
-    EXPECT_EQ(wnd.Count(STATUS_SWEEP_WRITTEN, STEP_DONE), 1);
-    EXPECT_EQ(wnd.Count(STATUS_RADIO_WRITTEN, STEP_DONE), 1);
+    EXPECT_EQ(wnd.Status(STATUS_SWEEP_WRITTEN, STEP_DONE), 1);
+    EXPECT_EQ(wnd.Status(STATUS_RADIO_WRITTEN, STEP_DONE), 1);
     EXPECT_EQ(logger.m_CurrentRecord.m_Sweep.vwFreq2, 3550);
 }
 
@@ -287,7 +287,7 @@ TEST_F(UploadTest, HubRadioWithoutCommandMode_SendsNoATLines)
     for (const std::string& l : Lines())
         EXPECT_NE(l.rfind("AT", 0), 0u) << l;
     EXPECT_EQ(desired.m_Radio.m_nOperationResult, 2);
-    EXPECT_EQ(wnd.Count(STATUS_RADIO_WRITTEN, STEP_FAILED), 1);
+    EXPECT_EQ(wnd.Status(STATUS_RADIO_WRITTEN, STEP_FAILED), 1);
 }
 
 TEST_F(UploadTest, RadioMode_ScanTimesAdjustedAndModuleInitialised)
@@ -369,7 +369,7 @@ TEST_F(UploadTest, SingleChannel_ClockAndSensorThenClearMemory)
     EXPECT_EQ(Eeprom(111, 2), std::string("\xBC\x02", 2)); // 700 for "VW C"
     EXPECT_EQ(Eeprom(142, 1), "C");
     EXPECT_EQ(Count("WE 45 3"), 1);
-    EXPECT_EQ(wnd.Count(STATUS_SENSORS_WRITTEN, STEP_DONE), 1);
+    EXPECT_EQ(wnd.Status(STATUS_SENSORS_WRITTEN, STEP_DONE), 1);
 }
 
 namespace {
@@ -440,7 +440,7 @@ TEST_F(UploadTest, RefusedIntervalWrite_KeepsTheRecordsAndRestartsLogging)
         EXPECT_EQ(0, singleChannel ? logger.UploadSettingsSingleChannel(&desired, mask) : Upload(mask));
         Deliver();
         sim.WaitForCommand("# 0", 5000);
-        EXPECT_EQ(wnd.Count(28, 0), 1);
+        EXPECT_EQ(wnd.Status(28, 0), 1);
         EXPECT_EQ(state->Interval(1), "0:15:0 0");
         EXPECT_EQ(logger.m_CurrentRecord.m_IntervalCommand, before);
         EXPECT_EQ(Count("CLEAN"), 0);
