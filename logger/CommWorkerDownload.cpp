@@ -219,8 +219,8 @@ void CCommWorker::DownloadStart()
 
     // A layout the page runs cannot read is refused before a file is made (the reason in m_strDownloadError).
     if (!logger.CheckDownloadGeometry()) {
-        Post(kStatusCloseProgress, 0);
-        Post(kStatusResult, kResultDownloadError);
+        Post(STATUS_PROGRESS_CLOSE, 0);
+        Post(STATUS_RESULT, RESULT_DOWNLOAD);
         m_nNextState = ResetOrReopen();
         return;
     }
