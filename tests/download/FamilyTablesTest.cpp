@@ -7,11 +7,14 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DownloadTestSupport.h"
 #include "GoldenFiles.h"
+#include "tests/sim/SimModelSettings.h"
+#include "tests/support/SimPort.h"
 
 using download_test::ReadFile;
 using download_test::SensorSet;
@@ -180,8 +183,9 @@ protected:
         return static_cast<int>(logger.m_CurrentSensors.GetSize() + logger.m_CurrentBusSensors.GetSize());
     }
 
-    // Header, the family's table (chosen by device type) and two rows; the file's bytes.
-    std::string Download(const Family& f)
+    // Header, the family's table (chosen by device type) and two rows; the file's bytes. The rows' channel values are
+    // values (the second row adds 1) or, without them, 0.25 a channel.
+    std::string Download(const Family& f, const std::vector<float>& values = {})
     {
         EXPECT_EQ(1, logger.WriteCsvFileHeader()) << logger.m_strDownloadError.GetString();
         const CChannelTableSpec* layout =
@@ -195,7 +199,9 @@ protected:
             rec.m_fBattery = 3.3f;
             rec.m_fLoggerTemp = 21.5f;
             for (int c = 0; c < Channels(); ++c) {
-                rec.m_fValues[c] = 0.25f * static_cast<float>(c + 1) + static_cast<float>(k);
+                const float value = c < static_cast<int>(values.size()) ? values[static_cast<size_t>(c)]
+                                                                        : 0.25f * static_cast<float>(c + 1);
+                rec.m_fValues[c] = value + static_cast<float>(k);
                 rec.m_bValid[c] = 1;
             }
             logger.m_decoder.m_records.push_back(rec);
@@ -318,4 +324,150 @@ TEST_F(FamilyTablesTest, BusStatusRows)
     EXPECT_EQ(0u, lines[1].find("Addr,,,\"305\",,\"7\",,\"88\",,,Unit Type,")) << lines[1];
     EXPECT_EQ(0u, lines[4].find("TR,,,4,0,,,,,,Offset,\" \",")) << lines[4];
     EXPECT_EQ(0u, lines[5].find("SR,,,1,200,,,,,,Linear Mult =,\"1.50000e+00\",")) << lines[5];
+}
+
+// ---- Converted cells of a logger that the family's reader decoded ---------------------------------------------------
+
+namespace {
+
+// The family's logger as its own settings reader leaves it after reading the simulated logger: the per-kind channel
+// counts, the sensor kinds and their calibrations come from the settings image, so the rows take the branches of the
+// counted channels. The cells are checked against values worked out by hand.
+class FamilyCellsTest : public FamilyTablesTest {
+protected:
+    void TearDown() override
+    {
+        logger.m_Serial.ClosePort();
+        if (sim)
+            test_support::CloseSim(*sim);
+        FamilyTablesTest::TearDown();
+    }
+
+    // Reads the fixture's settings with the family's reader; then the record is set up as for the golden files.
+    void ReadFrom(const sim::SimSettingsFixture& fixture, int (CLogger::*reader)(), const Family& f)
+    {
+        sim = std::make_unique<sim::SimLogger>(fixture.model);
+        ASSERT_TRUE(test_support::OpenOnSim(*sim, logger.m_Serial, 2.0));
+        fixture.Apply(*sim);
+        logger.m_Serial.m_nDeviceType = f.deviceType;
+        ASSERT_EQ(1, (logger.*reader)()) << logger.m_Serial.m_strError.ToUtf8();
+        CLoggerRecord& r = logger.m_CurrentRecord;
+        r.m_RecordCount = 2;
+        r.TimeStart = CTime(2021, 8, 4, 10, 30, 0);
+        r.m_LoggerTime = CTime::GetCurrentTime();
+        r.m_ReadTime = r.m_LoggerTime;
+    }
+
+    // The cells of the first data row.
+    std::vector<std::string> FirstRow(const Family& f, const std::vector<float>& values)
+    {
+        const std::vector<std::string> lines = TableAndRows(Download(f, values));
+        EXPECT_GE(lines.size(), 2u);
+        return lines.size() >= 2 ? Cells(lines[lines.size() - 2]) : std::vector<std::string>();
+    }
+    // Where block B starts in a row: after the fixed columns, block A, its empty cell, the load-cell cells and two
+    // empty cells.
+    size_t BlockB() const
+    {
+        return 6 + static_cast<size_t>(Channels()) + 2 * static_cast<size_t>(logger.m_CurrentRecord.LoadCellOn);
+    }
+
+    std::unique_ptr<sim::SimLogger> sim;
+};
+
+const Family& FamilyNamed(const std::string& name)
+{
+    for (const Family& f : Families())
+        if (name == f.name)
+            return f;
+    return Families().front();
+}
+
+} // namespace
+
+// The 4-20 mA logger: a calibrated loop is linear, value = factor * mA + zero, three decimals; an uncalibrated one
+// shows the current with six decimals; a current above 30 mA is not plausible.
+TEST_F(FamilyCellsTest, VQ5280_LoopCellsAreTheLinearCalibration)
+{
+    sim::SimSettingsFixture fixture = sim::FixtureVQ5280();
+    fixture.sensors[0].GaugeFactor(6.25f).Zero(-25.0f).EnableEng(1);
+    fixture.sensors[1].EnableEng(0);
+    const Family& f = FamilyNamed("vq5280");
+    ReadFrom(fixture, &CLogger::ReadSettingsImageVQ5280, f);
+    ASSERT_EQ(3, Channels());
+    ASSERT_EQ(0, logger.m_CurrentSensors[0]->m_Calibration.EnableTemp);
+    ASSERT_EQ(0, logger.m_CurrentSensors[0]->m_Calibration.EnableUnits);
+    const std::vector<std::string> row = FirstRow(f, {12.0f, 4.5f, 10000.0f});
+    ASSERT_GT(row.size(), BlockB() + 1);
+    EXPECT_EQ("50.000", row[3]);   // 6.25 * 12 - 25
+    EXPECT_EQ("4.500000", row[4]); // the current itself
+    EXPECT_EQ("12.000000", row[BlockB()]);
+    EXPECT_EQ("4.500000", row[BlockB() + 1]);
+    const std::vector<std::string> high = FirstRow(f, {30.5f, 30.0f, 10000.0f});
+    ASSERT_GT(high.size(), 4u);
+    EXPECT_EQ("NAN", high[3]);
+    EXPECT_EQ("30.000000", high[4]); // the limit itself is a valid reading
+}
+
+// The strain logger: a calibrated gauge is linear, value = factor * mV/V + zero, three decimals; an uncalibrated one
+// shows the ratio with six decimals; a ratio beyond +-10 mV/V is not plausible.
+TEST_F(FamilyCellsTest, VQ3740_GaugeCellsAreTheLinearCalibration)
+{
+    sim::SimSettingsFixture fixture = sim::FixtureVQ3740();
+    fixture.sensors[1].GaugeFactor(400.0f).Zero(0.25f);
+    const Family& f = FamilyNamed("vq3740");
+    ReadFrom(fixture, &CLogger::ReadSettingsImageVQ3740, f);
+    ASSERT_EQ(3, Channels());
+    ASSERT_EQ(0, logger.m_CurrentSensors[1]->m_Calibration.EnableUnits);
+    const std::vector<std::string> row = FirstRow(f, {2.0f, 1.5f, 10.5f});
+    ASSERT_GT(row.size(), BlockB() + 2);
+    EXPECT_EQ("2.000000", row[3]);
+    EXPECT_EQ("600.250", row[4]); // 400 * 1.5 + 0.25
+    EXPECT_EQ("NAN", row[5]);
+    EXPECT_EQ("10.500000", row[BlockB() + 2]); // block B keeps the raw ratio
+}
+
+// The ZELK logger: a calibrated potentiometer is linear, value = factor * volts + zero, three decimals; a reading
+// above 200 is not plausible.
+TEST_F(FamilyCellsTest, ZELK_PotentiometerCellsAreTheLinearCalibration)
+{
+    sim::SimSettingsFixture fixture = sim::FixtureZELK();
+    fixture.sensors[0].GaugeFactor(20.0f).Zero(0.5f).EnableEng(1);
+    fixture.sensors[1].EnableEng(0);
+    const Family& f = FamilyNamed("zelk");
+    ReadFrom(fixture, &CLogger::ReadSettingsImageZELK, f);
+    ASSERT_EQ(2, Channels());
+    ASSERT_EQ(0, logger.m_CurrentSensors[0]->m_Calibration.EnableUnits);
+    const std::vector<std::string> row = FirstRow(f, {10.0f, 150.25f});
+    ASSERT_GT(row.size(), BlockB() + 1);
+    EXPECT_EQ("200.500", row[3]);    // 20 * 10 + 0.5
+    EXPECT_EQ("150.250000", row[4]); // the reading itself
+    const std::vector<std::string> high = FirstRow(f, {200.5f, -10.5f});
+    ASSERT_GT(high.size(), 4u);
+    EXPECT_EQ("NAN", high[3]);
+    EXPECT_EQ("NAN", high[4]);
+}
+
+// The two-group logger: its tilt nodes come after the sensor list's channels; a calibrated axis is zero-based,
+// value = factor * (zero - sine), three decimals; an uncalibrated one shows the sine with six decimals; a sine beyond
+// +-1 is not plausible.
+TEST_F(FamilyCellsTest, VQ3810_NodeAxisCellsAreTheZeroBasedCalibration)
+{
+    sim::SimSettingsFixture fixture = sim::FixtureVQ3810();
+    fixture.sensors[3].GaugeFactor(2.0f).Zero(0.5f).EnableEng(1);
+    fixture.sensors[4].EnableEng(0);
+    const Family& f = FamilyNamed("vq3810");
+    ReadFrom(fixture, &CLogger::ReadSettingsImageVQ3810, f);
+    ASSERT_EQ(3, logger.m_CurrentSensors.GetSize());
+    ASSERT_EQ(2, logger.m_CurrentBusSensors.GetSize());
+    ASSERT_EQ(0, logger.m_CurrentBusSensors[0]->m_Calibration.EnableUnits);
+    const std::vector<std::string> row = FirstRow(f, {2500.0f, 20.0f, 20.0f, 0.25f, 0.75f});
+    ASSERT_GT(row.size(), BlockB() + 4);
+    EXPECT_EQ("0.500", row[6]);    // 2 * (0.5 - 0.25)
+    EXPECT_EQ("0.750000", row[7]); // the sine itself
+    EXPECT_EQ("0.250000", row[BlockB() + 3]);
+    const std::vector<std::string> high = FirstRow(f, {2500.0f, 20.0f, 20.0f, 1.5f, -1.0f});
+    ASSERT_GT(high.size(), 7u);
+    EXPECT_EQ("NAN", high[6]);
+    EXPECT_EQ("-1.000000", high[7]); // the limit itself is a valid reading
 }
