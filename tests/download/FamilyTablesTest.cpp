@@ -447,3 +447,27 @@ TEST_F(FamilyCellsTest, ZELK_PotentiometerCellsAreTheLinearCalibration)
     EXPECT_EQ("NAN", high[3]);
     EXPECT_EQ("NAN", high[4]);
 }
+
+// The two-group logger: its tilt nodes come after the sensor list's channels; a calibrated axis is zero-based,
+// value = factor * (zero - sine), three decimals; an uncalibrated one shows the sine with six decimals; a sine beyond
+// +-1 is not plausible.
+TEST_F(FamilyCellsTest, VQ3810_NodeAxisCellsAreTheZeroBasedCalibration)
+{
+    sim::SimSettingsFixture fixture = sim::FixtureVQ3810();
+    fixture.sensors[3].GaugeFactor(2.0f).Zero(0.5f).EnableEng(1);
+    fixture.sensors[4].EnableEng(0);
+    const Family& f = FamilyNamed("vq3810");
+    ReadFrom(fixture, &CLogger::ReadSettingsImageVQ3810, f);
+    ASSERT_EQ(3, logger.m_CurrentSensors.GetSize());
+    ASSERT_EQ(2, logger.m_CurrentBusSensors.GetSize());
+    ASSERT_EQ(0, logger.m_CurrentBusSensors[0]->m_Calibration.EnableUnits);
+    const std::vector<std::string> row = FirstRow(f, {2500.0f, 20.0f, 20.0f, 0.25f, 0.75f});
+    ASSERT_GT(row.size(), BlockB() + 4);
+    EXPECT_EQ("0.500", row[6]);    // 2 * (0.5 - 0.25)
+    EXPECT_EQ("0.750000", row[7]); // the sine itself
+    EXPECT_EQ("0.250000", row[BlockB() + 3]);
+    const std::vector<std::string> high = FirstRow(f, {2500.0f, 20.0f, 20.0f, 1.5f, -1.0f});
+    ASSERT_GT(high.size(), 7u);
+    EXPECT_EQ("NAN", high[6]);
+    EXPECT_EQ("-1.000000", high[7]); // the limit itself is a valid reading
+}
