@@ -52,6 +52,8 @@ CRowContext CLogger::MakeRowContext()
 
 namespace {
 
+// The rows of one page (or of a compressed run): every record is there before the first row is written, and the rows
+// count as written only once they were flushed to the file without an error.
 int WriteRows(CLogger& logger, CDataFile& file, int& recordNumber, RowLayout layout, int recordCount)
 {
     if (!file.IsOpen()) {
@@ -60,20 +62,21 @@ int WriteRows(CLogger& logger, CDataFile& file, int& recordNumber, RowLayout lay
     const CRowContext ctx = logger.MakeRowContext();
     const int n = recordCount < 1 ? logger.m_CurrentRecord.RecordsPerPage : recordCount;
     const std::vector<CMemoryRecord>& records = logger.m_decoder.m_records;
+    if (n > static_cast<int>(records.size())) {
+        logger.m_strDownloadError.Format(L"Record %d of the page is missing.", static_cast<int>(records.size()) + 1);
+        return 0;
+    }
     std::string row;
     row.reserve(4096);
-    for (int i = 0; i < n; ++i) {
+    bool written = true;
+    for (int i = 0; i < n && written; ++i) {
         ++recordNumber;
-        if (i >= static_cast<int>(records.size())) {
-            logger.m_strDownloadError.Format(L"Record %d of the page is missing.", i + 1);
-            return 0;
-        }
         row.clear();
         FormatDataRow(ctx, records[static_cast<size_t>(i)], recordNumber, layout, row);
         row += "\r\n";
-        file.PutBytes(row.data(), row.size());
+        written = file.PutBytes(row.data(), row.size()) != 0;
     }
-    if (!file.WriteOrFlush(L"", TRUE)) {
+    if (!file.WriteOrFlush(L"", TRUE) || !written) {
         logger.m_strDownloadError.Format(L"The data file %s could not be written.", file.GetDataFileName().GetString());
         return 0;
     }

@@ -168,15 +168,17 @@ static int FullPagesOfRun(CLogger& logger, int firstPage, int pageCount, int las
     return lastPageRecords < 1 ? pageCount : pageCount - 1;
 }
 
-// Rows of the record list just decoded; the TOA5 rows follow the CSV rows and never stop the download.
-static int WritePageRows(CLogger& logger, int recordCount, int page)
+// Rows of the record list just decoded, to the CSV file and the open TOA5 file; `pages` pages count as committed once
+// both files took and flushed their rows. 0 when a file could not be written (its GetWriteError tells).
+static int WritePageRows(CLogger& logger, int recordCount, int page, int pages)
 {
     if (!logger.WriteCsvRecords(recordCount, page)) {
         return 0;
     }
-    if (logger.m_decoder.m_toa5File.IsOpen()) {
-        logger.WriteToa5Records(recordCount, page);
+    if (logger.m_decoder.m_toa5File.IsOpen() && !logger.WriteToa5Records(recordCount, page)) {
+        return 0;
     }
+    logger.m_nPagesCommitted += pages;
     return 1;
 }
 
@@ -191,11 +193,12 @@ static int DownloadBufferPage(CLogger& logger, BYTE* buffer, int capacity, int p
         logger.m_strDownloadError.Format(L"Page %d holds fewer than %d records.", page, records);
         return 0;
     }
-    return WritePageRows(logger, records, page);
+    return WritePageRows(logger, records, page, 1);
 }
 
 int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
 {
+    m_nPagesCommitted = 0;
     const int full = FullPagesOfRun(*this, firstPage, pageCount, lastPageRecords);
     if (full < 0) {
         return 0;
@@ -213,7 +216,7 @@ int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
                 m_strDownloadError.Format(L"Memory page %d holds no records.", firstPage + p);
                 return 0;
             }
-            if (!WritePageRows(*this, 0, firstPage + p)) {
+            if (!WritePageRows(*this, 0, firstPage + p, 1)) {
                 return 0;
             }
         }
@@ -226,6 +229,7 @@ int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
 
 int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageRecords)
 {
+    m_nPagesCommitted = 0;
     const int full = FullPagesOfRun(*this, firstPage, pageCount, lastPageRecords);
     if (full < 0) {
         return 0;
@@ -254,7 +258,7 @@ int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageR
             m_decoder.m_records.emplace_back();
             m_decoder.DecodeRecord(buffer + i * length, length, settings, m_decoder.m_records.back());
         }
-        if (!WritePageRows(*this, records, firstPage)) {
+        if (!WritePageRows(*this, records, firstPage, full)) {
             return 0;
         }
     }

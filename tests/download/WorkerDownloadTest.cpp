@@ -6,7 +6,11 @@
 
 #include "WorkerTestSupport.h"
 
+#include "tests/sim/SimConnect.h"
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 
 using namespace worker_test;
@@ -19,7 +23,23 @@ constexpr WPARAM kStatusTaskProgress = 32;
 constexpr WPARAM kStatusReadRetries = 19;
 constexpr WPARAM kStatusBlockMode = 20;
 
-class WorkerDownloadTest : public WorkerTest {};
+class WorkerDownloadTest : public WorkerTest {
+protected:
+    // A new download of the test's records from state 6, with compressed reads on the radio link or plain reads on
+    // the cable; nothing posted, received or faulty yet.
+    void StartDownload(bool compressed)
+    {
+        logger.m_Serial.m_bRadioLink = compressed ? 1 : 0;
+        logger.m_CurrentRecord.m_bCompressData = compressed ? 1 : 0;
+        logger.m_Serial.m_nCompPageLen = kPerPage * 38;
+        Store(kFirstPage);
+        simLogger.ClearFaults();
+        simLogger.ClearCommands();
+        wnd.m_status.clear();
+        dataDownloaded = 0;
+        Enter(STATE_DOWNLOAD_START);
+    }
+};
 
 // The data rows of a CSV or TOA5 file: the lines that begin with a time stamp (quoted in the TOA5 file).
 std::vector<std::string> DataRows(const std::string& bytes)
@@ -235,6 +255,40 @@ TEST_F(WorkerDownloadTest, UnpluggedInTheMiddleEndsWithTheUsbErrorAndAnIncomplet
                                   WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
 }
 
+// A logger pulled in the middle of the download stops answering, the line staying open: the bounded retries end in
+// the download's failure path, which closes the progress window and says that the logger stopped answering and where
+// the records read so far are, in a file marked incomplete. The passes run on the test thread, the pauses on the
+// fast clock.
+TEST_F(WorkerDownloadTest, LoggerThatStopsAnsweringEndsTheDownloadSayingWhereTheRecordsAre)
+{
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        StartDownload(compressed);
+        const int left = RunUntilLeft(200, [&](int) {
+            if (logger.m_nCsvRecordNumber == 2 * kPerPage)
+                sim::Vanish(simLogger);
+        });
+        EXPECT_EQ(compressed ? STATE_OPEN_PORT : STATE_RESET, left);
+        EXPECT_EQ(22, logger.m_nReadRetries);
+        // The progress window closes before the notice.
+        ASSERT_EQ(1, wnd.Status(kStatusResult, 8));
+        const auto result = std::find(wnd.m_status.begin(), wnd.m_status.end(), std::make_pair(kStatusResult, LPARAM(8)));
+        EXPECT_NE(wnd.m_status.end(), std::find(wnd.m_status.begin(), result, std::make_pair(WPARAM(33), LPARAM(0))));
+        EXPECT_EQ(0, wnd.StatusCode(kStatusDownloaded));
+        EXPECT_EQ(0, dataDownloaded.load());
+        const CString reason = logger.TakeResultReason();
+        EXPECT_NE(-1, reason.Find(L"stopped answering")) << reason.ToUtf8();
+        EXPECT_NE(-1, reason.Find(Incomplete(CsvName()))) << reason.ToUtf8();
+        EXPECT_FALSE(Exists(CsvName()));
+        std::string expected = GoldenWithRows("vq3520.csv", 2 * kPerPage);
+        if (compressed)
+            expected.replace(expected.find(",Dnl using USB"), 14, ",Dnl using VQLink Comp");
+        EXPECT_EQ("", FirstDifference(expected, WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
+        EXPECT_TRUE(Exists(Incomplete(DatName())));
+        EXPECT_EQ(0, simState.cleans);
+    }
+}
+
 TEST_F(WorkerDownloadTest, PointerFailuresEndTheDownloadWithTheirResult)
 {
     // The combined status never answers: a bounded number of attempts, then "Memory Pointers Read Error.".
@@ -356,5 +410,147 @@ TEST_F(WorkerDownloadTest, AfterAppendTheNextDownloadNumbersTheNewRecordsOn)
         // The first new row is the record logged 15 minutes after the last one of the first file.
         EXPECT_EQ(0u, DataRows(ReadBytes(CsvName()))[kRecords].rfind("2021/08/04 18:00:00,31,", 0));
         EXPECT_EQ(0, simState.cleans);
+    }
+}
+
+// ---- A data file that refuses bytes ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr WPARAM kStatusNode = 70;
+constexpr LPARAM kResultFileCreation = 5;
+constexpr int kRemoteFailed = 99;
+constexpr int kRemoteComplete = 15;
+
+// Where the data file stops taking bytes: after the header and `rows` rows of the golden file, `extra` bytes more.
+struct RefusalCase {
+    const char* name;
+    const wchar_t* file; // ".csv" or ".dat"
+    int rows;
+    int extra;
+    int err;
+};
+
+const RefusalCase kRefusals[] = {
+    {"at the first page", L".csv", 0, 0, ENOSPC},
+    {"in the middle", L".csv", kPerPage + 6, 7, ENOSPC},
+    {"at the last page", L".csv", 2 * kPerPage, 5, ENOSPC},
+    {"TOA5 file in the middle", L".dat", kPerPage + 6, 7, EFBIG},
+    {"at the close", L".csv", kRecords, 0, EIO}, // every row written, the flush to the medium fails
+};
+
+} // namespace
+
+class WorkerFileRefusalTest : public WorkerDownloadTest {
+protected:
+    // The golden file of the failing file, as far as the refusal lets it go (the radio link's header names it).
+    static std::string Expected(const RefusalCase& c, bool compressed)
+    {
+        const char* golden = std::wstring(c.file) == L".csv" ? "vq3520.csv" : "vq3520.dat";
+        auto onTheLink = [compressed](std::string text) {
+            const size_t link = text.find(",Dnl using USB");
+            if (compressed && link != std::string::npos)
+                text.replace(link, 14, ",Dnl using VQLink Comp");
+            return text;
+        };
+        const std::string all = onTheLink(WithoutClockLine(Golden(golden)));
+        const size_t header = onTheLink(GoldenWithRows(golden, 0)).size();
+        return all.substr(0, std::min(all.size(), header + Allowance(c)));
+    }
+    static size_t Allowance(const RefusalCase& c)
+    {
+        const char* golden = std::wstring(c.file) == L".csv" ? "vq3520.csv" : "vq3520.dat";
+        return GoldenWithRows(golden, c.rows).size() - GoldenWithRows(golden, 0).size() + static_cast<size_t>(c.extra);
+    }
+    bool SentClean() const
+    {
+        const std::vector<std::string> lines = simLogger.Commands();
+        return std::find(lines.begin(), lines.end(), "CLEAN") != lines.end();
+    }
+    // What every refusal leaves: a failure naming the file and the reason, both files marked incomplete, the failing
+    // one a true beginning of the download, and the logger's memory as it was.
+    void ExpectFailedAndKept(const RefusalCase& c, bool compressed)
+    {
+        EXPECT_EQ(1, wnd.Status(kStatusResult, kResultFileCreation));
+        EXPECT_EQ(0, wnd.StatusCode(kStatusDownloaded));
+        EXPECT_EQ(0, dataDownloaded.load());
+        EXPECT_EQ(0, logger.m_nReadRetries) << "a write error is no read error";
+        EXPECT_FALSE(SentClean());
+        EXPECT_EQ(0, simState.cleans);
+        EXPECT_NE(std::string(528, '\xFF'), simLogger.Page(kFirstPage)) << "the memory keeps its records";
+        EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
+        EXPECT_FALSE(logger.m_decoder.m_toa5File.IsOpen());
+        EXPECT_FALSE(Exists(CsvName()));
+        EXPECT_FALSE(Exists(DatName()));
+        const CString failing = Incomplete(std::wstring(c.file) == L".csv" ? CsvName() : DatName());
+        ASSERT_TRUE(Exists(Incomplete(CsvName())));
+        ASSERT_TRUE(Exists(Incomplete(DatName())));
+        EXPECT_EQ("", FirstDifference(Expected(c, compressed), WithoutClockLine(ReadBytes(failing))));
+        const CString reason = logger.TakeResultReason();
+        EXPECT_NE(-1, reason.Find(failing)) << reason.ToUtf8();
+        EXPECT_NE(-1, reason.Find(CString(std::strerror(c.err)))) << reason.ToUtf8();
+    }
+
+    download_test::RefusedWrites refuse;
+};
+
+// The page walk of state 7, plain and compressed: wherever the file stops taking bytes, the download fails and the
+// memory stays; no completion follows, so neither the question after a download nor an Overwrite can clear it.
+TEST_F(WorkerFileRefusalTest, PageWalkFailsKeepsBothFilesMarkedAndNeverClears)
+{
+    for (const bool compressed : {false, true}) {
+        for (const RefusalCase& c : kRefusals) {
+            SCOPED_TRACE(std::string(compressed ? "compressed, " : "plain, ") + c.name);
+            StartDownload(compressed);
+            const int left = RunUntilLeft(60, [&](int pass) {
+                if (pass == 0 && State() == STATE_DOWNLOAD_PAGES)
+                    refuse.Arm(c.file, Allowance(c), c.err);
+            });
+            refuse.Arm(L"", 0);
+            EXPECT_EQ(compressed ? STATE_OPEN_PORT : STATE_RESET, left) << logger.m_strDownloadError.ToUtf8();
+            ExpectFailedAndKept(c, compressed);
+        }
+    }
+}
+
+// The remote download's page walk (state 58) and its finish with the memory clear the user chose for every download:
+// a file that refuses bytes fails the node, and the clear is not sent.
+TEST_F(WorkerFileRefusalTest, RemoteDownloadWithAutoOverwriteFailsTheNodeAndNeverClears)
+{
+    logger.m_Serial.m_bRadioLink = 1;
+    logger.m_CurrentRecord.m_bCompressData = 1;
+    logger.m_Serial.m_nCompPageLen = kPerPage * 38;
+    m_settings.AutoDownloadOverwrite = 1;
+    auto runRemote = [&](const RefusalCase* c) {
+        Store(kFirstPage);
+        simLogger.ClearCommands();
+        wnd.m_status.clear();
+        dataDownloaded = 0;
+        Enter(STATE_REMOTE_DL_POINTERS);
+        for (int i = 0; i < 60 && State() >= STATE_REMOTE_DL_POINTERS && State() <= STATE_REMOTE_DL_FINISH; ++i) {
+            worker.Pass();
+            Deliver();
+            if (i == 0 && c != nullptr && State() == STATE_REMOTE_DL_PAGES)
+                refuse.Arm(c->file, Allowance(*c), c->err);
+        }
+        refuse.Arm(L"", 0);
+        return State();
+    };
+
+    // Without a fault the same road clears the memory: the clear is really on this road.
+    ASSERT_EQ(STATE_OPEN_PORT, runRemote(nullptr)) << logger.m_strDownloadError.ToUtf8();
+    ASSERT_EQ(kRemoteComplete, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
+    ASSERT_TRUE(SentClean());
+    ASSERT_EQ(1, simState.cleans);
+    simState.cleans = 0;
+    logger.m_CurrentRecord.TimeStart = CTime(2021, 8, 4, 10, 30, 0); // the clear took the logger's new start time
+
+    for (const RefusalCase& c : kRefusals) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(STATE_OPEN_PORT, runRemote(&c)) << logger.m_strDownloadError.ToUtf8();
+        EXPECT_EQ(kRemoteFailed, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
+        EXPECT_EQ(1, wnd.StatusCode(kStatusNode));
+        EXPECT_EQ(1, wnd.Status(kStatusNode, 3));
+        ExpectFailedAndKept(c, true);
     }
 }
