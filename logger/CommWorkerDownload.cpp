@@ -547,8 +547,9 @@ int CCommWorker::ReadNextBlock(int blockSize)
         m_nPagesDone += count;
         return 1;
     }
-    // Pages of the run whose rows reached the files before the failure count as read, so reading the run again never
-    // writes a row twice.
+    // Pages of the run whose rows were written before the failure count as read once they are in the files (a failed
+    // flush ends the download instead), so reading the run again never writes a row twice.
+    logger.FlushPageRows();
     const int committed = std::clamp(logger.m_nPagesCommitted, 0, count);
     m_nCurrentPage += committed;
     m_nPagesDone += committed;

@@ -746,11 +746,20 @@ public:
     int WriteAlarmLogEntry(int address, int size);
     /// The channel table engine that every family's writer calls with its table.
     int WriteChannelTable(const CChannelTableSpec& layout);
-    /// The rows of the decoder's record list (recordCount below 1: records per page) to the CSV file, flushed after
-    /// the last. 1 written; 0 when the file is not open, a record is missing or a write failed.
+    /// The rows of the decoder's record list (recordCount below 1: records per page) into the CSV file's buffer; they
+    /// reach the file when the buffer fills, at a flush or at the close. 1 written; 0 when the file is not open, a
+    /// record is missing (no row written then) or a write failed.
     int WriteCsvRecords(int recordCount, int page);
     /// The same rows in the TOA5 layout to the TOA5 file.
     int WriteToa5Records(int recordCount, int page);
+    /// The rows of the record list just decoded to the CSV file and the open TOA5 file, for `pages` pages of the run
+    /// (added to m_nPagesCommitted); a file whose buffer is half full or more is written out, so the files are written
+    /// in blocks of at least half a buffer. 1 written; 0 when a record is missing or a file could not be written (its
+    /// GetWriteError tells).
+    int WritePageRows(int recordCount, int page, int pages);
+    /// Writes out what both files hold: the rows written so far count as in the files only after this (or the close)
+    /// succeeded. 1, or 0 when a write failed.
+    int FlushPageRows();
 
     /// What the record decoder and the row writers read of the current record and the sensor lists.
     CRecordDecodeSettings MakeDecodeSettings() const;
@@ -761,7 +770,7 @@ public:
     std::unique_ptr<BYTE[]> m_compBuffer{new BYTE[COMP_BUFFER_SIZE]()}; ///< compressed page replies
     int m_nCsvRecordNumber = 0;              ///< RECORD of the last CSV row
     int m_nToa5RecordNumber = 0;             ///< RECORD of the last TOA5 row
-    int m_nPagesCommitted = 0;               ///< pages of the last run whose rows were flushed to the files without error
+    int m_nPagesCommitted = 0;               ///< pages of the last run whose rows went to the files (see FlushPageRows)
     CTime m_timeNow;                         ///< the handheld's time as the CSV header read it
     CString m_strDownloadError;              ///< why the last download step failed (for the user)
 

@@ -52,8 +52,8 @@ CRowContext CLogger::MakeRowContext()
 
 namespace {
 
-// The rows of one page (or of a compressed run): every record is there before the first row is written, and the rows
-// count as written only once they were flushed to the file without an error.
+// The rows of one page (or of a compressed run) into the file's buffer: every record is there before the first row
+// is written. The rows reach the file when the buffer fills, at a flush and at the close (WritePageRows says when).
 int WriteRows(CLogger& logger, CDataFile& file, int& recordNumber, RowLayout layout, int recordCount)
 {
     if (!file.IsOpen()) {
@@ -68,7 +68,7 @@ int WriteRows(CLogger& logger, CDataFile& file, int& recordNumber, RowLayout lay
     }
     std::string row;
     row.reserve(4096);
-    bool written = true;
+    bool written = !file.GetWriteError();
     for (int i = 0; i < n && written; ++i) {
         ++recordNumber;
         row.clear();
@@ -76,11 +76,22 @@ int WriteRows(CLogger& logger, CDataFile& file, int& recordNumber, RowLayout lay
         row += "\r\n";
         written = file.PutBytes(row.data(), row.size()) != 0;
     }
-    if (!file.WriteOrFlush(L"", TRUE) || !written) {
+    if (!written) {
         logger.m_strDownloadError.Format(L"The data file %s could not be written.", file.GetDataFileName().GetString());
         return 0;
     }
     return 1;
+}
+
+// A file whose buffer is half full or more is written out now: every write to it is then at least half a buffer
+// long, and no more than a buffer of rows waits in memory.
+int FlushWhenHalfFull(CLogger& logger, CDataFile& file)
+{
+    if (!file.IsOpen() || file.BufferedBytes() < CDataFile::kBufferSize / 2 || file.WriteOrFlush(L"", TRUE)) {
+        return 1;
+    }
+    logger.m_strDownloadError.Format(L"The data file %s could not be written.", file.GetDataFileName().GetString());
+    return 0;
 }
 
 } // namespace
@@ -93,4 +104,29 @@ int CLogger::WriteCsvRecords(int recordCount, int /*page*/)
 int CLogger::WriteToa5Records(int recordCount, int /*page*/)
 {
     return WriteRows(*this, m_decoder.m_toa5File, m_nToa5RecordNumber, RowLayout::Toa5, recordCount);
+}
+
+int CLogger::WritePageRows(int recordCount, int page, int pages)
+{
+    if (!WriteCsvRecords(recordCount, page)) {
+        return 0;
+    }
+    if (m_decoder.m_toa5File.IsOpen() && !WriteToa5Records(recordCount, page)) {
+        return 0;
+    }
+    m_nPagesCommitted += pages;
+    return FlushWhenHalfFull(*this, m_decoder.m_csvFile) && FlushWhenHalfFull(*this, m_decoder.m_toa5File);
+}
+
+int CLogger::FlushPageRows()
+{
+    CDataFile* files[] = {&m_decoder.m_csvFile, &m_decoder.m_toa5File};
+    int ok = 1;
+    for (CDataFile* file : files) {
+        if (file->IsOpen() && !file->WriteOrFlush(L"", TRUE)) {
+            m_strDownloadError.Format(L"The data file %s could not be written.", file->GetDataFileName().GetString());
+            ok = 0;
+        }
+    }
+    return ok;
 }

@@ -168,20 +168,6 @@ static int FullPagesOfRun(CLogger& logger, int firstPage, int pageCount, int las
     return lastPageRecords < 1 ? pageCount : pageCount - 1;
 }
 
-// Rows of the record list just decoded, to the CSV file and the open TOA5 file; `pages` pages count as committed once
-// both files took and flushed their rows. 0 when a file could not be written (its GetWriteError tells).
-static int WritePageRows(CLogger& logger, int recordCount, int page, int pages)
-{
-    if (!logger.WriteCsvRecords(recordCount, page)) {
-        return 0;
-    }
-    if (logger.m_decoder.m_toa5File.IsOpen() && !logger.WriteToa5Records(recordCount, page)) {
-        return 0;
-    }
-    logger.m_nPagesCommitted += pages;
-    return 1;
-}
-
 // The logger's partly filled last page from its page buffer ("RBB 1"), with its first `records` records.
 static int DownloadBufferPage(CLogger& logger, BYTE* buffer, int capacity, int page, int records)
 {
@@ -193,7 +179,7 @@ static int DownloadBufferPage(CLogger& logger, BYTE* buffer, int capacity, int p
         logger.m_strDownloadError.Format(L"Page %d holds fewer than %d records.", page, records);
         return 0;
     }
-    return WritePageRows(logger, records, page, 1);
+    return logger.WritePageRows(records, page, 1);
 }
 
 int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
@@ -216,7 +202,7 @@ int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
                 m_strDownloadError.Format(L"Memory page %d holds no records.", firstPage + p);
                 return 0;
             }
-            if (!WritePageRows(*this, 0, firstPage + p, 1)) {
+            if (!WritePageRows(0, firstPage + p, 1)) {
                 return 0;
             }
         }
@@ -258,7 +244,7 @@ int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageR
             m_decoder.m_records.emplace_back();
             m_decoder.DecodeRecord(buffer + i * length, length, settings, m_decoder.m_records.back());
         }
-        if (!WritePageRows(*this, records, firstPage, full)) {
+        if (!WritePageRows(records, firstPage, full)) {
             return 0;
         }
     }

@@ -23,21 +23,30 @@ constexpr WPARAM kStatusTaskProgress = 32;
 constexpr WPARAM kStatusReadRetries = 19;
 constexpr WPARAM kStatusBlockMode = 20;
 
+std::vector<sim::SimRecord> LoggedOn(int count);
+
 class WorkerDownloadTest : public WorkerTest {
 protected:
     // A new download of the test's records from state 6, with compressed reads on the radio link or plain reads on
     // the cable; nothing posted, received or faulty yet.
-    void StartDownload(bool compressed)
+    void StartDownload(bool compressed, int records = kRecords, int state = STATE_DOWNLOAD_START)
     {
         logger.m_Serial.m_bRadioLink = compressed ? 1 : 0;
         logger.m_CurrentRecord.m_bCompressData = compressed ? 1 : 0;
         logger.m_Serial.m_nCompPageLen = kPerPage * 38;
-        Store(kFirstPage);
+        if (records == kRecords) {
+            Store(kFirstPage);
+        } else {
+            const std::vector<sim::SimRecord> logged = LoggedOn(records);
+            const sim::SimStoredRecords stored = sim::StoreRecords(simLogger, kFirstPage, logged, kCounter23);
+            sim::SetMemoryStatus(simLogger, stored.firstPage, stored.lastPage, stored.bufferRecords,
+                                 static_cast<uint32_t>(records));
+        }
         simLogger.ClearFaults();
         simLogger.ClearCommands();
         wnd.m_status.clear();
         dataDownloaded = 0;
-        Enter(STATE_DOWNLOAD_START);
+        Enter(state);
     }
 };
 
@@ -421,46 +430,74 @@ constexpr WPARAM kStatusNode = 70;
 constexpr LPARAM kResultFileCreation = 5;
 constexpr int kRemoteFailed = 99;
 constexpr int kRemoteComplete = 15;
+// Enough records that the rows pass half the data file's buffer in the middle of the page walk, which writes them out
+// there; the rest go at the close.
+constexpr int kManyRecords = 200;
 
-// Where the data file stops taking bytes: after the header and `rows` rows of the golden file, `extra` bytes more.
+// Where the data file stops taking bytes, after the header: `share` of the download's row bytes, less `back` bytes.
 struct RefusalCase {
     const char* name;
     const wchar_t* file; // ".csv" or ".dat"
-    int rows;
-    int extra;
+    double share;
+    size_t back;
     int err;
 };
 
 const RefusalCase kRefusals[] = {
-    {"at the first page", L".csv", 0, 0, ENOSPC},
-    {"in the middle", L".csv", kPerPage + 6, 7, ENOSPC},
-    {"at the last page", L".csv", 2 * kPerPage, 5, ENOSPC},
-    {"TOA5 file in the middle", L".dat", kPerPage + 6, 7, EFBIG},
-    {"at the close", L".csv", kRecords, 0, EIO}, // every row written, the flush to the medium fails
+    {"at the first page", L".csv", 0.0, 0, ENOSPC},
+    {"in the middle", L".csv", 0.5, 0, ENOSPC},
+    {"at the last page", L".csv", 1.0, 50, ENOSPC},
+    {"TOA5 file in the middle", L".dat", 0.5, 0, EFBIG},
+    {"at the close", L".csv", 1.0, 0, EIO}, // every row written, the flush to the medium fails
 };
 
 } // namespace
 
 class WorkerFileRefusalTest : public WorkerDownloadTest {
 protected:
-    // The golden file of the failing file, as far as the refusal lets it go (the radio link's header names it).
-    static std::string Expected(const RefusalCase& c, bool compressed)
+    // A file of a download without a fault (its bytes as written), and its size once its header was written.
+    struct Reference {
+        std::string bytes;
+        size_t header = 0;
+    };
+
+    // Runs a download of the many records from `state` until it leaves the download states; after the first pass
+    // (the files created, their header written) notes the files' sizes and arms the refusal, when one is given.
+    int Run(bool compressed, int state, const RefusalCase* c)
     {
-        const char* golden = std::wstring(c.file) == L".csv" ? "vq3520.csv" : "vq3520.dat";
-        auto onTheLink = [compressed](std::string text) {
-            const size_t link = text.find(",Dnl using USB");
-            if (compressed && link != std::string::npos)
-                text.replace(link, 14, ",Dnl using VQLink Comp");
-            return text;
-        };
-        const std::string all = onTheLink(WithoutClockLine(Golden(golden)));
-        const size_t header = onTheLink(GoldenWithRows(golden, 0)).size();
-        return all.substr(0, std::min(all.size(), header + Allowance(c)));
+        StartDownload(compressed, kManyRecords, state);
+        const bool remote = state == STATE_REMOTE_DL_POINTERS;
+        for (int pass = 0; pass < 200; ++pass) {
+            worker.Pass();
+            Deliver();
+            if (pass == 0) {
+                csvHeader = ReadBytes(CsvName()).size();
+                datHeader = ReadBytes(DatName()).size();
+                if (c != nullptr)
+                    refuse.Arm(c->file, Allowance(*c), c->err);
+            }
+            const int s = State();
+            const bool inside = remote ? s >= STATE_REMOTE_DL_POINTERS && s <= STATE_REMOTE_DL_FINISH
+                                       : s >= STATE_DOWNLOAD_START && s <= STATE_DOWNLOAD_CLOSE;
+            if (!inside)
+                break;
+        }
+        refuse.Arm(L"", 0);
+        return State();
     }
-    static size_t Allowance(const RefusalCase& c)
+    // The fault-free files the refusals are measured against.
+    void TakeReference()
     {
-        const char* golden = std::wstring(c.file) == L".csv" ? "vq3520.csv" : "vq3520.dat";
-        return GoldenWithRows(golden, c.rows).size() - GoldenWithRows(golden, 0).size() + static_cast<size_t>(c.extra);
+        csv = {ReadBytes(CsvName()), csvHeader};
+        dat = {ReadBytes(DatName()), datHeader};
+        ASSERT_GT(csv.bytes.size() - csv.header, static_cast<size_t>(CDataFile::kBufferSize / 2));
+    }
+    const Reference& Of(const RefusalCase& c) const { return std::wstring(c.file) == L".csv" ? csv : dat; }
+    size_t Allowance(const RefusalCase& c) const
+    {
+        const Reference& r = Of(c);
+        const size_t rows = r.bytes.size() - r.header;
+        return static_cast<size_t>(static_cast<double>(rows) * c.share) - std::min(c.back, rows);
     }
     bool SentClean() const
     {
@@ -469,7 +506,7 @@ protected:
     }
     // What every refusal leaves: a failure naming the file and the reason, both files marked incomplete, the failing
     // one a true beginning of the download, and the logger's memory as it was.
-    void ExpectFailedAndKept(const RefusalCase& c, bool compressed)
+    void ExpectFailedAndKept(const RefusalCase& c)
     {
         EXPECT_EQ(1, wnd.Status(kStatusResult, kResultFileCreation));
         EXPECT_EQ(0, wnd.StatusCode(kStatusDownloaded));
@@ -485,13 +522,17 @@ protected:
         const CString failing = Incomplete(std::wstring(c.file) == L".csv" ? CsvName() : DatName());
         ASSERT_TRUE(Exists(Incomplete(CsvName())));
         ASSERT_TRUE(Exists(Incomplete(DatName())));
-        EXPECT_EQ("", FirstDifference(Expected(c, compressed), WithoutClockLine(ReadBytes(failing))));
+        const Reference& r = Of(c);
+        EXPECT_EQ("", FirstDifference(WithoutClockLine(r.bytes.substr(0, r.header + Allowance(c))),
+                                      WithoutClockLine(ReadBytes(failing))));
         const CString reason = logger.TakeResultReason();
         EXPECT_NE(-1, reason.Find(failing)) << reason.ToUtf8();
         EXPECT_NE(-1, reason.Find(CString(std::strerror(c.err)))) << reason.ToUtf8();
     }
 
     download_test::RefusedWrites refuse;
+    size_t csvHeader = 0, datHeader = 0;
+    Reference csv, dat;
 };
 
 // The page walk of state 7, plain and compressed: wherever the file stops taking bytes, the download fails and the
@@ -499,16 +540,15 @@ protected:
 TEST_F(WorkerFileRefusalTest, PageWalkFailsKeepsBothFilesMarkedAndNeverClears)
 {
     for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        ASSERT_EQ(STATE_IDLE, Run(compressed, STATE_DOWNLOAD_START, nullptr)) << logger.m_strDownloadError.ToUtf8();
+        ASSERT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+        TakeReference();
         for (const RefusalCase& c : kRefusals) {
-            SCOPED_TRACE(std::string(compressed ? "compressed, " : "plain, ") + c.name);
-            StartDownload(compressed);
-            const int left = RunUntilLeft(60, [&](int pass) {
-                if (pass == 0 && State() == STATE_DOWNLOAD_PAGES)
-                    refuse.Arm(c.file, Allowance(c), c.err);
-            });
-            refuse.Arm(L"", 0);
-            EXPECT_EQ(compressed ? STATE_OPEN_PORT : STATE_RESET, left) << logger.m_strDownloadError.ToUtf8();
-            ExpectFailedAndKept(c, compressed);
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(compressed ? STATE_OPEN_PORT : STATE_RESET, Run(compressed, STATE_DOWNLOAD_START, &c))
+                << logger.m_strDownloadError.ToUtf8();
+            ExpectFailedAndKept(c);
         }
     }
 }
@@ -517,40 +557,22 @@ TEST_F(WorkerFileRefusalTest, PageWalkFailsKeepsBothFilesMarkedAndNeverClears)
 // a file that refuses bytes fails the node, and the clear is not sent.
 TEST_F(WorkerFileRefusalTest, RemoteDownloadWithAutoOverwriteFailsTheNodeAndNeverClears)
 {
-    logger.m_Serial.m_bRadioLink = 1;
-    logger.m_CurrentRecord.m_bCompressData = 1;
-    logger.m_Serial.m_nCompPageLen = kPerPage * 38;
     m_settings.AutoDownloadOverwrite = 1;
-    auto runRemote = [&](const RefusalCase* c) {
-        Store(kFirstPage);
-        simLogger.ClearCommands();
-        wnd.m_status.clear();
-        dataDownloaded = 0;
-        Enter(STATE_REMOTE_DL_POINTERS);
-        for (int i = 0; i < 60 && State() >= STATE_REMOTE_DL_POINTERS && State() <= STATE_REMOTE_DL_FINISH; ++i) {
-            worker.Pass();
-            Deliver();
-            if (i == 0 && c != nullptr && State() == STATE_REMOTE_DL_PAGES)
-                refuse.Arm(c->file, Allowance(*c), c->err);
-        }
-        refuse.Arm(L"", 0);
-        return State();
-    };
-
     // Without a fault the same road clears the memory: the clear is really on this road.
-    ASSERT_EQ(STATE_OPEN_PORT, runRemote(nullptr)) << logger.m_strDownloadError.ToUtf8();
+    ASSERT_EQ(STATE_OPEN_PORT, Run(true, STATE_REMOTE_DL_POINTERS, nullptr)) << logger.m_strDownloadError.ToUtf8();
     ASSERT_EQ(kRemoteComplete, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
     ASSERT_TRUE(SentClean());
     ASSERT_EQ(1, simState.cleans);
+    TakeReference();
     simState.cleans = 0;
     logger.m_CurrentRecord.TimeStart = CTime(2021, 8, 4, 10, 30, 0); // the clear took the logger's new start time
 
     for (const RefusalCase& c : kRefusals) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(STATE_OPEN_PORT, runRemote(&c)) << logger.m_strDownloadError.ToUtf8();
+        EXPECT_EQ(STATE_OPEN_PORT, Run(true, STATE_REMOTE_DL_POINTERS, &c)) << logger.m_strDownloadError.ToUtf8();
         EXPECT_EQ(kRemoteFailed, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
         EXPECT_EQ(1, wnd.StatusCode(kStatusNode));
         EXPECT_EQ(1, wnd.Status(kStatusNode, 3));
-        ExpectFailedAndKept(c, true);
+        ExpectFailedAndKept(c);
     }
 }
