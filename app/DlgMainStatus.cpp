@@ -463,6 +463,9 @@ void CDlgMain::OnTimer(UINT_PTR nIDEvent)
 
 void CDlgMain::ShowResultNotice(int detail)
 {
+    // The worker's own words for this failure (a data file that could not be written names the file and the reason),
+    // taken even when no box is shown, so they never stand under a later notice.
+    const CString reason = m_logger.TakeResultReason();
     if (!m_bShowResultBox)
         return;
     CString text;
@@ -472,6 +475,8 @@ void CDlgMain::ShowResultNotice(int detail)
         text = kResultTexts[detail];
     else
         text = _T("Unknown Error.");
+    if (!reason.IsEmpty())
+        text += _T("\n\n") + reason;
     // Disarmed before the box runs: its loop dispatches further codes 30, which must not show a second box.
     m_bShowResultBox = FALSE;
     AfxMessageBox(text, MB_ICONEXCLAMATION);

@@ -1,7 +1,9 @@
 // Decoding and writing a whole logger memory to the CSV and TOA5 files, from memory (no serial line): 8192 pages of a
-// 10-channel VQ3520 (13 records a page, about 106,000 records). Reports the time, its ratio to the time the same pages
-// take on the line at 921600 baud (goal: at most 0.01), and the peak resident size after 1000 and after 8192 pages
-// (goal: at most 50 MB and within 10 % of each other: memory does not grow with the memory size).
+// 10-channel VQ3520 (13 records a page, about 106,000 records), the rows written page by page as the download writes
+// them. Reports the time, its ratio to the time the same pages take on the line at 921600 baud (goal: at most 0.01),
+// the write calls per 32 KB written (goal: at most 1; beside it the count the former 1 KB buffer with a flush of both
+// files after every page made), and the peak resident size after 1000 and after 8192 pages (goal: at most 50 MB and
+// within 10 % of each other: memory does not grow with the memory size).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +35,20 @@ double CpuSeconds()
     struct rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The write calls this process made so far (Linux counts them in /proc/self/io as "syscw").
+double WriteCalls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    double value = 0.0;
+    while (io >> key >> value) {
+        if (key == "syscw:") {
+            return value;
+        }
+    }
+    return -1.0;
 }
 
 double PeakResidentMB()
@@ -122,10 +139,9 @@ struct Exporter {
         std::vector<BYTE> page;
         for (int p = 0; p < pages; ++p) {
             FillPage(page, p);
-            if (logger.ParseMemoryPage(page.data(), 0, 0) != kRecordsPerPage || !logger.WriteCsvRecords(0, p)) {
+            if (logger.ParseMemoryPage(page.data(), 0, 0) != kRecordsPerPage || !logger.WritePageRows(0, p, 1)) {
                 return false;
             }
-            logger.WriteToa5Records(0, p);
         }
         return logger.m_decoder.m_csvFile.Close() && logger.m_decoder.m_toa5File.Close();
     }
@@ -139,11 +155,15 @@ void ExportMemory(benchmark::State& state)
     const int pages = static_cast<int>(state.range(0));
     double seconds = 0.0;
     double cpu = 0.0;
+    double writes = 0.0;
+    double bytes = 0.0;
     for (auto _ : state) {
         Exporter exporter;
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = CpuSeconds();
+        const double writesStart = WriteCalls();
         const bool ok = exporter.Run(pages);
+        writes = WriteCalls() - writesStart;
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu = CpuSeconds() - cpuStart;
         state.SetIterationTime(seconds);
@@ -153,18 +173,30 @@ void ExportMemory(benchmark::State& state)
         }
         // The files are not kept: a full memory makes tens of MB.
         std::error_code ec;
+        bytes = 0.0;
         for (const auto& entry : std::filesystem::directory_iterator(g_root / "My Documents" / "Morvane", ec)) {
+            bytes += static_cast<double>(std::filesystem::file_size(entry.path(), ec));
             std::filesystem::remove(entry.path(), ec);
         }
     }
+    // The former writer: a write per 1024 bytes, and a flush of each of the two files after every page.
+    const double formerWrites = bytes / 1024.0 + 2.0 * pages;
+    const double per32k = bytes > 0.0 ? writes / (bytes / 32768.0) : 0.0;
+    const double formerPer32k = bytes > 0.0 ? formerWrites / (bytes / 32768.0) : 0.0;
     const double lineSeconds = pages * (528.0 + kPageReplyOverhead) * 10.0 / kLineBaud;
     state.counters["records"] = static_cast<double>(pages) * kRecordsPerPage;
     state.counters["seconds"] = seconds;
     state.counters["cpu_seconds"] = cpu;
     state.counters["ratio_to_line_921600"] = seconds / lineSeconds;
     state.counters["peak_rss_MB"] = PeakResidentMB();
-    std::printf("%d pages: %.3f s (%.3f s of CPU), %.4f of the 921600-baud line time (%.1f s), peak resident %.1f MB\n",
+    state.counters["writes"] = writes;
+    state.counters["writes_per_32KB"] = per32k;
+    std::printf("%d pages: %.3f s (%.3f s of CPU), %.4f of the 921600-baud line time (%.1f s; goal at most 0.01), "
+                "peak resident %.1f MB\n",
                 pages, seconds, cpu, seconds / lineSeconds, lineSeconds, PeakResidentMB());
+    std::printf("%d pages: %.0f write calls for %.1f MB, %.3f per 32 KB (goal at most 1); the former 1 KB buffer with "
+                "a flush per page: about %.0f, %.1f per 32 KB (%.0f x as many)\n",
+                pages, writes, bytes / 1e6, per32k, formerWrites, formerPer32k, writes > 0.0 ? formerWrites / writes : 0.0);
 }
 
 BENCHMARK(ExportMemory)->Arg(1000)->Arg(8192)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

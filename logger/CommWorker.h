@@ -272,9 +272,20 @@ private:
     void CountGoodRead();
     /// The end of the pages: the alarm log of the ZELK loggers, else completion.
     void EndOfPages();
-    /// A download or dump that is left: flushes and closes the open data files, the CSV file renamed to show that it
-    /// is incomplete.
-    void AbandonDownloadFiles();
+    /// A download or dump that is left: flushes and closes the open data files, both renamed to show that they are
+    /// incomplete. Returns the CSV file's path now, empty when it was not open.
+    CString AbandonDownloadFiles();
+    /// The same after the page or alarm-log reads kept failing, with the reason for the result notice that follows:
+    /// the logger stopped answering, and where the records read so far are.
+    void AbandonSilentDownload();
+    /// A write, flush or close of the download's CSV file, or of its open TOA5 file, failed.
+    bool DownloadFileFailed() const;
+    /// A download whose data file could not be fully written is left: its CSV file and, with bToa5, its TOA5 file
+    /// (open or already closed) are closed and marked incomplete, and the reason, naming the file and the system's
+    /// words, is set for the result notice the caller posts. Nothing is sent to the logger.
+    void AbandonUnwrittenFiles(bool bToa5);
+    /// The same, then 33/0 and the data-file result 30/5; next state 1 (0 on the radio link).
+    void FailDownloadOnFileError(bool bToa5);
     /// The two ZELK loggers (their alarm log follows the pages).
     static bool IsZelk(int type);
     /// The user's settings ask for the USB port to be tested before each step that needs the line.
@@ -320,6 +331,8 @@ private:
     bool RemoteCancel(bool post703);
     /// The node failed: its auto-download value 3, the data files closed, 70/3 (unless !post703), status 99, state 0.
     void EndRemoteNode(bool post703 = true);
+    /// A remote download whose data file could not be written: the files marked, 30/5, then as EndRemoteNode.
+    void FailRemoteOnFileError(bool bToa5);
     /// After a good settings read over the radio link: the current node takes the logger's identity.
     void UpdateDownloadedNode();
     int m_bRemoteConnect = 0;          ///< a remote connect's handshake led to the logger connection (state 3)

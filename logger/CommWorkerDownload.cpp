@@ -3,7 +3,10 @@
 //
 // A download that does not complete (a cancel, a read that keeps failing, a lost port) keeps what it wrote: its CSV
 // file is flushed, closed and renamed with "_incomplete" before its extension, so the user can tell it from a whole
-// download. The logger's memory is never changed here; only ClearMemory, called after an explicit Overwrite, clears it.
+// download. A data file that did not take every row (a full disk, a pulled card, a failed flush or close) ends the
+// download the same way, with a result that names the file and the system's reason, and without the completion that
+// would lead to the question after a download. The logger's memory is never changed here; only ClearMemory, called
+// after an explicit Overwrite, clears it.
 
 #include "logger/CommWorker.h"
 
@@ -81,11 +84,11 @@ bool IsDownloadFamily(int type)
 }
 
 // "name.csv" -> "name_incomplete.csv" (the next free "_N" when that exists); the file keeps its name when it cannot
-// be renamed.
-void MarkIncomplete(const CString& path)
+// be renamed. Returns the path the file has now (empty when there is no such file).
+CString MarkIncomplete(const CString& path)
 {
     if (path.IsEmpty() || GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES) {
-        return;
+        return CString();
     }
     const int dot = path.ReverseFind(L'.');
     const CString stem = dot > 0 ? path.Left(dot) : path;
@@ -99,9 +102,10 @@ void MarkIncomplete(const CString& path)
         }
         target += ext;
         if (MoveFile(path, target)) {
-            return;
+            return target;
         }
     }
+    return path;
 }
 
 } // namespace
@@ -124,19 +128,72 @@ int CCommWorker::ResetOrReopen() const
     return m_pLogger->m_Serial.m_bRadioLink ? STATE_OPEN_PORT : STATE_RESET;
 }
 
-void CCommWorker::AbandonDownloadFiles()
+CString CCommWorker::AbandonDownloadFiles()
 {
     CPackedRecordDecoder& d = m_pLogger->m_decoder;
+    CString csvPath;
     if (d.m_csvFile.IsOpen()) {
         d.m_csvFile.WriteOrFlush(CString(), TRUE);
         d.m_csvFile.Close();
-        MarkIncomplete(d.m_csvFile.GetDataFileName());
+        csvPath = MarkIncomplete(d.m_csvFile.GetDataFileName());
     }
     if (d.m_toa5File.IsOpen()) {
         d.m_toa5File.WriteOrFlush(CString(), TRUE);
         d.m_toa5File.Close();
         MarkIncomplete(d.m_toa5File.GetDataFileName());
     }
+    return csvPath;
+}
+
+void CCommWorker::AbandonSilentDownload()
+{
+    const CString path = AbandonDownloadFiles();
+    CString text = L"The logger stopped answering: its memory could not be read to the end.";
+    if (!path.IsEmpty()) {
+        text += L" The records read so far are in " + path + L", marked incomplete.";
+    }
+    text += L" The logger's memory was not changed.";
+    m_pLogger->SetResultReason(text);
+}
+
+bool CCommWorker::DownloadFileFailed() const
+{
+    const CPackedRecordDecoder& d = m_pLogger->m_decoder;
+    return d.m_csvFile.GetWriteError() || (d.m_toa5File.IsOpen() && d.m_toa5File.GetWriteError());
+}
+
+void CCommWorker::AbandonUnwrittenFiles(bool bToa5)
+{
+    CPackedRecordDecoder& d = m_pLogger->m_decoder;
+    CDataFile* files[] = {&d.m_csvFile, bToa5 ? &d.m_toa5File : nullptr};
+    CString failedPath, reason;
+    for (CDataFile* file : files) {
+        if (file == nullptr) {
+            continue;
+        }
+        if (file->IsOpen()) {
+            file->WriteOrFlush(CString(), TRUE);
+            file->Close();
+        }
+        const CString path = MarkIncomplete(file->GetDataFileName());
+        if (file->GetWriteError() && failedPath.IsEmpty()) {
+            failedPath = path.IsEmpty() ? file->GetDataFileName() : path;
+            reason = file->GetErrorText();
+        }
+    }
+    CString text;
+    text.Format(L"The data file %s could not be written (%s). The download was stopped: the file keeps the records "
+                L"written so far and is marked incomplete. The logger's memory was not changed.",
+                failedPath.GetString(), reason.IsEmpty() ? L"no reason given by the system" : reason.GetString());
+    m_pLogger->SetResultReason(text);
+}
+
+void CCommWorker::FailDownloadOnFileError(bool bToa5)
+{
+    AbandonUnwrittenFiles(bToa5);
+    Post(STATUS_PROGRESS_CLOSE, 0);
+    Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
+    m_nNextState = ResetOrReopen();
 }
 
 // ---- State 6: preparing the download ---------------------------------------------------------------------------
@@ -334,14 +391,19 @@ void CCommWorker::ReadNextBlock()
             Notify(NOTICE_BANDWIDTH, 0);
             return;
         }
+        AbandonSilentDownload();
         Post(STATUS_PROGRESS_CLOSE, 0);
         Post(STATUS_RESULT, RESULT_DOWNLOAD);
-        AbandonDownloadFiles();
         m_nNextState = ResetOrReopen();
         return;
     }
 
     const int ok = m_bSinglePageMode ? ReadNextSinglePage() : ReadNextBlock(kBlockPages);
+    if (DownloadFileFailed()) {
+        // The rows cannot be kept: reading on would only lose more, and the memory must stay as it is.
+        FailDownloadOnFileError(logger.m_decoder.m_toa5File.IsOpen());
+        return;
+    }
     if (!ok) {
         logger.m_nReadRetries += 1;
         Post(STATUS_READ_RETRIES, logger.m_nReadRetries);
@@ -440,7 +502,7 @@ int CCommWorker::ReadNextBlock(int blockSize)
         m_nPagesDone += count;
         if (!IsZelk(logger.m_Serial.m_nDeviceType)) {
             Pause(kEmptyLastPageMs);
-            logger.m_decoder.m_csvFile.Close();
+            logger.m_decoder.m_csvFile.Close(); // a failed close stays in the file's write error
         }
         return 1;
     }
@@ -449,7 +511,6 @@ int CCommWorker::ReadNextBlock(int blockSize)
     }
 
     m_nPagesThisRead = count;
-    const int rowsBefore = logger.m_nCsvRecordNumber;
     const bool compressed = logger.m_CurrentRecord.m_bCompressData && logger.m_Serial.m_bRadioLink;
     const int ok = compressed ? logger.DownloadPagesCompressed(m_nCurrentPage, count, records)
                               : logger.DownloadPages(m_nCurrentPage, count, records);
@@ -458,14 +519,12 @@ int CCommWorker::ReadNextBlock(int blockSize)
         m_nPagesDone += count;
         return 1;
     }
-    // Pages of the run whose rows reached the file before the failure count as read, so reading the run again never
-    // writes a row twice. Every page before the failing one is a full page.
-    const int perPage = logger.m_CurrentRecord.RecordsPerPage;
-    const int committed = perPage > 0 ? std::min(count, (logger.m_nCsvRecordNumber - rowsBefore) / perPage) : 0;
-    if (committed > 0) {
-        m_nCurrentPage += committed;
-        m_nPagesDone += committed;
-    }
+    // Pages of the run whose rows were written before the failure count as read once they are in the files (a failed
+    // flush ends the download instead), so reading the run again never writes a row twice.
+    logger.FlushPageRows();
+    const int committed = std::clamp(logger.m_nPagesCommitted, 0, count);
+    m_nCurrentPage += committed;
+    m_nPagesDone += committed;
     ++m_nRetry;
     return 0;
 }
@@ -514,14 +573,17 @@ void CCommWorker::DownloadAlarmLog()
         if (logger.WriteAlarmLogEntry(logger.m_nAlarmLogAddress + size * m_nPagesDone, size)) {
             ++m_nPagesDone;
             m_nRetry = 0;
+        } else if (DownloadFileFailed()) {
+            FailDownloadOnFileError(logger.m_decoder.m_toa5File.IsOpen());
+            return;
         } else {
             ++m_nRetry;
         }
     }
     if (m_nRetry > kMaxFailuresInARow) {
+        AbandonSilentDownload();
         Post(STATUS_PROGRESS_CLOSE, 0);
         Post(STATUS_RESULT, RESULT_DOWNLOAD);
-        AbandonDownloadFiles();
         m_nNextState = ResetOrReopen();
     }
 }
@@ -531,9 +593,16 @@ void CCommWorker::DownloadAlarmLog()
 void CCommWorker::DownloadClose()
 {
     CLogger& logger = *m_pLogger;
-    logger.m_decoder.m_csvFile.Close();
-    if (logger.m_decoder.m_toa5File.IsOpen()) {
-        logger.m_decoder.m_toa5File.Close();
+    CDataFile& toa5 = logger.m_decoder.m_toa5File;
+    const bool toa5Open = toa5.IsOpen();
+    bool written = logger.m_decoder.m_csvFile.Close() && !logger.m_decoder.m_csvFile.GetWriteError();
+    if (toa5Open) {
+        written = toa5.Close() && written;
+    }
+    if (!written) {
+        // A file that did not take every byte is no download: no question follows, so nothing clears the memory.
+        FailDownloadOnFileError(toa5Open);
+        return;
     }
     if (logger.m_pDataDownloaded != nullptr) {
         logger.m_pDataDownloaded->store(1);

@@ -5,8 +5,9 @@
 //
 // The dialog follows CLoggerRecord::m_nRemoteDownloadStatus (99 failed or cancelled, 15 done). A node that failed
 // gets the auto-download value 3. A download whose data files were left is flushed and closed, the CSV file renamed
-// "_incomplete" (as on the cable). A memory clear that fails after a good download is said with 30/4 (the logger
-// restart error): the data are in the file, but the logger still holds them.
+// "_incomplete" (as on the cable); one whose data file could not be written fails the node and clears nothing. A
+// memory clear that fails after a good download is said with 30/4 (the logger restart error): the data are in the
+// file, but the logger still holds them.
 
 #include "logger/CommWorker.h"
 
@@ -99,6 +100,13 @@ void CCommWorker::EndRemoteNode(bool post703)
         Post(STATUS_REMOTE_NODE, NODE_FAILED);
     logger.m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
     m_nNextState = STATE_OPEN_PORT;
+}
+
+void CCommWorker::FailRemoteOnFileError(bool bToa5)
+{
+    AbandonUnwrittenFiles(bToa5);
+    Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
+    EndRemoteNode();
 }
 
 void CCommWorker::UpdateDownloadedNode()
@@ -384,11 +392,16 @@ void CCommWorker::RemoteDownloadPages()
             Post(STATUS_BANDWIDTH, BANDWIDTH_SINGLE_PAGE);
             return;
         }
+        AbandonSilentDownload();
         Post(STATUS_RESULT, RESULT_DOWNLOAD);
         EndRemoteNode();
         return;
     }
     const int ok = m_bSinglePageMode ? ReadNextSinglePage() : ReadNextBlock(kBlockPages);
+    if (DownloadFileFailed()) {
+        FailRemoteOnFileError(logger.m_decoder.m_toa5File.IsOpen());
+        return;
+    }
     if (!ok) {
         logger.m_nReadRetries += 1;
         Post(STATUS_READ_RETRIES, logger.m_nReadRetries);
@@ -417,9 +430,13 @@ void CCommWorker::RemoteDownloadAlarmLog()
         m_nRetry = 0;
         return;
     }
+    if (DownloadFileFailed()) {
+        FailRemoteOnFileError(logger.m_decoder.m_toa5File.IsOpen());
+        return;
+    }
     if (++m_nRetry > kMaxFailuresInARow) {
+        AbandonSilentDownload();
         Post(STATUS_RESULT, RESULT_DOWNLOAD);
-        AbandonDownloadFiles();
         logger.m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
         m_nNextState = STATE_OPEN_PORT;
     }
@@ -430,9 +447,16 @@ void CCommWorker::RemoteDownloadFinish()
     CLogger& logger = *m_pLogger;
     CSerial& serial = logger.m_Serial;
     CLoggerRecord& rec = logger.m_CurrentRecord;
-    logger.m_decoder.m_csvFile.Close();
-    if (logger.m_decoder.m_toa5File.IsOpen())
-        logger.m_decoder.m_toa5File.Close();
+    CDataFile& toa5 = logger.m_decoder.m_toa5File;
+    const bool toa5Open = toa5.IsOpen();
+    bool written = logger.m_decoder.m_csvFile.Close() && !logger.m_decoder.m_csvFile.GetWriteError();
+    if (toa5Open)
+        written = toa5.Close() && written;
+    if (!written) {
+        // Not every row reached the files: the node failed, and its memory is not cleared, whatever the settings say.
+        FailRemoteOnFileError(toa5Open);
+        return;
+    }
     Post(STATUS_REMOTE_NODE, NODE_DONE);
     if (logger.m_pDataDownloaded != nullptr)
         logger.m_pDataDownloaded->store(1);

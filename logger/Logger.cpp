@@ -425,6 +425,20 @@ void CLogger::AddXbeeAnswer(const CString& line)
     m_xbeeAnswers.Add(line);
 }
 
+void CLogger::SetResultReason(const CString& text)
+{
+    std::lock_guard<std::mutex> lock(m_SharedTextLock);
+    m_strResultReason = text;
+}
+
+CString CLogger::TakeResultReason()
+{
+    std::lock_guard<std::mutex> lock(m_SharedTextLock);
+    CString text = m_strResultReason;
+    m_strResultReason.Empty();
+    return text;
+}
+
 int CLogger::GetDiscoveredNodeCount() const
 {
     std::lock_guard<std::mutex> lock(m_SharedTextLock);

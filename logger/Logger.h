@@ -631,6 +631,10 @@ public:
     void ClearDiscoveredNodes();
     /// Appends a copy of node.
     void AddDiscoveredNode(const CRemoteNodeRecord& node);
+    /// What went wrong, in the user's words, for the result notice (code 30) the worker posts next: the worker sets it
+    /// before the post, the main dialog takes it (and empties it) when it shows the notice.
+    void SetResultReason(const CString& text);
+    CString TakeResultReason();
 
     // The worker thread.
     CWinThread* m_pWorkerThread = nullptr; ///< the thread object (kept while the thread runs)
@@ -657,7 +661,9 @@ public:
     int CheckDownloadGeometry();
     /// Reads a run of pages plainly ("RPM"/"RPB"; a partly filled last page from the page buffer, "RBB 1"), decodes
     /// each page's records and writes their rows, page by page. lastPageRecords 0: every page of the run is full.
-    /// 1 when every page was read, decoded and its CSV rows written; 0 otherwise (rows already written stay).
+    /// 1 when every page was read, decoded and its CSV and TOA5 rows written; 0 otherwise (rows already written stay;
+    /// m_nPagesCommitted says how many pages of the run they are, and a data file's GetWriteError whether a write
+    /// failed).
     int DownloadPages(int firstPage, int pageCount, int lastPageRecords);
     /// The same with compressed reads ("RPRC") of the full pages; a partly filled last page is read plainly.
     int DownloadPagesCompressed(int firstPage, int pageCount, int lastPageRecords);
@@ -693,11 +699,20 @@ public:
     int WriteAlarmLogEntry(int address, int size);
     /// The channel table engine that every family's writer calls with its table.
     int WriteChannelTable(const CChannelTableSpec& layout);
-    /// The rows of the decoder's record list (recordCount below 1: records per page) to the CSV file, flushed after
-    /// the last. 1 written; 0 when the file is not open, a record is missing or a write failed.
+    /// The rows of the decoder's record list (recordCount below 1: records per page) into the CSV file's buffer; they
+    /// reach the file when the buffer fills, at a flush or at the close. 1 written; 0 when the file is not open, a
+    /// record is missing (no row written then) or a write failed.
     int WriteCsvRecords(int recordCount, int page);
     /// The same rows in the TOA5 layout to the TOA5 file.
     int WriteToa5Records(int recordCount, int page);
+    /// The rows of the record list just decoded to the CSV file and the open TOA5 file, for `pages` pages of the run
+    /// (added to m_nPagesCommitted); a file whose buffer is half full or more is written out, so the files are written
+    /// in blocks of at least half a buffer. 1 written; 0 when a record is missing or a file could not be written (its
+    /// GetWriteError tells).
+    int WritePageRows(int recordCount, int page, int pages);
+    /// Writes out what both files hold: the rows written so far count as in the files only after this (or the close)
+    /// succeeded. 1, or 0 when a write failed.
+    int FlushPageRows();
 
     /// What the record decoder and the row writers read of the current record and the sensor lists.
     CRecordDecodeSettings MakeDecodeSettings() const;
@@ -708,6 +723,7 @@ public:
     std::unique_ptr<BYTE[]> m_compBuffer{new BYTE[COMP_BUFFER_SIZE]()}; ///< compressed page replies
     int m_nCsvRecordNumber = 0;              ///< RECORD of the last CSV row
     int m_nToa5RecordNumber = 0;             ///< RECORD of the last TOA5 row
+    int m_nPagesCommitted = 0;               ///< pages of the last run whose rows went to the files (see FlushPageRows)
     CTime m_timeNow;                         ///< the handheld's time as the CSV header read it
     CString m_strDownloadError;              ///< why the last download step failed (for the user)
 
@@ -733,9 +749,10 @@ private:
     mutable std::mutex m_ReadingLock; ///< guards m_ReadingTexts
     CStringArray m_ReadingTexts;      ///< latest reading text of each channel, indexed like the sensor list in use
 
-    mutable std::mutex m_SharedTextLock; ///< guards m_xbeeAnswers and m_discoveredNodes
+    mutable std::mutex m_SharedTextLock; ///< guards m_xbeeAnswers, m_discoveredNodes and m_strResultReason
     CStringArray m_xbeeAnswers;          ///< answer lines of the last radio-module query
     CRemoteNodeList m_discoveredNodes;   ///< owned copies
+    CString m_strResultReason;           ///< see SetResultReason
 
     // The settings write being handed over: the poster fills it while the mailbox is free, the worker reads it after
     // it took the request. The record is a copy, so the poster's record may go away at once.

@@ -73,7 +73,7 @@ int CDataFile::OpenForRead(const CString& strPath)
 BOOL CDataFile::FlushBuffer()
 {
     if (m_nFill > 0) {
-        if (!m_nOpenResult || !persist::WriteAll(*this, m_Buffer, static_cast<UINT>(m_nFill)))
+        if (!m_nOpenResult || !persist::WriteAll(*this, m_Buffer.get(), static_cast<UINT>(m_nFill)))
             m_bWriteError = TRUE;
     }
     m_nFill = 0;
@@ -83,20 +83,20 @@ BOOL CDataFile::FlushBuffer()
 void CDataFile::PutByte(BYTE b)
 {
     m_Buffer[m_nFill++] = b;
-    if (m_nFill >= static_cast<int>(sizeof(m_Buffer)))
+    if (m_nFill >= kBufferSize)
         FlushBuffer();
 }
 
 int CDataFile::PutBytes(const char* bytes, size_t n)
 {
     while (n > 0) {
-        const size_t room = sizeof(m_Buffer) - static_cast<size_t>(m_nFill);
+        const size_t room = static_cast<size_t>(kBufferSize - m_nFill);
         const size_t take = n < room ? n : room;
-        std::memcpy(m_Buffer + m_nFill, bytes, take);
+        std::memcpy(m_Buffer.get() + m_nFill, bytes, take);
         m_nFill += static_cast<int>(take);
         bytes += take;
         n -= take;
-        if (m_nFill >= static_cast<int>(sizeof(m_Buffer)))
+        if (m_nFill >= kBufferSize)
             FlushBuffer();
     }
     return m_bWriteError ? 0 : 1;

@@ -2,9 +2,12 @@
 // CDataFile: the buffered 8-bit file through which the program writes its own output files (CSV and TOA5 files of a
 // download, memory dumps, the terminal log) and reads command files line by line.
 //
-// Text is handed over as wide strings and written one byte per character, its low 8 bits. Bytes collect in a 1024-byte
-// buffer and reach the file when the buffer is full, at an explicit flush and at Close. An object belongs to the thread
+// Text is handed over as wide strings and written one byte per character, its low 8 bits. Bytes collect in a 64 KB
+// buffer and reach the file when the buffer is full, at an explicit flush and at Close, so a download's rows go out
+// in large blocks. An object belongs to the thread
 // of its user (the worker for downloads, the user-interface thread for the terminal window).
+
+#include <memory>
 
 #include "platform/Collections.h"
 #include "platform/File.h"
@@ -41,7 +44,7 @@ public:
     // Puts the low byte of each character into the buffer, then CR LF when bAddCrLf. Returns 1, or 0 once a write of
     // the buffer to the file has failed (what failed to reach the file stays lost; GetWriteError tells).
     int WriteString(const CString& text, BOOL bAddCrLf);
-    // Appends one byte; a full buffer (1024 bytes) is written to the file at once.
+    // Appends one byte; a full buffer (kBufferSize bytes) is written to the file at once.
     void PutByte(BYTE b);
     // Appends n bytes as PutByte would, one buffer-full at a time. Returns 1, or 0 once a write has failed.
     int PutBytes(const char* bytes, size_t n);
@@ -61,6 +64,10 @@ public:
     const CString& GetDataFileName() const { return m_strFileName; }
     // Nonzero once a write to the file failed since the last open (for example a full storage card).
     BOOL GetWriteError() const { return m_bWriteError; }
+    // Bytes waiting in the buffer, 0..kBufferSize - 1.
+    int BufferedBytes() const { return m_nFill; }
+
+    static constexpr int kBufferSize = 65536; ///< bytes
 
 private:
     int CreateTimestamped(const CString& strPart1, const CString& strPart2, const wchar_t* pszExt);
@@ -69,8 +76,8 @@ private:
 
     int m_nOpenResult = 0;    ///< nonzero while open
     CString m_strFileName;    ///< full path of the file opened for writing
-    int m_nFill = 0;          ///< bytes waiting in the buffer, 0..1023 between calls
-    BYTE m_Buffer[1024] = {}; ///< bytes not yet written
+    int m_nFill = 0;          ///< bytes waiting in the buffer, 0..kBufferSize - 1 between calls
+    std::unique_ptr<BYTE[]> m_Buffer{new BYTE[kBufferSize]}; ///< bytes not yet written
     BOOL m_bWriteError = FALSE;
 };
 

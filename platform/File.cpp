@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <cwctype>
 #include <map>
 #include <mutex>
 #include <string>
@@ -91,6 +93,67 @@ void LeaveOpen(unsigned long long id)
     }
 }
 
+// ---- The write fault of the tests -------------------------------------------------------------------------------
+
+struct WriteFault {
+    std::mutex lock;
+    std::wstring pathPart; // lower case; empty: off
+    unsigned long long allowBytes = 0;
+    int err = 0;
+};
+
+WriteFault& Fault()
+{
+    static WriteFault* fault = new WriteFault;
+    return *fault;
+}
+
+std::wstring Lower(const std::wstring& s)
+{
+    std::wstring out(s);
+    for (wchar_t& c : out)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return out;
+}
+
+// How many of nCount bytes a write to path may put into the file; *pErr the error for the rest (0: no fault).
+UINT AllowedByFault(const CString& path, UINT nCount, int* pErr)
+{
+    *pErr = 0;
+    WriteFault& f = Fault();
+    std::lock_guard<std::mutex> guard(f.lock);
+    if (f.pathPart.empty() || Lower(path.GetString()).find(f.pathPart) == std::wstring::npos)
+        return nCount;
+    if (f.allowBytes >= nCount) {
+        f.allowBytes -= nCount;
+        return nCount;
+    }
+    const UINT allowed = static_cast<UINT>(f.allowBytes);
+    f.allowBytes = 0;
+    *pErr = f.err;
+    return allowed;
+}
+
+// The error a flush to the medium of path meets: the fault's, once its allowance is spent; 0 otherwise.
+int FlushFault(const CString& path)
+{
+    WriteFault& f = Fault();
+    std::lock_guard<std::mutex> guard(f.lock);
+    if (f.pathPart.empty() || f.allowBytes > 0 || Lower(path.GetString()).find(f.pathPart) == std::wstring::npos)
+        return 0;
+    return f.err;
+}
+
+// strerror_r in either of its forms: the GNU one returns the text, the XSI one fills the buffer.
+[[maybe_unused]] const char* ErrnoText(const char* gnuResult, const char*)
+{
+    return gnuResult;
+}
+[[maybe_unused]] const char* ErrnoText(int xsiResult, const char* buffer)
+{
+    return xsiResult == 0 ? buffer : "Unknown error";
+}
+
 DWORD WriteErrorFromErrno(int err)
 {
     return (err == EFBIG || err == ENOSPC || err == EDQUOT) ? ERROR_DISK_FULL : ErrorFromErrno(err);
@@ -120,6 +183,15 @@ int CauseOf(DWORD error)
 
 } // namespace
 
+void platform::SetFileWriteFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue)
+{
+    WriteFault& f = Fault();
+    std::lock_guard<std::mutex> guard(f.lock);
+    f.pathPart = Lower(pathPart);
+    f.allowBytes = allowBytes;
+    f.err = errnoValue;
+}
+
 // ---- CFile ------------------------------------------------------------------------------------------------------
 
 CFile::CFile() = default;
@@ -140,6 +212,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     if (m_fd >= 0)
         Abort();
     m_dwError = 0;
+    m_nWriteErrno = 0;
     m_strFilePath = lpszFileName ? lpszFileName : L"";
     auto fail = [&](DWORD error) {
         SetLastError(error);
@@ -198,6 +271,21 @@ void CFile::SetError(DWORD dwError)
     if (m_dwError == 0)
         m_dwError = dwError;
     SetLastError(dwError);
+}
+
+void CFile::SetWriteError(int err)
+{
+    if (m_nWriteErrno == 0)
+        m_nWriteErrno = err;
+    SetError(WriteErrorFromErrno(err));
+}
+
+CString CFile::GetErrorText() const
+{
+    if (m_nWriteErrno == 0)
+        return CString();
+    char buffer[256] = {};
+    return CString(platform::Utf8ToWide(ErrnoText(strerror_r(m_nWriteErrno, buffer, sizeof buffer), buffer)).c_str());
 }
 
 int CFile::FillAndReadByte()
@@ -275,8 +363,14 @@ BOOL CFile::Write(const void* lpBuf, UINT nCount)
         return FALSE;
     }
     DropReadBuffer();
-    if (int err = platform::WriteAll(m_fd, lpBuf, nCount)) {
-        SetError(WriteErrorFromErrno(err));
+    int faultErr = 0;
+    const UINT allowed = AllowedByFault(m_strFilePath, nCount, &faultErr);
+    if (int err = platform::WriteAll(m_fd, lpBuf, allowed)) {
+        SetWriteError(err);
+        return FALSE;
+    }
+    if (faultErr != 0) {
+        SetWriteError(faultErr);
         return FALSE;
     }
     return TRUE;
@@ -321,7 +415,7 @@ BOOL CFile::SetLength(ULONGLONG dwNewLen)
     }
     DropReadBuffer();
     if (ftruncate(m_fd, static_cast<off_t>(dwNewLen)) != 0) {
-        SetError(WriteErrorFromErrno(errno));
+        SetWriteError(errno);
         return FALSE;
     }
     return TRUE;
@@ -344,7 +438,11 @@ BOOL CFile::Flush()
         return FALSE;
     }
     if (m_nAccess != modeRead && fsync(m_fd) != 0 && errno != EINVAL) {
-        SetError(WriteErrorFromErrno(errno));
+        SetWriteError(errno);
+        return FALSE;
+    }
+    if (int err = m_nAccess != modeRead ? FlushFault(m_strFilePath) : 0) {
+        SetWriteError(err);
         return FALSE;
     }
     return TRUE;
@@ -362,7 +460,7 @@ BOOL CFile::Close()
     m_shareId = 0;
     m_nBufPos = m_nBufLen = 0;
     if (r != 0 && errno != EINTR) {
-        SetError(WriteErrorFromErrno(errno));
+        SetWriteError(errno);
         return FALSE;
     }
     return TRUE;

@@ -10,6 +10,8 @@
 // process, as the handheld enforces it between all openers: an Open that conflicts with a file already open fails
 // with ERROR_SHARING_VIOLATION. shareCompat counts as shareExclusive. An object is used by one thread at a time.
 
+#include <string>
+
 #include "platform/WinTypes.h"
 #include "platform/String.h"
 
@@ -107,6 +109,9 @@ public:
     BOOL HasError() const { return m_dwError != 0; }
     // The error number of the first such failure, 0 when none.
     DWORD GetError() const { return m_dwError; }
+    // The system's words for the first failed Write, Flush, SetLength or Close of the current open (for example "No
+    // space left on device"); empty when none failed. Kept after Close, cleared by Open.
+    CString GetErrorText() const;
 
     // DeleteFile and MoveFile of FileSystem.h.
     static BOOL Remove(LPCTSTR lpszFileName);
@@ -132,16 +137,28 @@ private:
     int FillAndReadByte();
     void DropReadBuffer();
     void SetError(DWORD dwError);
+    void SetWriteError(int err);
 
     int m_fd = -1;
     UINT m_nAccess = 0; ///< modeRead, modeWrite or modeReadWrite
     CString m_strFilePath;
     DWORD m_dwError = 0;
+    int m_nWriteErrno = 0;            ///< errno of the first failed write, flush or close; 0 when none
     unsigned long long m_shareId = 0; ///< this open's entry in the process's sharing table
     unsigned char m_readBuf[4096];    ///< read-ahead; the Linux position is m_nBufLen - m_nBufPos ahead
     UINT m_nBufPos = 0;
     UINT m_nBufLen = 0;
 };
+
+namespace platform
+{
+// Tests make files refuse bytes, as a full disk or a pulled card does: the files opened for writing whose handheld
+// path contains pathPart (case-insensitive) take allowBytes more bytes in all, then every CFile::Write of theirs writes
+// what is left of the allowance and fails with errnoValue (ENOSPC for a full disk); once the allowance is spent their
+// Flush fails with it too (a card pulled after the last write). An empty pathPart turns the fault off; off by default.
+// One fault at a time, for any thread.
+void SetFileWriteFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue);
+} // namespace platform
 
 // A CFile that reads and writes lines. Characters are 8-bit: a byte becomes the character of that value and a
 // character is written as its low 8 bits. In text mode (the default; typeBinary turns it off) CR LF reads as LF and

@@ -52,6 +52,8 @@ CRowContext CLogger::MakeRowContext()
 
 namespace {
 
+// The rows of one page (or of a compressed run) into the file's buffer: every record is there before the first row
+// is written. The rows reach the file when the buffer fills, at a flush and at the close (WritePageRows says when).
 int WriteRows(CLogger& logger, CDataFile& file, int& recordNumber, RowLayout layout, int recordCount)
 {
     if (!file.IsOpen()) {
@@ -60,24 +62,36 @@ int WriteRows(CLogger& logger, CDataFile& file, int& recordNumber, RowLayout lay
     const CRowContext ctx = logger.MakeRowContext();
     const int n = recordCount < 1 ? logger.m_CurrentRecord.RecordsPerPage : recordCount;
     const std::vector<CMemoryRecord>& records = logger.m_decoder.m_records;
+    if (n > static_cast<int>(records.size())) {
+        logger.m_strDownloadError.Format(L"Record %d of the page is missing.", static_cast<int>(records.size()) + 1);
+        return 0;
+    }
     std::string row;
     row.reserve(4096);
-    for (int i = 0; i < n; ++i) {
+    bool written = !file.GetWriteError();
+    for (int i = 0; i < n && written; ++i) {
         ++recordNumber;
-        if (i >= static_cast<int>(records.size())) {
-            logger.m_strDownloadError.Format(L"Record %d of the page is missing.", i + 1);
-            return 0;
-        }
         row.clear();
         FormatDataRow(ctx, records[static_cast<size_t>(i)], recordNumber, layout, row);
         row += "\r\n";
-        file.PutBytes(row.data(), row.size());
+        written = file.PutBytes(row.data(), row.size()) != 0;
     }
-    if (!file.WriteOrFlush(L"", TRUE)) {
+    if (!written) {
         logger.m_strDownloadError.Format(L"The data file %s could not be written.", file.GetDataFileName().GetString());
         return 0;
     }
     return 1;
+}
+
+// A file whose buffer is half full or more is written out now: every write to it is then at least half a buffer
+// long, and no more than a buffer of rows waits in memory.
+int FlushWhenHalfFull(CLogger& logger, CDataFile& file)
+{
+    if (!file.IsOpen() || file.BufferedBytes() < CDataFile::kBufferSize / 2 || file.WriteOrFlush(L"", TRUE)) {
+        return 1;
+    }
+    logger.m_strDownloadError.Format(L"The data file %s could not be written.", file.GetDataFileName().GetString());
+    return 0;
 }
 
 } // namespace
@@ -90,4 +104,29 @@ int CLogger::WriteCsvRecords(int recordCount, int /*page*/)
 int CLogger::WriteToa5Records(int recordCount, int /*page*/)
 {
     return WriteRows(*this, m_decoder.m_toa5File, m_nToa5RecordNumber, RowLayout::Toa5, recordCount);
+}
+
+int CLogger::WritePageRows(int recordCount, int page, int pages)
+{
+    if (!WriteCsvRecords(recordCount, page)) {
+        return 0;
+    }
+    if (m_decoder.m_toa5File.IsOpen() && !WriteToa5Records(recordCount, page)) {
+        return 0;
+    }
+    m_nPagesCommitted += pages;
+    return FlushWhenHalfFull(*this, m_decoder.m_csvFile) && FlushWhenHalfFull(*this, m_decoder.m_toa5File);
+}
+
+int CLogger::FlushPageRows()
+{
+    CDataFile* files[] = {&m_decoder.m_csvFile, &m_decoder.m_toa5File};
+    int ok = 1;
+    for (CDataFile* file : files) {
+        if (file->IsOpen() && !file->WriteOrFlush(L"", TRUE)) {
+            m_strDownloadError.Format(L"The data file %s could not be written.", file->GetDataFileName().GetString());
+            ok = 0;
+        }
+    }
+    return ok;
 }

@@ -173,18 +173,6 @@ static int FullPagesOfRun(CLogger& logger, int firstPage, int pageCount, int las
     return lastPageRecords < 1 ? pageCount : pageCount - 1;
 }
 
-// Rows of the record list just decoded; the TOA5 rows follow the CSV rows and never stop the download.
-static int WritePageRows(CLogger& logger, int recordCount, int page)
-{
-    if (!logger.WriteCsvRecords(recordCount, page)) {
-        return 0;
-    }
-    if (logger.m_decoder.m_toa5File.IsOpen()) {
-        logger.WriteToa5Records(recordCount, page);
-    }
-    return 1;
-}
-
 // The logger's partly filled last page from its page buffer ("RBB 1"), with its first `records` records.
 static int DownloadBufferPage(CLogger& logger, BYTE* buffer, int capacity, int page, int records)
 {
@@ -196,11 +184,12 @@ static int DownloadBufferPage(CLogger& logger, BYTE* buffer, int capacity, int p
         logger.m_strDownloadError.Format(L"Page %d holds fewer than %d records.", page, records);
         return 0;
     }
-    return WritePageRows(logger, records, page);
+    return logger.WritePageRows(records, page, 1);
 }
 
 int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
 {
+    m_nPagesCommitted = 0;
     const int full = FullPagesOfRun(*this, firstPage, pageCount, lastPageRecords);
     if (full < 0) {
         return 0;
@@ -218,7 +207,7 @@ int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
                 m_strDownloadError.Format(L"Memory page %d holds no records.", firstPage + p);
                 return 0;
             }
-            if (!WritePageRows(*this, 0, firstPage + p)) {
+            if (!WritePageRows(0, firstPage + p, 1)) {
                 return 0;
             }
         }
@@ -231,6 +220,7 @@ int CLogger::DownloadPages(int firstPage, int pageCount, int lastPageRecords)
 
 int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageRecords)
 {
+    m_nPagesCommitted = 0;
     const int full = FullPagesOfRun(*this, firstPage, pageCount, lastPageRecords);
     if (full < 0) {
         return 0;
@@ -259,7 +249,7 @@ int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageR
             m_decoder.m_records.emplace_back();
             m_decoder.DecodeRecord(buffer + i * length, length, settings, m_decoder.m_records.back());
         }
-        if (!WritePageRows(*this, records, firstPage)) {
+        if (!WritePageRows(records, firstPage, full)) {
             return 0;
         }
     }

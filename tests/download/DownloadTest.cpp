@@ -217,8 +217,8 @@ TEST_F(DownloadTest, RowsNeedAnOpenFileAndTheirRecords)
     ASSERT_EQ(1, logger.WriteCsvChannelTableVW());
     logger.m_decoder.m_records.assign(3, CMemoryRecord());
     EXPECT_EQ(1, logger.WriteCsvRecords(3, 0));
-    EXPECT_EQ(0, logger.WriteCsvRecords(4, 0)); // the fourth record is missing
-    EXPECT_EQ(7, logger.m_nCsvRecordNumber);
+    EXPECT_EQ(0, logger.WriteCsvRecords(4, 0)); // the fourth record is missing: no row of that page is written
+    EXPECT_EQ(3, logger.m_nCsvRecordNumber);
     EXPECT_EQ(1, logger.WriteToa5Records(3, 0));
     EXPECT_EQ(3, logger.m_nToa5RecordNumber);
 }

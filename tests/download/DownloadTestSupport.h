@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,10 +18,26 @@
 #include "tests/persist/PersistTestSupport.h"
 #include "persist/AppSettings.h"
 #include "platform/Clock.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 
 namespace download_test {
+
+// A data file that refuses bytes, as a full disk or a pulled card does: once armed, the files whose path holds
+// pathPart (".csv", ".dat") take allowBytes more bytes, then their writes fail with err (and their flush to the medium
+// too). Disarmed when the object goes, so no other test meets the fault.
+class RefusedWrites {
+public:
+    RefusedWrites() = default;
+    RefusedWrites(const RefusedWrites&) = delete;
+    RefusedWrites& operator=(const RefusedWrites&) = delete;
+    ~RefusedWrites() { platform::SetFileWriteFaultForTest(L"", 0, 0); }
+    void Arm(const wchar_t* pathPart, unsigned long long allowBytes, int err = ENOSPC)
+    {
+        platform::SetFileWriteFaultForTest(pathPart, allowBytes, err);
+    }
+};
 
 // Sensor records of a test. Add puts a record into a CLogger's list, which owns it (the logger frees it); AddOwned
 // puts it into a list of the test's own and this set frees it.

@@ -6,7 +6,11 @@
 
 #include "WorkerTestSupport.h"
 
+#include "tests/sim/SimConnect.h"
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 
 #include "tests/sim/SimSettings.h"
@@ -15,7 +19,32 @@ using namespace worker_test;
 
 namespace {
 
-class WorkerDownloadTest : public WorkerTest {};
+std::vector<sim::SimRecord> LoggedOn(int count);
+
+class WorkerDownloadTest : public WorkerTest {
+protected:
+    // A new download of the test's records from state 6, with compressed reads on the radio link or plain reads on
+    // the cable; nothing posted, received or faulty yet.
+    void StartDownload(bool compressed, int records = kRecords, int state = STATE_DOWNLOAD_START)
+    {
+        logger.m_Serial.m_bRadioLink = compressed ? 1 : 0;
+        logger.m_CurrentRecord.m_bCompressData = compressed ? 1 : 0;
+        logger.m_Serial.m_nCompPageLen = kPerPage * 38;
+        if (records == kRecords) {
+            Store(kFirstPage);
+        } else {
+            const std::vector<sim::SimRecord> logged = LoggedOn(records);
+            const sim::SimStoredRecords stored = sim::StoreRecords(simLogger, kFirstPage, logged, kCounter23);
+            sim::SetMemoryStatus(simLogger, stored.firstPage, stored.lastPage, stored.bufferRecords,
+                                 static_cast<uint32_t>(records));
+        }
+        simLogger.ClearFaults();
+        simLogger.ClearCommands();
+        wnd.m_status.clear();
+        dataDownloaded = 0;
+        Enter(state);
+    }
+};
 
 // The data rows of a CSV or TOA5 file: the lines that begin with a time stamp (quoted in the TOA5 file).
 std::vector<std::string> DataRows(const std::string& bytes)
@@ -147,7 +176,7 @@ TEST_F(WorkerDownloadTest, WrappedRingGoesOnAfterTheSensorPagesTheReaderWalked)
     reads.erase(std::unique(reads.begin(), reads.end()), reads.end()); // a read repeated after a slow reply
     EXPECT_EQ((std::vector<std::string>{"RPB 1FFE", "RPB 1FFF", "RBB 1"}), reads); // page 2 from the page buffer
     EXPECT_EQ(OneTo(kRecords), RecordNumbers(DataRows(ReadBytes(CsvName()))));
-    EXPECT_EQ(1, wnd.Status(kStatusDownloaded, 1));
+    EXPECT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, 1));
 }
 
 // A logger that reports no channels has records without readings: the download is refused before a file is made
@@ -158,8 +187,8 @@ TEST_F(WorkerDownloadTest, NoChannelsIsRefusedBeforeAnyFileOrPageRead)
     logger.m_CurrentRecord.SensorNum = 0;
     Enter(STATE_DOWNLOAD_START);
     EXPECT_EQ(STATE_RESET, RunUntilLeft(40));
-    EXPECT_EQ(1, wnd.Status(kStatusResult, 8));
-    EXPECT_EQ(0, wnd.StatusCode(kStatusDownloaded));
+    EXPECT_EQ(1, wnd.Status(STATUS_RESULT, 8));
+    EXPECT_EQ(0, wnd.StatusCode(STATUS_DOWNLOAD_DONE));
     EXPECT_TRUE(PageReads().empty());
     EXPECT_TRUE(CsvName().IsEmpty());
     EXPECT_NE(-1, logger.m_strDownloadError.Find(L"0 channels"));
@@ -276,6 +305,40 @@ TEST_F(WorkerDownloadTest, UnpluggedInTheMiddleEndsWithTheUsbErrorAndAnIncomplet
     EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
     EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", 2 * kPerPage),
                                   WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
+}
+
+// A logger pulled in the middle of the download stops answering, the line staying open: the bounded retries end in
+// the download's failure path, which closes the progress window and says that the logger stopped answering and where
+// the records read so far are, in a file marked incomplete. The passes run on the test thread, the pauses on the
+// fast clock.
+TEST_F(WorkerDownloadTest, LoggerThatStopsAnsweringEndsTheDownloadSayingWhereTheRecordsAre)
+{
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        StartDownload(compressed);
+        const int left = RunUntilLeft(200, [&](int) {
+            if (logger.m_nCsvRecordNumber == 2 * kPerPage)
+                sim::Vanish(simLogger);
+        });
+        EXPECT_EQ(compressed ? STATE_OPEN_PORT : STATE_RESET, left);
+        EXPECT_EQ(22, logger.m_nReadRetries);
+        // The progress window closes before the notice.
+        ASSERT_EQ(1, wnd.Status(STATUS_RESULT, 8));
+        const auto result = std::find(wnd.m_status.begin(), wnd.m_status.end(), std::make_pair(STATUS_RESULT, LPARAM(8)));
+        EXPECT_NE(wnd.m_status.end(), std::find(wnd.m_status.begin(), result, std::make_pair(WPARAM(33), LPARAM(0))));
+        EXPECT_EQ(0, wnd.StatusCode(STATUS_DOWNLOAD_DONE));
+        EXPECT_EQ(0, dataDownloaded.load());
+        const CString reason = logger.TakeResultReason();
+        EXPECT_NE(-1, reason.Find(L"stopped answering")) << reason.ToUtf8();
+        EXPECT_NE(-1, reason.Find(Incomplete(CsvName()))) << reason.ToUtf8();
+        EXPECT_FALSE(Exists(CsvName()));
+        std::string expected = GoldenWithRows("vq3520.csv", 2 * kPerPage);
+        if (compressed)
+            expected.replace(expected.find(",Dnl using USB"), 14, ",Dnl using VQLink Comp");
+        EXPECT_EQ("", FirstDifference(expected, WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
+        EXPECT_TRUE(Exists(Incomplete(DatName())));
+        EXPECT_EQ(0, simState.cleans);
+    }
 }
 
 TEST_F(WorkerDownloadTest, PointerFailuresEndTheDownloadWithTheirResult)
@@ -399,5 +462,157 @@ TEST_F(WorkerDownloadTest, AfterAppendTheNextDownloadNumbersTheNewRecordsOn)
         // The first new row is the record logged 15 minutes after the last one of the first file.
         EXPECT_EQ(0u, DataRows(ReadBytes(CsvName()))[kRecords].rfind("2021/08/04 18:00:00,31,", 0));
         EXPECT_EQ(0, simState.cleans);
+    }
+}
+
+// ---- A data file that refuses bytes ---------------------------------------------------------------------------------
+
+namespace {
+constexpr int kRemoteFailed = 99;
+constexpr int kRemoteComplete = 15;
+// Enough records that the rows pass half the data file's buffer in the middle of the page walk, which writes them out
+// there; the rest go at the close.
+constexpr int kManyRecords = 200;
+
+// Where the data file stops taking bytes, after the header: `share` of the download's row bytes, less `back` bytes.
+struct RefusalCase {
+    const char* name;
+    const wchar_t* file; // ".csv" or ".dat"
+    double share;
+    size_t back;
+    int err;
+};
+
+const RefusalCase kRefusals[] = {
+    {"at the first page", L".csv", 0.0, 0, ENOSPC},
+    {"in the middle", L".csv", 0.5, 0, ENOSPC},
+    {"at the last page", L".csv", 1.0, 50, ENOSPC},
+    {"TOA5 file in the middle", L".dat", 0.5, 0, EFBIG},
+    {"at the close", L".csv", 1.0, 0, EIO}, // every row written, the flush to the medium fails
+};
+
+} // namespace
+
+class WorkerFileRefusalTest : public WorkerDownloadTest {
+protected:
+    // A file of a download without a fault (its bytes as written), and its size once its header was written.
+    struct Reference {
+        std::string bytes;
+        size_t header = 0;
+    };
+
+    // Runs a download of the many records from `state` until it leaves the download states; after the first pass
+    // (the files created, their header written) notes the files' sizes and arms the refusal, when one is given.
+    int Run(bool compressed, int state, const RefusalCase* c)
+    {
+        StartDownload(compressed, kManyRecords, state);
+        const bool remote = state == STATE_REMOTE_DL_POINTERS;
+        for (int pass = 0; pass < 200; ++pass) {
+            worker.Pass();
+            Deliver();
+            if (pass == 0) {
+                csvHeader = ReadBytes(CsvName()).size();
+                datHeader = ReadBytes(DatName()).size();
+                if (c != nullptr)
+                    refuse.Arm(c->file, Allowance(*c), c->err);
+            }
+            const int s = State();
+            const bool inside = remote ? s >= STATE_REMOTE_DL_POINTERS && s <= STATE_REMOTE_DL_FINISH
+                                       : s >= STATE_DOWNLOAD_START && s <= STATE_DOWNLOAD_CLOSE;
+            if (!inside)
+                break;
+        }
+        refuse.Arm(L"", 0);
+        return State();
+    }
+    // The fault-free files the refusals are measured against.
+    void TakeReference()
+    {
+        csv = {ReadBytes(CsvName()), csvHeader};
+        dat = {ReadBytes(DatName()), datHeader};
+        ASSERT_GT(csv.bytes.size() - csv.header, static_cast<size_t>(CDataFile::kBufferSize / 2));
+    }
+    const Reference& Of(const RefusalCase& c) const { return std::wstring(c.file) == L".csv" ? csv : dat; }
+    size_t Allowance(const RefusalCase& c) const
+    {
+        const Reference& r = Of(c);
+        const size_t rows = r.bytes.size() - r.header;
+        return static_cast<size_t>(static_cast<double>(rows) * c.share) - std::min(c.back, rows);
+    }
+    bool SentClean() const
+    {
+        const std::vector<std::string> lines = simLogger.Commands();
+        return std::find(lines.begin(), lines.end(), "CLEAN") != lines.end();
+    }
+    // What every refusal leaves: a failure naming the file and the reason, both files marked incomplete, the failing
+    // one a true beginning of the download, and the logger's memory as it was.
+    void ExpectFailedAndKept(const RefusalCase& c)
+    {
+        EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DATA_FILE_CREATION));
+        EXPECT_EQ(0, wnd.StatusCode(STATUS_DOWNLOAD_DONE));
+        EXPECT_EQ(0, dataDownloaded.load());
+        EXPECT_EQ(0, logger.m_nReadRetries) << "a write error is no read error";
+        EXPECT_FALSE(SentClean());
+        EXPECT_EQ(0, simState.cleans);
+        EXPECT_NE(std::string(528, '\xFF'), simLogger.Page(kFirstPage)) << "the memory keeps its records";
+        EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
+        EXPECT_FALSE(logger.m_decoder.m_toa5File.IsOpen());
+        EXPECT_FALSE(Exists(CsvName()));
+        EXPECT_FALSE(Exists(DatName()));
+        const CString failing = Incomplete(std::wstring(c.file) == L".csv" ? CsvName() : DatName());
+        ASSERT_TRUE(Exists(Incomplete(CsvName())));
+        ASSERT_TRUE(Exists(Incomplete(DatName())));
+        const Reference& r = Of(c);
+        EXPECT_EQ("", FirstDifference(WithoutClockLine(r.bytes.substr(0, r.header + Allowance(c))),
+                                      WithoutClockLine(ReadBytes(failing))));
+        const CString reason = logger.TakeResultReason();
+        EXPECT_NE(-1, reason.Find(failing)) << reason.ToUtf8();
+        EXPECT_NE(-1, reason.Find(CString(std::strerror(c.err)))) << reason.ToUtf8();
+    }
+
+    download_test::RefusedWrites refuse;
+    size_t csvHeader = 0, datHeader = 0;
+    Reference csv, dat;
+};
+
+// The page walk of state 7, plain and compressed: wherever the file stops taking bytes, the download fails and the
+// memory stays; no completion follows, so neither the question after a download nor an Overwrite can clear it.
+TEST_F(WorkerFileRefusalTest, PageWalkFailsKeepsBothFilesMarkedAndNeverClears)
+{
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        ASSERT_EQ(STATE_IDLE, Run(compressed, STATE_DOWNLOAD_START, nullptr)) << logger.m_strDownloadError.ToUtf8();
+        ASSERT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, 1));
+        TakeReference();
+        for (const RefusalCase& c : kRefusals) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(compressed ? STATE_OPEN_PORT : STATE_RESET, Run(compressed, STATE_DOWNLOAD_START, &c))
+                << logger.m_strDownloadError.ToUtf8();
+            ExpectFailedAndKept(c);
+        }
+    }
+}
+
+// The remote download's page walk (state 58) and its finish with the memory clear the user chose for every download:
+// a file that refuses bytes fails the node, and the clear is not sent.
+TEST_F(WorkerFileRefusalTest, RemoteDownloadWithAutoOverwriteFailsTheNodeAndNeverClears)
+{
+    m_settings.AutoDownloadOverwrite = 1;
+    // Without a fault the same road clears the memory: the clear is really on this road.
+    ASSERT_EQ(STATE_OPEN_PORT, Run(true, STATE_REMOTE_DL_POINTERS, nullptr)) << logger.m_strDownloadError.ToUtf8();
+    ASSERT_EQ(kRemoteComplete, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
+    ASSERT_TRUE(SentClean());
+    ASSERT_EQ(1, simState.cleans);
+    TakeReference();
+    simState.cleans = 0;
+    logger.m_CurrentRecord.TimeStart = CTime(2021, 8, 4, 10, 30, 0); // the clear took the logger's new start time
+
+    for (const RefusalCase& c : kRefusals) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(STATE_OPEN_PORT, Run(true, STATE_REMOTE_DL_POINTERS, &c)) << logger.m_strDownloadError.ToUtf8();
+        EXPECT_EQ(kRemoteFailed, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
+        EXPECT_EQ(1, wnd.StatusCode(STATUS_REMOTE_NODE));
+        EXPECT_EQ(1, wnd.Status(STATUS_REMOTE_NODE, 3));
+        ExpectFailedAndKept(c);
     }
 }

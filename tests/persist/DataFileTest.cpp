@@ -20,21 +20,24 @@ protected:
 
 } // namespace
 
-TEST_F(DataFileTest, Buffer_WrittenInWholeKilobytesAndOnFlush)
+TEST_F(DataFileTest, Buffer_WrittenInWholeBlocksAndOnFlush)
 {
+    constexpr size_t kFull = CDataFile::kBufferSize;
     CDataFile f;
     ASSERT_TRUE(f.OpenForWrite(kOut));
-    for (int i = 0; i < 1023; ++i)
-        f.PutByte('a');
+    const std::string most(kFull - 2, 'a');
+    EXPECT_TRUE(f.PutBytes(most.data(), most.size()));
+    f.PutByte('a');
     EXPECT_EQ(ReadBytes(kOut).size(), 0u);
+    EXPECT_EQ(f.BufferedBytes(), static_cast<int>(kFull - 1));
     f.PutByte('b');
-    EXPECT_EQ(ReadBytes(kOut).size(), 1024u); // exactly full: written at once
+    EXPECT_EQ(ReadBytes(kOut).size(), kFull); // exactly full: written at once
     EXPECT_TRUE(f.WriteOrFlush(L"ignored", TRUE));
-    EXPECT_EQ(ReadBytes(kOut).size(), 1024u); // nothing left to flush
+    EXPECT_EQ(ReadBytes(kOut).size(), kFull); // nothing left to flush
     f.WriteString(L"", TRUE);
     f.WriteString(L"A\x0141\x00E9", FALSE);
     f.WriteOrFlush(L"", TRUE);
-    EXPECT_EQ(ReadBytes(kOut).substr(1024), std::string("\r\nAA\xE9"));
+    EXPECT_EQ(ReadBytes(kOut).substr(kFull), std::string("\r\nAA\xE9"));
     EXPECT_TRUE(f.Close());
 }
 
@@ -123,8 +126,8 @@ TEST_F(DataFileTest, WriteFailure_ReportedNotSaved)
     std::filesystem::create_symlink("/dev/full", platform::ToLinuxPath(kOut));
     CDataFile f;
     ASSERT_TRUE(f.OpenForWrite(kOut, TRUE));
-    for (int i = 0; i < 2000; ++i)
-        f.PutByte('x');
+    for (int i = 0; i < CDataFile::kBufferSize + 1000; ++i)
+        f.PutByte('x'); // more than a buffer: one write of it was tried
     EXPECT_TRUE(f.GetWriteError());
     EXPECT_EQ(f.WriteString(L"more", TRUE), 0);
     EXPECT_EQ(f.Close(), 0);

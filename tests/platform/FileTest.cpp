@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -162,11 +163,39 @@ TEST_F(FileTest, WriteFailure_IsReportedAndSticky)
     EXPECT_TRUE(f.HasError()); // the earlier failure stays visible
     EXPECT_EQ(f.GetError(), static_cast<DWORD>(ERROR_DISK_FULL));
     f.Close();
+    EXPECT_EQ(f.GetErrorText(), CString(L"File too large")); // the system's words, after the close too
 
     CFile r;
     ASSERT_TRUE(r.Open(kPath, CFile::modeRead));
     EXPECT_FALSE(r.Write("z", 1));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// The tests' write fault: only files of its path, the allowance written, then the error; the flush fails once it is
+// spent; off again, nothing fails.
+TEST_F(FileTest, WriteFaultForTests_RefusesItsFilesAfterTheAllowance)
+{
+    platform::SetFileWriteFaultForTest(L".CSV", 4, ENOSPC);
+    CFile other, csv;
+    ASSERT_TRUE(other.Open(kPath, CFile::modeCreate | CFile::modeWrite));
+    ASSERT_TRUE(csv.Open(L"\\My Documents\\Rows.csv", CFile::modeCreate | CFile::modeWrite));
+    EXPECT_TRUE(other.Write("0123456789", 10));
+    EXPECT_TRUE(csv.Write("ab", 2));
+    EXPECT_FALSE(csv.Write("cdef", 4));
+    EXPECT_EQ(csv.GetError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_EQ(csv.GetErrorText(), CString(L"No space left on device"));
+    EXPECT_FALSE(csv.Flush());
+    EXPECT_TRUE(other.Flush());
+    platform::SetFileWriteFaultForTest(L"", 0, 0);
+    EXPECT_TRUE(csv.Write("gh", 2));
+    EXPECT_TRUE(csv.Flush());
+    csv.Close();
+    other.Close();
+    EXPECT_EQ(Bytes("My Documents/Rows.csv"), "abcdgh");
+    EXPECT_EQ(Bytes("My Documents/Test.dat"), "0123456789");
+    CFile again;
+    ASSERT_TRUE(again.Open(L"\\My Documents\\Rows.csv", CFile::modeWrite));
+    EXPECT_EQ(again.GetErrorText(), CString()); // a new open starts without an error
 }
 
 TEST_F(FileTest, StdioFile_TextModeLinesAndEightBitCharacters)

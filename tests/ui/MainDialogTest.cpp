@@ -235,6 +235,28 @@ TEST_F(MainDialogTest, ResultNotice_OneShotUntilArmedAgain)
               CString(L"Memory Dump successful! Memory dump data saved in folder:\n\\My Documents\\Morvane"));
 }
 
+// A download that failed: the progress window closes and the result notice carries the worker's own words (the file
+// and the system's reason), once; a later notice stands alone.
+TEST_F(MainDialogTest, ResultNotice_CarriesTheWorkersReasonOnce)
+{
+    const CString reason = L"The data file \\My Documents\\Morvane\\VQ3520_1234_incomplete.csv could not be written "
+                           L"(No space left on device).";
+    Status(31, 0x4);
+    Status(32, 100);
+    m_main->Logger().SetResultReason(reason);
+    Status(33, 0);
+    Status(30, 5);
+    EXPECT_EQ(m_main->ProgressDlg(), nullptr);
+    auto boxes = platform::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"Data File Creation Error.\n\n") + reason);
+    Status(8, 200);
+    Status(30, 8);
+    boxes = platform::test::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, CString(L"Data Download Error."));
+}
+
 TEST_F(MainDialogTest, ProgressWindow_TasksStepsAndClose)
 {
     Status(STATUS_PROGRESS_OPEN, PROGRESS_COLLECT_DATA);
