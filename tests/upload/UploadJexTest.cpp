@@ -20,6 +20,8 @@ protected:
     void ConnectJex()
     {
         ConnectVQ3520();
+        if (HasFatalFailure())
+            return; // the read failed: there is no sensor to copy
         logger.m_Serial.m_nDeviceType = DEVICE_JEX5930;
         logger.m_DesiredSensors.Add(new CSensorRecord(*logger.m_DesiredSensors[0]));
         CSensorRecord& first = *logger.m_DesiredSensors[0];
