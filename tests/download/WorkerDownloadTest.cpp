@@ -323,9 +323,9 @@ TEST_F(WorkerDownloadTest, LoggerThatStopsAnsweringEndsTheDownloadSayingWhereThe
         EXPECT_EQ(compressed ? STATE_OPEN_PORT : STATE_RESET, left);
         EXPECT_EQ(22, logger.m_nReadRetries);
         // The progress window closes before the notice.
-        ASSERT_EQ(1, wnd.Status(STATUS_RESULT, 8));
-        const auto result = std::find(wnd.m_status.begin(), wnd.m_status.end(), std::make_pair(STATUS_RESULT, LPARAM(8)));
-        EXPECT_NE(wnd.m_status.end(), std::find(wnd.m_status.begin(), result, std::make_pair(WPARAM(33), LPARAM(0))));
+        ASSERT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DOWNLOAD));
+        const auto result = std::find(wnd.m_status.begin(), wnd.m_status.end(), std::make_pair(WPARAM(STATUS_RESULT), LPARAM(RESULT_DOWNLOAD)));
+        EXPECT_NE(wnd.m_status.end(), std::find(wnd.m_status.begin(), result, std::make_pair(WPARAM(STATUS_PROGRESS_CLOSE), LPARAM(0))));
         EXPECT_EQ(0, wnd.StatusCode(STATUS_DOWNLOAD_DONE));
         EXPECT_EQ(0, dataDownloaded.load());
         const CString reason = logger.TakeResultReason();
