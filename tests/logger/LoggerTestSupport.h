@@ -1,5 +1,7 @@
 #pragma once
-// A CLogger whose CSerial is open on the simulated logger's pseudo-terminal, with the platform clock running fast.
+// A CLogger whose CSerial is open on the simulated logger, behind a virtual serial line on shared virtual time: the
+// worker, the simulator and the test's thread wait for each other on one clock that moves only when all of them wait,
+// so the protocol's pauses take no real time and no reply misses its window on a busy machine.
 
 #include <gtest/gtest.h>
 
@@ -10,22 +12,19 @@
 #include "logger/Logger.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
+#include "platform/VirtualTime.h"
 #include "tests/sim/SimLogger.h"
 
 namespace loggertest {
 
-constexpr int kSimPort = 43; ///< COM number mapped to the simulator's pseudo-terminal
-// Real time: the reply windows and the pauses in which the logger answers lines sent without waiting (200 ms after
-// "# 20") stay as wide in real time as on the handheld, so a simulator kept waiting by a busy machine still makes them.
-constexpr double kClockScale = 1.0;
+constexpr int kSimPort = 43; ///< COM number of the simulator's virtual line
 
 class LoggerSimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetClockScale(kClockScale);
-        ASSERT_TRUE(sim.Start()) << sim.LastError();
-        platform::SetComPortPathForTest(kSimPort, sim.SlavePath());
+        platform::vtime::Begin();
+        ASSERT_TRUE(sim.StartVirtual(kSimPort));
         // The worker's own port opening leads to the simulator too, never to a port of the machine.
         logger.m_Serial.m_nPort = kSimPort;
         ASSERT_EQ(1, logger.m_Serial.OpenPort(kSimPort, 115200)) << logger.m_Serial.m_strError.ToUtf8();
@@ -37,8 +36,7 @@ protected:
         logger.m_Serial.m_bStop = 0;
         logger.CloseLoggerPort();
         sim.Stop();
-        platform::SetComPortPathForTest(kSimPort, "");
-        platform::SetClockScale(1.0);
+        platform::vtime::End();
     }
 
     // Command lines the simulator received that begin with prefix.

@@ -1,6 +1,7 @@
 #pragma once
 // A CLogger whose CSerial is open on the simulated logger (with its monitor mode and special commands), a worker
-// driven pass by pass on the test thread, and a window that records the worker's status posts.
+// driven pass by pass on the test thread, and a window that records the worker's status posts. The simulator sits
+// behind a virtual serial line on shared virtual time: the windows and pauses cost no real time and hold on any machine.
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,14 @@
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/TestDriver.h"
+#include "platform/VirtualTime.h"
 #include "platform/Window.h"
 #include "tests/sim/SimLogger.h"
 #include "tests/sim/SimMonitor.h"
 
 namespace monitortest {
 
-constexpr int kSimPort = 43; ///< COM number mapped to the simulator's pseudo-terminal
-constexpr double kClockScale = 5.0;
-/// For the tests whose result depends on a reply arriving within one exchange's window: real time.
-constexpr double kSlowClockScale = 1.0;
+constexpr int kSimPort = 43; ///< COM number of the simulator's virtual line
 /// ms (platform clock) a check waits for commands the code sent without reading a reply.
 constexpr int kCommandWaitMs = 5000;
 
@@ -59,14 +58,13 @@ public:
 class MonitorTest : public ::testing::Test {
 protected:
     /// Starts the simulator as model (a SimModels() name) and opens the logger's port on it.
-    void Open(const std::string& model, int deviceType, double clockScale = kClockScale)
+    void Open(const std::string& model, int deviceType)
     {
-        platform::SetClockScale(clockScale);
+        platform::vtime::Begin();
         platform::test::Install();
         sim = std::make_unique<sim::SimLogger>(model);
         monitor = std::make_unique<sim::SimMonitor>(*sim);
-        ASSERT_TRUE(sim->Start()) << sim->LastError();
-        platform::SetComPortPathForTest(kSimPort, sim->SlavePath());
+        ASSERT_TRUE(sim->StartVirtual(kSimPort));
         logger = std::make_unique<CLogger>();
         ASSERT_EQ(1, logger->m_Serial.OpenPort(kSimPort, 115200)) << logger->m_Serial.m_strError.ToUtf8();
         logger->m_Serial.m_nDeviceType = deviceType;
@@ -89,8 +87,7 @@ protected:
         monitor.reset();
         if (sim)
             sim->Stop();
-        platform::SetComPortPathForTest(kSimPort, "");
-        platform::SetClockScale(1.0);
+        platform::vtime::End();
     }
 
     /// Makes state the current and next state of the worker.
