@@ -102,21 +102,21 @@ TEST_F(SimSerialTest, ClosePort_Twice_ReturnsOneBothTimes)
     EXPECT_EQ(0, serial.IsPortOpen());
     EXPECT_EQ(1, serial.ClosePort());
     // And the port opens again.
-    EXPECT_EQ(1, serial.OpenPort(commtest::kSimPort, 115200));
+    EXPECT_EQ(1, serial.OpenPort(test_support::kSimPort, 115200));
 }
 
 TEST_F(SimSerialTest, OpenPort_BaudRefused_ClosesPortAndLeavesNoStaleHandle)
 {
     serial.ClosePort();
     // 14400 has no Linux rate: the configuration step fails.
-    EXPECT_EQ(0, serial.OpenPort(commtest::kSimPort, 14400));
+    EXPECT_EQ(0, serial.OpenPort(test_support::kSimPort, 14400));
     EXPECT_EQ(INVALID_HANDLE_VALUE, serial.m_hPort);
     EXPECT_EQ(0, serial.IsPortOpen());
     CString expected;
     expected.Format(L"Unable to configure the serial port. Error - %d", static_cast<int>(serial.m_dwError));
     EXPECT_TRUE(serial.m_strError == expected) << serial.m_strError.ToUtf8();
     // The device was really closed: the exclusive open succeeds again.
-    EXPECT_EQ(1, serial.OpenPort(commtest::kSimPort, 115200)) << serial.m_strError.ToUtf8();
+    EXPECT_EQ(1, serial.OpenPort(test_support::kSimPort, 115200)) << serial.m_strError.ToUtf8();
 }
 
 TEST_F(SimSerialTest, ReadData_LimitThreeOfTenWaiting_LeavesSeven)

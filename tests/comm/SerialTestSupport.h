@@ -3,48 +3,32 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "comm/Serial.h"
 #include "platform/Clock.h"
-#include "platform/SerialPort.h"
 #include "tests/sim/SimLogger.h"
+#include "tests/support/SimPort.h"
 
 namespace commtest {
 
-constexpr int kSimPort = 41; ///< COM number mapped to the simulator's pseudo-terminal
 // Real time: the protocol's windows (a 300 ms echo window is 300 ms of real time) stay as wide as on the handheld, so
 // a simulator or a reader thread kept waiting by a busy machine still makes them.
 constexpr double kClockScale = 1.0;
 
 class SimSerialTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::SetClockScale(kClockScale);
-        ASSERT_TRUE(sim.Start()) << sim.LastError();
-        platform::SetComPortPathForTest(kSimPort, sim.SlavePath());
-        ASSERT_EQ(1, serial.OpenPort(kSimPort, 115200)) << serial.m_strError.ToUtf8();
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::OpenOnSim(sim, serial, kClockScale)); }
 
     void TearDown() override
     {
         serial.m_bStop = 0;
         serial.ClosePort();
-        sim.Stop();
-        platform::SetComPortPathForTest(kSimPort, "");
-        platform::SetClockScale(1.0);
+        test_support::CloseSim(sim);
     }
 
     // Command lines the simulator received that begin with prefix.
-    int CountCommands(const std::string& prefix) const
-    {
-        const std::vector<std::string> lines = sim.Commands();
-        return static_cast<int>(
-            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-    }
+    int CountCommands(const std::string& prefix) const { return test_support::CountCommands(sim, prefix); }
 
     // Waits until at least n bytes wait in the port, so that what the simulator sends is all there before a read's
     // window starts (the simulator's thread may be kept waiting on a busy machine). Bounded (a minute of the platform

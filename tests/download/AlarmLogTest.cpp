@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "DownloadTestSupport.h"
-#include "platform/SerialPort.h"
 #include "tests/sim/SimLogger.h"
+#include "tests/support/SimPort.h"
 
 using download_test::TempRootTest;
 
 namespace {
 
-constexpr int kSimPort = 44;
 constexpr uint32_t kEntryAddress = 0x300;
 constexpr int kEntrySize = 32;
 
@@ -54,10 +53,7 @@ protected:
     void SetUp() override
     {
         TempRootTest::SetUp();
-        platform::SetClockScale(2.0);
-        ASSERT_TRUE(simLogger.Start()) << simLogger.LastError();
-        platform::SetComPortPathForTest(kSimPort, simLogger.SlavePath());
-        ASSERT_EQ(1, logger.m_Serial.OpenPort(kSimPort, 115200));
+        ASSERT_TRUE(test_support::OpenOnSim(simLogger, logger.m_Serial, 2.0));
         logger.m_Serial.m_nCharDelay = 0;
         logger.m_Serial.m_nDeviceType = DEVICE_ZELK_G;
     }
@@ -65,9 +61,7 @@ protected:
     {
         logger.m_decoder.m_csvFile.Close();
         logger.m_Serial.ClosePort();
-        simLogger.Stop();
-        platform::SetComPortPathForTest(kSimPort, "");
-        platform::SetClockScale(1.0);
+        test_support::CloseSim(simLogger);
         TempRootTest::TearDown();
     }
 

@@ -10,88 +10,21 @@
 #include <vector>
 
 #include "DownloadTestSupport.h"
-#include "platform/SerialPort.h"
+#include "GoldenFiles.h"
 #include "tests/sim/SimPages.h"
+#include "tests/support/SimPort.h"
 
+using download_test::FirstDifference;
+using download_test::Golden;
+using download_test::GoldenPath;
+using download_test::kFirstPage;
+using download_test::kRecords;
+using download_test::Readings;
 using download_test::SensorSet;
 using download_test::TempRootTest;
+using download_test::WithoutClockLine;
 
 namespace {
-
-constexpr int kSimPort = 43;
-constexpr int kFirstPage = 5;
-constexpr int kRecords = 30;           // two full pages of 13 and 4 records in the page being filled
-constexpr uint32_t kStart = 681388200; // 2021/08/04 10:30:00
-
-std::string Golden(const char* name)
-{
-    return std::string(MORVANE_DOWNLOAD_GOLDEN) + "/" + name;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The "Current Time" line holds the handheld's clock: the tests compare it in its own test.
-std::string WithoutClockLine(const std::string& bytes)
-{
-    const size_t at = bytes.find("Current Time,");
-    if (at == std::string::npos) {
-        return bytes;
-    }
-    const size_t end = bytes.find("\r\n", at);
-    return bytes.substr(0, at) + "Current Time,<clock>" + bytes.substr(end);
-}
-
-// Readings the test knows: gauges drifting around 2500 B units (one below the range), thermistor counts, current
-// loop counts (one negative), a potentiometer and a strain reading.
-std::vector<sim::SimRecord> Readings()
-{
-    std::vector<sim::SimRecord> records;
-    for (int i = 0; i < kRecords; ++i) {
-        sim::SimRecord r;
-        r.seconds = kStart + static_cast<uint32_t>(i) * 900;
-        const int tempCode = 1000 + 215 + i; // 21.5 degrees C and rising
-        r.flags[0] = static_cast<uint8_t>((9 << 3) | ((tempCode >> 8) & 7) | (i == 0 ? 0x80 : 0)); // reset on the first
-        r.flags[1] = static_cast<uint8_t>(tempCode & 0xFF);
-        r.flags[2] = static_cast<uint8_t>((i % 8) << 4 | (i == 7 ? 0x80 : 0)); // fine battery code, USB once
-        r.flags[3] = 0;
-        r.values = {
-            sim::SimCodeHundredths(2500.0 + i * 1.25),
-            sim::SimCodeHundredths(i == 12 ? 99.5 : 3100.0 - i * 2.5),
-            sim::SimCodeHundredths(1800.0 + i),
-            sim::SimCodeThermistor(16000 - i * 40),
-            sim::SimCodeThermistor(i == 20 ? 32700 : 9000 + i * 25), // the hot one is out of range
-            sim::SimCodeHundredths(0.0),
-            sim::SimCodeRaw16(0x8F, 15936 + i * 100),
-            sim::SimCodeRaw16(0x8F, i == 5 ? -400 : 7968 + i * 50),
-            sim::SimCodeHundredths(45.5 + i * 0.5),
-            sim::SimCodeRaw20(0xE0, 0x01000 + i * 16),
-        };
-        records.push_back(r);
-    }
-    return records;
-}
-
-// The first line in which two texts differ, with its number, or "" when they are equal.
-std::string FirstDifference(const std::string& expected, const std::string& actual)
-{
-    size_t start = 0;
-    for (int line = 1;; ++line) {
-        const size_t e = expected.find('\n', start), a = actual.find('\n', start);
-        const std::string le = expected.substr(start, e == std::string::npos ? e : e - start + 1);
-        const std::string la = actual.substr(start, a == std::string::npos ? a : a - start + 1);
-        if (le != la) {
-            return "line " + std::to_string(line) + ": expected [" + le + "] got [" + la + "]";
-        }
-        if (e == std::string::npos) {
-            return "";
-        }
-        start = e + 1;
-    }
-}
 
 class DownloadTest : public TempRootTest {
 protected:
@@ -99,10 +32,7 @@ protected:
     {
         TempRootTest::SetUp();
         // Twice real time: the wake-up pauses before the RAM reads let the echoes of "#" arrive on a loaded machine.
-        platform::SetClockScale(2.0);
-        ASSERT_TRUE(simLogger.Start()) << simLogger.LastError();
-        platform::SetComPortPathForTest(kSimPort, simLogger.SlavePath());
-        ASSERT_EQ(1, logger.m_Serial.OpenPort(kSimPort, 115200));
+        ASSERT_TRUE(test_support::OpenOnSim(simLogger, logger.m_Serial, 2.0));
         logger.m_Serial.m_nCharDelay = 0;
         logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
         stored = sim::StoreRecords(simLogger, kFirstPage, Readings());
@@ -114,9 +44,7 @@ protected:
         logger.m_decoder.m_csvFile.Close();
         logger.m_decoder.m_toa5File.Close();
         logger.m_Serial.ClosePort();
-        simLogger.Stop();
-        platform::SetComPortPathForTest(kSimPort, "");
-        platform::SetClockScale(1.0);
+        test_support::CloseSim(simLogger);
         download_test::FreeSensors(logger.m_CurrentSensors);
         TempRootTest::TearDown();
     }
@@ -151,10 +79,10 @@ protected:
     {
         const std::string bytes = ReadBytes(file);
         if (Updating()) {
-            std::ofstream(Golden(golden), std::ios::binary) << bytes;
+            std::ofstream(GoldenPath(golden), std::ios::binary) << bytes;
             return;
         }
-        EXPECT_EQ("", FirstDifference(WithoutClockLine(ReadFile(Golden(golden))), WithoutClockLine(bytes))) << golden;
+        EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden(golden)), WithoutClockLine(bytes))) << golden;
     }
 
     sim::SimLogger simLogger{"VQ3520"};
@@ -169,7 +97,7 @@ TEST_F(DownloadTest, PlainPagesMatchTheGoldenFiles)
 {
     ASSERT_EQ(2, stored.fullPages);
     ASSERT_EQ(4, stored.bufferRecords);
-    Download(false, WithoutClockLine(ReadFile(Golden("vq3520.csv"))));
+    Download(false, WithoutClockLine(Golden("vq3520.csv")));
     logger.m_decoder.m_csvFile.Close();
     logger.m_decoder.m_toa5File.Close();
     Compare(CsvName(), "vq3520.csv");
@@ -184,7 +112,7 @@ TEST_F(DownloadTest, CompressedRunsGiveTheSameRows)
     logger.m_CurrentRecord.m_bCompressData = 1;
     logger.m_Serial.m_nCompPageLen = 13 * 38;
     // The route text says how the data came; everything else is the plain download's.
-    std::string expected = WithoutClockLine(ReadFile(Golden("vq3520.csv")));
+    std::string expected = WithoutClockLine(Golden("vq3520.csv"));
     const size_t at = expected.find(",Dnl using USB");
     expected.replace(at, 14, ",Dnl using VQLink Comp");
     Download(true, expected);
@@ -204,8 +132,7 @@ TEST_F(DownloadTest, OneRunOfSeveralPagesReadsTheBufferPageLast)
     EXPECT_EQ("RPM 5 2", commands[0]);
     EXPECT_EQ("RBB 1", commands[1]);
     logger.m_decoder.m_csvFile.Close();
-    EXPECT_EQ(
-        "", FirstDifference(WithoutClockLine(ReadFile(Golden("vq3520.csv"))), WithoutClockLine(ReadBytes(CsvName()))));
+    EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.csv")), WithoutClockLine(ReadBytes(CsvName()))));
 }
 
 TEST_F(DownloadTest, FailedReadsFailTheRunBeforeAnyRow)

@@ -11,31 +11,18 @@
 #include <vector>
 
 #include "DownloadTestSupport.h"
+#include "GoldenFiles.h"
 
+using download_test::ReadFile;
 using download_test::SensorSet;
 using download_test::TempRootTest;
+using download_test::WithoutClockLine;
 
 namespace {
 
 std::string GoldenPath(const std::string& name)
 {
-    return std::string(MORVANE_DOWNLOAD_GOLDEN) + "/families/" + name + ".csv";
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string WithoutClockLine(const std::string& bytes)
-{
-    const size_t at = bytes.find("Current Time,");
-    if (at == std::string::npos) {
-        return bytes;
-    }
-    const size_t end = bytes.find("\r\n", at);
-    return bytes.substr(0, at) + "Current Time,<clock>" + bytes.substr(end);
+    return download_test::GoldenPath("families/" + name + ".csv");
 }
 
 std::vector<std::string> Cells(const std::string& line)

@@ -12,6 +12,7 @@
 
 #include "logger/download/SingleChannelMemory.h"
 #include "tests/download/DownloadTestSupport.h"
+#include "tests/download/GoldenFiles.h"
 #include "model/DeviceTypes.h"
 #include "model/LoggerMemberRecords.h"
 #include "model/LoggerRecord.h"
@@ -19,12 +20,6 @@
 #include "tests/sim/SimSingleChannel.h"
 
 namespace single_test {
-
-inline std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Compares bytes with golden/single/<name>. MORVANE_UPDATE_GOLDEN=1 writes the golden file instead (then look at it).
 inline void ExpectGolden(const std::string& name, const std::string& actual)
@@ -35,7 +30,7 @@ inline void ExpectGolden(const std::string& name, const std::string& actual)
         std::ofstream(path, std::ios::binary) << actual;
         return;
     }
-    const std::string expected = ReadAll(path);
+    const std::string expected = download_test::ReadFile(path);
     ASSERT_FALSE(expected.empty()) << "missing golden file " << path;
     EXPECT_EQ(expected, actual) << "differs from " << path;
 }

@@ -24,36 +24,15 @@
 #include "platform/Window.h"
 #include "tests/download/SingleChannelTestSupport.h"
 #include "tests/sim/SimLogger.h"
+#include "tests/support/RecordingWnd.h"
+#include "tests/support/SimPort.h"
 
 namespace {
 
 using sim::SimFault;
 using sim::SimMemory;
 
-constexpr int kSimPort = 44;
-
-// Records the worker's posts.
-class CPostsWnd : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> m_posts;
-    bool Seen(WPARAM code, LPARAM detail) const
-    {
-        for (const auto& p : m_posts)
-            if (p.first == code && p.second == detail)
-                return true;
-        return false;
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_LOGGER_STATUS) {
-            m_posts.emplace_back(wParam, lParam);
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
+using test_support::CRecordingWnd;
 
 // The application's download dialog in small: a modal dialog that the worker runs through the platform.
 constexpr UINT kQuestionTemplate = 9173;
@@ -91,9 +70,6 @@ protected:
     void SetUp() override
     {
         TempRootTest::SetUp();
-        // Fast enough for the pauses of the failure paths, slow enough that a busy machine still answers within the
-        // logger's reply windows.
-        platform::SetClockScale(2.0);
         platform::test::Install();
         ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"Main", WS_POPUP, CRect(0, 0, 40, 40), nullptr, 0));
         // The main window reaches the logger through its worker's start; that worker is stopped at once and this
@@ -101,9 +77,9 @@ protected:
         logger.StartWorker(&wnd);
         logger.StopWorker();
         logger.m_Serial.m_bStop = 0;
-        ASSERT_TRUE(sim.Start()) << sim.LastError();
-        platform::SetComPortPathForTest(kSimPort, sim.SlavePath());
-        ASSERT_EQ(1, logger.m_Serial.OpenPort(kSimPort, 115200));
+        // Twice real time: fast enough for the pauses of the failure paths, slow enough that a busy machine still
+        // answers within the logger's reply windows.
+        ASSERT_TRUE(test_support::OpenOnSim(sim, logger.m_Serial, 2.0));
 
         logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
         single_test::FillRecord(logger.m_CurrentRecord);
@@ -130,10 +106,8 @@ protected:
     {
         logger.m_Serial.m_bStop = 0;
         logger.CloseLoggerPort();
-        sim.Stop();
-        platform::SetComPortPathForTest(kSimPort, "");
+        test_support::CloseSim(sim);
         platform::test::Uninstall();
-        platform::SetClockScale(1.0);
         TempRootTest::TearDown();
     }
 
@@ -183,7 +157,7 @@ protected:
     sim::SimLogger sim{"VQ3170"};
     CLogger logger;
     CCommWorker worker;
-    CPostsWnd wnd;
+    CRecordingWnd wnd;
     download_test::SensorSet sensors;
     std::atomic<BOOL> downloaded{0};
     std::atomic<bool> asked{false};
@@ -210,15 +184,14 @@ TEST_F(SingleChannelWorker, Append_WritesTheLegacyFileAndKeepsTheMemory)
     EXPECT_EQ("Data downloaded successfully.\nDo you want to append new data or overwrite existing data records?",
               questionText);
     EXPECT_EQ(1, questionOffered);
-    EXPECT_EQ(single_test::MaskCurrentTime(single_test::ReadAll(std::filesystem::path(MORVANE_DOWNLOAD_GOLDEN) / "single" /
-                                           "legacy_converted.csv")),
+    EXPECT_EQ(single_test::MaskCurrentTime(download_test::Golden("single/legacy_converted.csv")),
               single_test::MaskCurrentTime(LegacyFile()));
     EXPECT_TRUE(Commands(kOverwriteCommands).empty());
     EXPECT_EQ(1, downloaded.load());
-    EXPECT_TRUE(wnd.Seen(32, 100));
-    EXPECT_TRUE(wnd.Seen(16, 10000));
-    EXPECT_FALSE(wnd.Seen(17, 1)); // no backup and no second question from the main dialog
-    for (const auto& p : wnd.m_posts)
+    EXPECT_TRUE(wnd.Saw(32, 100));
+    EXPECT_TRUE(wnd.Saw(16, 10000));
+    EXPECT_FALSE(wnd.Saw(17, 1)); // no backup and no second question from the main dialog
+    for (const auto& p : wnd.m_status)
         EXPECT_NE(30u, p.first);
     // The memory is as it was: the start pointer still names the oldest byte.
     const uint32_t start = single_test::kWrappedStart;
@@ -236,8 +209,8 @@ TEST_F(SingleChannelWorker, Overwrite_StopsRestartsAndClearsInOrder)
     EXPECT_EQ("RL 6", logger.m_CurrentRecord.m_strRestartCmd.ToUtf8());
     // The logger's new start time, from EEPROM 256-261.
     EXPECT_EQ(CTime(2023, 3, 26, 1, 0, 0), logger.m_CurrentRecord.TimeStart);
-    EXPECT_TRUE(wnd.Seen(31, 0x100));
-    EXPECT_TRUE(wnd.Seen(16, 10000));
+    EXPECT_TRUE(wnd.Saw(31, 0x100));
+    EXPECT_TRUE(wnd.Saw(16, 10000));
     EXPECT_EQ(1, downloaded.load());
     EXPECT_FALSE(LegacyFile().empty());
 }
@@ -247,8 +220,8 @@ TEST_F(SingleChannelWorker, OverwriteThatTheLoggerRefuses_IsARestartError)
     AnswerOverwrite();
     sim.InjectFault("CLEAN", SimFault::Reject(), -1);
     EXPECT_EQ(STATE_RESET, RunDownloadStep());
-    EXPECT_TRUE(wnd.Seen(30, 4));
-    EXPECT_FALSE(wnd.Seen(16, 10000));
+    EXPECT_TRUE(wnd.Saw(30, 4));
+    EXPECT_FALSE(wnd.Saw(16, 10000));
 }
 
 TEST_F(SingleChannelWorker, Esc_KeepsTheData)
@@ -256,7 +229,7 @@ TEST_F(SingleChannelWorker, Esc_KeepsTheData)
     platform::test::OnNextModal([](CWnd* dlg) { platform::test::PressKey(VK_ESCAPE, dlg); });
     EXPECT_EQ(STATE_IDLE, RunDownloadStep());
     EXPECT_TRUE(Commands(kOverwriteCommands).empty());
-    EXPECT_TRUE(wnd.Seen(16, 10000));
+    EXPECT_TRUE(wnd.Saw(16, 10000));
 }
 
 TEST_F(SingleChannelWorker, StopWhileTheQuestionIsUp_EndsTheWait)
@@ -273,7 +246,7 @@ TEST_F(SingleChannelWorker, StopWhileTheQuestionIsUp_EndsTheWait)
     });
     EXPECT_TRUE(stepDone.load());
     EXPECT_TRUE(Commands(kOverwriteCommands).empty());
-    EXPECT_FALSE(wnd.Seen(16, 10000));
+    EXPECT_FALSE(wnd.Saw(16, 10000));
     platform::test::Run(2000, [] { return platform::test::ActiveModal() == nullptr; });
     EXPECT_EQ(nullptr, platform::test::ActiveModal());
 }
@@ -286,8 +259,7 @@ TEST_F(SingleChannelWorker, CommonLayout_WhenTheSettingAsksForIt)
     AnswerAppend();
     EXPECT_EQ(STATE_IDLE, RunDownloadStep());
     EXPECT_EQ(13, logger.m_CurrentRecord.m_RecordCount);
-    EXPECT_EQ(single_test::MaskCurrentTime(single_test::ReadAll(std::filesystem::path(MORVANE_DOWNLOAD_GOLDEN) / "single" /
-                                           "common_layout.csv")),
+    EXPECT_EQ(single_test::MaskCurrentTime(download_test::Golden("single/common_layout.csv")),
               single_test::MaskCurrentTime(FileBytes(logger.m_decoder.m_csvFile.GetDataFileName())));
     EXPECT_FALSE(FileBytes(logger.m_decoder.m_toa5File.GetDataFileName()).empty());
     EXPECT_FALSE(logger.m_decoder.m_csvFile.IsOpen());
@@ -309,14 +281,14 @@ TEST_F(SingleChannelWorker, LargeMemory_ReadInBlocksWithProgress)
     for (INT_PTR i = 1; i < r.GetSize(); ++i)
         ASSERT_EQ(60, r[i].m_time - r[i - 1].m_time) << i;
     int last = -1;
-    for (const auto& p : wnd.m_posts) {
+    for (const auto& p : wnd.m_status) {
         if (p.first != 32)
             continue;
         EXPECT_LE(p.second, 100);
         last = static_cast<int>(p.second);
     }
     EXPECT_EQ(100, last);
-    EXPECT_GT(std::count_if(wnd.m_posts.begin(), wnd.m_posts.end(), [](const auto& p) { return p.first == 32; }), 5);
+    EXPECT_GT(std::count_if(wnd.m_status.begin(), wnd.m_status.end(), [](const auto& p) { return p.first == 32; }), 5);
 }
 
 struct FailureCase {
@@ -354,10 +326,10 @@ TEST_F(SingleChannelWorker, Failures_PostTheirResultsAndLeaveTheMemory)
         sim.ClearFaults();
         sim::LoadSingleChannelMemory(sim, single_test::NightStream(), single_test::kWrappedStart);
         c.setup(sim);
-        wnd.m_posts.clear();
+        wnd.m_status.clear();
         downloaded = 0;
         EXPECT_EQ(STATE_RECONNECT, RunDownloadStep());
-        EXPECT_TRUE(wnd.Seen(30, c.result));
+        EXPECT_TRUE(wnd.Saw(30, c.result));
         EXPECT_FALSE(asked.load());
         EXPECT_EQ(0, downloaded.load());
     }
@@ -369,7 +341,7 @@ TEST_F(SingleChannelWorker, Cancel_EndsWithoutAResult)
     logger.m_bCancel = 1;
     EXPECT_EQ(STATE_RECONNECT, RunDownloadStep());
     EXPECT_EQ(0, logger.m_bCancel.load());
-    for (const auto& p : wnd.m_posts)
+    for (const auto& p : wnd.m_status)
         EXPECT_NE(30u, p.first);
     EXPECT_FALSE(asked.load());
 }
@@ -379,7 +351,7 @@ TEST_F(SingleChannelWorker, LegacyFileThatCannotBeCreated_IsAFailedDownload)
     std::filesystem::remove_all(m_root / "My Documents" / "Morvane");
     std::ofstream(m_root / "My Documents" / "Morvane") << "x";
     EXPECT_EQ(STATE_RECONNECT, RunDownloadStep());
-    EXPECT_TRUE(wnd.Seen(30, 5));
+    EXPECT_TRUE(wnd.Saw(30, 5));
     EXPECT_FALSE(asked.load());
     EXPECT_EQ(0, downloaded.load());
     const auto boxes = platform::test::MessageBoxes();

@@ -14,39 +14,26 @@
 #include <vector>
 
 #include "DownloadTestSupport.h"
+#include "GoldenFiles.h"
 #include "logger/CommWorker.h"
-#include "platform/Messages.h"
-#include "platform/SerialPort.h"
 #include "platform/TestDriver.h"
-#include "platform/Window.h"
 #include "tests/sim/SimDownload.h"
 #include "tests/sim/SimPages.h"
+#include "tests/support/RecordingWnd.h"
+#include "tests/support/SimPort.h"
 
 namespace worker_test {
 
-constexpr int kSimPort = 44;
-constexpr int kFirstPage = 5;
-constexpr int kRecords = 30;           // two full pages of 13 and 4 records in the page being filled
+using download_test::FirstDifference;
+using download_test::Golden;
+using download_test::kFirstPage;
+using download_test::kRecords;
+using download_test::kStart;
+using download_test::Readings;
+using download_test::WithoutClockLine;
+
 constexpr int kPerPage = 13;
 constexpr uint32_t kCounter23 = 4; // the counter at RAM 23 that the header prints
-constexpr uint32_t kStart = 681388200; // 2021/08/04 10:30:00
-
-inline std::string Golden(const char* name)
-{
-    std::ifstream in(std::string(MORVANE_DOWNLOAD_GOLDEN) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The "Current Time" line holds the handheld's clock.
-inline std::string WithoutClockLine(const std::string& bytes)
-{
-    const size_t at = bytes.find("Current Time,");
-    if (at == std::string::npos) {
-        return bytes;
-    }
-    const size_t end = bytes.find("\r\n", at);
-    return bytes.substr(0, at) + "Current Time,<clock>" + bytes.substr(end);
-}
 
 // The golden file cut after its header, table and the first `rows` data rows (each row one line).
 inline std::string GoldenWithRows(const char* name, int rows)
@@ -60,78 +47,7 @@ inline std::string GoldenWithRows(const char* name, int rows)
     return all.substr(0, end);
 }
 
-// "" when equal, else the first line in which they differ.
-inline std::string FirstDifference(const std::string& expected, const std::string& actual)
-{
-    size_t start = 0;
-    for (int line = 1;; ++line) {
-        const size_t e = expected.find('\n', start), a = actual.find('\n', start);
-        const std::string le = expected.substr(start, e == std::string::npos ? e : e - start + 1);
-        const std::string la = actual.substr(start, a == std::string::npos ? a : a - start + 1);
-        if (le != la)
-            return "line " + std::to_string(line) + ": expected [" + le + "] got [" + la + "]";
-        if (e == std::string::npos)
-            return "";
-        start = e + 1;
-    }
-}
-
-// The readings of the download tests (their golden files).
-inline std::vector<sim::SimRecord> Readings()
-{
-    std::vector<sim::SimRecord> records;
-    for (int i = 0; i < kRecords; ++i) {
-        sim::SimRecord r;
-        r.seconds = kStart + static_cast<uint32_t>(i) * 900;
-        const int tempCode = 1000 + 215 + i;
-        r.flags[0] = static_cast<uint8_t>((9 << 3) | ((tempCode >> 8) & 7) | (i == 0 ? 0x80 : 0));
-        r.flags[1] = static_cast<uint8_t>(tempCode & 0xFF);
-        r.flags[2] = static_cast<uint8_t>((i % 8) << 4 | (i == 7 ? 0x80 : 0));
-        r.flags[3] = 0;
-        r.values = {
-            sim::SimCodeHundredths(2500.0 + i * 1.25),
-            sim::SimCodeHundredths(i == 12 ? 99.5 : 3100.0 - i * 2.5),
-            sim::SimCodeHundredths(1800.0 + i),
-            sim::SimCodeThermistor(16000 - i * 40),
-            sim::SimCodeThermistor(i == 20 ? 32700 : 9000 + i * 25),
-            sim::SimCodeHundredths(0.0),
-            sim::SimCodeRaw16(0x8F, 15936 + i * 100),
-            sim::SimCodeRaw16(0x8F, i == 5 ? -400 : 7968 + i * 50),
-            sim::SimCodeHundredths(45.5 + i * 0.5),
-            sim::SimCodeRaw20(0xE0, 0x01000 + i * 16),
-        };
-        records.push_back(r);
-    }
-    return records;
-}
-
-class CRecordingWnd : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> m_status;
-    std::vector<std::pair<WPARAM, LPARAM>> m_notify;
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_LOGGER_STATUS)
-            m_status.emplace_back(wParam, lParam);
-        else if (message == WM_LOGGER_NOTIFY)
-            m_notify.emplace_back(wParam, lParam);
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    int Status(WPARAM code, LPARAM detail) const
-    {
-        return static_cast<int>(std::count(m_status.begin(), m_status.end(), std::make_pair(code, detail)));
-    }
-    int StatusCode(WPARAM code) const
-    {
-        return static_cast<int>(std::count_if(m_status.begin(), m_status.end(),
-                                              [code](const std::pair<WPARAM, LPARAM>& p) { return p.first == code; }));
-    }
-    int Notice(WPARAM code, LPARAM detail) const
-    {
-        return static_cast<int>(std::count(m_notify.begin(), m_notify.end(), std::make_pair(code, detail)));
-    }
-};
+using test_support::CRecordingWnd;
 
 class WorkerTest : public download_test::TempRootTest {
 protected:
@@ -139,11 +55,8 @@ protected:
     {
         download_test::TempRootTest::SetUp();
         platform::test::Install();
-        platform::SetClockScale(5.0);
-        ASSERT_TRUE(simLogger.Start()) << simLogger.LastError();
+        ASSERT_TRUE(test_support::OpenOnSim(simLogger, logger.m_Serial, 5.0));
         sim::RegisterDownloadCommands(simLogger, &simState, "INFO,VQ3520B,1234,settings text\r\n");
-        platform::SetComPortPathForTest(kSimPort, simLogger.SlavePath());
-        ASSERT_EQ(1, logger.m_Serial.OpenPort(kSimPort, 115200));
         logger.m_Serial.m_nCharDelay = 0;
         logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
         logger.m_Serial.m_bConnected = 1;
@@ -163,9 +76,7 @@ protected:
         logger.m_Serial.ClosePort();
         if (wnd.GetSafeHwnd())
             wnd.DestroyWindow();
-        simLogger.Stop();
-        platform::SetComPortPathForTest(kSimPort, "");
-        platform::SetClockScale(1.0);
+        test_support::CloseSim(simLogger);
         download_test::FreeSensors(logger.m_CurrentSensors);
         download_test::TempRootTest::TearDown();
     }

@@ -15,6 +15,7 @@
 #include "platform/TestDriver.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
+#include "tests/support/RecordingWnd.h"
 
 using loggertest::LoggerSimTest;
 using sim::SimFault;
@@ -43,27 +44,7 @@ protected:
     CCommWorker worker;
 };
 
-// Records the worker's posts, with the thread that handled each.
-class CRecordWnd : public CWnd {
-public:
-    struct Entry {
-        UINT msg;
-        WPARAM code;
-        LPARAM detail;
-        DWORD thread;
-    };
-    std::vector<Entry> m_entries;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_LOGGER_STATUS || message == WM_LOGGER_NOTIFY) {
-            m_entries.push_back({message, wParam, lParam, GetCurrentThreadId()});
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
+using test_support::CRecordingWnd;
 
 // Waits on the platform clock until done() holds; false after ms.
 template <class F> bool WaitFor(F done, DWORD ms)
@@ -295,7 +276,7 @@ protected:
         platform::test::Uninstall();
         LoggerSimTest::TearDown();
     }
-    CRecordWnd wnd;
+    CRecordingWnd wnd;
 };
 
 TEST_F(WorkerWindowTest, Notices_ReachTheWindowOnTheUserInterfaceThreadInOrder)
@@ -306,23 +287,23 @@ TEST_F(WorkerWindowTest, Notices_ReachTheWindowOnTheUserInterfaceThreadInOrder)
     // A factory reset: progress window, started, done - in this order, and never "failed" (the port is open).
     ASSERT_EQ(1, logger.PostRequest(REQUEST_FACTORY_RESET));
     auto seen = [&](WPARAM code, LPARAM detail) {
-        for (const auto& e : wnd.m_entries)
-            if (e.msg == WM_LOGGER_STATUS && e.code == code && e.detail == detail)
+        for (const auto& e : wnd.m_posts)
+            if (e.message == WM_LOGGER_STATUS && e.code == code && e.detail == detail)
                 return true;
         return false;
     };
     bool notified = false;
     auto anyNotice = [&] {
-        for (const auto& e : wnd.m_entries)
-            if (e.msg == WM_LOGGER_NOTIFY)
+        for (const auto& e : wnd.m_posts)
+            if (e.message == WM_LOGGER_NOTIFY)
                 return true;
         return false;
     };
     platform::test::Run(20000, [&] { return seen(21, 100) && anyNotice(); });
     std::vector<std::pair<WPARAM, LPARAM>> status;
-    for (const auto& e : wnd.m_entries) {
+    for (const auto& e : wnd.m_posts) {
         EXPECT_EQ(uiThread, e.thread);
-        if (e.msg == WM_LOGGER_STATUS)
+        if (e.message == WM_LOGGER_STATUS)
             status.emplace_back(e.code, e.detail);
         else
             notified = true;
@@ -339,8 +320,8 @@ TEST_F(WorkerWindowTest, Notices_ReachTheWindowOnTheUserInterfaceThreadInOrder)
     // Connect: "connecting" to the main dialog and notice 0 to the Status tab.
     ASSERT_TRUE(platform::test::Run(20000, [&] { return logger.PostRequest(REQUEST_CONNECT) == 1; }));
     auto noticed = [&](WPARAM code) {
-        for (const auto& e : wnd.m_entries)
-            if (e.msg == WM_LOGGER_NOTIFY && e.code == code)
+        for (const auto& e : wnd.m_posts)
+            if (e.message == WM_LOGGER_NOTIFY && e.code == code)
                 return true;
         return false;
     };
@@ -350,7 +331,7 @@ TEST_F(WorkerWindowTest, Notices_ReachTheWindowOnTheUserInterfaceThreadInOrder)
 TEST_F(WorkerWindowTest, NoticesToAWindowThatIsGone_AreDroppedAndTheWorkerGoesOn)
 {
     logger.StartWorker(&wnd);
-    platform::test::Run(2000, [&] { return !wnd.m_entries.empty(); });
+    platform::test::Run(2000, [&] { return !wnd.m_posts.empty(); });
     wnd.DestroyWindow();
     ASSERT_EQ(1, logger.PostRequest(REQUEST_CALIBRATION_READ));
     ASSERT_TRUE(WaitFor([&] { return !logger.IsRequestPending(); }, 20000));

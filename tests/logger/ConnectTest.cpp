@@ -24,6 +24,7 @@
 #include "tests/sim/SimConnect.h"
 #include "tests/sim/SimModelSettings.h"
 #include "tests/sim/SimSettings.h"
+#include "tests/support/RecordingWnd.h"
 
 using loggertest::LoggerSimTest;
 using sim::SimFault;
@@ -39,44 +40,7 @@ const wchar_t kCachePattern[] = L"VQ3520B_VQ-4711_3.12_2.67_*.ini";
 
 typedef std::pair<WPARAM, LPARAM> Code;
 
-// Records the worker's posts in the order the user-interface thread handled them.
-class CPostLog : public CWnd {
-public:
-    std::vector<Code> m_status; ///< WM_LOGGER_STATUS
-    std::vector<Code> m_notice; ///< WM_LOGGER_NOTIFY
-
-    bool Saw(WPARAM code, LPARAM detail) const { return Count(code, detail) > 0; }
-    int Count(WPARAM code, LPARAM detail) const
-    {
-        int n = 0;
-        for (const Code& c : m_status)
-            n += c == Code(code, detail);
-        return n;
-    }
-    // True when the codes appear in this order (others may come between them).
-    bool InOrder(const std::vector<Code>& codes) const
-    {
-        size_t k = 0;
-        for (const Code& c : m_status)
-            if (k < codes.size() && c == codes[k])
-                ++k;
-        return k == codes.size();
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_LOGGER_STATUS) {
-            m_status.emplace_back(wParam, lParam);
-            return 0;
-        }
-        if (message == WM_LOGGER_NOTIFY) {
-            m_notice.emplace_back(wParam, lParam);
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
+using test_support::CRecordingWnd;
 
 // The cache files of the test's device root (Linux paths).
 std::vector<std::string> CacheFiles()
@@ -150,7 +114,7 @@ protected:
 
     void Start(CLogger& l)
     {
-        l.m_Serial.m_nPort = loggertest::kSimPort;
+        l.m_Serial.m_nPort = test_support::kSimPort;
         l.SetStatusWnd(&wnd);
         l.StartWorker(&wnd);
     }
@@ -206,7 +170,7 @@ protected:
 
     std::string m_root;
     CAppSettings m_settings;
-    CPostLog wnd;
+    CRecordingWnd wnd;
     std::unique_ptr<CLogger> m_second;
 };
 
@@ -427,7 +391,7 @@ TEST_F(ConnectTest, NoLogger_StaysInStateThreeAndKeepsTrying)
 {
     sim::Vanish(sim);
     Start(logger);
-    ASSERT_TRUE(RunUntil([&] { return wnd.Count(4, 0) >= 3; }));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Status(4, 0) >= 3; }));
     EXPECT_EQ(STATE_CONNECT, logger.m_Serial.m_nState.load());
     EXPECT_FALSE(wnd.Saw(4, 1));
     EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
@@ -442,7 +406,7 @@ TEST_F(ConnectTest, Bootloader_IsReportedOnceAndTheStateStays)
     Start(logger);
     ASSERT_TRUE(RunUntil([&] { return wnd.Saw(45, 0) && CountPrefix(sim.Commands(), "") > 12; }));
     EXPECT_EQ(STATE_CONNECT, logger.m_Serial.m_nState.load());
-    EXPECT_EQ(1, wnd.Count(45, 0));
+    EXPECT_EQ(1, wnd.Status(45, 0));
     EXPECT_FALSE(wnd.Saw(8, 0));
 }
 
@@ -450,7 +414,7 @@ TEST_F(ConnectTest, NoDeviceChosen_PostsPortClosedAndNeverTouchesThePort)
 {
     logger.m_Serial.m_bPortSelected = 0;
     Start(logger);
-    ASSERT_TRUE(RunUntil([&] { return wnd.Count(1, 0) >= 4; }));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Status(1, 0) >= 4; }));
     EXPECT_EQ(0, logger.m_Serial.IsPortOpen());
     EXPECT_TRUE(sim.ReceivedBytes().empty());
     EXPECT_EQ(STATE_OPEN_PORT, logger.m_Serial.m_nState.load());
@@ -466,7 +430,7 @@ TEST_F(ConnectTest, SerialChecks_AnotherLoggerFailsLikeNoAnswer)
     ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
     logger.StopWorker(); // the checks run on this thread now
     logger.m_Serial.m_bStop = 0;
-    ASSERT_EQ(1, logger.m_Serial.OpenPort(loggertest::kSimPort, 115200));
+    ASSERT_EQ(1, logger.m_Serial.OpenPort(test_support::kSimPort, 115200));
     int changed = 5;
     EXPECT_EQ(1, logger.CheckSerialUnchanged(&changed));
     EXPECT_EQ(0, changed);
@@ -494,7 +458,7 @@ TEST_F(ConnectTest, UsbPortGone_IsReportedInStateThreeAndByTheIdleRefresh)
     // The adapter goes: the idle state's port test (every 20th pass) notices, and the worker goes back to the
     // port-open state, which cannot open it again. The port's name leads nowhere from now on: the simulator's
     // pseudo-terminal number, once free, may be taken by another test's simulator running beside this one.
-    platform::SetComPortPathForTest(loggertest::kSimPort, m_root + "/port-gone");
+    platform::SetComPortPathForTest(test_support::kSimPort, m_root + "/port-gone");
     sim.Stop();
     ASSERT_TRUE(RunUntil([&] { return wnd.Saw(5, 2) && wnd.Saw(1, 0); }));
     EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
@@ -506,7 +470,7 @@ TEST_F(ConnectTest, UsbPortTestBeforeIdentification_WithTheUsbSetting)
     m_settings.useUSBPort = 1;
     sim.InjectFault("", SimFault::Unplug(), 1); // the first line the worker sends finds the adapter gone
     Start(logger);
-    ASSERT_TRUE(RunUntil([&] { return wnd.Count(5, 2) >= 2; }));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Status(5, 2) >= 2; }));
     EXPECT_EQ(STATE_CONNECT, logger.m_Serial.m_nState.load());
     EXPECT_FALSE(wnd.Saw(4, 1));
 }

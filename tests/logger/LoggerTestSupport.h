@@ -11,23 +11,18 @@
 
 #include "logger/Logger.h"
 #include "platform/Clock.h"
-#include "platform/SerialPort.h"
-#include "platform/VirtualTime.h"
 #include "tests/sim/SimLogger.h"
+#include "tests/support/SimPort.h"
 
 namespace loggertest {
-
-constexpr int kSimPort = 43; ///< COM number of the simulator's virtual line
 
 class LoggerSimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::vtime::Begin();
-        ASSERT_TRUE(sim.StartVirtual(kSimPort));
         // The worker's own port opening leads to the simulator too, never to a port of the machine.
-        logger.m_Serial.m_nPort = kSimPort;
-        ASSERT_EQ(1, logger.m_Serial.OpenPort(kSimPort, 115200)) << logger.m_Serial.m_strError.ToUtf8();
+        logger.m_Serial.m_nPort = test_support::kSimPort;
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(sim, logger.m_Serial));
     }
 
     void TearDown() override
@@ -35,17 +30,11 @@ protected:
         logger.StopWorker();
         logger.m_Serial.m_bStop = 0;
         logger.CloseLoggerPort();
-        sim.Stop();
-        platform::vtime::End();
+        test_support::CloseVirtualSim(sim);
     }
 
     // Command lines the simulator received that begin with prefix.
-    int CountCommands(const std::string& prefix) const
-    {
-        const std::vector<std::string> lines = sim.Commands();
-        return static_cast<int>(
-            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-    }
+    int CountCommands(const std::string& prefix) const { return test_support::CountCommands(sim, prefix); }
 
     // Replaces the answer of a keyword with a fixed text after the echo line's command (no blank added).
     void AnswerRaw(const std::string& keyword, const std::string& text)

@@ -15,58 +15,30 @@
 #include "logger/CommWorker.h"
 #include "logger/Logger.h"
 #include "platform/Clock.h"
-#include "platform/Messages.h"
-#include "platform/SerialPort.h"
 #include "platform/TestDriver.h"
-#include "platform/VirtualTime.h"
-#include "platform/Window.h"
 #include "tests/sim/SimLogger.h"
 #include "tests/sim/SimMonitor.h"
+#include "tests/support/RecordingWnd.h"
+#include "tests/support/SimPort.h"
 
 namespace monitortest {
 
-constexpr int kSimPort = 43; ///< COM number of the simulator's virtual line
 /// ms (platform clock) a check waits for commands the code sent without reading a reply.
 constexpr int kCommandWaitMs = 5000;
 
-/// Records WM_LOGGER_STATUS and WM_LOGGER_NOTIFY posts (user-interface thread: the test thread).
-class CRecordingWnd : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> m_status;
-    std::vector<std::pair<WPARAM, LPARAM>> m_notify;
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_LOGGER_STATUS)
-            m_status.emplace_back(wParam, lParam);
-        else if (message == WM_LOGGER_NOTIFY)
-            m_notify.emplace_back(wParam, lParam);
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-
-    int CountStatus(WPARAM code, LPARAM detail) const
-    {
-        return static_cast<int>(std::count(m_status.begin(), m_status.end(), std::make_pair(code, detail)));
-    }
-    int CountStatusCode(WPARAM code) const
-    {
-        return static_cast<int>(std::count_if(m_status.begin(), m_status.end(),
-                                              [code](const std::pair<WPARAM, LPARAM>& p) { return p.first == code; }));
-    }
-};
+using test_support::CRecordingWnd;
 
 class MonitorTest : public ::testing::Test {
 protected:
     /// Starts the simulator as model (a SimModels() name) and opens the logger's port on it.
     void Open(const std::string& model, int deviceType)
     {
-        platform::vtime::Begin();
         platform::test::Install();
         sim = std::make_unique<sim::SimLogger>(model);
-        monitor = std::make_unique<sim::SimMonitor>(*sim);
-        ASSERT_TRUE(sim->StartVirtual(kSimPort));
         logger = std::make_unique<CLogger>();
-        ASSERT_EQ(1, logger->m_Serial.OpenPort(kSimPort, 115200)) << logger->m_Serial.m_strError.ToUtf8();
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(*sim, logger->m_Serial));
+        // After shared time is on, so that the monitor's thread is one of the threads it counts.
+        monitor = std::make_unique<sim::SimMonitor>(*sim);
         logger->m_Serial.m_nDeviceType = deviceType;
         logger->m_Serial.m_bConnected = 1;
         logger->m_Serial.m_nMonitorTimeout = 1200;
@@ -86,8 +58,7 @@ protected:
             wnd.DestroyWindow();
         monitor.reset();
         if (sim)
-            sim->Stop();
-        platform::vtime::End();
+            test_support::CloseVirtualSim(*sim);
     }
 
     /// Makes state the current and next state of the worker.

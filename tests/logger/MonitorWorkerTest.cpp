@@ -82,8 +82,7 @@ TEST_P(MonitorStartTest, StartMonitor_SendsWakeCountPowerDownAndTheFamilyCommand
     // Two cycles through the monitor state: every monitored channel gets its text; then the family's stop.
     Enter(STATE_MONITOR);
     const size_t lines = 2 * c.channels.size();
-    ASSERT_TRUE(
-        Passes(static_cast<int>(lines) + 20, [&] { return static_cast<size_t>(wnd.CountStatusCode(36)) >= lines; }));
+    ASSERT_TRUE(Passes(static_cast<int>(lines) + 20, [&] { return static_cast<size_t>(wnd.StatusCode(36)) >= lines; }));
     for (int ch : c.channels) {
         EXPECT_EQ(0, Narrow(logger->GetReadingText(ch)).rfind(std::to_string(1000 + ch), 0)) << ch;
     }
@@ -132,10 +131,10 @@ TEST_F(MonitorTest, MonitorRequest_SeveralCycles_StoresEveryChannelsTextAndPosts
     Enter(STATE_UNUSED_23);
     Request(REQUEST_MONITOR_START);
     EXPECT_EQ(STATE_MONITOR, State());
-    ASSERT_TRUE(Passes(80, [&] { return wnd.CountStatusCode(kReading) >= 30; }));
+    ASSERT_TRUE(Passes(80, [&] { return wnd.StatusCode(kReading) >= 30; }));
     EXPECT_EQ(STATE_MONITOR, State());
     for (int ch = 0; ch < 10; ++ch) {
-        EXPECT_GE(wnd.CountStatus(kReading, ch), 2) << ch;
+        EXPECT_GE(wnd.Status(kReading, ch), 2) << ch;
         if (ch != 3 && ch != 4) {
             EXPECT_EQ(0, Narrow(logger->GetReadingText(ch)).rfind(std::to_string(1000 + ch), 0)) << ch;
         }
@@ -162,7 +161,7 @@ TEST_F(MonitorTest, MonitorLine_CountAbove59_RenewsNothing_59OrLess_Renews)
     sim->EmitMonitorLine("12.5,3,0,x,120", 50);
     ASSERT_TRUE(Passes(1));
     EXPECT_EQ(L"12.5", logger->GetReadingText(3));
-    EXPECT_EQ(1, wnd.CountStatus(kReading, 3));
+    EXPECT_EQ(1, wnd.Status(kReading, 3));
     EXPECT_EQ(0, Count("M"));
     sim->EmitMonitorLine("13.5,3,0,x,59", 50);
     ASSERT_TRUE(Passes(1));
@@ -198,7 +197,7 @@ TEST_F(MonitorTest, HostileLines_AreDroppedAndTheNextGoodLineIsStored)
     sim->EmitMonitorLine(std::string(10000, '9') + ",5,0,x,120", 40); // longer than the reply area
     sim->EmitMonitorLine("12.5,3x,0,x,120", 60);                      // channel that is no number
     ASSERT_TRUE(Passes(3));
-    EXPECT_EQ(0, wnd.CountStatusCode(kReading));
+    EXPECT_EQ(0, wnd.StatusCode(kReading));
     EXPECT_EQ(0, worker.m_nRetry) << "malformed lines are no failures";
     EXPECT_EQ(L"keep", logger->GetReadingText(5));
     sim->EmitRaw("*99.9,5", 20); // no CR: the window runs out
@@ -209,7 +208,7 @@ TEST_F(MonitorTest, HostileLines_AreDroppedAndTheNextGoodLineIsStored)
     EXPECT_EQ(0, worker.m_nRetry);
     EXPECT_EQ(L"7.5", logger->GetReadingText(6));
     EXPECT_EQ(L"keep", logger->GetReadingText(5));
-    EXPECT_EQ(1, wnd.CountStatusCode(kReading));
+    EXPECT_EQ(1, wnd.StatusCode(kReading));
 }
 
 TEST_F(MonitorTest, SilentLogger_ThreeRefreshesThenMonitorModeAgainFromTheStart)
@@ -399,7 +398,7 @@ TEST_F(MonitorTest, ReadMonitorValue_ReadingRangeErrorAndNoReply)
     EXPECT_EQ(L"2345.6B", logger->GetReadingText(0));
     EXPECT_EQ(L"21.5", logger->GetReadingText(1));
     EXPECT_EQ(0u, r.m_MonitorRangeError);
-    EXPECT_EQ(1, wnd.CountStatus(kReading, 0));
+    EXPECT_EQ(1, wnd.Status(kReading, 0));
     EXPECT_EQ(
         1, static_cast<int>(std::count(wnd.m_notify.begin(), wnd.m_notify.end(), std::make_pair(kReading, LPARAM(0)))));
 

@@ -222,8 +222,8 @@ TEST_F(RemoteHubTest, DownloadCancel_ByState)
         EXPECT_EQ(0, logger->m_bCancel.load());
         EXPECT_EQ(99, Rec().m_nRemoteDownloadStatus);
         EXPECT_EQ(STATE_OPEN_PORT, State());
-        EXPECT_EQ(c.pointerError ? 1 : 0, wnd.CountStatus(30, 7));
-        EXPECT_EQ(c.nodeCode ? 1 : 0, wnd.CountStatus(70, 3));
+        EXPECT_EQ(c.pointerError ? 1 : 0, wnd.Status(30, 7));
+        EXPECT_EQ(c.nodeCode ? 1 : 0, wnd.Status(70, 3));
         EXPECT_EQ(c.nodeFailed ? 3 : 0, logger->m_RemoteNodes.GetAt(0)->AutoDownload);
     }
 }

@@ -341,7 +341,7 @@ TEST_F(HubRadioTest, TwoFourGigaHertzAnd868Modules)
     EXPECT_FLOAT_EQ(2400.0f, Radio().xBeeRFfreq);
     EXPECT_EQ(0, Count("AT AF"));
     EXPECT_EQ(0, Count("AT WR")) << "RR 1 and D5 5 need no writes on a 2.4 GHz module";
-    EXPECT_EQ(1, wnd.CountStatus(30, 25)) << "network ID 0 reported";
+    EXPECT_EQ(1, wnd.Status(30, 25)) << "network ID 0 reported";
 
     sim->SetRadioParam("HP", "0");
     sim->ClearCommands();

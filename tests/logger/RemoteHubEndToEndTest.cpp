@@ -21,9 +21,9 @@
 #include "tests/sim/SimDownload.h"
 #include "tests/sim/SimHub.h"
 
-using monitortest::CRecordingWnd;
 using sim::SimLogger;
 using sim::SimRemoteNode;
+using test_support::CRecordingWnd;
 
 namespace {
 
@@ -152,7 +152,7 @@ protected:
     }
     CLoggerRecord& Rec() { return logger.m_CurrentRecord; }
     int State() const { return logger.m_Serial.m_nState; }
-    bool Saw(WPARAM code, LPARAM detail) const { return wnd.CountStatus(code, detail) > 0; }
+    bool Saw(WPARAM code, LPARAM detail) const { return wnd.Status(code, detail) > 0; }
 
     // The worker connects to the hub by itself: reset, the hub's module read, its idle state.
     void ConnectToHub()
@@ -196,7 +196,7 @@ protected:
         cable.StartWorker(&wnd);
         EXPECT_TRUE(RunUntil([&] { return cable.m_Serial.m_nState == STATE_IDLE && cable.m_CurrentRecord.m_SettingsValid; }));
         EXPECT_TRUE(RunUntil([&] { return cable.PostRequest(REQUEST_COLLECT_DATA) == 1; }, 60000));
-        EXPECT_TRUE(RunUntil([&] { return wnd.CountStatus(17, 1) > 0; }));
+        EXPECT_TRUE(RunUntil([&] { return wnd.Status(17, 1) > 0; }));
         const CString name = cable.m_decoder.m_csvFile.GetDataFileName();
         cable.StopWorker();
         cable.CloseLoggerPort();

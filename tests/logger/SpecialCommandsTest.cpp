@@ -33,7 +33,7 @@ TEST_F(MonitorTest, Detect_TenChannelLogger_ReadsTenLinesThenIdles)
     Enter(STATE_UNUSED_23);
     Request(REQUEST_SENSOR_DETECT);
     EXPECT_TRUE(InOrder({"#", "# 20", "TSC"})) << Commands();
-    EXPECT_EQ(1, wnd.CountStatus(29, 0));
+    EXPECT_EQ(1, wnd.Status(29, 0));
     EXPECT_EQ(0, logger->m_SensorDetect[7]->m_nMatch);
     EXPECT_EQ(0, logger->m_SensorDetect[7]->m_bUpdated.load());
     ASSERT_TRUE(Passes(20, [&] { return State() == STATE_IDLE; }));
@@ -167,7 +167,7 @@ TEST_F(MonitorTest, FactoryReset_ByFirmwareAndModel)
         if (c.type != DEVICE_VQ5280 || c.firmware < 3.095f) {
             EXPECT_EQ(-1, Find("IPIA")) << c.model;
         }
-        EXPECT_EQ(1, wnd.CountStatus(21, 100)) << c.model;
+        EXPECT_EQ(1, wnd.Status(21, 100)) << c.model;
         TearDown();
         wnd.m_status.clear();
     }
@@ -182,8 +182,8 @@ TEST_F(MonitorTest, Reboot_SendsBootAndReconnectsFromStateZero)
     worker.Pass();
     Deliver();
     EXPECT_TRUE(InOrder({"#", "#", "#", "# 20", "BOOT 1"})) << Commands();
-    EXPECT_EQ(1, wnd.CountStatus(33, 0));
-    EXPECT_EQ(1, wnd.CountStatus(46, 0));
+    EXPECT_EQ(1, wnd.Status(33, 0));
+    EXPECT_EQ(1, wnd.Status(46, 0));
     EXPECT_EQ(STATE_OPEN_PORT, worker.m_nNextState);
 }
 

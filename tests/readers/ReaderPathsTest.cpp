@@ -273,7 +273,7 @@ TEST_F(ReaderPathsTest, CLogger_ReadAndRefresh)
     Use(Fixture(), DEVICE_VQ3520);
     parts.serial.ClosePort();
     CLogger logger;
-    ASSERT_EQ(1, logger.m_Serial.OpenPort(readerstest::kSimPort, 115200));
+    ASSERT_EQ(1, logger.m_Serial.OpenPort(test_support::kSimPort, 115200));
     logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
     ASSERT_EQ(1, logger.ReadSettingsImageVQ3520());
     AwaitCommands("# 0", 1); // sent last, without waiting for a reply

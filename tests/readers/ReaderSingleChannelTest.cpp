@@ -270,7 +270,7 @@ TEST_F(ReaderSingleChannelTest, LoggerObject_ReadsTheQueriesAndAClockPast2038)
 {
     parts.serial.ClosePort();
     CLogger logger;
-    ASSERT_EQ(1, logger.m_Serial.OpenPort(readerstest::kSimPort, 115200));
+    ASSERT_EQ(1, logger.m_Serial.OpenPort(test_support::kSimPort, 115200));
     logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
     sim::SimSingleChannelSettings s;
     s.Apply(sim);

@@ -17,9 +17,9 @@
 #include "logger/readers/SettingsReader.h"
 #include "model/LoggerMemberRecords.h"
 #include "platform/Clock.h"
-#include "platform/SerialPort.h"
 #include "tests/sim/SimLogger.h"
 #include "tests/sim/SimSettings.h"
+#include "tests/support/SimPort.h"
 
 namespace readerstest {
 
@@ -160,7 +160,6 @@ private:
     std::vector<std::pair<int, int>> m_posts;
 };
 
-constexpr int kSimPort = 43;
 // Real time: the readers' shortest windows (the 200 ms pause in which the logger answers "# 20", the 300 ms echo
 // windows) stay as wide in real time as on the handheld, so a simulator kept waiting by a busy machine still makes them.
 constexpr double kClockScale = 1.0;
@@ -170,18 +169,13 @@ class SimReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetClockScale(kClockScale);
-        ASSERT_TRUE(sim.Start()) << sim.LastError();
-        platform::SetComPortPathForTest(kSimPort, sim.SlavePath());
-        ASSERT_EQ(1, parts.serial.OpenPort(kSimPort, 115200)) << parts.serial.m_strError.ToUtf8();
+        ASSERT_TRUE(test_support::OpenOnSim(sim, parts.serial, kClockScale));
         parts.ctx.pHost = &host;
     }
     void TearDown() override
     {
         parts.serial.ClosePort();
-        sim.Stop();
-        platform::SetComPortPathForTest(kSimPort, "");
-        platform::SetClockScale(1.0);
+        test_support::CloseSim(sim);
     }
     /// Applies the fixture and sets the device type it identifies as.
     void Use(const sim::SimSettingsFixture& f, int deviceType)
@@ -209,11 +203,7 @@ protected:
     }
     std::vector<std::string> CommandsStarting(const std::string& prefix) const
     {
-        std::vector<std::string> out;
-        for (const std::string& c : sim.Commands())
-            if (c.rfind(prefix, 0) == 0)
-                out.push_back(c);
-        return out;
+        return test_support::CommandsStarting(sim, prefix);
     }
 
     sim::SimLogger sim{"VQ3520"};

@@ -84,7 +84,7 @@ TEST_F(JexTest, RecordsThenGainHysteresisMaskTableAndMarks)
 
     // A list of channels posts its progress, and no sensor-page success of its own.
     EXPECT_EQ(ProgressPosts(wnd), (std::vector<int>{20, 25, 50, 75, 100, 100}));
-    EXPECT_EQ(wnd.Count(25, 1), 0);
+    EXPECT_EQ(wnd.Status(25, 1), 0);
 }
 
 TEST_F(JexTest, EmptyList_NoArraySettingsButTheMaskAndMarks)
@@ -99,7 +99,7 @@ TEST_F(JexTest, EmptyList_NoArraySettingsButTheMaskAndMarks)
     EXPECT_EQ(Count("CBP"), 0);
     EXPECT_EQ(Count("JEX"), 0);
     EXPECT_EQ(WrittenAmong(Lines(), kClosingAddresses), (std::vector<int>{960, 76, 832, 833}));
-    EXPECT_EQ(wnd.Count(25, 1), 1);
+    EXPECT_EQ(wnd.Status(25, 1), 1);
 }
 
 TEST_F(JexTest, NoHysteresis_NoHysteresisCommand)
@@ -139,9 +139,9 @@ TEST_P(JexFaultTest, FailsWithoutStampOrEraseAndRestartsLogging)
     EXPECT_EQ(0, Upload(0x100000 | 0x100));
     sim.WaitForCommand("# 0", 5000);
     std::vector<int> details;
-    for (const auto& p : wnd.posts)
+    for (const auto& p : wnd.m_status)
         if (p.first == 25)
-            details.push_back(p.second);
+            details.push_back(static_cast<int>(p.second));
     EXPECT_EQ(details, f.detail ? (std::vector<int>{f.detail, 0}) : (std::vector<int>{0}));
     EXPECT_EQ(logger.m_CurrentRecord.JEXMask, f.maskTaken ? 0x0105u : 0x000Fu);
     EXPECT_EQ(Count("WE 346"), 0); // 838: no settings stamp for a set that was not written

@@ -69,12 +69,12 @@ inline std::vector<std::string> RadioStepLines(const std::vector<std::string>& l
 }
 
 /// The details of the progress posts (32), in order.
-inline std::vector<int> ProgressPosts(const CPostsWnd& wnd)
+inline std::vector<int> ProgressPosts(const CRecordingWnd& wnd)
 {
     std::vector<int> out;
-    for (const auto& p : wnd.posts)
+    for (const auto& p : wnd.m_status)
         if (p.first == 32)
-            out.push_back(p.second);
+            out.push_back(static_cast<int>(p.second));
     return out;
 }
 

@@ -23,7 +23,7 @@ protected:
         ASSERT_EQ(1, (logger.*read)());
         Deliver();
         logger.m_bRestartLogging = 0;
-        wnd.posts.clear();
+        wnd.m_status.clear();
         sim.ClearCommands();
     }
     // The acoustic logger keeps its gain and its hysteresis resistance where the reader finds them.

@@ -36,7 +36,7 @@ protected:
     {
         EXPECT_EQ(expected, Upload(0x40));
         sim.WaitForCommand("# 0", 5000);
-        EXPECT_EQ(wnd.Count(42, expected), 1);
+        EXPECT_EQ(wnd.Status(42, expected), 1);
         EXPECT_EQ(Want().m_nOperationResult, expected ? 1 : 2);
         ASSERT_FALSE(Lines().empty());
         EXPECT_EQ(Lines().back(), "# 0");

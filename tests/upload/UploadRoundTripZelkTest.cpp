@@ -23,7 +23,7 @@ protected:
         logger.m_CurrentRecord.m_strRestartCmd = logger.RestartLoggingCommand(deviceType);
         Deliver();
         desired = logger.m_CurrentRecord;
-        wnd.posts.clear();
+        wnd.m_status.clear();
         sim.ClearCommands();
     }
     /// Writes the desired record under mask and reads the logger's settings again.

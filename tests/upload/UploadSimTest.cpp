@@ -55,7 +55,7 @@ TEST_F(UploadTest, CustomUnitsAndClock_StopOnceThenEraseAndRestart)
     EXPECT_EQ(Eeprom(278, 4), std::string("kPa\0", 4));
     EXPECT_FLOAT_EQ(FloatAt(Eeprom(274, 4), 0), 2.5f);
     EXPECT_EQ(sim.ClockText(), "25/06/07 08:09:10");
-    EXPECT_EQ(wnd.Count(21, 1), 2);
+    EXPECT_EQ(wnd.Status(21, 1), 2);
     EXPECT_EQ(logger.m_CurrentRecord.m_CacheStale, 1);
     // The settings stamp at 838 is a recent time, not the erased bytes.
     EXPECT_NE(Eeprom(838, 4), std::string(4, '\xFF'));
@@ -87,7 +87,7 @@ TEST_F(UploadTest, RefusedBatteryCalibration_FailsTheUpload)
     ConnectVQ3520();
     Refuse("BI", "BI 5");
     EXPECT_EQ(0, Upload(0x20));
-    EXPECT_EQ(wnd.Count(21, 0), 1);
+    EXPECT_EQ(wnd.Status(21, 0), 1);
 }
 
 TEST_F(UploadTest, HalfWritten420Calibration_FailsAndKeepsTheRecordAsWritten)
@@ -109,7 +109,7 @@ TEST_F(UploadTest, RefusedStamp_RestartsLoggingWithoutErasingAndSleeps)
     desired.m_tClockToSet = CTime(2025, 1, 2, 3, 4, 5);
     EXPECT_EQ(0, Upload(0x200));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(25, 12), 1);
+    EXPECT_EQ(wnd.Status(25, 12), 1);
     EXPECT_EQ(state->Cleans(), 0);
     EXPECT_TRUE(state->Logging());
     EXPECT_EQ(Lines().back(), "# 0");
@@ -125,7 +125,7 @@ TEST_F(UploadTest, IntervalOnAnAppendUpload_FailsWithoutStoppingLogging)
     EXPECT_EQ(Count("STPL"), 0);
     EXPECT_EQ(Count("INTW"), 0);
     EXPECT_EQ(state->Cleans(), 0);
-    EXPECT_EQ(wnd.Count(28, 0), 1);
+    EXPECT_EQ(wnd.Status(28, 0), 1);
 }
 
 TEST_F(UploadTest, RefusedStopInTheIntervalStep_AbortsAndSleeps)
@@ -135,7 +135,7 @@ TEST_F(UploadTest, RefusedStopInTheIntervalStep_AbortsAndSleeps)
     desired.m_IntervalCommand = L"INTW 1 0:10:0 0";
     EXPECT_EQ(0, Upload(0x8 | 0x100 | 0x8000));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(28, 20), 1);
+    EXPECT_EQ(wnd.Status(28, 20), 1);
     EXPECT_EQ(Count("WE 10C"), 0); // later steps skipped
     EXPECT_EQ(Lines().back(), "# 0");
 }
@@ -157,7 +157,7 @@ TEST_F(UploadTest, MultiIntervalSchedule_CommandsWithoutLeadingZeros)
     EXPECT_EQ(state->Interval(2), "1:0:0 0");
     EXPECT_EQ(state->Interval(3), "0:0:30 2");
     EXPECT_EQ(state->IntervalCount(), 3);
-    EXPECT_EQ(wnd.Count(28, 1), 1);
+    EXPECT_EQ(wnd.Status(28, 1), 1);
 }
 
 TEST_F(UploadTest, MiscSettings_OnlyTheFirstBitAndTheLabelClamped)
@@ -170,7 +170,7 @@ TEST_F(UploadTest, MiscSettings_OnlyTheFirstBitAndTheLabelClamped)
     EXPECT_EQ(Eeprom(192, 32), "A" + std::string(31, 'x'));
     EXPECT_EQ(Eeprom(224, 4), after); // nothing past the field
     EXPECT_EQ(Count("WE 11B"), 0);    // 283: the test-for-VW bit was dropped
-    EXPECT_EQ(wnd.Count(22, 1), 1);
+    EXPECT_EQ(wnd.Status(22, 1), 1);
     ASSERT_EQ(1, ReadBack());
     EXPECT_EQ(logger.m_CurrentRecord.LoggerLabel, CString(L"A") + CString(L'x', 31));
 }
@@ -183,7 +183,7 @@ TEST_F(UploadTest, SensorModeRefused_RecordKeepsTheOldValue)
     desired.m_MiscChangeMask = 0x20;
     desired.SensorMode = 1;
     EXPECT_EQ(0, Upload(0x40000));
-    EXPECT_EQ(wnd.Count(44, 0), 1);
+    EXPECT_EQ(wnd.Status(44, 0), 1);
     EXPECT_EQ(logger.m_CurrentRecord.SensorMode, 0);
 }
 
@@ -202,7 +202,7 @@ TEST_F(UploadTest, SensorPages_RoundTripThroughTheReader)
     logger.m_bRestartLogging = 1;
     EXPECT_EQ(1, Upload(0x100000 | 0x100));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(25, 1), 1);
+    EXPECT_EQ(wnd.Status(25, 1), 1);
     EXPECT_EQ(state->Cleans(), 1);
     // Three records a page: page 0 full and stored, page 1 loaded, its one record stored.
     EXPECT_EQ(Count("CPB 0 2"), 1);
@@ -247,7 +247,7 @@ TEST_F(UploadTest, RefusedBufferWrite_NoStampNoEraseLoggingRestarted)
     logger.m_bRestartLogging = 1;
     EXPECT_EQ(0, Upload(0x100000 | 0x100));
     sim.WaitForCommand("# 0", 5000);
-    EXPECT_EQ(wnd.Count(25, 0), 1);
+    EXPECT_EQ(wnd.Status(25, 0), 1);
     EXPECT_EQ(Count("WE 341"), 0); // 833: not stamped as changed
     EXPECT_EQ(Count("WE 346"), 0); // 838: no settings stamp on its account
     EXPECT_EQ(state->Cleans(), 0);
@@ -264,8 +264,8 @@ TEST_F(UploadTest, CustomSweep_BlockBytesThenTheKavexRead)
     EXPECT_EQ(Eeprom(115, 13), expected);
     EXPECT_EQ(Count("AT EE"), 1);
     EXPECT_EQ(Count("AT KY"), 1);
-    EXPECT_EQ(wnd.Count(27, 1), 1);
-    EXPECT_EQ(wnd.Count(42, 1), 1);
+    EXPECT_EQ(wnd.Status(27, 1), 1);
+    EXPECT_EQ(wnd.Status(42, 1), 1);
     EXPECT_EQ(logger.m_CurrentRecord.m_Sweep.vwFreq2, 3550);
 }
 
@@ -278,7 +278,7 @@ TEST_F(UploadTest, HubRadioWithoutCommandMode_SendsNoATLines)
     for (const std::string& l : Lines())
         EXPECT_NE(l.rfind("AT", 0), 0u) << l;
     EXPECT_EQ(desired.m_Radio.m_nOperationResult, 2);
-    EXPECT_EQ(wnd.Count(42, 0), 1);
+    EXPECT_EQ(wnd.Status(42, 0), 1);
 }
 
 TEST_F(UploadTest, RadioMode_ScanTimesAdjustedAndModuleInitialised)
@@ -360,5 +360,5 @@ TEST_F(UploadTest, SingleChannel_ClockAndSensorThenClearMemory)
     EXPECT_EQ(Eeprom(111, 2), std::string("\xBC\x02", 2)); // 700 for "VW C"
     EXPECT_EQ(Eeprom(142, 1), "C");
     EXPECT_EQ(Count("WE 45 3"), 1);
-    EXPECT_EQ(wnd.Count(25, 1), 1);
+    EXPECT_EQ(wnd.Status(25, 1), 1);
 }

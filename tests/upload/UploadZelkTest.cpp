@@ -54,7 +54,7 @@ TEST_F(ZelkTest, ChannelNumber_LowByteAfterStopThenEraseAndRestart)
     EXPECT_EQ(l[4], "WE 3B 05");
     EXPECT_EQ(Eeprom(59, 1), "\x05");
     EXPECT_EQ(logger.m_CurrentRecord.SensorNum, 5);
-    EXPECT_EQ(wnd.Count(41, 1), 1);
+    EXPECT_EQ(wnd.Status(41, 1), 1);
     EXPECT_EQ(logger.m_CurrentRecord.m_bSkipPageSetup, 0); // the worker reads the settings again
     EXPECT_EQ(state->Cleans(), 1);
     ExpectLeftAsleep();
@@ -67,7 +67,7 @@ TEST_F(ZelkTest, ChannelNumberRefused_FailsKeepsTheCountAndRestartsLogging)
     RejectAll(sim, "WE 3B ");
     desired.SensorNum = before + 1;
     EXPECT_EQ(0, Upload(0x200000));
-    EXPECT_EQ(wnd.Count(41, 0), 1);
+    EXPECT_EQ(wnd.Status(41, 0), 1);
     EXPECT_EQ(logger.m_CurrentRecord.SensorNum, before);
     EXPECT_EQ(state->RestartCommand(), "RL 6");
     ExpectLeftAsleep();
@@ -139,7 +139,7 @@ TEST_P(ZelkGroupTest, WritesItsAddressesAndMirrorsOnlyTheDisplayGroups)
     EXPECT_EQ(1, Upload(0x800));
     EXPECT_EQ(WrittenAmong(Lines(), kGroupAddresses), c.order);
     ExpectBytes(c.bytes);
-    EXPECT_EQ(wnd.Count(25, 1), 1);
+    EXPECT_EQ(wnd.Status(25, 1), 1);
     EXPECT_EQ(Count("CPB 0 2"), c.pages ? 1 : 0);
     EXPECT_EQ(Count("STPL"), 0);
     const CZELKSettingsRecord& cur = logger.m_CurrentRecord.m_ZelkSettings;
@@ -192,8 +192,8 @@ TEST_P(ZelkGroupFaultTest, FailsWritesTheRestAndMirrorsNothing)
     EXPECT_EQ(0, Upload(0x800));
     const std::vector<int> written = WrittenAmong(Lines(), {f.stillWritten});
     EXPECT_EQ(written.size(), 1u);
-    EXPECT_EQ(wnd.Count(25, 0), 1);
-    EXPECT_EQ(wnd.Count(25, 1), 0);
+    EXPECT_EQ(wnd.Status(25, 0), 1);
+    EXPECT_EQ(wnd.Status(25, 1), 0);
     const CZELKSettingsRecord& cur = logger.m_CurrentRecord.m_ZelkSettings;
     EXPECT_FLOAT_EQ(cur.GraphYAxisMinZELK, before.GraphYAxisMinZELK);
     EXPECT_EQ(cur.GraphSpanTimeZELK, before.GraphSpanTimeZELK);
@@ -287,7 +287,7 @@ TEST_P(ZelkAlarmTest, WritesTheKindAndMirrorsIt)
     ExpectBytes(c.bytes);
     EXPECT_EQ(Count("I"), c.update ? 1 : 0); // "I" is the only line of this upload that begins with I
     EXPECT_EQ(Count("ACLR"), c.command ? 1 : 0);
-    EXPECT_EQ(wnd.Count(21, 1), 1);
+    EXPECT_EQ(wnd.Status(21, 1), 1);
     EXPECT_EQ(logger.m_CurrentRecord.m_bSkipPageSetup, 1);
 
     const CZELKSettingsRecord& cur = logger.m_CurrentRecord.m_ZelkSettings;
@@ -354,7 +354,7 @@ TEST_P(ZelkAlarmFaultTest, FailsWritesTheRestAndKeepsWhatWasNotWritten)
     RejectAll(sim, f.refused);
     EXPECT_EQ(0, Upload(0x10000));
     EXPECT_EQ(WrittenAmong(Lines(), {f.stillWritten}).size(), 1u);
-    EXPECT_EQ(wnd.Count(21, 0), 1);
+    EXPECT_EQ(wnd.Status(21, 0), 1);
     const CZELKSettingsRecord& cur = logger.m_CurrentRecord.m_ZelkSettings;
     if (f.kind == kClear) {
         // The time stays as it was; the status and value that were cleared are mirrored one by one.
