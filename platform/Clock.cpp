@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/VirtualTime.h"
+
 namespace platform {
 namespace {
 
@@ -26,6 +28,7 @@ struct ClockState {
     int64_t wallStartUs = 0;    ///< real wall time at start, microseconds since 1970 UTC
     uint32_t tickBase = 0;      ///< GetTickCount at start
     bool virtualOn = false;     ///< the virtual clock: scaled time is virtualUs and moves only when advanced
+    bool sharedOn = false;      ///< shared virtual time owns the virtual clock: it stays on until shared time ends
     double virtualUs = 0.0;
     std::thread::id virtualDriver; ///< the thread whose Sleep advances the virtual clock
 };
@@ -156,10 +159,21 @@ void SetVirtualClock(bool on)
     }
     if (!s.virtualOn)
         return;
+    if (s.sharedOn) {
+        s.virtualDriver = std::thread::id(); // shared time keeps the clock until it ends; no thread drives it alone
+        return;
+    }
     // The scaled clock continues from the virtual clock's value.
     s.scaledAnchorUs = s.virtualUs;
     s.realAnchor = now;
     s.virtualOn = false;
+}
+
+void SetSharedVirtualClock(bool on)
+{
+    ClockState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.sharedOn = on;
 }
 
 bool IsVirtualClock()
@@ -188,6 +202,13 @@ void SetTickCountForTest(DWORD value)
 bool WaitOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD ms,
                      const std::function<bool()>& done)
 {
+    if (vtime::Active()) {
+        // The notifier is outside the platform (it only notifies cv): the wait is asked to look again before the
+        // shared clock moves.
+        const int64_t deadline =
+            ms == INFINITE ? vtime::kNoDeadline : ClockMicroseconds() + static_cast<int64_t>(ms) * 1000;
+        return vtime::WaitUntil(&lock, &cv, deadline, vtime::Waker::External, done);
+    }
     if (ms == INFINITE) {
         cv.wait(lock, done);
         return true;
@@ -214,6 +235,12 @@ bool WaitOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& 
     }
 }
 
+void NotifyCondition(std::condition_variable& cv)
+{
+    cv.notify_all();
+    vtime::NotifyAll(&cv);
+}
+
 }  // namespace platform
 
 DWORD GetTickCount()
@@ -228,6 +255,15 @@ void Sleep(DWORD dwMilliseconds)
 {
     if (dwMilliseconds == 0) {
         std::this_thread::yield();
+        return;
+    }
+    if (platform::vtime::Active()) {
+        const int64_t deadline = dwMilliseconds == INFINITE
+                                     ? platform::vtime::kNoDeadline
+                                     : platform::ClockMicroseconds() + static_cast<int64_t>(dwMilliseconds) * 1000;
+        std::mutex unused;
+        std::unique_lock<std::mutex> lock(unused);
+        platform::vtime::WaitUntil(&lock, &unused, deadline, platform::vtime::Waker::Platform, [] { return false; });
         return;
     }
     if (dwMilliseconds == INFINITE) {

@@ -16,6 +16,11 @@
 // at once; a Sleep or wait on any other thread takes its scaled time in real time and does not move it, so a helper
 // thread never hangs on a clock that nobody moves (tests whose threads measure time use the scaled clock instead).
 // Turning it off lets the scaled clock continue from where the virtual one stands: the clock never goes back.
+//
+// Shared virtual time (platform/VirtualTime.h, tests with threads that wait for each other) takes the virtual clock
+// over: while it is on, every Sleep and WaitOnCondition is a wait of the shared clock on every thread, and the clock
+// moves only when every thread the test counts is waiting; SetVirtualClock(false) leaves the clock virtual until shared
+// time ends.
 
 #include <condition_variable>
 #include <cstdint>
@@ -58,5 +63,9 @@ void AdvanceVirtualClock(int64_t us);
 // the one who makes done() true must notify cv. Any thread may call it.
 bool WaitOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD ms,
                      const std::function<bool()>& done);
+// cv.notify_all(); under shared virtual time it also wakes the WaitOnCondition waits on cv at once. A plain notify
+// reaches them only when every counted thread waits, so a notifier that then waits outside the platform (joins the
+// waiting thread) must use this.
+void NotifyCondition(std::condition_variable& cv);
 
 }  // namespace platform

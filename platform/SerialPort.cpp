@@ -1,5 +1,7 @@
 #include "platform/SerialPort.h"
 
+#include "platform/SerialDevice.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -183,7 +185,7 @@ void SetLowLatencyIfFtdi(int fd, const std::string& path)
 
 // ---- The port object ----
 
-class SerialPortObject : public KernelObject
+class SerialPortObject : public SerialDevice
 {
 public:
     SerialPortObject(int fd, dev_t rdev, bool isPty, bool canRead, bool canWrite, int wakeFd);
@@ -194,16 +196,16 @@ public:
 
     BOOL Close() override;
 
-    BOOL Read(BYTE* buffer, DWORD count, DWORD& got);
-    BOOL Write(const BYTE* buffer, DWORD count, DWORD& written);
-    BOOL GetState(DCB& dcb);
-    BOOL SetState(const DCB& dcb);
-    BOOL GetTimeouts(COMMTIMEOUTS& t);
-    BOOL SetTimeouts(const COMMTIMEOUTS& t);
-    BOOL Setup(DWORD inQueue);
-    BOOL Escape(DWORD func);
-    BOOL ClearError(DWORD* errors, COMSTAT* stat);
-    BOOL Purge(DWORD flags);
+    BOOL Read(BYTE* buffer, DWORD count, DWORD& got) override;
+    BOOL Write(const BYTE* buffer, DWORD count, DWORD& written) override;
+    BOOL GetState(DCB& dcb) override;
+    BOOL SetState(const DCB& dcb) override;
+    BOOL GetTimeouts(COMMTIMEOUTS& t) override;
+    BOOL SetTimeouts(const COMMTIMEOUTS& t) override;
+    BOOL Setup(DWORD inQueue) override;
+    BOOL Escape(DWORD func) override;
+    BOOL ClearError(DWORD* errors, COMSTAT* stat) override;
+    BOOL Purge(DWORD flags) override;
 
 private:
     void ReaderLoop();
@@ -900,9 +902,21 @@ HANDLE OpenPort(const std::string& path, bool canRead, bool canWrite)
     return RegisterHandle(port);
 }
 
-std::shared_ptr<SerialPortObject> Port(HANDLE h)
+std::shared_ptr<SerialDevice> Port(HANDLE h)
 {
-    return LookupHandleAs<SerialPortObject>(h);
+    return LookupHandleAs<SerialDevice>(h);
+}
+
+std::mutex& FactoryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+PortFactory& Factory()
+{
+    static PortFactory factory;
+    return factory;
 }
 
 // Calls method with *arg on the port behind h. FALSE with ERROR_INVALID_HANDLE for a handle that is not a port,
@@ -969,6 +983,18 @@ int ComPortNumberForDevice(const std::string& ttyName)
     return 0;
 }
 
+void SetPortFactoryForTest(PortFactory factory)
+{
+    std::lock_guard<std::mutex> guard(FactoryLock());
+    Factory() = std::move(factory);
+}
+
+bool IsSupportedBaudRate(DWORD baud)
+{
+    speed_t speed;
+    return SpeedForBaud(baud, speed);
+}
+
 void SetComPortPathForTest(int n, const std::string& path)
 {
     std::lock_guard<std::mutex> guard(TableLock());
@@ -994,6 +1020,22 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMod
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    platform::PortFactory factory;
+    {
+        std::lock_guard<std::mutex> guard(platform::FactoryLock());
+        factory = platform::Factory();
+    }
+    if (factory) {
+        DWORD error = 0;
+        std::shared_ptr<platform::SerialDevice> device =
+            factory(n, (dwDesiredAccess & GENERIC_READ) != 0, (dwDesiredAccess & GENERIC_WRITE) != 0, error);
+        if (device)
+            return platform::RegisterHandle(device);
+        if (error != 0) {
+            SetLastError(error);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
     std::string path = platform::ComPortDevicePath(n);
     if (path.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -1006,34 +1048,34 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
               LPOVERLAPPED lpOverlapped)
 {
     return platform::Transfer(hFile, static_cast<BYTE*>(lpBuffer), nNumberOfBytesToRead, lpNumberOfBytesRead,
-                              lpOverlapped, &platform::SerialPortObject::Read);
+                              lpOverlapped, &platform::SerialDevice::Read);
 }
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
                LPOVERLAPPED lpOverlapped)
 {
     return platform::Transfer(hFile, static_cast<const BYTE*>(lpBuffer), nNumberOfBytesToWrite, lpNumberOfBytesWritten,
-                              lpOverlapped, &platform::SerialPortObject::Write);
+                              lpOverlapped, &platform::SerialDevice::Write);
 }
 
 BOOL GetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    return platform::WithPortStruct(hFile, lpDCB, &platform::SerialPortObject::GetState);
+    return platform::WithPortStruct(hFile, lpDCB, &platform::SerialDevice::GetState);
 }
 
 BOOL SetCommState(HANDLE hFile, LPDCB lpDCB)
 {
-    return platform::WithPortStruct(hFile, lpDCB, &platform::SerialPortObject::SetState);
+    return platform::WithPortStruct(hFile, lpDCB, &platform::SerialDevice::SetState);
 }
 
 BOOL GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    return platform::WithPortStruct(hFile, lpCommTimeouts, &platform::SerialPortObject::GetTimeouts);
+    return platform::WithPortStruct(hFile, lpCommTimeouts, &platform::SerialDevice::GetTimeouts);
 }
 
 BOOL SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts)
 {
-    return platform::WithPortStruct(hFile, lpCommTimeouts, &platform::SerialPortObject::SetTimeouts);
+    return platform::WithPortStruct(hFile, lpCommTimeouts, &platform::SerialDevice::SetTimeouts);
 }
 
 BOOL SetupComm(HANDLE hFile, DWORD dwInQueue, DWORD /*dwOutQueue*/)

@@ -14,6 +14,9 @@
 //   ClearCommError and WriteFile fail with ERROR_DEVICE_NOT_CONNECTED. Bytes that arrived before are still delivered
 //   first: ReadFile and ClearCommError fail only once the queue is empty; WriteFile fails at once.
 // - ReadFile and WriteFile honour COMMTIMEOUTS as the handheld's driver does; their waits run on the platform clock.
+// - A test may put a port of its own behind COM numbers (platform/SerialDevice.h: SetPortFactoryForTest; the virtual
+//   serial line of platform/VirtualSerial.h uses it): CreateFile then opens that port and every function below goes to
+//   it.
 // - Every function may be called from any thread. On one port a read and a write may run at the same time in two
 //   threads; two writes take turns, so their bytes never interleave. PurgeComm or CloseHandle from another thread
 //   ends a read or write that is waiting (ERROR_OPERATION_ABORTED).

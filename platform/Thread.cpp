@@ -17,6 +17,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/VirtualTime.h"
 
 namespace platform {
 
@@ -48,9 +49,11 @@ DWORD NewThreadId()
     return g_nextThreadId.fetch_add(4);
 }
 
-void RunThread(std::shared_ptr<platform::ThreadObject> object, AFX_THREADPROC proc, LPVOID param, DWORD id)
+void RunThread(std::shared_ptr<platform::ThreadObject> object, AFX_THREADPROC proc, LPVOID param, DWORD id,
+               std::shared_ptr<platform::vtime::ThreadSlot> slot)
 {
     t_threadId = id;
+    platform::vtime::EnterThread(std::move(slot));
     UINT result = proc(param);
     CWinThread* autoDelete = nullptr;
     {
@@ -65,6 +68,7 @@ void RunThread(std::shared_ptr<platform::ThreadObject> object, AFX_THREADPROC pr
         object->ended.notify_all();
     }
     delete autoDelete;  // its destructor takes the lock, so not while holding it
+    platform::vtime::LeaveThread();
 }
 
 }  // namespace
@@ -93,10 +97,13 @@ CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int, UIN
     thread->m_pObject = object;
     thread->m_nThreadID = NewThreadId();
     thread->m_hThread = platform::RegisterHandle(object);
+    // Under shared virtual time the thread counts from now on: the clock does not move before it has run.
+    std::shared_ptr<platform::vtime::ThreadSlot> slot = platform::vtime::CountNewThread("a thread of AfxBeginThread");
     try {
         // Every field is set before the thread exists; waits go through the handle, so the thread is never joined.
-        std::thread(RunThread, object, pfnThreadProc, pParam, thread->m_nThreadID).detach();
+        std::thread(RunThread, object, pfnThreadProc, pParam, thread->m_nThreadID, slot).detach();
     } catch (const std::system_error&) {
+        platform::vtime::LeaveThread(slot);
         delete thread;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -454,9 +454,12 @@ BOOL Run(DWORD ms, const std::function<bool()>& until)
     EnsureUi();
     const int64_t deadline = platform::ClockMicroseconds() + int64_t(ms) * 1000;
     if (platform::IsVirtualClock()) {
-        StepVirtualClock(deadline, until);
+        // A condition that held ends the run at once: it is not asked again (it may act, as a PostRequest does).
+        const bool met = StepVirtualClock(deadline, until);
         QCoreApplication::processEvents();
         DispatchPosted();
+        if (met)
+            return TRUE;
         return until ? (until() ? TRUE : FALSE) : TRUE;
     }
     for (;;) {

@@ -16,6 +16,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Thread.h"
+#include "platform/VirtualTime.h"
 #include "platform/Window.h"
 #include "platform/qt/WindowBackend.h"
 
@@ -218,6 +219,7 @@ bool PostToQueue(HWND hWnd, UINT msg, WPARAM w, LPARAM l)
         std::lock_guard<std::mutex> g(g_queueLock);
         g_queue.push_back(Posted{hWnd, msg, w, l, GetTickCount()});
     }
+    vtime::NotifyAll(&g_queue); // a loop waiting on shared virtual time takes it at this instant
     Wake();
     return true;
 }
@@ -266,6 +268,16 @@ int64_t NextTimerDue()
 constexpr int kStuckRealSeconds = 30;
 // How much virtual time a loop without a deadline may step through before it is taken for one that nothing ends.
 constexpr int64_t kStuckVirtualUs = int64_t(24) * 3600 * 1000000;
+// Shared virtual time: how often a loop with a condition looks at it while it waits (what other threads change is
+// seen within this much virtual time; their posts wake the loop at once).
+constexpr int64_t kLookUs = 5000;
+
+// Shared virtual time: the loop waits, as one of the test's threads, until a message is posted or untilUs.
+void WaitForPosted(int64_t untilUs)
+{
+    std::unique_lock<std::mutex> lock(g_queueLock);
+    vtime::WaitUntil(&lock, &g_queue, untilUs, vtime::Waker::Platform, [] { return !g_queue.empty(); });
+}
 
 [[noreturn]] void AbortStuckLoop(const char* why)
 {
@@ -295,6 +307,16 @@ bool StepVirtualClock(int64_t deadlineUs, const std::function<bool()>& stop)
         }
         if (now >= deadlineUs)
             return false;
+        if (vtime::Active()) {
+            // The clock moves when every thread of the test waits; this loop is one of them.
+            if (deadlineUs == kNoDeadline && next != kNoDeadline && next - start > kStuckVirtualUs)
+                AbortStuckLoop("its timers ran a day of virtual time");
+            int64_t until = std::min(next, deadlineUs);
+            if (stop)
+                until = std::min(until, now + kLookUs);
+            WaitForPosted(until);
+            continue;
+        }
         if (next == kNoDeadline && deadlineUs == kNoDeadline) {
             // A modal loop with no timer to run: only another thread can still end it. Wait for its message in real
             // time; a loop that nothing can end would wait for a person for ever, which a test reports at once.

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         TempRootTest::SetUp();
-        ASSERT_TRUE(test_support::OpenOnSim(simLogger, logger.m_Serial, 2.0));
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(simLogger, logger.m_Serial));
         logger.m_Serial.m_nCharDelay = 0;
         logger.m_Serial.m_nDeviceType = DEVICE_ZELK_G;
     }
@@ -61,7 +61,7 @@ protected:
     {
         logger.m_decoder.m_csvFile.Close();
         logger.m_Serial.ClosePort();
-        test_support::CloseSim(simLogger);
+        test_support::CloseVirtualSim(simLogger);
         TempRootTest::TearDown();
     }
 

@@ -32,7 +32,7 @@ protected:
     {
         TempRootTest::SetUp();
         // Twice real time: the wake-up pauses before the RAM reads let the echoes of "#" arrive on a loaded machine.
-        ASSERT_TRUE(test_support::OpenOnSim(simLogger, logger.m_Serial, 2.0));
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(simLogger, logger.m_Serial));
         logger.m_Serial.m_nCharDelay = 0;
         logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
         stored = sim::StoreRecords(simLogger, kFirstPage, Readings());
@@ -44,7 +44,7 @@ protected:
         logger.m_decoder.m_csvFile.Close();
         logger.m_decoder.m_toa5File.Close();
         logger.m_Serial.ClosePort();
-        test_support::CloseSim(simLogger);
+        test_support::CloseVirtualSim(simLogger);
         download_test::FreeSensors(logger.m_CurrentSensors);
         TempRootTest::TearDown();
     }
@@ -227,11 +227,9 @@ TEST_F(DownloadTest, MemoryPointersFromRam)
 {
     simLogger.ClearCommands();
     int first = 0, last = 0, status = 7;
-    // The wake-up lines are not read back: at real speed their echoes have arrived before the first read clears
-    // the input, as a logger's do.
-    platform::SetClockScale(1.0);
+    // The wake-up lines are not read back: their echoes have arrived before the first read clears the input, as a
+    // logger's do.
     ASSERT_EQ(1, logger.ReadMemoryPointersFromRam(&first, &last, &status));
-    platform::SetClockScale(2.0);
     EXPECT_EQ(kFirstPage, first);
     EXPECT_EQ(stored.lastPage, last);
     EXPECT_EQ(0, status);

@@ -77,9 +77,7 @@ protected:
         logger.StartWorker(&wnd);
         logger.StopWorker();
         logger.m_Serial.m_bStop = 0;
-        // Twice real time: fast enough for the pauses of the failure paths, slow enough that a busy machine still
-        // answers within the logger's reply windows.
-        ASSERT_TRUE(test_support::OpenOnSim(sim, logger.m_Serial, 2.0));
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(sim, logger.m_Serial));
 
         logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
         single_test::FillRecord(logger.m_CurrentRecord);
@@ -106,7 +104,7 @@ protected:
     {
         logger.m_Serial.m_bStop = 0;
         logger.CloseLoggerPort();
-        test_support::CloseSim(sim);
+        test_support::CloseVirtualSim(sim);
         platform::test::Uninstall();
         TempRootTest::TearDown();
     }
@@ -118,11 +116,15 @@ protected:
         logger.m_Serial.m_nState = STATE_DOWNLOAD_START;
         worker.m_nNextState = STATE_DOWNLOAD_START;
         stepDone = false;
-        std::thread t([&] {
+        // Both threads count for shared virtual time, as the worker's own thread would.
+        platform::vtime::CountedThreadScope passCounted("the worker's pass"), sideCounted("the thread beside it");
+        std::thread t([&, counted = std::move(passCounted)]() mutable {
+            counted.Enter();
             worker.Pass();
             stepDone = true;
         });
-        std::thread side([&] {
+        std::thread side([&, counted = std::move(sideCounted)]() mutable {
+            counted.Enter();
             if (alongside)
                 alongside();
         });

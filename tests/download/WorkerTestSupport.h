@@ -55,7 +55,7 @@ protected:
     {
         download_test::TempRootTest::SetUp();
         platform::test::Install();
-        ASSERT_TRUE(test_support::OpenOnSim(simLogger, logger.m_Serial, 5.0));
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(simLogger, logger.m_Serial));
         sim::RegisterDownloadCommands(simLogger, &simState, "INFO,VQ3520B,1234,settings text\r\n");
         logger.m_Serial.m_nCharDelay = 0;
         logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
@@ -76,7 +76,7 @@ protected:
         logger.m_Serial.ClosePort();
         if (wnd.GetSafeHwnd())
             wnd.DestroyWindow();
-        test_support::CloseSim(simLogger);
+        test_support::CloseVirtualSim(simLogger);
         download_test::FreeSensors(logger.m_CurrentSensors);
         download_test::TempRootTest::TearDown();
     }

@@ -359,8 +359,10 @@ TEST_F(LoggerSimTest, OpenLoggerPort_PortChoiceTable)
     for (const PortCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "port " << c.port << " radio " << c.radioLink);
         // Only the port that must be opened leads to the simulator; any other would fail to open.
-        for (int com : {1, 7, 12})
-            platform::SetComPortPathForTest(com, com == c.opened ? sim.SlavePath() : "/nonexistent/tty");
+        for (int com : {1, 7, 12}) {
+            sim.ServeComPort(com, com == c.opened);
+            platform::SetComPortPathForTest(com, "/nonexistent/tty");
+        }
         logger.m_Serial.m_nPort = c.port;
         logger.m_Serial.m_bRadioLink = c.radioLink;
         EXPECT_EQ(1, logger.OpenLoggerPort());
@@ -370,15 +372,17 @@ TEST_F(LoggerSimTest, OpenLoggerPort_PortChoiceTable)
         EXPECT_EQ(0, logger.CloseLoggerPort());
     }
     // The radio link without a USB port: the hub is not on the cable, so nothing is opened (COM1 would answer).
-    platform::SetComPortPathForTest(1, sim.SlavePath());
+    sim.ServeComPort(1, true);
     logger.m_Serial.m_nPort = -1;
     logger.m_Serial.m_bRadioLink = 1;
     EXPECT_EQ(0, logger.OpenLoggerPort());
     EXPECT_EQ(0, logger.m_Serial.m_bPortOpened.load());
     EXPECT_FALSE(logger.m_Serial.IsPortOpen());
     logger.m_Serial.m_bRadioLink = 0;
-    for (int com : {1, 7, 12})
+    for (int com : {1, 7, 12}) {
+        sim.ServeComPort(com, false);
         platform::SetComPortPathForTest(com, "");
+    }
     // A port that does not open: 0, with the error kept in the CSerial.
     logger.m_Serial.m_nPort = 9;
     platform::SetComPortPathForTest(9, "/nonexistent/tty");

@@ -497,10 +497,7 @@ TEST_F(ConnectTest, Refresh_ALostLoggerIsReportedAfterTheRetryLimit)
     ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
     sim.ClearCommands();
     sim::Vanish(sim);
-    // Nothing answers from now on, so the windows need no real time: speed the clock up.
-    platform::SetClockScale(20.0);
     ASSERT_TRUE(RunUntil([&] { return wnd.Saw(STATUS_NO_ANSWER, LINK_CABLE); }, 600000));
-    platform::SetClockScale(loggertest::kClockScale);
     // One poll and three retries (the cable's limit is 2): four "S" queries, then the link error and a reconnect.
     EXPECT_EQ(4, CountPrefix(sim.Commands(), "S"));
     EXPECT_EQ(0u, logger.m_CurrentRecord.m_SettingsValid);

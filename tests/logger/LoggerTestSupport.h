@@ -1,5 +1,7 @@
 #pragma once
-// A CLogger whose CSerial is open on the simulated logger's pseudo-terminal, with the platform clock running fast.
+// A CLogger whose CSerial is open on the simulated logger, behind a virtual serial line on shared virtual time: the
+// worker, the simulator and the test's thread wait for each other on one clock that moves only when all of them wait,
+// so the protocol's pauses take no real time and no reply misses its window on a busy machine.
 
 #include <gtest/gtest.h>
 
@@ -14,17 +16,13 @@
 
 namespace loggertest {
 
-// Real time: the reply windows and the pauses in which the logger answers lines sent without waiting (200 ms after
-// "# 20") stay as wide in real time as on the handheld, so a simulator kept waiting by a busy machine still makes them.
-constexpr double kClockScale = 1.0;
-
 class LoggerSimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // The worker's own port opening leads to the simulator too, never to a port of the machine.
         logger.m_Serial.m_nPort = test_support::kSimPort;
-        ASSERT_TRUE(test_support::OpenOnSim(sim, logger.m_Serial, kClockScale));
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(sim, logger.m_Serial));
     }
 
     void TearDown() override
@@ -32,7 +30,7 @@ protected:
         logger.StopWorker();
         logger.m_Serial.m_bStop = 0;
         logger.CloseLoggerPort();
-        test_support::CloseSim(sim);
+        test_support::CloseVirtualSim(sim);
     }
 
     // Command lines the simulator received that begin with prefix.

@@ -1,6 +1,7 @@
 #pragma once
 // A CLogger whose CSerial is open on the simulated logger (with its monitor mode and special commands), a worker
-// driven pass by pass on the test thread, and a window that records the worker's status posts.
+// driven pass by pass on the test thread, and a window that records the worker's status posts. The simulator sits
+// behind a virtual serial line on shared virtual time: the windows and pauses cost no real time and hold on any machine.
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,6 @@
 
 namespace monitortest {
 
-constexpr double kClockScale = 5.0;
-/// For the tests whose result depends on a reply arriving within one exchange's window: real time.
-constexpr double kSlowClockScale = 1.0;
 /// ms (platform clock) a check waits for commands the code sent without reading a reply.
 constexpr int kCommandWaitMs = 5000;
 
@@ -33,13 +31,14 @@ using test_support::CRecordingWnd;
 class MonitorTest : public ::testing::Test {
 protected:
     /// Starts the simulator as model (a SimModels() name) and opens the logger's port on it.
-    void Open(const std::string& model, int deviceType, double clockScale = kClockScale)
+    void Open(const std::string& model, int deviceType)
     {
         platform::test::Install();
         sim = std::make_unique<sim::SimLogger>(model);
-        monitor = std::make_unique<sim::SimMonitor>(*sim);
         logger = std::make_unique<CLogger>();
-        ASSERT_TRUE(test_support::OpenOnSim(*sim, logger->m_Serial, clockScale));
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(*sim, logger->m_Serial));
+        // After shared time is on, so that the monitor's thread is one of the threads it counts.
+        monitor = std::make_unique<sim::SimMonitor>(*sim);
         logger->m_Serial.m_nDeviceType = deviceType;
         logger->m_Serial.m_bConnected = 1;
         logger->m_Serial.m_nMonitorTimeout = 1200;
@@ -59,7 +58,7 @@ protected:
             wnd.DestroyWindow();
         monitor.reset();
         if (sim)
-            test_support::CloseSim(*sim);
+            test_support::CloseVirtualSim(*sim);
     }
 
     /// Makes state the current and next state of the worker.

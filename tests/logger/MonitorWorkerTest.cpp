@@ -153,7 +153,7 @@ TEST_F(MonitorTest, MonitorRequest_SeveralCycles_StoresEveryChannelsTextAndPosts
 
 TEST_F(MonitorTest, MonitorLine_CountAbove59_RenewsNothing_59OrLess_Renews)
 {
-    Open("VQ3520B", DEVICE_VQ3520B, monitortest::kSlowClockScale);
+    Open("VQ3520B", DEVICE_VQ3520B);
     monitor->SetPaused(true); // no cycles: the test sends the lines
     logger->StartMonitor();
     Enter(STATE_MONITOR);
@@ -232,6 +232,8 @@ TEST_F(MonitorTest, SilentLogger_ThreeRefreshesThenMonitorModeAgainFromTheStart)
 TEST_F(MonitorTest, ReadingTexts_PagesNeverSeeHalfATextWhileTheWorkerStores)
 {
     Open("VQ3520B", DEVICE_VQ3520B);
+    // Real threads race here, and the reading loop never waits: on the ordinary clock (the line keeps its timing).
+    platform::vtime::End();
     monitor->SetPaused(true); // no cycles: the test sends the lines
     logger->StartMonitor();
     Enter(STATE_MONITOR);
@@ -383,7 +385,7 @@ TEST_F(MonitorTest, StopMonitor_SingleChannelLoggerSendsNothing_AnyStartedFamily
 
 TEST_F(MonitorTest, ReadMonitorValue_ReadingRangeErrorAndNoReply)
 {
-    Open("VQ3170", DEVICE_VQ3170, monitortest::kSlowClockScale);
+    Open("VQ3170", DEVICE_VQ3170);
     CLoggerRecord& r = logger->m_CurrentRecord;
     r.m_MonitorMin = 400.0;
     r.m_MonitorMax = 6000.0;

@@ -113,9 +113,9 @@ TEST_F(ReportParserTest, UnusableEntriesCountAndTheLastEndsTheReport)
 
 class RadioWorkerTest : public MonitorTest {
 protected:
-    void OpenWith(const sim::SimRadioNetwork& answers, double scale = monitortest::kClockScale)
+    void OpenWith(const sim::SimRadioNetwork& answers)
     {
-        Open("VQ3520B", DEVICE_VQ3520, scale);
+        Open("VQ3520B", DEVICE_VQ3520);
         sim::RegisterRadioNetwork(*sim, answers);
         sim->ClearCommands();
         Enter(STATE_IDLE);

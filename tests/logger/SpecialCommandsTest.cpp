@@ -94,7 +94,7 @@ TEST_F(MonitorTest, BusStrings_ResultWordAndPassesTable)
         {"rejected command", "123", true, 2, 3, ""},
         {"negative value", "-5", false, 2, 5, ""},
     };
-    Open("VQ3690", DEVICE_VQ3690, monitortest::kSlowClockScale);
+    Open("VQ3690", DEVICE_VQ3690);
     for (const Case& c : cases) {
         monitor->SetBusValue(c.value);
         sim->ClearFaults();
@@ -121,7 +121,7 @@ TEST_F(MonitorTest, BusStrings_ResultWordAndPassesTable)
 
 TEST_F(MonitorTest, Ipia_SendsRowSerialAndConfiguration)
 {
-    Open("VQ3690", DEVICE_VQ3690, monitortest::kSlowClockScale);
+    Open("VQ3690", DEVICE_VQ3690);
     logger->m_CurrentRecord.m_nMonitorNode = 2;
     logger->m_CurrentRecord.m_nIpiaSerial = 513;
     logger->m_CurrentRecord.m_nIpiaConfig = 3;

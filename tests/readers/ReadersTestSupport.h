@@ -160,22 +160,19 @@ private:
     std::vector<std::pair<int, int>> m_posts;
 };
 
-// Real time: the readers' shortest windows (the 200 ms pause in which the logger answers "# 20", the 300 ms echo
-// windows) stay as wide in real time as on the handheld, so a simulator kept waiting by a busy machine still makes them.
-constexpr double kClockScale = 1.0;
-
-/// A reader context whose CSerial talks to a simulated VQ3520-family logger.
+/// A reader context whose CSerial talks to a simulated VQ3520-family logger, on shared virtual time: the readers'
+/// windows and pauses cost no real time and hold on a busy machine.
 class SimReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test_support::OpenOnSim(sim, parts.serial, kClockScale));
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(sim, parts.serial));
         parts.ctx.pHost = &host;
     }
     void TearDown() override
     {
         parts.serial.ClosePort();
-        test_support::CloseSim(sim);
+        test_support::CloseVirtualSim(sim);
     }
     /// Applies the fixture and sets the device type it identifies as.
     void Use(const sim::SimSettingsFixture& f, int deviceType)

@@ -18,9 +18,12 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/VirtualSerial.h"
+#include "platform/VirtualTime.h"
 #include "tests/sim/SimCommands.h"
 
 namespace sim {
@@ -223,6 +226,11 @@ struct SimLogger::Impl {
     std::atomic<uint64_t> sent{0};
     std::atomic<bool> running{false};
 
+    // The virtual serial line instead of the pseudo-terminal (StartVirtual), and the COM number it sits behind.
+    std::shared_ptr<platform::VirtualSerialLine> vline;
+    int vcom = 0;
+    std::set<int> extraComs; ///< further COM numbers that lead to the line (ServeComPort)
+
     // Thread-only state (and the controlling thread while the thread is not running).
     int master = -1;
     int slave = -1;
@@ -291,6 +299,8 @@ struct SimLogger::Impl {
 
     void Wake()
     {
+        if (vline)
+            vline->Interrupt();
         if (wakeWrite >= 0) {
             const char b = 1;
             ssize_t r = ::write(wakeWrite, &b, 1);
@@ -378,8 +388,12 @@ struct SimLogger::Impl {
         return f;
     }
 
+    bool LineUp() const { return master >= 0 || (vline && !vline->Unplugged()); }
+
     void CloseLine()
     {
+        if (vline)
+            vline->Unplug();
         if (master >= 0)
             ::close(master);
         if (slave >= 0)
@@ -395,7 +409,7 @@ struct SimLogger::Impl {
     {
         *tickWait = -1;
         *wantOut = false;
-        while (!out.empty() && master >= 0) {
+        while (!out.empty() && LineUp()) {
             Segment& s = out.front();
             if (!s.started) {
                 s.started = true;
@@ -413,7 +427,7 @@ struct SimLogger::Impl {
             size_t allowed = s.bytes.size() - s.pos;
             if (s.msPerByte > 0)
                 allowed = 1;
-            const int rate = baud.load();
+            const int rate = vline ? 0 : baud.load(); // the virtual line paces the bytes itself
             if (rate > 0) {
                 const auto t = SteadyClock::now();
                 if (paceIdle) {
@@ -434,7 +448,13 @@ struct SimLogger::Impl {
                 }
                 allowed = static_cast<size_t>(std::min<uint64_t>(allowed, budget));
             }
-            const ssize_t n = ::write(master, s.bytes.data() + s.pos, allowed);
+            ssize_t n;
+            if (vline) {
+                vline->Send(s.bytes.substr(s.pos, allowed));
+                n = static_cast<ssize_t>(allowed);
+            } else {
+                n = ::write(master, s.bytes.data() + s.pos, allowed);
+            }
             if (n < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) {
                     *wantOut = true;
@@ -736,6 +756,47 @@ struct SimLogger::Impl {
 
     // ---- the thread ----
 
+    // Every received byte, at the tick it was taken.
+    void TakeBytes(const unsigned char* in, size_t n, DWORD t)
+    {
+        std::lock_guard<std::recursive_mutex> g(lock);
+        received.append(reinterpret_cast<const char*>(in), n);
+        for (size_t i = 0; i < n; ++i) {
+            if (radioOn)
+                RadioByte(in[i], t);
+            else
+                LoggerByte(in[i], t);
+            anyRx = true;
+            lastRxTick = t;
+        }
+    }
+
+    // The thread on the virtual line: its waits are platform waits, so on shared virtual time the clock moves while
+    // it waits for the next byte or its next timer.
+    void RunVirtual()
+    {
+        std::string in;
+        while (running.load()) {
+            const DWORD now = GetTickCount();
+            int tickWait = RunTimers(now);
+            int segmentWait = -1;
+            bool wantOut = false;
+            {
+                std::lock_guard<std::recursive_mutex> g(lock);
+                WriteOutput(now, &segmentWait, &wantOut);
+            }
+            if (segmentWait >= 0)
+                tickWait = tickWait < 0 ? segmentWait : std::min(tickWait, segmentWait);
+            in.clear();
+            if (vline->Receive(in) > 0) {
+                TakeBytes(reinterpret_cast<const unsigned char*>(in.data()), in.size(), now);
+                continue; // the replies go out before the thread waits again
+            }
+            vline->WaitForInput(tickWait < 0 ? platform::vtime::kNoDeadline
+                                              : platform::ClockMicroseconds() + int64_t(tickWait) * 1000);
+        }
+    }
+
     void Run()
     {
         unsigned char in[4096];
@@ -777,22 +838,8 @@ struct SimLogger::Impl {
             }
             if (masterIndex >= 0 && (fds[masterIndex].revents & POLLIN)) {
                 const ssize_t n = ::read(master, in, sizeof in);
-                if (n > 0) {
-                    const DWORD t = GetTickCount();
-                    {
-                        std::lock_guard<std::recursive_mutex> g(lock);
-                        received.append(reinterpret_cast<const char*>(in), static_cast<size_t>(n));
-                    }
-                    std::lock_guard<std::recursive_mutex> g(lock);
-                    for (ssize_t i = 0; i < n; ++i) {
-                        if (radioOn)
-                            RadioByte(in[i], t);
-                        else
-                            LoggerByte(in[i], t);
-                        anyRx = true;
-                        lastRxTick = t;
-                    }
-                }
+                if (n > 0)
+                    TakeBytes(in, static_cast<size_t>(n), GetTickCount());
             }
         }
     }
@@ -896,6 +943,39 @@ bool SimLogger::Start()
     return true;
 }
 
+bool SimLogger::StartVirtual(int comPort)
+{
+    Impl& d = *m_impl;
+    if (d.running.load())
+        return true;
+    d.vline = platform::VirtualSerialLine::Create();
+    d.vcom = comPort;
+    platform::AttachVirtualLineForTest(comPort, d.vline);
+    {
+        std::lock_guard<std::recursive_mutex> g(d.lock);
+        d.slavePath.clear();
+    }
+    d.running = true;
+    // Counted by shared virtual time from here, so the clock waits for the thread's first look at the line.
+    platform::vtime::CountedThreadScope counted("the simulated logger");
+    d.thread = std::thread([&d, counted = std::move(counted)]() mutable {
+        counted.Enter();
+        d.RunVirtual();
+    });
+    return true;
+}
+
+void SimLogger::ServeComPort(int n, bool on)
+{
+    std::lock_guard<std::recursive_mutex> g(m_impl->lock);
+    std::shared_ptr<platform::VirtualSerialLine> line = on ? m_impl->vline : nullptr;
+    platform::AttachVirtualLineForTest(n, line);
+    if (on)
+        m_impl->extraComs.insert(n);
+    else
+        m_impl->extraComs.erase(n);
+}
+
 void SimLogger::Stop()
 {
     Impl& d = *m_impl;
@@ -905,7 +985,15 @@ void SimLogger::Stop()
             d.thread.join();
     }
     std::lock_guard<std::recursive_mutex> g(d.lock);
-    d.CloseLine();
+    d.CloseLine(); // the virtual line too: an open port finds its device gone, as with the pseudo-terminal
+    if (d.vline) {
+        for (int n : d.extraComs)
+            platform::AttachVirtualLineForTest(n, nullptr);
+        d.extraComs.clear();
+        platform::AttachVirtualLineForTest(d.vcom, nullptr);
+        d.vline.reset();
+        d.vcom = 0;
+    }
     if (d.wakeRead >= 0)
         ::close(d.wakeRead);
     if (d.wakeWrite >= 0)
@@ -1326,6 +1414,13 @@ bool SimLogger::WaitForLog(int timeoutMs, const std::function<bool(const std::ve
         const int left = timeoutMs - static_cast<int>(GetTickCount() - start);
         if (left <= 0)
             return false;
+        if (platform::vtime::Active()) {
+            // A platform wait, so that the shared clock moves on while this thread waits.
+            g.unlock();
+            Sleep(static_cast<DWORD>(std::min(left, 5)));
+            g.lock();
+            continue;
+        }
         // Real-time slices, so the wait follows the platform clock whatever its scale.
         m_impl->logChanged.wait_for(g, std::chrono::milliseconds(5));
     }

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/Clock.h"
+#include "platform/VirtualTime.h"
 #include "tests/sim/SimLogger.h"
 
 namespace sim {
@@ -97,7 +98,7 @@ struct SimMonitor::State {
         }
         monitoring = true;
         ++generation;
-        changed.notify_all();
+        platform::NotifyCondition(changed);
     }
 
     // The lines of one cycle, or empty when none is due (lock held).
@@ -281,7 +282,10 @@ SimMonitor::SimMonitor(SimLogger& logger) : m_logger(logger), m_state(std::make_
                                r.trailer += "Sleep\r\n";
                            }));
 
-    m_thread = std::thread([this] {
+    // Counted by shared virtual time (when on): the clock waits for its cycles as for the logger's thread.
+    platform::vtime::CountedThreadScope counted("the simulated logger's monitor");
+    m_thread = std::thread([this, counted = std::move(counted)]() mutable {
+        counted.Enter();
         std::shared_ptr<State> st = m_state;
         std::unique_lock<std::mutex> lk(st->lock);
         while (!st->quit) {
@@ -316,7 +320,7 @@ SimMonitor::~SimMonitor()
         std::lock_guard<std::mutex> g(m_state->lock);
         m_state->quit = true;
     }
-    m_state->changed.notify_all();
+    platform::NotifyCondition(m_state->changed);
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -327,7 +331,7 @@ SimMonitor::~SimMonitor()
         body;                                                                                                          \
         ++m_state->generation;                                                                                         \
     }                                                                                                                  \
-    m_state->changed.notify_all();
+    platform::NotifyCondition(m_state->changed);
 
 void SimMonitor::SetPeriod(int ms)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated logger on the COM number of the tests: started, its pseudo-terminal behind kSimPort and a CSerial open
-// on it; stopped again with the port's path forgotten and the clock back to real time. And the command lines it
-// received, by their beginning.
+// on it; stopped again with the port's path forgotten and the clock back to real time. Or, for the protocol suites,
+// behind a virtual serial line on shared virtual time (platform/VirtualTime.h), where the protocol's pauses cost no
+// real time and no window is missed on a busy machine. And the command lines it received, by their beginning.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "comm/Serial.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
+#include "platform/VirtualTime.h"
 #include "tests/sim/SimLogger.h"
 
 namespace test_support {
@@ -39,6 +41,26 @@ inline void CloseSim(sim::SimLogger& sim)
     sim.Stop();
     platform::SetComPortPathForTest(kSimPort, "");
     platform::SetClockScale(1.0);
+}
+
+/// Turns shared virtual time on (the calling thread, the worker and the simulator count; see platform/VirtualTime.h),
+/// starts the simulator behind a virtual serial line on kSimPort and opens serial there. Use as
+/// ASSERT_TRUE(OpenOnVirtualSim(...)).
+inline ::testing::AssertionResult OpenOnVirtualSim(sim::SimLogger& sim, CSerial& serial)
+{
+    platform::vtime::Begin();
+    sim.StartVirtual(kSimPort);
+    if (serial.OpenPort(kSimPort, kSimBaud) != 1)
+        return ::testing::AssertionFailure() << "the port did not open: " << serial.m_strError.ToUtf8();
+    return ::testing::AssertionSuccess();
+}
+
+/// Stops the simulator (its line goes with it) and turns shared virtual time off. The caller stops its worker and
+/// closes its port first.
+inline void CloseVirtualSim(sim::SimLogger& sim)
+{
+    sim.Stop();
+    platform::vtime::End();
 }
 
 /// The command lines the simulator received that begin with prefix, in order.

@@ -21,9 +21,6 @@
 
 namespace uploadtest {
 
-// Twice real time: the write's pauses pass faster and the 1200 ms reply windows stay 600 ms of real time.
-constexpr double kClockScale = 2.0;
-
 using test_support::CRecordingWnd;
 
 class UploadTest : public ::testing::Test {
@@ -31,7 +28,7 @@ protected:
     void SetUp() override
     {
         platform::test::Install();
-        ASSERT_TRUE(test_support::OpenOnSim(sim, logger.m_Serial, kClockScale));
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(sim, logger.m_Serial));
         logger.m_Serial.m_bConnected = 1;
         ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"upload test", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         logger.SetMainWndForTest(&wnd);
@@ -41,7 +38,7 @@ protected:
         logger.m_Serial.ClosePort();
         if (wnd.GetSafeHwnd())
             wnd.DestroyWindow();
-        test_support::CloseSim(sim);
+        test_support::CloseVirtualSim(sim);
     }
 
     /// A VQ3520 with two VW sensors and a thermistor, read into the logger as the connection would.
