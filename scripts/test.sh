@@ -15,6 +15,8 @@ trap 'rm -rf "$logs"' EXIT
 summary=()
 failed=()
 status=0
+passed_total=0
+failed_total=0
 
 # Builds with <build function> and runs ctest in <build dir> with <jobs> at once and <timeout> per test; records the
 # half's result and its failed tests under <name>.
@@ -32,6 +34,10 @@ run_half() {
     local line
     line=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1 || true)
     summary+=("$name: ${line:-ctest ended with status $rc}")
+    if [[ "$line" =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
+        failed_total=$((failed_total + BASH_REMATCH[1]))
+        passed_total=$((passed_total + BASH_REMATCH[2] - BASH_REMATCH[1]))
+    fi
     [ "$rc" -eq 0 ] && return 0
     status=1
     local test
@@ -85,4 +91,6 @@ if [ ${#failed[@]} -gt 0 ]; then
     printf '  %s\n' "${failed[@]}"
 fi
 [ "$status" -eq 0 ] && echo "All passed."
+# One closing line over both halves.
+echo "${passed_total} passed, ${failed_total} failed"
 exit "$status"
