@@ -169,6 +169,12 @@ void BM_Connect(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Connect)->Arg(kCable)->Arg(kRadioUncached)->Arg(kRadioCached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Connect)
+    ->Arg(kCable)
+    ->Arg(kRadioUncached)
+    ->Arg(kRadioCached)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 BENCHMARK_MAIN();

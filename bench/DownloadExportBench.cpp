@@ -196,7 +196,8 @@ void ExportMemory(benchmark::State& state)
                 pages, seconds, cpu, seconds / lineSeconds, lineSeconds, PeakResidentMB());
     std::printf("%d pages: %.0f write calls for %.1f MB, %.3f per 32 KB (goal at most 1); the former 1 KB buffer with "
                 "a flush per page: about %.0f, %.1f per 32 KB (%.0f x as many)\n",
-                pages, writes, bytes / 1e6, per32k, formerWrites, formerPer32k, writes > 0.0 ? formerWrites / writes : 0.0);
+                pages, writes, bytes / 1e6, per32k, formerWrites, formerPer32k,
+                writes > 0.0 ? formerWrites / writes : 0.0);
 }
 
 BENCHMARK(ExportMemory)->Arg(1000)->Arg(8192)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -133,8 +133,8 @@ int main(int argc, char** argv)
 
     auto summary = [](const char* what, std::map<int, double>& ms) {
         if (ms.count(100) && ms.count(2000) && ms[100] > 0.0)
-            std::printf("%s: 2000 sensors %.2f ms (goal <= 50); 2000 / 100 sensors %.1f (goal <= 25, linear 20)\n", what,
-                        ms[2000], ms[2000] / ms[100]);
+            std::printf("%s: 2000 sensors %.2f ms (goal <= 50); 2000 / 100 sensors %.1f (goal <= 25, linear 20)\n",
+                        what, ms[2000], ms[2000] / ms[100]);
     };
     summary("real time", reporter.realMs);
     summary("processor time", reporter.cpuMs);

@@ -5,9 +5,9 @@
 IMPLEMENT_DYNAMIC(CAutoCompleteCombo, CComboBox)
 
 BEGIN_MESSAGE_MAP(CAutoCompleteCombo, CComboBox)
-    ON_CONTROL_REFLECT_EX(CBN_SELCHANGE, &CAutoCompleteCombo::OnSelChange)
-    ON_CONTROL_REFLECT(CBN_CLOSEUP, &CAutoCompleteCombo::OnCloseUp)
-    ON_CONTROL_REFLECT(CBN_EDITUPDATE, &CAutoCompleteCombo::OnEditUpdate)
+ON_CONTROL_REFLECT_EX(CBN_SELCHANGE, &CAutoCompleteCombo::OnSelChange)
+ON_CONTROL_REFLECT(CBN_CLOSEUP, &CAutoCompleteCombo::OnCloseUp)
+ON_CONTROL_REFLECT(CBN_EDITUPDATE, &CAutoCompleteCombo::OnEditUpdate)
 END_MESSAGE_MAP()
 
 namespace {

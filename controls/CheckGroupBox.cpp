@@ -8,11 +8,11 @@ const int kMaxGapSpaces = 512;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CCheckGroupBox, CButton)
-    ON_WM_SETFOCUS()
-    ON_WM_ENABLE()
-    ON_BN_CLICKED(CCheckGroupBox::kCheckBoxId, &CCheckGroupBox::OnCheckClicked)
-    ON_MESSAGE(BM_GETCHECK, &CCheckGroupBox::OnGetCheckMessage)
-    ON_MESSAGE(BM_SETCHECK, &CCheckGroupBox::OnSetCheckMessage)
+ON_WM_SETFOCUS()
+ON_WM_ENABLE()
+ON_BN_CLICKED(CCheckGroupBox::kCheckBoxId, &CCheckGroupBox::OnCheckClicked)
+ON_MESSAGE(BM_GETCHECK, &CCheckGroupBox::OnGetCheckMessage)
+ON_MESSAGE(BM_SETCHECK, &CCheckGroupBox::OnSetCheckMessage)
 END_MESSAGE_MAP()
 
 CCheckGroupBox::CCheckGroupBox() = default;

@@ -3,7 +3,7 @@
 IMPLEMENT_DYNAMIC(CColorStatic, CStatic)
 
 BEGIN_MESSAGE_MAP(CColorStatic, CStatic)
-    ON_WM_CTLCOLOR_REFLECT()
+ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 void CColorStatic::SetTextColor(COLORREF crText)

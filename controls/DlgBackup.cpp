@@ -43,12 +43,12 @@ void CProgressCtrlView::SetPos(int nPos)
 // ------------------------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CDlgBackup, CDialog)
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(CDlgBackup::IDC_RESTORE, &CDlgBackup::OnRestore)
-    ON_BN_CLICKED(CDlgBackup::IDC_BACKUP, &CDlgBackup::OnBackup)
-    ON_BN_CLICKED(CDlgBackup::IDC_SYNC, &CDlgBackup::OnSync)
-    ON_MESSAGE(WM_BACKUP_OPERATION, &CDlgBackup::OnRunOperation)
+ON_WM_PAINT()
+ON_WM_DESTROY()
+ON_BN_CLICKED(CDlgBackup::IDC_RESTORE, &CDlgBackup::OnRestore)
+ON_BN_CLICKED(CDlgBackup::IDC_BACKUP, &CDlgBackup::OnBackup)
+ON_BN_CLICKED(CDlgBackup::IDC_SYNC, &CDlgBackup::OnSync)
+ON_MESSAGE(WM_BACKUP_OPERATION, &CDlgBackup::OnRunOperation)
 END_MESSAGE_MAP()
 
 CDlgBackup::CDlgBackup(CWnd* pParent) : CDialog(IDD, pParent), m_msgBox(nullptr)

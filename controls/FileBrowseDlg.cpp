@@ -5,7 +5,7 @@
 IMPLEMENT_DYNAMIC(CFileBrowseDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CFileBrowseDlg, CDialog)
-    ON_BN_CLICKED(IDOK, &CFileBrowseDlg::OnLoad)
+ON_BN_CLICKED(IDOK, &CFileBrowseDlg::OnLoad)
 END_MESSAGE_MAP()
 
 CFileBrowseDlg::CFileBrowseDlg(CWnd* pParent) : CDialog(IDD, pParent)

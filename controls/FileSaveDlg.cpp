@@ -7,8 +7,8 @@
 IMPLEMENT_DYNAMIC(CFileSaveDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CFileSaveDlg, CDialog)
-    ON_BN_CLICKED(IDOK, &CFileSaveDlg::OnSave)
-    ON_BN_CLICKED(IDCANCEL, &CFileSaveDlg::OnCancelButton)
+ON_BN_CLICKED(IDOK, &CFileSaveDlg::OnSave)
+ON_BN_CLICKED(IDCANCEL, &CFileSaveDlg::OnCancelButton)
 END_MESSAGE_MAP()
 
 CFileSaveDlg::CFileSaveDlg(CWnd* pParent) : CDialog(IDD, pParent)

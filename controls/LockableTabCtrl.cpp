@@ -6,8 +6,8 @@ const TCHAR CLockableTabCtrl::kRefusalText[] =
     _T("Option not accessible.\n\rLogger not connected\n\ror password protected.");
 
 BEGIN_MESSAGE_MAP(CLockableTabCtrl, CTabCtrl)
-    ON_NOTIFY_REFLECT(TCN_SELCHANGING, &CLockableTabCtrl::OnSelchanging)
-    ON_NOTIFY_REFLECT(TCN_SELCHANGE, &CLockableTabCtrl::OnSelchange)
+ON_NOTIFY_REFLECT(TCN_SELCHANGING, &CLockableTabCtrl::OnSelchanging)
+ON_NOTIFY_REFLECT(TCN_SELCHANGE, &CLockableTabCtrl::OnSelchange)
 END_MESSAGE_MAP()
 
 CLockableTabCtrl::CLockableTabCtrl() : m_msgBox(nullptr) {}

@@ -5,7 +5,7 @@
 IMPLEMENT_DYNAMIC(CProgressTaskDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CProgressTaskDlg, CDialog)
-    ON_BN_CLICKED(IDCANCEL, &CProgressTaskDlg::OnCancel)
+ON_BN_CLICKED(IDCANCEL, &CProgressTaskDlg::OnCancel)
 END_MESSAGE_MAP()
 
 CProgressTaskDlg::CProgressTaskDlg(UINT nMessageId) : m_nMessageId(nMessageId ? nMessageId : (UINT)IDS_DEFAULT_CAPTION)

@@ -5,8 +5,8 @@
 IMPLEMENT_DYNAMIC(CTimedMessageBoxDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CTimedMessageBoxDlg, CDialog)
-    ON_WM_TIMER()
-    ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CTimedMessageBoxDlg::CTimedMessageBoxDlg(CWnd* pParent) : CDialog(IDD, pParent)

@@ -57,11 +57,11 @@ const wchar_t* SpanLabel(int nPoints)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgGraph, CDialog)
-    ON_WM_TIMER()
-    ON_WM_DESTROY()
-    ON_BN_CLICKED(CDlgGraph::IDC_SETTINGS, &CDlgGraph::OnSettings)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_BN_CLICKED(CDlgGraph::IDC_SETTINGS, &CDlgGraph::OnSettings)
+ON_WM_PAINT()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CDlgGraph::CDlgGraph(CWnd* pParent) : CDialog(IDD, pParent), m_dlgOptions(nullptr)
@@ -138,7 +138,7 @@ CString CDlgGraph::ReadingText(int nChannel) const
         int nIndex = nChannel;
         if (m_pLogger->GetDeviceType() == DEVICE_VQ3810 && rec.m_nMonitorBusMode == 1)
             nIndex += (int)m_pLogger->m_CurrentSensors.GetSize(); // the bus texts follow the analog ones
-        return m_pLogger->GetReadingText(nIndex); // empty outside the texts
+        return m_pLogger->GetReadingText(nIndex);                 // empty outside the texts
     }
     const CSensorRecord* s = GraphedSensor();
     CString text = L"----";
@@ -374,8 +374,7 @@ void CDlgGraph::ApplyTemperatureUnit(double& e, CString& unit) const
 
 double CDlgGraph::LinkedTemperature(const CSensorRecord& s, bool bResistance)
 {
-    if (!s.m_Calibration.EnableTemp || !m_pSensors || s.LinkedChannel < 0 ||
-        s.LinkedChannel >= m_pSensors->GetSize())
+    if (!s.m_Calibration.EnableTemp || !m_pSensors || s.LinkedChannel < 0 || s.LinkedChannel >= m_pSensors->GetSize())
         return 25.0;
     double t = 25.0;
     ParseReading(m_pLogger->GetReadingText(s.LinkedChannel), &t);

@@ -49,8 +49,8 @@ public:
     /// The span in points that the buffers may hold: the record's m_nGraphPoints, within 1 .. kMaxPoints.
     int SpanPoints() const;
 
-    CIniFile m_iniProps;                   ///< never opened: the graph starts from its property defaults
-    std::unique_ptr<double[]> m_pTimes;    ///< kBufferSize: seconds since 1970 (UTC)
+    CIniFile m_iniProps;                    ///< never opened: the graph starts from its property defaults
+    std::unique_ptr<double[]> m_pTimes;     ///< kBufferSize: seconds since 1970 (UTC)
     std::unique_ptr<double[]> m_pRawValues; ///< kBufferSize: the readings as parsed (tilt in degrees, see OnTimer)
     std::unique_ptr<double[]> m_pEngValues; ///< kBufferSize: the readings after ConvertReading
     int m_nCount = 0;
@@ -95,6 +95,6 @@ private:
     void ApplyTemperatureUnit(double& e, CString& unit) const;
 
     int m_nLaidOutLabelWidth = 0; ///< pixels the last direct paint left for the y tick labels
-    CThermistor m_thermLinked;  ///< temperature of linked channels: the logger's converter with the record's corrections
+    CThermistor m_thermLinked; ///< temperature of linked channels: the logger's converter with the record's corrections
     CThermistor m_thermChannel; ///< thermistor channels: the logger's converter
 };

@@ -14,16 +14,16 @@ struct SpanChoice {
 const SpanChoice kSpans[CDlgGraphOptions::kSpanChoices] = {
     {L"1 min", 30}, {L"5 min", 150}, {L"15 min", 450}, {L"30 min", 900}, {L"1 hour", 1800}, {L"2 hours", 3600},
 };
-const int kDefaultSpanIndex = 1;   ///< "5 min", for a span that is none of the choices
+const int kDefaultSpanIndex = 1; ///< "5 min", for a span that is none of the choices
 const int kNoSelectionPoints = 3600;
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CDlgGraphOptions, CDialog)
-    ON_EN_SETFOCUS(CDlgGraphOptions::IDC_MIN, &CDlgGraphOptions::OnEditSetFocus)
-    ON_EN_SETFOCUS(CDlgGraphOptions::IDC_MAX, &CDlgGraphOptions::OnEditSetFocus)
-    ON_EN_KILLFOCUS(CDlgGraphOptions::IDC_MIN, &CDlgGraphOptions::OnEditKillFocus)
-    ON_EN_KILLFOCUS(CDlgGraphOptions::IDC_MAX, &CDlgGraphOptions::OnEditKillFocus)
+ON_EN_SETFOCUS(CDlgGraphOptions::IDC_MIN, &CDlgGraphOptions::OnEditSetFocus)
+ON_EN_SETFOCUS(CDlgGraphOptions::IDC_MAX, &CDlgGraphOptions::OnEditSetFocus)
+ON_EN_KILLFOCUS(CDlgGraphOptions::IDC_MIN, &CDlgGraphOptions::OnEditKillFocus)
+ON_EN_KILLFOCUS(CDlgGraphOptions::IDC_MAX, &CDlgGraphOptions::OnEditKillFocus)
 END_MESSAGE_MAP()
 
 CDlgGraphOptions::CDlgGraphOptions(CWnd* pParent) : CDialog(IDD, pParent)

@@ -36,8 +36,8 @@ public:
     /// The list index of a number of points; -1 when it is none of the choices.
     static int SpanIndexOf(int nPoints);
 
-    CLogger* m_pLogger = nullptr;           ///< set by the graph window before each run; not owned
-    int m_nChannel = 0;                     ///< the graphed channel: its index in m_pSensors
+    CLogger* m_pLogger = nullptr;            ///< set by the graph window before each run; not owned
+    int m_nChannel = 0;                      ///< the graphed channel: its index in m_pSensors
     CSensorRecordList* m_pSensors = nullptr; ///< the graph window's sensor list; not owned
     CComboBox m_comboSpan;
     CFontHolder m_font;

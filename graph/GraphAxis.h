@@ -36,8 +36,8 @@ public:
     int UnitsTextOrientation = 0; ///< 0 horizontal, 1 turned +90 degrees, other -90 degrees
     int UnitsTextAutoSize = 0;    ///< kept in the properties only
     BOOL UnitsVisible = TRUE;
-    CSize UnitsExtent;           ///< the larger extents of the labels of the range's two ends
-    int TickZone = 0;            ///< pixels from the plot edge to the labels
+    CSize UnitsExtent;            ///< the larger extents of the labels of the range's two ends
+    int TickZone = 0;             ///< pixels from the plot edge to the labels
     BOOL ShowUnitsFrames = FALSE; ///< a rectangle in place of each label
     int UnitsPrecision = 2;       ///< decimals
     int UnitsFormat = 0;          ///< 0 fixed, 1 scientific, 5 and 8 time of day, 7 none
@@ -53,8 +53,8 @@ public:
     int LabelOrientation = 0; ///< 0 horizontal, 1 turned +90 degrees, other -90 degrees
     BOOL LabelVisible = FALSE;
     CString DisplayedLabel;
-    CSize LabelExtent;       ///< including the label's gap
-    int AxisThickness = 0;   ///< extent of the axis away from the plot edge, pixels
+    CSize LabelExtent;     ///< including the label's gap
+    int AxisThickness = 0; ///< extent of the axis away from the plot edge, pixels
     int LabelGap = 0;
     BOOL ShowLabelFrame = FALSE;
     BOOL LabelAddUnitsString = FALSE;
@@ -105,8 +105,7 @@ public:
     /// As the assignment, but the label and unit-label visibility only when this is the x axis.
     void CopySettings(const CGraphAxis& src);
 
-    void Initialize(int nAxisIndex, CGraphPlotArray* pPlots, CRect* pPlotRect, const CString& strLabelText,
-                    BOOL bIsY);
+    void Initialize(int nAxisIndex, CGraphPlotArray* pPlots, CRect* pPlotRect, const CString& strLabelText, BOOL bIsY);
     void CalcLayout(CDC* pDC, int nMinTickZone);
     void AutoScale();
     void MeasureAndDraw(CDC* pDC);

@@ -26,10 +26,10 @@ graph::PropertyTable CGraphAxis::ScaleTable()
 {
     // The scale keys, in the order the scale-only pair reads and writes them, with the full set's defaults.
     static const wchar_t* const kScaleKeys[] = {
-        L"AxisAutoScaleMin", L"AxisAutoScaleMax", L"AxisMaximum",      L"AxisMinimum",
-        L"CenterGraph",      L"CenterAutoPoint",  L"CenterAutoRange",  L"CenterPoint",
+        L"AxisAutoScaleMin", L"AxisAutoScaleMax", L"AxisMaximum",         L"AxisMinimum",
+        L"CenterGraph",      L"CenterAutoPoint",  L"CenterAutoRange",     L"CenterPoint",
         L"CenterRange",      L"LabelText",        L"LabelAddUnitsString", L"LabelDisplayType",
-        L"UnitsFormat",      L"UnitsPrecision",   L"UnitsAuto",        L"UnitsMappingMode"};
+        L"UnitsFormat",      L"UnitsPrecision",   L"UnitsAuto",           L"UnitsMappingMode"};
     const graph::PropertyTable full = FullTable();
     graph::PropertyTable t;
     for (const wchar_t* key : kScaleKeys) {

@@ -34,7 +34,7 @@ const ButtonKind* FindKind(int nKind)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CStaticGraphCntrl, CStatic)
-    ON_CONTROL_REFLECT(STN_CLICKED, &CStaticGraphCntrl::OnClicked)
+ON_CONTROL_REFLECT(STN_CLICKED, &CStaticGraphCntrl::OnClicked)
 END_MESSAGE_MAP()
 
 bool CStaticGraphCntrl::InFamily(int nKind, int nState)
@@ -186,8 +186,8 @@ void CGraphButtonBar::MoveButtons()
             p->MoveWindow(x, m_pBarHostRect->bottom - s.cy, s.cx, s.cy, TRUE);
         x += s.cx;
     }
-    m_rectBar = CRect(m_pBarHostRect->left, m_pBarHostRect->bottom - WindowSize(m_btnZoom).cy, x,
-                      m_pBarHostRect->bottom);
+    m_rectBar =
+        CRect(m_pBarHostRect->left, m_pBarHostRect->bottom - WindowSize(m_btnZoom).cy, x, m_pBarHostRect->bottom);
 }
 
 void CGraphButtonBar::Reposition()

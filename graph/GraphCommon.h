@@ -36,8 +36,8 @@ struct PropertyItem {
     enum Kind { Bool, Int, Color, Double, Text, TextList, WriteOnlyInt };
     const wchar_t* key;
     Kind kind;
-    void* value;         ///< BOOL*, int*, COLORREF*, double*, CString* or CStringArray*
-    double dDefault = 0; ///< read default of Bool, Int, Color and Double
+    void* value;                     ///< BOOL*, int*, COLORREF*, double*, CString* or CStringArray*
+    double dDefault = 0;             ///< read default of Bool, Int, Color and Double
     const wchar_t* pszDefault = L""; ///< read default of Text
 };
 typedef std::vector<PropertyItem> PropertyTable;

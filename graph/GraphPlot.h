@@ -18,13 +18,13 @@ class CGraphStyle {
 public:
     virtual ~CGraphStyle() = default;
 
-    int LineWidth = 1;        ///< pixels
-    int LineStyle = 1;        ///< 0 no line, 1 solid, 2 dashed
-    COLORREF Color = 0;       ///< line, marker outline, and marker fill when SolidPoint is set
-    COLORREF BGColor = 0;     ///< marker fill when SolidPoint is not set
-    int SolidPoint = 0;       ///< markers filled with Color
-    int PointStyle = 0;       ///< marker shape 0-7
-    int PointSize = 0;        ///< marker half-size in pixels before scaling
+    int LineWidth = 1;    ///< pixels
+    int LineStyle = 1;    ///< 0 no line, 1 solid, 2 dashed
+    COLORREF Color = 0;   ///< line, marker outline, and marker fill when SolidPoint is set
+    COLORREF BGColor = 0; ///< marker fill when SolidPoint is not set
+    int SolidPoint = 0;   ///< markers filled with Color
+    int PointStyle = 0;   ///< marker shape 0-7
+    int PointSize = 0;    ///< marker half-size in pixels before scaling
     double Scale = 1.0;
 
     /// The pen width at the style's scale (LineWidth, times floor(Scale / 2) above 2.0).

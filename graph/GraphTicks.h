@@ -82,9 +82,9 @@ public:
     BOOL ShowGridLinesMajor = TRUE;
     BOOL ShowGridLinesMinor = FALSE;
     COLORREF GridLinesColor = 0x008000;
-    int GridLinesPixNumOn = 1;  ///< pixels drawn per step of a grid line, before scaling
-    int GridLinesPixNumOff = 4; ///< pixels skipped per step, before scaling
-    CWordArray MajorPositions;  ///< x of the x axis's ticks left to right, y of a y axis's ticks top to bottom
+    int GridLinesPixNumOn = 1;    ///< pixels drawn per step of a grid line, before scaling
+    int GridLinesPixNumOff = 4;   ///< pixels skipped per step, before scaling
+    CWordArray MajorPositions;    ///< x of the x axis's ticks left to right, y of a y axis's ticks top to bottom
     double FirstMajorValue = 0.0; ///< value at MajorPositions[0]
     CAxisCenterSettings* Center = nullptr; ///< the axis's centring; not owned
     double Scale = 1.0;

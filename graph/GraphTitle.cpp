@@ -68,8 +68,8 @@ void CGraphTitle::Draw(CDC* pDC)
     const COLORREF crOldBk = pDC->SetBkColor(BackColor);
     const CSize e = pDC->GetTextExtent(Text);
     const int top = Top + TopMargin;
-    TextRect = CRect((ClientRect->left + ClientRect->right - e.cx) / 2, top, ClientRect->right,
-                     top + e.cy + BottomMargin);
+    TextRect =
+        CRect((ClientRect->left + ClientRect->right - e.cx) / 2, top, ClientRect->right, top + e.cy + BottomMargin);
     if (!ShowFrame)
         pDC->DrawText(Text, &TextRect, DT_LEFT | DT_TOP | DT_NOCLIP);
     else

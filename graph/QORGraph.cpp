@@ -238,8 +238,7 @@ BOOL CQORGraph::PaintThroughBitmap(CDC* pDC, const std::function<void(CDC*, CPoi
     m_rectPlot = savedPlot;
     m_rectGraph = savedGraph;
     memDC.SelectClipRgn(nullptr);
-    pDC->BitBlt(m_rectGraph.left, m_rectGraph.top, m_rectGraph.Width(), m_rectGraph.Height(), &memDC, 0, 0,
-                SRCCOPY);
+    pDC->BitBlt(m_rectGraph.left, m_rectGraph.top, m_rectGraph.Width(), m_rectGraph.Height(), &memDC, 0, 0, SRCCOPY);
     memDC.SelectObject(pOldBitmap);
     m_Title.Top -= offset.y;
     m_XAxis.Layout.Origin.Offset(-offset.x, -offset.y);

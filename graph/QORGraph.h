@@ -55,8 +55,8 @@ public:
     void AddPlot(int nCount);
     void DeleteAllPlots();
     /// Hands plot nPlot the caller's buffers (nothing for a plot number outside 0 .. plots - 1).
-    void SetPlotData(CDC* pDC, int nPlot, int nPlotIndex, int nYAxis, const double* pX, const double* pY,
-                     int nCount, BOOL bRepaint);
+    void SetPlotData(CDC* pDC, int nPlot, int nPlotIndex, int nYAxis, const double* pX, const double* pY, int nCount,
+                     BOOL bRepaint);
     /// Empties plot nPlot (-1: plot 0).
     void RemovePlotData(int nPlot);
     /// Lays the header and footer out in rect; returns the graph area left between them ((0, 0, 0, 0) before
@@ -129,7 +129,8 @@ private:
     void ShiftLayout(int dx, int dy);
     /// The frame of the buffered paints: the bitmap, the backgrounds and the title, then drawAxes on the memory
     /// context (given the offset that moved
-    /// the graph area to the bitmap's origin), the plots with data, the frame and the buttons, and the copy to pDC. FALSE when nothing was drawn.
+    /// the graph area to the bitmap's origin), the plots with data, the frame and the buttons, and the copy to pDC.
+    /// FALSE when nothing was drawn.
     BOOL PaintThroughBitmap(CDC* pDC, const std::function<void(CDC*, CPoint)>& drawAxes);
     CGraphAxisArray m_YAxisPointers; ///< the cursor's view of m_YAxis
 };

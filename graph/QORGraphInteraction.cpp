@@ -192,8 +192,7 @@ void CQORGraph::ZoomStep(CDC* pDC, BOOL bNext)
     Paint(pDC);
 }
 
-CRect CQORGraph::RenderScaled(CDC* pDC, const CMarginRect* pPage, double dScaleX, double dScaleY,
-                              COLORREF crBackground)
+CRect CQORGraph::RenderScaled(CDC* pDC, const CMarginRect* pPage, double dScaleX, double dScaleY, COLORREF crBackground)
 {
     if (!pPage || !pDC)
         return CRect(0, 0, 0, 0);

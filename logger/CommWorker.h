@@ -237,7 +237,7 @@ private:
     CConfigFile m_cacheFile; ///< the settings cache file of the last read or write
 
     // ---- Download and dumps (CommWorkerDownload.cpp) --------------------------------------------------------------
-    void DownloadStart();        // 6 (page loggers)
+    void DownloadStart();             // 6 (page loggers)
     void SingleChannelDownloadStep(); // 6 (single-channel logger): download, question, Overwrite, completion
     /// Reads the single-channel memory between its pointers, decodes it and writes the data file: 1 done; 0 on
     /// failure (a result was posted) or cancel (CommWorkerSingleChannel.cpp).
@@ -258,7 +258,7 @@ private:
     int ReadRam23Counter();
     /// The current remote node (if any) takes the record count and the download time.
     void NoteNodeDownload();
-    void ReadNextBlock();        // 7
+    void ReadNextBlock(); // 7
     /// The next read of the download window, at most blockSize pages (never the last page with others): 1 when pages
     /// were read or skipped; 0 when the read failed (m_nRetry counts it). Rows of pages read before a failure inside
     /// the run are kept and those pages count as done, so no row is written twice.
@@ -297,10 +297,10 @@ private:
     void DumpSingleSection(int state);
     void DumpPageLogger(int state);
     void DumpReconnect();
-    void DownloadAlarmLog();     // 8
-    void DownloadClose();        // 9
-    void DumpStep(int state);    // 10-18, 61
-    void PageCountStep();        // 27
+    void DownloadAlarmLog();  // 8
+    void DownloadClose();     // 9
+    void DumpStep(int state); // 10-18, 61
+    void PageCountStep();     // 27
     /// The dump file of a page-logger dump (request 0x20000): 1 created, 0 not.
     int CreateDumpFile();
 

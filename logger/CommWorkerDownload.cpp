@@ -24,8 +24,8 @@ namespace {
 constexpr int kMemoryPages = 8192;
 constexpr int kTopPage = kMemoryPages - 1;
 constexpr int kBlockPages = 10;
-constexpr int kMaxFailuresInARow = 10;    // the 11th failure in a row switches mode or gives up
-constexpr int kStatusReadAttempts = 20;   // the combined-status read of the preparation, then the download fails
+constexpr int kMaxFailuresInARow = 10;  // the 11th failure in a row switches mode or gives up
+constexpr int kStatusReadAttempts = 20; // the combined-status read of the preparation, then the download fails
 constexpr int kStatusKindMemory = 2;
 constexpr int kStatusDataIndex = 2;
 constexpr int kRam23Address = 23;
@@ -58,7 +58,6 @@ constexpr int kEepromWritten = 1263;
 constexpr int kPaddedLength = 4096;
 constexpr int kPageBytes = 528;
 constexpr DWORD kInfoReplyMs = 5000;
-
 
 // The families whose memory is downloaded page by page.
 bool IsDownloadFamily(int type)
@@ -964,8 +963,8 @@ void CCommWorker::PageCountStep()
 {
     CLogger& logger = *m_pLogger;
     constexpr int kFirst = 10;
-    const int result = logger.m_Serial.CmdReadPageMulti(kFirst, kBlockPages, logger.m_pageBuffer.get(), 0,
-                                                        PAGE_BUFFER_SIZE);
+    const int result =
+        logger.m_Serial.CmdReadPageMulti(kFirst, kBlockPages, logger.m_pageBuffer.get(), 0, PAGE_BUFFER_SIZE);
     if (result == kBlockPages * kPageBytes) {
         m_nPagesGood += kBlockPages;
     } else {

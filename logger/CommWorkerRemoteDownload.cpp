@@ -141,7 +141,8 @@ void CCommWorker::RemoteDownloadStep(int state)
         }
         ++m_nAttempts;
         const CRemoteNodeRecord* node = CurrentNode();
-        if (node != nullptr && radio::SetRadioDestination(logger, node->RemoteSerialNumHigh, node->RemoteSerialNumLow)) {
+        if (node != nullptr &&
+            radio::SetRadioDestination(logger, node->RemoteSerialNumHigh, node->RemoteSerialNumLow)) {
             status = kDlDestinationSet;
             m_nAttempts = 0;
             m_nNextState = STATE_REMOTE_DL_WAKE;

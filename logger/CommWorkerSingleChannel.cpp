@@ -32,9 +32,20 @@ constexpr int kEeStartTime = 256; ///< EEPROM 256-261: start of logging (year - 
 bool EndsExchangeAfterClear(int type)
 {
     switch (type) {
-    case DEVICE_VQ3520: case DEVICE_VQ3460: case DEVICE_VQ3170: case DEVICE_TILT_L: case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G: case DEVICE_VQ3520B: case DEVICE_ZELK_C: case DEVICE_VQ5280: case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690: case DEVICE_VQ3810: case DEVICE_VQ3740: case DEVICE_JEX5930:
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3460:
+    case DEVICE_VQ3170:
+    case DEVICE_TILT_L:
+    case DEVICE_VQ3170B:
+    case DEVICE_ZELK_G:
+    case DEVICE_VQ3520B:
+    case DEVICE_ZELK_C:
+    case DEVICE_VQ5280:
+    case DEVICE_TILT_LOG:
+    case DEVICE_VQ3690:
+    case DEVICE_VQ3810:
+    case DEVICE_VQ3740:
+    case DEVICE_JEX5930:
         return true;
     default:
         return false;
@@ -91,9 +102,8 @@ void CCommWorker::SingleChannelDownloadStep()
     m_nNextState = STATE_IDLE;
 }
 
-int CCommWorker::ReadSingleChannelStretch(const CSingleChannelReadPlan::Stretch& stretch, int* pPos,
-                                          int* pBlocksDone, int totalBlocks, BOOL bPauseOnTailFailure,
-                                          LPARAM failBlock, LPARAM failTail)
+int CCommWorker::ReadSingleChannelStretch(const CSingleChannelReadPlan::Stretch& stretch, int* pPos, int* pBlocksDone,
+                                          int totalBlocks, BOOL bPauseOnTailFailure, LPARAM failBlock, LPARAM failTail)
 {
     CLogger& logger = *m_pLogger;
     CSerial& serial = logger.m_Serial;
@@ -128,8 +138,8 @@ int CCommWorker::ReadSingleChannelStretch(const CSingleChannelReadPlan::Stretch&
             return 0;
         }
         const long last = stretch.tailFrom + stretch.tailBytes - 1;
-        const int got = serial.CmdReadBinary(stretch.tailFrom, last, m_buffer.get() + *pPos, true,
-                                             DUMP_BUFFER_SIZE - *pPos);
+        const int got =
+            serial.CmdReadBinary(stretch.tailFrom, last, m_buffer.get() + *pPos, true, DUMP_BUFFER_SIZE - *pPos);
         if (got == stretch.tailBytes)
             break;
         if (bPauseOnTailFailure)

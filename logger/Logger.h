@@ -553,7 +553,7 @@ public:
     std::unique_ptr<CIntervalEntry[]> m_DesiredIntervals; ///< 16 entries: the working copy
 
     CDataConverter m_DataConverter;
-    CThermistor m_Thermistor; ///< corrections set from the record after a settings cache load
+    CThermistor m_Thermistor;         ///< corrections set from the record after a settings cache load
     CMemoryDownload m_MemoryDownload; ///< the single-channel logger's memory, readings and legacy file (worker)
     /// The application's download question; set by the application before the worker starts. Unset: the worker asks
     /// nobody and keeps the data.
@@ -718,23 +718,23 @@ public:
     CRecordDecodeSettings MakeDecodeSettings() const;
     CRowContext MakeRowContext();
 
-    CPackedRecordDecoder m_decoder;          ///< value decoders, the page's records, the CSV and TOA5 files
-    CMemoryRecord m_record;                  ///< the record being decoded
+    CPackedRecordDecoder m_decoder; ///< value decoders, the page's records, the CSV and TOA5 files
+    CMemoryRecord m_record;         ///< the record being decoded
     std::unique_ptr<BYTE[]> m_compBuffer{new BYTE[COMP_BUFFER_SIZE]()}; ///< compressed page replies
-    int m_nCsvRecordNumber = 0;              ///< RECORD of the last CSV row
-    int m_nToa5RecordNumber = 0;             ///< RECORD of the last TOA5 row
-    int m_nPagesCommitted = 0;               ///< pages of the last run whose rows went to the files (see FlushPageRows)
-    CTime m_timeNow;                         ///< the handheld's time as the CSV header read it
-    CString m_strDownloadError;              ///< why the last download step failed (for the user)
+    int m_nCsvRecordNumber = 0;                                         ///< RECORD of the last CSV row
+    int m_nToa5RecordNumber = 0;                                        ///< RECORD of the last TOA5 row
+    int m_nPagesCommitted = 0;  ///< pages of the last run whose rows went to the files (see FlushPageRows)
+    CTime m_timeNow;            ///< the handheld's time as the CSV header read it
+    CString m_strDownloadError; ///< why the last download step failed (for the user)
 
     // ---- The download in the worker and the memory dumps (logger/CommWorkerDownload.cpp) ----
     /// Writes the channel table of the connected logger's family (chosen by device type and variant); 0 with the
     /// reason in m_strDownloadError when the family has no table.
     int WriteCsvChannelTableForDevice();
-    int m_nAlarmCount = 0;     ///< alarm-log entries (ZELK loggers), signed 16-bit
-    int m_nAlarmEntrySize = 0; ///< bytes per alarm-log entry
+    int m_nAlarmCount = 0;      ///< alarm-log entries (ZELK loggers), signed 16-bit
+    int m_nAlarmEntrySize = 0;  ///< bytes per alarm-log entry
     int m_nAlarmLogAddress = 0; ///< RAM address of the first alarm-log entry
-    CMemoryDumpFile m_memDump;            ///< the memory dump's folder, serial text and file (worker)
+    CMemoryDumpFile m_memDump;  ///< the memory dump's folder, serial text and file (worker)
     // ==== End of memory download and data export ==================================================================
 
 private:

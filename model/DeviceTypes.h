@@ -43,9 +43,9 @@ enum SensorKind {
     SENSOR_TILT = 7,
     SENSOR_NULL_CONFIG = 8,      ///< a record that holds no sensor
     SENSOR_NULL_CONFIG_TILT = 9, ///< the tilt loggers' second null-configuration kind
-    SENSOR_LP_ZELK = 10,    ///< linear potentiometer of the ZELK loggers
-    SENSOR_LP_VQ3930 = 11,  ///< linear potentiometer of the VQ3930
-    SENSOR_BUS_TILT_A = 12, ///< digital-bus tilt node, axis A (opens a node)
+    SENSOR_LP_ZELK = 10,         ///< linear potentiometer of the ZELK loggers
+    SENSOR_LP_VQ3930 = 11,       ///< linear potentiometer of the VQ3930
+    SENSOR_BUS_TILT_A = 12,      ///< digital-bus tilt node, axis A (opens a node)
     SENSOR_BUS_TILT_B = 13,
     SENSOR_BUS_TILT_TEMP = 14,
     SENSOR_STRAIN = 15,

@@ -51,13 +51,13 @@ struct CZELKSettingsFields {
     int m_nWriteSelect = 0; ///< group a settings write with mask 0x800 writes: 0 graph display, 1 display options,
                             ///< other the sensor configuration
     // What the settings write of the tunnel-convergence loggers takes (the pages set them before they post).
-    BOOL m_bClearAlarms = 0;     ///< clear the alarm time, status and value
-    BOOL m_bAlarmClearCmd = 0;   ///< send the alarm-clear command
-    BYTE m_nBacklight = 0;       ///< 0/1
-    BYTE m_nPowerDownSel = 0;    ///< selection index
-    BYTE m_nBacklightOnSel = 0;  ///< selection index
-    BYTE m_nGraphFlags = 0;      ///< bit 7 stays in the handheld
-    DWORD m_nAlarmTime = 0;      ///< seconds since 2000-01-01; 0 no alarm
+    BOOL m_bClearAlarms = 0;    ///< clear the alarm time, status and value
+    BOOL m_bAlarmClearCmd = 0;  ///< send the alarm-clear command
+    BYTE m_nBacklight = 0;      ///< 0/1
+    BYTE m_nPowerDownSel = 0;   ///< selection index
+    BYTE m_nBacklightOnSel = 0; ///< selection index
+    BYTE m_nGraphFlags = 0;     ///< bit 7 stays in the handheld
+    DWORD m_nAlarmTime = 0;     ///< seconds since 2000-01-01; 0 no alarm
     WORD m_nAlarmStatus = 0;
     float m_fAlarmValue = 0.0f;
 };
@@ -300,8 +300,8 @@ struct CLoggerRecordFields {
     int m_nMonitorBusMode = 0; ///< 1 when the live readings are those of the bus sensors
 
     // Settings write: inputs the pages fill and counters the write keeps.
-    CTime m_tClockToSet;               ///< local time the clock step sets
-    BYTE m_nLoadCellsCfg = 0;          ///< load cells from a loaded sensor configuration file, 0 none
+    CTime m_tClockToSet;      ///< local time the clock step sets
+    BYTE m_nLoadCellsCfg = 0; ///< load cells from a loaded sensor configuration file, 0 none
 };
 
 /// The settings record of one logger. Plain holder: it validates nothing. Copied by assignment.

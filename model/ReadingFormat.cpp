@@ -121,7 +121,9 @@ CString FormatVW(const CSensorRecord& s, double v, bool eng, const CReadingConte
 {
     const CCalibrationRecord& cal = s.m_Calibration;
     if (eng) {
-        const double t = LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ3810}, ctx);
+        const double t =
+            LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0,
+                              {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ3810}, ctx);
         if (v == 0.0) {
             return CString(L"--");
         }
@@ -144,7 +146,8 @@ CString FormatThermistor(const CSensorRecord& s, double v, const CReadingContext
         return Text(L"%.1f Ohms", v);
     }
     double t = v;
-    if (InList(ctx.deviceType, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_VQ3810})) {
+    if (InList(ctx.deviceType,
+               {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_VQ3810})) {
         t = OhmsToCelsius(s.ThermType, v);
     }
     if (OutOfRange(t, -80.0, 150.0)) {
@@ -363,7 +366,8 @@ double CReadingFormat::FormatReadingParts(const CString& readingText, const CSen
     const CCalibrationRecord& cal = s.m_Calibration;
     const double v = ReadingValue(readingText);
     if (engineering && cal.EnableEng) {
-        const double t = LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B}, ctx);
+        const double t = LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0,
+                                           {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B}, ctx);
         if (unitText) {
             *unitText = L"EU";
             if (cal.EnableUnits) {

@@ -108,11 +108,11 @@ protected:
 
 namespace persist {
 
-extern const wchar_t kSettingsSubKey[];      // "Software\QOR Instruments\Morvane"
-extern const wchar_t kDefaultDataFolder[];   // "\My Documents\Morvane"
-extern const wchar_t kDefaultCfgFolder[];    // "\My Documents\Morvane\CfgFiles"
-extern const wchar_t kDefaultCacheFolder[];  // "\My Documents\Morvane\cacheFiles"
-extern const wchar_t kDefaultBackupFolder[]; // "\ZidevOD File Store\Morvane"
+extern const wchar_t kSettingsSubKey[];          // "Software\QOR Instruments\Morvane"
+extern const wchar_t kDefaultDataFolder[];       // "\My Documents\Morvane"
+extern const wchar_t kDefaultCfgFolder[];        // "\My Documents\Morvane\CfgFiles"
+extern const wchar_t kDefaultCacheFolder[];      // "\My Documents\Morvane\cacheFiles"
+extern const wchar_t kDefaultBackupFolder[];     // "\ZidevOD File Store\Morvane"
 extern const wchar_t kDefaultLoggerAccessCode[]; // the loggers' built-in access code
 
 // The application object's settings, which the data files take their folder from. Registered by the application at

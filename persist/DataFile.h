@@ -74,9 +74,9 @@ private:
     int OpenWrite(const CString& strPath, BOOL bExclusive, BOOL bReplaceExisting);
     BOOL FlushBuffer();
 
-    int m_nOpenResult = 0;    ///< nonzero while open
-    CString m_strFileName;    ///< full path of the file opened for writing
-    int m_nFill = 0;          ///< bytes waiting in the buffer, 0..kBufferSize - 1 between calls
+    int m_nOpenResult = 0; ///< nonzero while open
+    CString m_strFileName; ///< full path of the file opened for writing
+    int m_nFill = 0;       ///< bytes waiting in the buffer, 0..kBufferSize - 1 between calls
     std::unique_ptr<BYTE[]> m_Buffer{new BYTE[kBufferSize]}; ///< bytes not yet written
     BOOL m_bWriteError = FALSE;
 };

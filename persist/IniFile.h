@@ -197,12 +197,12 @@ private:
         size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
     };
     std::unordered_map<std::wstring, std::vector<CIniSection*>, NameHash, std::equal_to<>>
-        m_SectionsByName; ///< the same, by name
-    CIniSection* m_pCurrentSection = nullptr;             ///< working pointer set while parsing
-    CString m_strIniPath;                                 ///< the path last given to Open
-    int m_nPosition = 0;        ///< read position while parsing, bytes in the write buffer while saving
-    BYTE m_Buffer[1024] = {};   ///< write buffer
-    std::vector<BYTE> m_Loaded; ///< the piece of the file being parsed, only during Open
+        m_SectionsByName;                     ///< the same, by name
+    CIniSection* m_pCurrentSection = nullptr; ///< working pointer set while parsing
+    CString m_strIniPath;                     ///< the path last given to Open
+    int m_nPosition = 0;                      ///< read position while parsing, bytes in the write buffer while saving
+    BYTE m_Buffer[1024] = {};                 ///< write buffer
+    std::vector<BYTE> m_Loaded;               ///< the piece of the file being parsed, only during Open
     BOOL m_bWriteFailed = FALSE;
 };
 

@@ -23,12 +23,12 @@ constexpr auto kMaxRealSlice = std::chrono::milliseconds(50);
 struct ClockState {
     std::mutex lock;
     RealClock::time_point realAnchor;
-    double scaledAnchorUs = 0.0;  ///< scaled microseconds at realAnchor
+    double scaledAnchorUs = 0.0; ///< scaled microseconds at realAnchor
     double scale = 1.0;
-    int64_t wallStartUs = 0;    ///< real wall time at start, microseconds since 1970 UTC
-    uint32_t tickBase = 0;      ///< GetTickCount at start
-    bool virtualOn = false;     ///< the virtual clock: scaled time is virtualUs and moves only when advanced
-    bool sharedOn = false;      ///< shared virtual time owns the virtual clock: it stays on until shared time ends
+    int64_t wallStartUs = 0; ///< real wall time at start, microseconds since 1970 UTC
+    uint32_t tickBase = 0;   ///< GetTickCount at start
+    bool virtualOn = false;  ///< the virtual clock: scaled time is virtualUs and moves only when advanced
+    bool sharedOn = false;   ///< shared virtual time owns the virtual clock: it stays on until shared time ends
     double virtualUs = 0.0;
     std::thread::id virtualDriver; ///< the thread whose Sleep advances the virtual clock
 };
@@ -47,7 +47,7 @@ double ScaleFromEnvironment()
         return 1.0;
     const char* end = text + std::strlen(text);
     double s = 0.0;
-    auto [ptr, ec] = std::from_chars(text, end, s);  // never follows the process locale
+    auto [ptr, ec] = std::from_chars(text, end, s); // never follows the process locale
     if (ec != std::errc() || ptr != end || !ValidScale(s))
         return 1.0;
     return s;
@@ -56,12 +56,12 @@ double ScaleFromEnvironment()
 ClockState& State()
 {
     static ClockState* state = [] {
-        auto* s = new ClockState;  // never destroyed: threads may still read the clock during exit
+        auto* s = new ClockState; // never destroyed: threads may still read the clock during exit
         s->realAnchor = RealClock::now();
         s->scale = ScaleFromEnvironment();
-        s->wallStartUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+        s->wallStartUs =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         // Like the handheld's tick count, start from the machine's up time.
         s->tickBase = static_cast<uint32_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(s->realAnchor.time_since_epoch()).count());
@@ -112,7 +112,7 @@ RealClock::duration RealSlice(double remainingUs, double scale)
     return slice;
 }
 
-}  // namespace
+} // namespace
 
 void SetClockScale(double scale)
 {
@@ -142,7 +142,7 @@ int64_t WallTimeMicroseconds()
 {
     ClockState& s = State();
     int64_t elapsed = ClockMicroseconds();
-    return s.wallStartUs + elapsed;  // wallStartUs is written once, before any reader can see the state
+    return s.wallStartUs + elapsed; // wallStartUs is written once, before any reader can see the state
 }
 
 void SetVirtualClock(bool on)
@@ -241,7 +241,7 @@ void NotifyCondition(std::condition_variable& cv)
     vtime::NotifyAll(&cv);
 }
 
-}  // namespace platform
+} // namespace platform
 
 DWORD GetTickCount()
 {

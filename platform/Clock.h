@@ -68,4 +68,4 @@ bool WaitOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& 
 // waiting thread) must use this.
 void NotifyCondition(std::condition_variable& cv);
 
-}  // namespace platform
+} // namespace platform

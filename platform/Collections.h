@@ -42,8 +42,7 @@ struct CRuntimeClass {
 
 // The framework's root class. Records derive from it for its virtual destructor; copying is left to the derived class
 // (records define their own assignment).
-class CObject
-{
+class CObject {
 public:
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const { return &classCObject; }
@@ -93,8 +92,7 @@ public:                                                                         
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                                         \
     IMPLEMENT_RUNTIMECLASS_(class_name, base_class_name, wSchema, class_name::CreateObject)
 
-namespace platform
-{
+namespace platform {
 // The element handed out for an index outside the array: reset to a default value on every use.
 template <typename T> T& ScratchElement()
 {
@@ -105,8 +103,7 @@ template <typename T> T& ScratchElement()
 } // namespace platform
 
 // A growable array of TYPE; ARG_TYPE is how elements are passed in (const TYPE& or TYPE).
-template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject
-{
+template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject {
 public:
     CArray() = default;
     CArray(const CArray& other) : CObject(), m_data(other.m_data) {}
@@ -237,52 +234,44 @@ private:
     std::vector<TYPE> m_data;
 };
 
-class CStringArray : public CArray<CString, const CString&>
-{
+class CStringArray : public CArray<CString, const CString&> {
 public:
     using CArray::CArray;
 };
 
-class CByteArray : public CArray<BYTE, BYTE>
-{
+class CByteArray : public CArray<BYTE, BYTE> {
 public:
     using CArray::CArray;
 };
 
-class CWordArray : public CArray<WORD, WORD>
-{
+class CWordArray : public CArray<WORD, WORD> {
 public:
     using CArray::CArray;
 };
 
-class CDWordArray : public CArray<DWORD, DWORD>
-{
+class CDWordArray : public CArray<DWORD, DWORD> {
 public:
     using CArray::CArray;
 };
 
-class CUIntArray : public CArray<UINT, UINT>
-{
+class CUIntArray : public CArray<UINT, UINT> {
 public:
     using CArray::CArray;
 };
 
 // Arrays of pointers; they never own what they point to.
-class CPtrArray : public CArray<void*, void*>
-{
+class CPtrArray : public CArray<void*, void*> {
 public:
     using CArray::CArray;
 };
 
-class CObArray : public CArray<CObject*, CObject*>
-{
+class CObArray : public CArray<CObject*, CObject*> {
 public:
     using CArray::CArray;
 };
 
 // A pointer array whose elements are TYPE (a pointer type), over CPtrArray or CObArray.
-template <class BASE_CLASS, class TYPE> class CTypedPtrArray : public BASE_CLASS
-{
+template <class BASE_CLASS, class TYPE> class CTypedPtrArray : public BASE_CLASS {
 public:
     TYPE GetAt(INT_PTR nIndex) const { return static_cast<TYPE>(BASE_CLASS::GetAt(nIndex)); }
     TYPE& ElementAt(INT_PTR nIndex) { return reinterpret_cast<TYPE&>(BASE_CLASS::ElementAt(nIndex)); }

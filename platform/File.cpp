@@ -15,8 +15,7 @@
 
 #include "platform/FileSystem.h"
 
-namespace
-{
+namespace {
 
 // ---- Sharing between the opens of this process ------------------------------------------------------------------
 

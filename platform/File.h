@@ -16,8 +16,7 @@
 #include "platform/String.h"
 
 // The error record that Open fills when it is given one.
-class CFileException
-{
+class CFileException {
 public:
     enum {
         none,
@@ -41,8 +40,7 @@ public:
     CString m_strFileName; ///< the handheld path given to Open
 };
 
-class CFile
-{
+class CFile {
 public:
     enum OpenFlags : UINT {
         modeRead = 0x0000,
@@ -150,8 +148,7 @@ private:
     UINT m_nBufLen = 0;
 };
 
-namespace platform
-{
+namespace platform {
 // Tests make files refuse bytes, as a full disk or a pulled card does: the files opened for writing whose handheld
 // path contains pathPart (case-insensitive) take allowBytes more bytes in all, then every CFile::Write of theirs writes
 // what is left of the allowance and fails with errnoValue (ENOSPC for a full disk); once the allowance is spent their
@@ -163,8 +160,7 @@ void SetFileWriteFaultForTest(const std::wstring& pathPart, unsigned long long a
 // A CFile that reads and writes lines. Characters are 8-bit: a byte becomes the character of that value and a
 // character is written as its low 8 bits. In text mode (the default; typeBinary turns it off) CR LF reads as LF and
 // LF is written as CR LF, as the handheld's C library does.
-class CStdioFile : public CFile
-{
+class CStdioFile : public CFile {
 public:
     CStdioFile() = default;
     CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags);

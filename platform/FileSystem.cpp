@@ -14,10 +14,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace platform
-{
-namespace
-{
+namespace platform {
+namespace {
 
 // ---- The root ---------------------------------------------------------------------------------------------------
 
@@ -333,8 +331,7 @@ struct Found {
     bool isCard;
 };
 
-class FindObject : public KernelObject
-{
+class FindObject : public KernelObject {
 public:
     std::vector<Found> found;
     size_t next = 0;

@@ -116,8 +116,7 @@ BOOL FindNextFlashCard(HANDLE hFlashCard, LPWIN32_FIND_DATA lpFindData);
 #define GetFileAttributesW GetFileAttributes
 #define GetModuleFileNameW GetModuleFileName
 
-namespace platform
-{
+namespace platform {
 
 // The Linux folder that stands for the handheld's root "\" (UTF-8). MORVANE_ROOT moves it; otherwise
 // $XDG_DATA_HOME/mobile-morvane-logger (or ~/.local/share/mobile-morvane-logger). Created on first use (owner-only),

@@ -12,8 +12,8 @@
 //
 // Threads: the user-interface thread only (drawing objects may be created on any thread, but a context and the objects
 // selected into it are used by one thread at a time).
-// Ownership: a C++ object (CPen, CFont ...) owns its handle and deletes it in its destructor. Selecting an object into a
-// context keeps what the context needs, so deleting an object that is still selected never crashes: the context goes
+// Ownership: a C++ object (CPen, CFont ...) owns its handle and deletes it in its destructor. Selecting an object into
+// a context keeps what the context needs, so deleting an object that is still selected never crashes: the context goes
 // on drawing with it until something else is selected.
 
 #include <vector>
@@ -338,8 +338,8 @@ struct PAINTSTRUCT {
 
 // Win32's object functions on handles. DeleteObject returns FALSE for a null or unknown handle and TRUE (doing
 // nothing) for a stock object; a bitmap still selected into a memory context is not deleted (FALSE), but goes as soon
-// as the context lets it go, so it does not leak. GetObject fills a LOGPEN, LOGBRUSH, LOGFONT or BITMAP for the handle's kind and
-// returns the bytes written (0 on failure or when cbBuffer is too small).
+// as the context lets it go, so it does not leak. GetObject fills a LOGPEN, LOGBRUSH, LOGFONT or BITMAP for the
+// handle's kind and returns the bytes written (0 on failure or when cbBuffer is too small).
 HGDIOBJ GetStockObject(int nObject);
 BOOL DeleteObject(HGDIOBJ hObject);
 int GetObject(HGDIOBJ hObject, int cbBuffer, LPVOID lpvObject);
@@ -555,9 +555,15 @@ public:
     int SelectClipRgn(CRgn* pRgn);
     int SelectClipRgn(CRgn* pRgn, int nMode);
     int IntersectClipRect(int x1, int y1, int x2, int y2);
-    int IntersectClipRect(LPCRECT lpRect) { return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    int IntersectClipRect(LPCRECT lpRect)
+    {
+        return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    }
     int ExcludeClipRect(int x1, int y1, int x2, int y2);
-    int ExcludeClipRect(LPCRECT lpRect) { return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+    int ExcludeClipRect(LPCRECT lpRect)
+    {
+        return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+    }
     int OffsetClipRgn(int x, int y);
     // The smallest rectangle around what may be drawn (the clip region within the surface).
     int GetClipBox(LPRECT lpRect) const;
@@ -582,7 +588,10 @@ public:
     BOOL Ellipse(int x1, int y1, int x2, int y2);
     BOOL Ellipse(LPCRECT lpRect) { return Ellipse(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
     BOOL RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
-    BOOL RoundRect(LPCRECT lpRect, POINT pt) { return RoundRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, pt.x, pt.y); }
+    BOOL RoundRect(LPCRECT lpRect, POINT pt)
+    {
+        return RoundRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, pt.x, pt.y);
+    }
     // A closed polygon (alternate fill); FALSE for nCount < 2.
     BOOL Polygon(const POINT* lpPoints, int nCount);
 
@@ -615,7 +624,8 @@ public:
     // background colour first. A rotated font (lfEscapement) turns the text about the reference point.
     BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount);
     BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str.GetString(), str.GetLength()); }
-    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount, const int* lpDxWidths);
+    BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount,
+                    const int* lpDxWidths);
     BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, const int* lpDxWidths)
     {
         return ExtTextOut(x, y, nOptions, lpRect, str.GetString(), (UINT)str.GetLength(), lpDxWidths);

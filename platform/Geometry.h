@@ -36,7 +36,10 @@ inline BOOL SetRect(LPRECT r, int l, int t, int rt, int b)
     *r = RECT{l, t, rt, b};
     return TRUE;
 }
-inline BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+inline BOOL SetRectEmpty(LPRECT r)
+{
+    return SetRect(r, 0, 0, 0, 0);
+}
 inline BOOL CopyRect(LPRECT dst, LPCRECT src)
 {
     if (!dst || !src)
@@ -45,7 +48,10 @@ inline BOOL CopyRect(LPRECT dst, LPCRECT src)
     return TRUE;
 }
 // TRUE when the rectangle has no area (right <= left or bottom <= top).
-inline BOOL IsRectEmpty(LPCRECT r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+inline BOOL IsRectEmpty(LPCRECT r)
+{
+    return !r || r->right <= r->left || r->bottom <= r->top;
+}
 // TRUE when pt lies inside: left <= x < right and top <= y < bottom.
 inline BOOL PtInRect(LPCRECT r, POINT pt)
 {

@@ -14,11 +14,11 @@ struct HandleTable {
 
 HandleTable& Table()
 {
-    static HandleTable* table = new HandleTable;  // never destroyed: handles may be closed during exit
+    static HandleTable* table = new HandleTable; // never destroyed: handles may be closed during exit
     return *table;
 }
 
-}  // namespace
+} // namespace
 
 KernelObject::~KernelObject() = default;
 
@@ -55,7 +55,7 @@ std::shared_ptr<KernelObject> LookupHandle(HANDLE h)
     return it->second;
 }
 
-}  // namespace platform
+} // namespace platform
 
 BOOL CloseHandle(HANDLE h)
 {

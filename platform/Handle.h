@@ -44,8 +44,7 @@ HANDLE RegisterHandle(std::shared_ptr<KernelObject> object);
 std::shared_ptr<KernelObject> LookupHandle(HANDLE h);
 
 // The object of a handle when it is of type T, else null with ERROR_INVALID_HANDLE set.
-template <typename T>
-std::shared_ptr<T> LookupHandleAs(HANDLE h)
+template <typename T> std::shared_ptr<T> LookupHandleAs(HANDLE h)
 {
     std::shared_ptr<T> p = std::dynamic_pointer_cast<T>(LookupHandle(h));
     if (!p)
@@ -53,7 +52,7 @@ std::shared_ptr<T> LookupHandleAs(HANDLE h)
     return p;
 }
 
-}  // namespace platform
+} // namespace platform
 
 // Closes any handle of the table. FALSE with ERROR_INVALID_HANDLE for a handle that is not open.
 BOOL CloseHandle(HANDLE h);

@@ -29,7 +29,7 @@ std::string Utf8(const wchar_t* s)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler handler)
 {
@@ -46,9 +46,12 @@ int DefaultMessageBoxResult(UINT type)
     if (kind > 5)
         kind = 0;
     switch (type & MB_DEFMASK) {
-    case MB_DEFBUTTON2: return second[kind];
-    case MB_DEFBUTTON3: return third[kind];
-    default: return first[kind];
+    case MB_DEFBUTTON2:
+        return second[kind];
+    case MB_DEFBUTTON3:
+        return third[kind];
+    default:
+        return first[kind];
     }
 }
 
@@ -65,7 +68,7 @@ int ShowMessageBox(const wchar_t* text, const wchar_t* caption, UINT type)
     return DefaultMessageBoxResult(type);
 }
 
-}  // namespace platform
+} // namespace platform
 
 int AfxMessageBox(const wchar_t* lpszText, UINT nType, UINT)
 {

@@ -48,6 +48,6 @@ int DefaultMessageBoxResult(UINT type);
 // Shows a box through the installed handler.
 int ShowMessageBox(const wchar_t* text, const wchar_t* caption, UINT type);
 
-}  // namespace platform
+} // namespace platform
 
 int AfxMessageBox(const wchar_t* lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);

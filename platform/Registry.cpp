@@ -18,8 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SerialPort.h"
 
-namespace
-{
+namespace {
 
 const char kSignature[] = "MORVANE-REGISTRY 1";
 const wchar_t* const kRootNames[] = {L"HKEY_CLASSES_ROOT", L"HKEY_CURRENT_USER", L"HKEY_LOCAL_MACHINE", L"HKEY_USERS"};
@@ -856,8 +855,7 @@ LONG RegCloseKey(HKEY hKey)
     return Save(r);
 }
 
-namespace platform
-{
+namespace platform {
 
 std::string RegistryStorePath()
 {

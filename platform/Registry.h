@@ -114,8 +114,7 @@ LONG RegCloseKey(HKEY hKey);
 #define RegEnumValueW RegEnumValue
 #define RegDeleteValueW RegDeleteValue
 
-namespace platform
-{
+namespace platform {
 
 // The Linux path of the settings store.
 std::string RegistryStorePath();

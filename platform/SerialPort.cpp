@@ -30,10 +30,8 @@
 
 #include "platform/Clock.h"
 
-namespace platform
-{
-namespace
-{
+namespace platform {
+namespace {
 
 constexpr int kMaxComPort = 255;
 constexpr DWORD kDefaultInQueue = 4096; // bytes, until SetupComm
@@ -185,8 +183,7 @@ void SetLowLatencyIfFtdi(int fd, const std::string& path)
 
 // ---- The port object ----
 
-class SerialPortObject : public SerialDevice
-{
+class SerialPortObject : public SerialDevice {
 public:
     SerialPortObject(int fd, dev_t rdev, bool isPty, bool canRead, bool canWrite, int wakeFd);
     ~SerialPortObject() override;

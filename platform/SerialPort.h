@@ -243,8 +243,7 @@ BOOL ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat);
 // FALSE with ERROR_INVALID_HANDLE.
 BOOL PurgeComm(HANDLE hFile, DWORD dwFlags);
 
-namespace platform
-{
+namespace platform {
 
 // The Linux device path of COM port n: the MORVANE_COM<n> variable when set (or a test's override), else the default
 // table (COM1..COM4 the built-in ports /dev/ttyS0..3, COM5 + k the USB serial adapter /dev/ttyUSBk). Empty when n has

@@ -10,8 +10,7 @@
 #include <ostream>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // White space as the C library's iswspace sees it in the C locale.
 bool IsSpace(wchar_t c)
@@ -63,8 +62,7 @@ locale_t CLocale()
 }
 
 // Switches the calling thread to the C locale for its lifetime, on first use only.
-class CLocaleScope
-{
+class CLocaleScope {
 public:
     CLocaleScope() = default;
     CLocaleScope(const CLocaleScope&) = delete;
@@ -1129,8 +1127,7 @@ void PrintTo(const CString& s, std::ostream* os)
 
 // ---- Number reads -------------------------------------------------------------------------------------------------
 
-namespace
-{
+namespace {
 
 // strtod in the C locale for either width of character: white space, then the longest number; *pEnd (when given)
 // points after it, or at psz when there is none (the result is then 0).
@@ -1206,8 +1203,7 @@ double _wtof(const wchar_t* psz)
 
 // ---- Scan ---------------------------------------------------------------------------------------------------------
 
-namespace
-{
+namespace {
 
 using platform::ScanArg;
 

@@ -20,8 +20,7 @@
 
 class CString;
 
-namespace platform
-{
+namespace platform {
 
 // One argument of a Format call, captured with its type.
 struct FormatArg {
@@ -78,8 +77,7 @@ std::wstring FormatString(const wchar_t* format, const FormatArg* args, size_t n
 
 } // namespace platform
 
-class CString
-{
+class CString {
 public:
     CString() = default;
     CString(const CString& other) = default;
@@ -298,8 +296,7 @@ double _wtof(const wchar_t* psz);
 #define _tcstol wcstol_c
 #define _tcstoul wcstoul_c
 
-namespace platform
-{
+namespace platform {
 // One output of a scan, captured with its type.
 struct ScanArg {
     enum Kind {

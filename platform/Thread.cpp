@@ -32,12 +32,12 @@ public:
 
     std::mutex lock;
     std::condition_variable ended;
-    bool isEnded = false;           ///< the procedure returned, or TerminateThread was called
-    DWORD exitCode = STILL_ACTIVE;  ///< valid once isEnded
-    CWinThread* owner = nullptr;    ///< null once the CWinThread has been deleted
+    bool isEnded = false;          ///< the procedure returned, or TerminateThread was called
+    DWORD exitCode = STILL_ACTIVE; ///< valid once isEnded
+    CWinThread* owner = nullptr;   ///< null once the CWinThread has been deleted
 };
 
-}  // namespace platform
+} // namespace platform
 
 namespace {
 
@@ -58,7 +58,7 @@ void RunThread(std::shared_ptr<platform::ThreadObject> object, AFX_THREADPROC pr
     CWinThread* autoDelete = nullptr;
     {
         std::lock_guard<std::mutex> guard(object->lock);
-        if (!object->isEnded) {  // a terminated thread keeps the code TerminateThread gave it
+        if (!object->isEnded) { // a terminated thread keeps the code TerminateThread gave it
             object->isEnded = true;
             object->exitCode = result;
         }
@@ -67,11 +67,11 @@ void RunThread(std::shared_ptr<platform::ThreadObject> object, AFX_THREADPROC pr
             autoDelete = object->owner;
         object->ended.notify_all();
     }
-    delete autoDelete;  // its destructor takes the lock, so not while holding it
+    delete autoDelete; // its destructor takes the lock, so not while holding it
     platform::vtime::LeaveThread();
 }
 
-}  // namespace
+} // namespace
 
 CWinThread::CWinThread() = default;
 
@@ -157,7 +157,7 @@ struct MutexRegistry {
 
 MutexRegistry& Registry()
 {
-    static MutexRegistry* registry = new MutexRegistry;  // never destroyed: handles may be closed during exit
+    static MutexRegistry* registry = new MutexRegistry; // never destroyed: handles may be closed during exit
     return *registry;
 }
 
@@ -169,14 +169,14 @@ struct NamedLock {
         // Under the registry lock, so that a CreateMutex of the same name never sees the file still locked by us.
         std::lock_guard<std::mutex> guard(Registry().lock);
         if (fd >= 0)
-            close(fd);  // releases the flock
+            close(fd); // releases the flock
     }
 };
 
 class MutexObject : public platform::KernelObject {
 public:
     explicit MutexObject(std::shared_ptr<NamedLock> l) : named(std::move(l)) {}
-    std::shared_ptr<NamedLock> named;  ///< null for a private mutex
+    std::shared_ptr<NamedLock> named; ///< null for a private mutex
 };
 
 // The lock file's name for a mutex name: letters, digits, '-' and '_' as they are, anything else as %XXXXXX (its
@@ -220,7 +220,7 @@ int TryLockName(const std::wstring& name)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 HANDLE CreateMutex(void*, BOOL, LPCTSTR lpName)
 {
@@ -237,7 +237,7 @@ HANDLE CreateMutex(void*, BOOL, LPCTSTR lpName)
         std::lock_guard<std::mutex> guard(r.lock);
         named = r.names[name].lock();
         if (named) {
-            result = ERROR_ALREADY_EXISTS;  // this process has it open already
+            result = ERROR_ALREADY_EXISTS; // this process has it open already
         } else {
             int fd = TryLockName(name);
             if (fd < 0 && errno != 0) {
@@ -246,7 +246,7 @@ HANDLE CreateMutex(void*, BOOL, LPCTSTR lpName)
                 return nullptr;
             }
             if (fd < 0)
-                result = ERROR_ALREADY_EXISTS;  // held by another process
+                result = ERROR_ALREADY_EXISTS; // held by another process
             named = std::make_shared<NamedLock>();
             named->fd = fd;
             r.names[name] = named;

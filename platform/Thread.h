@@ -13,8 +13,8 @@ class ThreadObject;
 
 typedef UINT (*AFX_THREADPROC)(LPVOID);
 
-#define STILL_ACTIVE 0x00000103u  ///< GetExitCodeThread of a thread that has not ended
-#define THREAD_PRIORITY_NORMAL 3  ///< the handheld's normal priority (0 highest .. 7 idle)
+#define STILL_ACTIVE 0x00000103u ///< GetExitCodeThread of a thread that has not ended
+#define THREAD_PRIORITY_NORMAL 3 ///< the handheld's normal priority (0 highest .. 7 idle)
 
 // The framework's thread object. The thread's handle works with WaitForSingleObject (signalled when the thread has
 // ended), GetExitCodeThread and TerminateThread.
@@ -36,7 +36,7 @@ public:
 
 private:
     friend CWinThread* AfxBeginThread(AFX_THREADPROC, LPVOID, int, UINT, DWORD, void*);
-    std::shared_ptr<platform::ThreadObject> m_pObject;  // the thread's state, shared with the running thread
+    std::shared_ptr<platform::ThreadObject> m_pObject; // the thread's state, shared with the running thread
 };
 
 // Starts pfnThreadProc(pParam) on a new thread at once and returns its thread object, or null when no thread could be

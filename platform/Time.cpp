@@ -13,12 +13,11 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kTicksPerSecond = 10000000;          // FILETIME units per second
-constexpr int64_t kFileTimeEpochSeconds = 11644473600;  // 1601-01-01 to 1970-01-01
+constexpr int64_t kFileTimeEpochSeconds = 11644473600; // 1601-01-01 to 1970-01-01
 constexpr int64_t kMaxFileTimeYear = 30827;
 
 const wchar_t* const kDayShort[] = {L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat"};
-const wchar_t* const kDayLong[] = {L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday",
-                                   L"Saturday"};
+const wchar_t* const kDayLong[] = {L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"};
 const wchar_t* const kMonthShort[] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
                                       L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
 const wchar_t* const kMonthLong[] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
@@ -70,7 +69,7 @@ int DaysInMonth(int64_t y, int m)
 // 0 = Sunday.
 int WeekDay(int64_t daysSince1970)
 {
-    return static_cast<int>(((daysSince1970 % 7) + 7 + 4) % 7);  // 1970-01-01 was a Thursday
+    return static_cast<int>(((daysSince1970 % 7) + 7 + 4) % 7); // 1970-01-01 was a Thursday
 }
 
 bool LocalFields(__time64_t t, struct tm& out)
@@ -82,14 +81,14 @@ bool LocalFields(__time64_t t, struct tm& out)
 // One local field of t plus offset (tm_year + 1900, tm_mon + 1 ...); 0 when the time has no local fields.
 int LocalField(__time64_t t, int tm::*field, int offset)
 {
-    struct tm fields{};
+    struct tm fields {};
     return LocalFields(t, fields) ? fields.*field + offset : 0;
 }
 
 // mktime on local fields; false when the C library cannot represent the time.
 bool MakeLocal(struct tm fields, __time64_t& out)
 {
-    fields.tm_wday = -1;  // mktime sets it on success; -1 is also a valid result, so this tells failure apart
+    fields.tm_wday = -1; // mktime sets it on success; -1 is also a valid result, so this tells failure apart
     time_t r = mktime(&fields);
     if (r == static_cast<time_t>(-1) && fields.tm_wday == -1)
         return false;
@@ -112,25 +111,63 @@ void FormatTm(std::wstring& out, const wchar_t* fmt, const struct tm& t);
 void FormatField(std::wstring& out, wchar_t conversion, bool drop, const struct tm& t)
 {
     switch (conversion) {
-    case L'a': out += kDayShort[t.tm_wday]; break;
-    case L'A': out += kDayLong[t.tm_wday]; break;
-    case L'b': out += kMonthShort[t.tm_mon]; break;
-    case L'B': out += kMonthLong[t.tm_mon]; break;
-    case L'c': FormatTm(out, L"%m/%d/%y %H:%M:%S", t); break;
-    case L'd': AppendNumber(out, t.tm_mday, 2, drop); break;
-    case L'H': AppendNumber(out, t.tm_hour, 2, drop); break;
-    case L'I': AppendNumber(out, t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, 2, drop); break;
-    case L'j': AppendNumber(out, t.tm_yday + 1, 3, drop); break;
-    case L'm': AppendNumber(out, t.tm_mon + 1, 2, drop); break;
-    case L'M': AppendNumber(out, t.tm_min, 2, drop); break;
-    case L'p': out += t.tm_hour < 12 ? L"AM" : L"PM"; break;
-    case L'S': AppendNumber(out, t.tm_sec, 2, drop); break;
-    case L'w': AppendNumber(out, t.tm_wday, 1, drop); break;
-    case L'x': FormatTm(out, L"%m/%d/%y", t); break;
-    case L'X': FormatTm(out, L"%H:%M:%S", t); break;
-    case L'y': AppendNumber(out, (t.tm_year + 1900) % 100, 2, drop); break;
-    case L'Y': AppendNumber(out, t.tm_year + 1900L, 4, drop); break;
-    case L'%': out += L'%'; break;
+    case L'a':
+        out += kDayShort[t.tm_wday];
+        break;
+    case L'A':
+        out += kDayLong[t.tm_wday];
+        break;
+    case L'b':
+        out += kMonthShort[t.tm_mon];
+        break;
+    case L'B':
+        out += kMonthLong[t.tm_mon];
+        break;
+    case L'c':
+        FormatTm(out, L"%m/%d/%y %H:%M:%S", t);
+        break;
+    case L'd':
+        AppendNumber(out, t.tm_mday, 2, drop);
+        break;
+    case L'H':
+        AppendNumber(out, t.tm_hour, 2, drop);
+        break;
+    case L'I':
+        AppendNumber(out, t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12, 2, drop);
+        break;
+    case L'j':
+        AppendNumber(out, t.tm_yday + 1, 3, drop);
+        break;
+    case L'm':
+        AppendNumber(out, t.tm_mon + 1, 2, drop);
+        break;
+    case L'M':
+        AppendNumber(out, t.tm_min, 2, drop);
+        break;
+    case L'p':
+        out += t.tm_hour < 12 ? L"AM" : L"PM";
+        break;
+    case L'S':
+        AppendNumber(out, t.tm_sec, 2, drop);
+        break;
+    case L'w':
+        AppendNumber(out, t.tm_wday, 1, drop);
+        break;
+    case L'x':
+        FormatTm(out, L"%m/%d/%y", t);
+        break;
+    case L'X':
+        FormatTm(out, L"%H:%M:%S", t);
+        break;
+    case L'y':
+        AppendNumber(out, (t.tm_year + 1900) % 100, 2, drop);
+        break;
+    case L'Y':
+        AppendNumber(out, t.tm_year + 1900L, 4, drop);
+        break;
+    case L'%':
+        out += L'%';
+        break;
     default:
         out += L'%';
         if (drop)
@@ -152,7 +189,7 @@ void FormatTm(std::wstring& out, const wchar_t* fmt, const struct tm& t)
             drop = true;
             ++p;
         }
-        if (!p[1]) {  // a lone '%' at the end stays as it is
+        if (!p[1]) { // a lone '%' at the end stays as it is
             out += drop ? L"%#" : L"%";
             break;
         }
@@ -179,7 +216,7 @@ bool FileTimeFromUnixChecked(int64_t seconds, int64_t rest, uint64_t& out)
 
 // --- OLE dates ---
 
-const int64_t kOleEpochDays = DaysFromCivil(1899, 12, 30);  // days since 1970 of DATE 0
+const int64_t kOleEpochDays = DaysFromCivil(1899, 12, 30); // days since 1970 of DATE 0
 
 bool OleFieldsValid(int y, int mo, int d, int h, int mi, int s)
 {
@@ -213,7 +250,7 @@ bool FieldsFromOle(DATE dt, OleFields& f)
         return false;
     double linear = OleLinear(dt);
     double secs = std::round(linear * 86400.0);
-    if (secs < -657434.0 * 86400 || secs >= 2958466.0 * 86400)  // 0100-01-01 .. 9999-12-31
+    if (secs < -657434.0 * 86400 || secs >= 2958466.0 * 86400) // 0100-01-01 .. 9999-12-31
         return false;
     int64_t total = static_cast<int64_t>(secs);
     int64_t days = FloorDiv(total, kSecondsPerDay);
@@ -233,10 +270,10 @@ bool FieldsFromOle(DATE dt, OleFields& f)
 // The pieces of a date-time text: numbers, words and separators; blanks only separate.
 struct Token {
     enum Kind { Number, Word, Sep } kind = Number;
-    int value = 0;   // Number
-    int digits = 0;  // Number
-    std::wstring text;  // Word, lower case
-    wchar_t sep = 0;    // Sep
+    int value = 0;     // Number
+    int digits = 0;    // Number
+    std::wstring text; // Word, lower case
+    wchar_t sep = 0;   // Sep
 };
 
 bool Tokenize(const wchar_t* s, std::vector<Token>& out)
@@ -475,7 +512,7 @@ private:
     size_t m_i = 0;
 };
 
-}  // namespace
+} // namespace
 
 // --- SYSTEMTIME and FILETIME ---
 
@@ -496,7 +533,7 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime)
         return;
     int64_t us = platform::WallTimeMicroseconds();
     int64_t secs = FloorDiv(us, 1000000);
-    struct tm t{};
+    struct tm t {};
     if (!LocalFields(secs, t)) {
         GetSystemTime(lpSystemTime);
         return;
@@ -564,7 +601,7 @@ BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileT
     }
     int64_t secs, rest;
     SplitFileTime(platform::FileTimeToUInt64(*lpFileTime), secs, rest);
-    struct tm t{};
+    struct tm t {};
     uint64_t v = 0;
     if (!LocalFields(secs, t) || !FileTimeFromUnixChecked(secs + t.tm_gmtoff, rest, v)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -587,7 +624,7 @@ BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileT
     int64_t y;
     int m, d;
     CivilFromDays(days, y, m, d);
-    struct tm t{};
+    struct tm t {};
     t.tm_year = static_cast<int>(y - 1900);
     t.tm_mon = m - 1;
     t.tm_mday = d;
@@ -629,11 +666,21 @@ CString CTimeSpan::Format(LPCTSTR pszFormat) const
         }
         ++p;
         switch (*p) {
-        case L'D': AppendNumber(out, GetDays(), 1, false); break;
-        case L'H': AppendNumber(out, GetHours(), 2, false); break;
-        case L'M': AppendNumber(out, GetMinutes(), 2, false); break;
-        case L'S': AppendNumber(out, GetSeconds(), 2, false); break;
-        case L'%': out += L'%'; break;
+        case L'D':
+            AppendNumber(out, GetDays(), 1, false);
+            break;
+        case L'H':
+            AppendNumber(out, GetHours(), 2, false);
+            break;
+        case L'M':
+            AppendNumber(out, GetMinutes(), 2, false);
+            break;
+        case L'S':
+            AppendNumber(out, GetSeconds(), 2, false);
+            break;
+        case L'%':
+            out += L'%';
+            break;
         default:
             out += L'%';
             out += *p;
@@ -652,7 +699,7 @@ CTime CTime::GetCurrentTime()
 
 CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST)
 {
-    struct tm t{};
+    struct tm t {};
     t.tm_year = nYear - 1900;
     t.tm_mon = nMonth - 1;
     t.tm_mday = nDay;
@@ -714,7 +761,7 @@ struct tm* CTime::GetLocalTm(struct tm* ptm) const
 {
     if (!ptm)
         return nullptr;
-    struct tm t{};
+    struct tm t {};
     if (!LocalFields(m_time, t))
         return nullptr;
     *ptm = t;
@@ -723,7 +770,7 @@ struct tm* CTime::GetLocalTm(struct tm* ptm) const
 
 bool CTime::GetAsSystemTime(SYSTEMTIME& st) const
 {
-    struct tm t{};
+    struct tm t {};
     if (!LocalFields(m_time, t) || t.tm_year + 1900 < 1601 || t.tm_year + 1900 > kMaxFileTimeYear)
         return false;
     st.wYear = static_cast<WORD>(t.tm_year + 1900);
@@ -739,7 +786,7 @@ bool CTime::GetAsSystemTime(SYSTEMTIME& st) const
 
 CString CTime::Format(LPCTSTR pszFormat) const
 {
-    struct tm t{};
+    struct tm t {};
     if (!pszFormat || !LocalFields(m_time, t))
         return CString();
     std::wstring out;

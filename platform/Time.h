@@ -13,9 +13,9 @@
 
 struct SYSTEMTIME {
     WORD wYear;
-    WORD wMonth;      ///< 1..12
-    WORD wDayOfWeek;  ///< 0 = Sunday
-    WORD wDay;        ///< 1..31
+    WORD wMonth;     ///< 1..12
+    WORD wDayOfWeek; ///< 0 = Sunday
+    WORD wDay;       ///< 1..31
     WORD wHour;
     WORD wMinute;
     WORD wSecond;
@@ -31,7 +31,7 @@ struct FILETIME {
 typedef FILETIME* LPFILETIME;
 
 typedef int64_t __time64_t;
-typedef double DATE;  ///< days since 1899-12-30 00:00; the fraction is the time of day
+typedef double DATE; ///< days since 1899-12-30 00:00; the fraction is the time of day
 
 // The platform clock's current time, in UTC (GetSystemTime) or local time (GetLocalTime), to the millisecond.
 void GetSystemTime(LPSYSTEMTIME lpSystemTime);
@@ -62,7 +62,7 @@ inline FILETIME FileTimeFromUInt64(uint64_t v)
     return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
 }
 
-}  // namespace platform
+} // namespace platform
 
 // A span of whole seconds (may be negative).
 class CTimeSpan {
@@ -73,11 +73,11 @@ public:
 
     LONGLONG GetDays() const { return m_timeSpan / 86400; }
     LONGLONG GetTotalHours() const { return m_timeSpan / 3600; }
-    LONG GetHours() const { return static_cast<LONG>(GetTotalHours() - GetDays() * 24); }  ///< -23..23, sign of span
+    LONG GetHours() const { return static_cast<LONG>(GetTotalHours() - GetDays() * 24); } ///< -23..23, sign of span
     LONGLONG GetTotalMinutes() const { return m_timeSpan / 60; }
-    LONG GetMinutes() const { return static_cast<LONG>(GetTotalMinutes() - GetTotalHours() * 60); }  ///< -59..59
+    LONG GetMinutes() const { return static_cast<LONG>(GetTotalMinutes() - GetTotalHours() * 60); } ///< -59..59
     LONGLONG GetTotalSeconds() const { return m_timeSpan; }
-    LONG GetSeconds() const { return static_cast<LONG>(GetTotalSeconds() - GetTotalMinutes() * 60); }  ///< -59..59
+    LONG GetSeconds() const { return static_cast<LONG>(GetTotalSeconds() - GetTotalMinutes() * 60); } ///< -59..59
     __time64_t GetTimeSpan() const { return m_timeSpan; }
 
     // %D total days, %H hours of the day, %M minutes, %S seconds (two digits each), %% a percent sign; other
@@ -104,7 +104,7 @@ public:
     bool operator>=(CTimeSpan s) const { return m_timeSpan >= s.m_timeSpan; }
 
 private:
-    __time64_t m_timeSpan = 0;  ///< seconds
+    __time64_t m_timeSpan = 0; ///< seconds
 };
 
 // A moment in whole seconds since 1970-01-01 00:00:00 UTC (64-bit), read and built in local time.
@@ -126,12 +126,12 @@ public:
     __time64_t GetTime() const { return m_time; }
     // The local calendar fields. For a time the C library cannot convert they are 0.
     int GetYear() const;
-    int GetMonth() const;      ///< 1..12
-    int GetDay() const;        ///< 1..31
-    int GetHour() const;       ///< 0..23
-    int GetMinute() const;     ///< 0..59
-    int GetSecond() const;     ///< 0..59
-    int GetDayOfWeek() const;  ///< 1 = Sunday .. 7 = Saturday
+    int GetMonth() const;     ///< 1..12
+    int GetDay() const;       ///< 1..31
+    int GetHour() const;      ///< 0..23
+    int GetMinute() const;    ///< 0..59
+    int GetSecond() const;    ///< 0..59
+    int GetDayOfWeek() const; ///< 1 = Sunday .. 7 = Saturday
     // Fills *ptm with the local fields and returns ptm; null (ptm untouched) when ptm is null or the time cannot be
     // converted.
     struct tm* GetLocalTm(struct tm* ptm) const;
@@ -174,8 +174,8 @@ public:
     enum DateTimeStatus { error = -1, valid = 0, invalid = 1, null = 2 };
 
     // Flags of ParseDateTime.
-    static constexpr DWORD VAR_TIMEVALUEONLY = 0x00000001;  ///< keep only the time of day (date 1899-12-30)
-    static constexpr DWORD VAR_DATEVALUEONLY = 0x00000002;  ///< keep only the date (time 00:00:00)
+    static constexpr DWORD VAR_TIMEVALUEONLY = 0x00000001; ///< keep only the time of day (date 1899-12-30)
+    static constexpr DWORD VAR_DATEVALUEONLY = 0x00000002; ///< keep only the date (time 00:00:00)
 
     COleDateTime() = default;
     COleDateTime(DATE dt) : m_dt(dt) {}
@@ -213,8 +213,8 @@ public:
     int GetHour() const;
     int GetMinute() const;
     int GetSecond() const;
-    int GetDayOfWeek() const;  ///< 1 = Sunday
-    int GetDayOfYear() const;  ///< 1 = 1 January
+    int GetDayOfWeek() const; ///< 1 = Sunday
+    int GetDayOfYear() const; ///< 1 = 1 January
     // The fields into st; false when the status is not valid.
     bool GetAsSystemTime(SYSTEMTIME& st) const;
 

@@ -14,8 +14,8 @@ namespace {
 
 constexpr int64_t kBitsPerByte = 10; // start bit, 8 data bits, stop bit
 constexpr int64_t kMicrosecondsPerSecond = 1000000;
-constexpr int64_t kMinRealSliceUs = 50;     // ordinary clock: shortest real-time look at the line
-constexpr int64_t kMaxRealSliceUs = 1000;   // and the longest, so a byte's instant is met closely
+constexpr int64_t kMinRealSliceUs = 50;   // ordinary clock: shortest real-time look at the line
+constexpr int64_t kMaxRealSliceUs = 1000; // and the longest, so a byte's instant is met closely
 
 } // namespace
 
@@ -402,8 +402,8 @@ BOOL VirtualPort::Read(BYTE* buffer, DWORD count, DWORD& got)
     // Waits at most ms of platform time (INFINITE: no limit) for a byte, the cable's end or an abort.
     auto waitForBytes = [&](int64_t deadlineUs) {
         l.WaitLocked(
-            lock, l.m_portCv, &l.m_portKey, deadlineUs,
-            [&] { return arrived() > 0 || l.m_unplugged || stopping(); }, nextArrival);
+            lock, l.m_portCv, &l.m_portKey, deadlineUs, [&] { return arrived() > 0 || l.m_unplugged || stopping(); },
+            nextArrival);
     };
     auto deadlineAfter = [](uint64_t ms) {
         return ms >= static_cast<uint64_t>(INFINITE) ? vtime::kNoDeadline
@@ -438,8 +438,9 @@ BOOL VirtualPort::Read(BYTE* buffer, DWORD count, DWORD& got)
     // The general form: a total limit from the multiplier and constant, and an interval limit between bytes.
     const bool hasTotal = t.ReadTotalTimeoutMultiplier != 0 || t.ReadTotalTimeoutConstant != 0;
     const int64_t totalEnd =
-        hasTotal ? deadlineAfter(static_cast<uint64_t>(t.ReadTotalTimeoutMultiplier) * count + t.ReadTotalTimeoutConstant)
-                 : vtime::kNoDeadline;
+        hasTotal
+            ? deadlineAfter(static_cast<uint64_t>(t.ReadTotalTimeoutMultiplier) * count + t.ReadTotalTimeoutConstant)
+            : vtime::kNoDeadline;
     const bool hasInterval = t.ReadIntervalTimeout != 0 && t.ReadIntervalTimeout != MAXDWORD;
     int64_t intervalEnd = vtime::kNoDeadline;
     for (;;) {

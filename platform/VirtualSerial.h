@@ -5,10 +5,10 @@
 // Bytes take the time a real line takes: 10 bits per byte at the rate the port last set with SetCommState (9600 until
 // then). The bytes of one write (one Send, one WriteFile) go out back to back from the instant they are written, or
 // from the end of what is still on the line, and arrive together when the last of them is through, as a USB serial
-// adapter hands a burst over in one piece; the receiving end sees them from that instant of the platform clock on. On shared virtual time
-// (platform/VirtualTime.h) the waits of both ends are platform waits that wake at the instant a byte arrives, so a
-// reply comes exactly as late as the line makes it, however busy the machine; on the ordinary clock the same instants
-// pass in (scaled) real time.
+// adapter hands a burst over in one piece; the receiving end sees them from that instant of the platform clock on. On
+// shared virtual time (platform/VirtualTime.h) the waits of both ends are platform waits that wake at the instant a
+// byte arrives, so a reply comes exactly as late as the line makes it, however busy the machine; on the ordinary clock
+// the same instants pass in (scaled) real time.
 //
 // The port end behaves as the real port of SerialPort.h: opened exclusively (a second open fails with
 // ERROR_ACCESS_DENIED), ReadFile under COMMTIMEOUTS, the input count of ClearCommError (bytes arrived by now) and the

@@ -33,8 +33,8 @@ struct Waiter {
     const void* key;
     int64_t deadlineUs;
     Waker waker;
-    ThreadSlot* slot;        ///< null: the thread is not counted
-    uint64_t lookedAt = 0;   ///< progress when it last looked at its condition
+    ThreadSlot* slot;      ///< null: the thread is not counted
+    uint64_t lookedAt = 0; ///< progress when it last looked at its condition
     bool woken = false;
     std::condition_variable cv; ///< waited on under the scheduler's lock
 };

@@ -12,11 +12,14 @@ const MorvaneResourceBundle* LibraryResourceBundle(); // the generated data
 
 // The loader's symbol name is also the name of the bundle's struct, so the function gets a C++ name of its own and
 // the symbol name through an assembler label.
-extern "C" __attribute__((visibility("default"))) const MorvaneResourceBundle* MorvaneGetResourceBundle(void)
-    __asm__(MORVANE_RESOURCE_ENTRY);
+extern "C" __attribute__((visibility("default"))) const MorvaneResourceBundle*
+MorvaneGetResourceBundle(void) __asm__(MORVANE_RESOURCE_ENTRY);
 
 static_assert(std::is_same_v<decltype(&MorvaneGetResourceBundle), MorvaneResourceEntryFn>,
               "the exported function must have the loader's entry type");
 
 // The taller set; never null, lives as long as the library stays loaded. Any thread.
-const MorvaneResourceBundle* MorvaneGetResourceBundle(void) { return res::LibraryResourceBundle(); }
+const MorvaneResourceBundle* MorvaneGetResourceBundle(void)
+{
+    return res::LibraryResourceBundle();
+}

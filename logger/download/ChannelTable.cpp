@@ -101,8 +101,8 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& layout)
     switch (layout.channels) {
     case TableChannels::Sensors:
         // A family with fixed names runs over its sensor list.
-        channels = ChannelsOf(m_CurrentSensors, 1,
-                              fixedNames ? static_cast<int>(m_CurrentSensors.GetSize()) : recordChannels);
+        channels =
+            ChannelsOf(m_CurrentSensors, 1, fixedNames ? static_cast<int>(m_CurrentSensors.GetSize()) : recordChannels);
         entries = ChannelsOf(m_CurrentSensors, 1, static_cast<int>(m_CurrentSensors.GetSize()));
         break;
     case TableChannels::BusSensors:

@@ -100,13 +100,13 @@ struct CChannelTableSpec {
 
 /// The table of the vibrating-wire and thermistor loggers (VQ3520, VQ3460, VQ3170B, VQ3520B, VQ3170 new format).
 const CChannelTableSpec& ChannelTableVW();
-const CChannelTableSpec& ChannelTableTilt();       ///< MR7713L, VQL480B
-const CChannelTableSpec& ChannelTable420();        ///< VQ5280
-const CChannelTableSpec& ChannelTableZELK();       ///< ZELK G, ZELK C, the VQ3930 variant of the VQ3520B
-const CChannelTableSpec& ChannelTableVQBus();      ///< VQ3690
-const CChannelTableSpec& ChannelTableStrain();     ///< VQ3740
-const CChannelTableSpec& ChannelTableTwoGroups();  ///< VQ3810
-const CChannelTableSpec& ChannelTableJEX();        ///< JEX5930
+const CChannelTableSpec& ChannelTableTilt();      ///< MR7713L, VQL480B
+const CChannelTableSpec& ChannelTable420();       ///< VQ5280
+const CChannelTableSpec& ChannelTableZELK();      ///< ZELK G, ZELK C, the VQ3930 variant of the VQ3520B
+const CChannelTableSpec& ChannelTableVQBus();     ///< VQ3690
+const CChannelTableSpec& ChannelTableStrain();    ///< VQ3740
+const CChannelTableSpec& ChannelTableTwoGroups(); ///< VQ3810
+const CChannelTableSpec& ChannelTableJEX();       ///< JEX5930
 
 /// The table of a device type (variant 2 of the VQ3520 and VQ3520B is the VQ3930), or null when the type has none.
 const CChannelTableSpec* ChannelTableFor(int deviceType, int variant);

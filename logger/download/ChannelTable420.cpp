@@ -101,8 +101,15 @@ const CCalibrationRowSpec kRows[] = {
 };
 
 const CChannelTableSpec kTable = {
-    nullptr, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]), UnitA, UnitB, true, L"RSSI",
-    TableChannels::Sensors, L",\"LC%d 420\",\"LC%d Temp\"",
+    nullptr,
+    kRows,
+    static_cast<int>(sizeof kRows / sizeof kRows[0]),
+    UnitA,
+    UnitB,
+    true,
+    L"RSSI",
+    TableChannels::Sensors,
+    L",\"LC%d 420\",\"LC%d Temp\"",
 };
 
 } // namespace

@@ -219,7 +219,13 @@ const CCalibrationRowSpec kRows[] = {
 };
 
 const CChannelTableSpec kTable = {
-    nullptr, kRows, static_cast<int>(sizeof kRows / sizeof kRows[0]), UnitA, UnitB, false, L"RSSI",
+    nullptr,
+    kRows,
+    static_cast<int>(sizeof kRows / sizeof kRows[0]),
+    UnitA,
+    UnitB,
+    false,
+    L"RSSI",
     TableChannels::BusSensors,
 };
 

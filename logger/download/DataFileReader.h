@@ -63,8 +63,9 @@ public:
     int m_nFirstRecordOffset = -1; ///< -1 until the first row is found
     CDataFileRow m_row;
     CStringArray m_rows;
-    BOOL m_bLegacySingleChannel = FALSE; ///< the single-channel logger's own layout (its rows: ParseRecordSingleChannel)
-    CString m_strError;                  ///< why the last header read or row parse failed
+    BOOL m_bLegacySingleChannel =
+        FALSE;          ///< the single-channel logger's own layout (its rows: ParseRecordSingleChannel)
+    CString m_strError; ///< why the last header read or row parse failed
 
 private:
     int Fail(const wchar_t* why);

@@ -10,7 +10,7 @@
 namespace {
 
 struct CRecordDate {
-    int year;  ///< years after 2000, signed
+    int year; ///< years after 2000, signed
     int month, day, hour, minute, second;
 
     bool Valid() const
@@ -33,7 +33,10 @@ CRecordDate DateOf(const BYTE* r)
     return d;
 }
 
-int Word16(const BYTE* p) { return (p[0] << 8) | p[1]; }
+int Word16(const BYTE* p)
+{
+    return (p[0] << 8) | p[1];
+}
 
 int32_t Long32(const BYTE* p)
 {
@@ -44,11 +47,16 @@ int32_t Long32(const BYTE* p)
 wchar_t ALetter(int n)
 {
     switch (n) {
-    case 1: return L'W';
-    case 2: return L'M';
-    case 3: return L'R';
-    case 4: return L'D';
-    default: return L'?';
+    case 1:
+        return L'W';
+    case 2:
+        return L'M';
+    case 3:
+        return L'R';
+    case 4:
+        return L'D';
+    default:
+        return L'?';
     }
 }
 
@@ -57,8 +65,7 @@ CString DatedText(wchar_t tag, const CRecordDate& d, bool valid)
 {
     CString text;
     if (valid)
-        text.Format(_T("%c: 20%.2d/%.2d/%.2d %.2d:%.2d:%.2d"), tag, d.year, d.month, d.day, d.hour, d.minute,
-                    d.second);
+        text.Format(_T("%c: 20%.2d/%.2d/%.2d %.2d:%.2d:%.2d"), tag, d.year, d.month, d.day, d.hour, d.minute, d.second);
     else
         text.Format(_T("%c: %.2d/%.2d/%.2d %.2d:%.2d:%.2d"), tag, 1999, 1, 1, 0, 0, 0);
     return text;
@@ -69,17 +76,38 @@ bool PlainText(const BYTE* r, CString& text, bool shortForm)
 {
     const int n = r[2] & 0x0F;
     switch (r[2] & 0xF0) {
-    case 0x00: text = _T("NULL"); return true;
-    case 0x10: text = _T("DATA"); return true;
-    case 0x40: text.Format(_T("T: %.2X %d"), n, r[3]); return true;
-    case 0x60: text.Format(_T("B: %d.%d%d V"), n, r[3] >> 4, r[3] & 0x0F); return true;
-    case 0x70: text = _T("Error"); return true;
-    case 0xB0: text.Format(_T("V: %d %d %d"), Word16(r + 4), Word16(r + 6), n * 256 + r[3]); return true;
-    case 0xC0: text = shortForm ? _T("Unknown") : _T("Therm Type"); return true;
-    case 0xD0: text = shortForm ? _T("Unknown") : _T("KAVEX"); return true;
-    case 0xE0: text = shortForm ? _T("Unknown") : _T("Information Rec"); return true;
-    case 0xF0: text = _T("Unknown"); return true;
-    default: return false;
+    case 0x00:
+        text = _T("NULL");
+        return true;
+    case 0x10:
+        text = _T("DATA");
+        return true;
+    case 0x40:
+        text.Format(_T("T: %.2X %d"), n, r[3]);
+        return true;
+    case 0x60:
+        text.Format(_T("B: %d.%d%d V"), n, r[3] >> 4, r[3] & 0x0F);
+        return true;
+    case 0x70:
+        text = _T("Error");
+        return true;
+    case 0xB0:
+        text.Format(_T("V: %d %d %d"), Word16(r + 4), Word16(r + 6), n * 256 + r[3]);
+        return true;
+    case 0xC0:
+        text = shortForm ? _T("Unknown") : _T("Therm Type");
+        return true;
+    case 0xD0:
+        text = shortForm ? _T("Unknown") : _T("KAVEX");
+        return true;
+    case 0xE0:
+        text = shortForm ? _T("Unknown") : _T("Information Rec");
+        return true;
+    case 0xF0:
+        text = _T("Unknown");
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -93,8 +121,8 @@ BYTE CMemoryDownload::DescribeControlRecord(BYTE* r, CString& text, int bWrapped
     const int n = r[2] & 0x0F;
 
     switch (kind) {
-    case 0x20: // start
-    case 0x30: // end
+    case 0x20:   // start
+    case 0x30:   // end
     case 0x80: { // clock
         const CRecordDate d = DateOf(r);
         const bool valid = d.Valid();
@@ -174,8 +202,7 @@ int CMemoryDownload::ControlRecordText(const BYTE* r, CString& text)
     case 0x80: {
         const CRecordDate d = DateOf(r);
         const wchar_t tag = (r[2] & 0xF0) == 0x20 ? L'S' : (r[2] & 0xF0) == 0x30 ? L'E' : L'C';
-        text.Format(_T("%c: 20%.2d/%.2d/%.2d %.2d:%.2d:%.2d"), tag, d.year, d.month, d.day, d.hour, d.minute,
-                    d.second);
+        text.Format(_T("%c: 20%.2d/%.2d/%.2d %.2d:%.2d:%.2d"), tag, d.year, d.month, d.day, d.hour, d.minute, d.second);
         break;
     }
     case 0x50:

@@ -21,11 +21,20 @@ const CString kCrLf(_T("\r\n"));
 const wchar_t kHeaderTimeFormat[] = L"%a  %b  %d  %y  %I:%M:%S  %p";
 
 // Text from the logger goes into a cell unchanged except for line breaks, which would split the line.
-CString Cell(const CString& text) { return CsvCellText(text); }
+CString Cell(const CString& text)
+{
+    return CsvCellText(text);
+}
 
-double Finite(double v) { return std::isfinite(v) ? v : CMemoryDownload::kErrorValue; }
+double Finite(double v)
+{
+    return std::isfinite(v) ? v : CMemoryDownload::kErrorValue;
+}
 
-bool OutOfRange(double v, const CLoggerRecord& rec) { return v < rec.m_MonitorMin || v > rec.m_MonitorMax; }
+bool OutOfRange(double v, const CLoggerRecord& rec)
+{
+    return v < rec.m_MonitorMin || v > rec.m_MonitorMax;
+}
 
 // The schedule entry in use; an index outside the table reads as an entry of zeros.
 CIntervalEntry CurrentInterval(const CLoggerRecord& rec, const CIntervalEntry* pIntervals)
@@ -86,17 +95,15 @@ struct CCalibrationLineForms {
     bool customQuantityName; ///< the custom family's quantity is written "Custom"
 };
 
-const CCalibrationLineForms kLegacyForms = {
-    L"Engineering Units,Enabled,Linear Conversion  CF=%.5e  ZR=%.5e",
-    L"Engineering Units,Enabled,Polynomial Conversion  A=%.5e  B=%.5e  C=%.5e",
-    L"Temperature Correction,Enabled,TempCF=%.5e  InitialTemp=%.2f",
-    L"Units Conversion,Enabled,%s  Input=%s  Output=%s  Offset=%.5e", false};
+const CCalibrationLineForms kLegacyForms = {L"Engineering Units,Enabled,Linear Conversion  CF=%.5e  ZR=%.5e",
+                                            L"Engineering Units,Enabled,Polynomial Conversion  A=%.5e  B=%.5e  C=%.5e",
+                                            L"Temperature Correction,Enabled,TempCF=%.5e  InitialTemp=%.2f",
+                                            L"Units Conversion,Enabled,%s  Input=%s  Output=%s  Offset=%.5e", false};
 
-const CCalibrationLineForms kOldForms = {
-    L"Engineering Units,Enabled,Linear Conversion,CF=,%.5e,ZR=,%.5e",
-    L"Engineering Units,Enabled,Polynomial Conversion,A=,%.5e,B=,%.5e,C=,%.5e",
-    L"Temperature Correction,Enabled,TempCF=,%.5e,InitialTemp=,%.5e",
-    L"Units Conversion,Enabled,%s,Input=,%s,Output=,%s,Offset=,%.5e", true};
+const CCalibrationLineForms kOldForms = {L"Engineering Units,Enabled,Linear Conversion,CF=,%.5e,ZR=,%.5e",
+                                         L"Engineering Units,Enabled,Polynomial Conversion,A=,%.5e,B=,%.5e,C=,%.5e",
+                                         L"Temperature Correction,Enabled,TempCF=,%.5e,InitialTemp=,%.5e",
+                                         L"Units Conversion,Enabled,%s,Input=,%s,Output=,%s,Offset=,%.5e", true};
 
 void CalibrationLines(CMemoryDownload& md, const CCalibrationRecord& cal, const CLoggerRecord& rec,
                       const CCalibrationLineForms& forms)
@@ -156,10 +163,9 @@ void CalibrateReadings(CArray<CVWReadingRecord>& readings, const CCalibrationRec
             if (cal.UnitsType == UNITS_CUSTOM) {
                 e = static_cast<double>(cal.UnitsOffset) + static_cast<double>(customFactor) * e;
             } else {
-                const float converted =
-                    CDataConverter::ConvertUnits(static_cast<float>(e), static_cast<signed char>(cal.UnitsType),
-                                                 static_cast<signed char>(cal.UnitsInput),
-                                                 static_cast<signed char>(cal.UnitsOutput));
+                const float converted = CDataConverter::ConvertUnits(
+                    static_cast<float>(e), static_cast<signed char>(cal.UnitsType),
+                    static_cast<signed char>(cal.UnitsInput), static_cast<signed char>(cal.UnitsOutput));
                 e = static_cast<double>(converted + cal.UnitsOffset);
             }
         }
@@ -212,8 +218,7 @@ void WriteLegacyCsv(CMemoryDownload& md, const CLegacyCsvSource& source)
     md.WriteLine(kCrLf, 1);
 }
 
-void WriteLegacyCsvHeaderOld(CMemoryDownload& md, const CLoggerRecord& rec, const CIntervalEntry* pIntervals,
-                             CTime now)
+void WriteLegacyCsvHeaderOld(CMemoryDownload& md, const CLoggerRecord& rec, const CIntervalEntry* pIntervals, CTime now)
 {
     const wchar_t kNumericTime[] = L"%.4d/%.2d/%.2d  %.2d:%.2d:%.2d";
     CommonHeaderStart(md, rec, pIntervals, now);
@@ -277,8 +282,7 @@ int WriteRows(CDataFile& file, BOOL bToa5, const CRowSource& source, int& record
             const CSensorRecord* s = j < source.nSensors ? source.pSensors[j] : nullptr;
             const int kind = s ? s->SensorType : -1;
             if (kind == SENSOR_VW && s->m_Calibration.EnableEng) {
-                const double t =
-                    (s->m_Calibration.EnableTemp || rec.SensorMode == 0) ? r.m_dTemperature : 25.0;
+                const double t = (s->m_Calibration.EnableTemp || rec.SensorMode == 0) ? r.m_dTemperature : 25.0;
                 double value;
                 if (OutOfRange(v, rec))
                     value = CMemoryDownload::kErrorValue;

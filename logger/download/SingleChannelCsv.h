@@ -27,8 +27,8 @@ void CalibrateReadings(CArray<CVWReadingRecord>& readings, const CCalibrationRec
 
 /// What the legacy writer reads besides the readings.
 struct CLegacyCsvSource {
-    const CLoggerRecord* pRecord = nullptr;     ///< the current logger record; required
-    const CIntervalEntry* pIntervals = nullptr; ///< the schedule as read (INTERVAL_TABLE_SIZE entries), or null
+    const CLoggerRecord* pRecord = nullptr;       ///< the current logger record; required
+    const CIntervalEntry* pIntervals = nullptr;   ///< the schedule as read (INTERVAL_TABLE_SIZE entries), or null
     const CSensorRecord* pFirstChannel = nullptr; ///< the vibrating-wire channel, or null (then no conversion)
     int nRecordCount = 0;                         ///< shown as "Number Of Records"
     CTime now;                                    ///< the handheld's time for the status and "Current Time,"

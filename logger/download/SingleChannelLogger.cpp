@@ -18,7 +18,10 @@ const CSensorRecord* FirstChannel(const CSensorRecordList& sensors)
 class CLoggerAccess : public ISingleChannelAccess {
 public:
     explicit CLoggerAccess(CLogger& logger) : m_Logger(logger) {}
-    int ReadCpuRam(int address, BYTE* buffer, int count) override { return m_Logger.ReadCPURam(address, buffer, count); }
+    int ReadCpuRam(int address, BYTE* buffer, int count) override
+    {
+        return m_Logger.ReadCPURam(address, buffer, count);
+    }
     int ReadEepromByte(int address, BYTE& value) override { return m_Logger.ReadEEByte(address, &value); }
     int ReadEepromBytes(int address, BYTE* buffer, int count) override
     {

@@ -315,10 +315,7 @@ namespace {
 // The running state of the second pass: time, schedule entry, readings counted in it, and its interval.
 class CScheduleWalk {
 public:
-    CScheduleWalk(const CScheduleEntry* schedule, CClockTime start) : m_schedule(schedule), m_t(start)
-    {
-        SetEntry(0);
-    }
+    CScheduleWalk(const CScheduleEntry* schedule, CClockTime start) : m_schedule(schedule), m_t(start) { SetEntry(0); }
 
     CClockTime Time() const { return m_t; }
     void SetTime(CClockTime t) { m_t = t; }

@@ -64,8 +64,8 @@ struct CScheduleEntry {
 
 /// One data slot or control record of the memory image, in memory order.
 struct CMemorySlotRecord {
-    int m_nReadingCount = 0; ///< data slot bytes 0-1: the vibrating-wire sample
-    int m_nThermCount = 0;   ///< data slot bytes 2-3: the thermistor count
+    int m_nReadingCount = 0;  ///< data slot bytes 0-1: the vibrating-wire sample
+    int m_nThermCount = 0;    ///< data slot bytes 2-3: the thermistor count
     CClockTime m_timeClock;   ///< time of a clock record
     CClockTime m_timeRestart; ///< time at which logging restarts (restart records)
     int m_bRestart = 0;       ///< a restart: a start record after an end record, or an N record
@@ -73,8 +73,8 @@ struct CMemorySlotRecord {
     int m_bClock = 0;         ///< a valid clock record
     int m_bEnd = 0;           ///< a valid end record
     int m_nHours = 0, m_nMinutes = 0, m_nSeconds = 0, m_nIndex = 0, m_nCount = 0; ///< an R record's values
-    int m_bControl = 0;       ///< 1 for a control record, 0 for a data slot
-    int m_nAddress = 0;       ///< memory address of the slot (of the first slot of a two-slot record)
+    int m_bControl = 0; ///< 1 for a control record, 0 for a data slot
+    int m_nAddress = 0; ///< memory address of the slot (of the first slot of a two-slot record)
 };
 
 /// One decoded reading.
@@ -149,26 +149,26 @@ public:
 
     // ---- Members ----
 
-    CThermistor m_thermistor;     ///< thermistor count to degrees C; set by the preparation
-    CClockTime m_timeStart;       ///< time stamp of the first reading
-    CClockTime m_timeClock;       ///< time of the latest clock record; its date is the date of N records
-    CClockTime m_timeEvent;       ///< time of the latest end or N record
-    int m_nReadingUnit = 3;       ///< low byte, signed: 0 period count, 1 Hz, 2 s, other B units
-    int m_nFreqStart = 0;         ///< Hz that sample 0 stands for
-    int m_nFreqEnd = 0;           ///< Hz that sample 65527 stands for
-    double m_dClockHz = 0.0;      ///< the logger's period-counting clock, Hz
-    int m_nCycles = 0;            ///< wire cycles per period count, minus one
+    CThermistor m_thermistor;                 ///< thermistor count to degrees C; set by the preparation
+    CClockTime m_timeStart;                   ///< time stamp of the first reading
+    CClockTime m_timeClock;                   ///< time of the latest clock record; its date is the date of N records
+    CClockTime m_timeEvent;                   ///< time of the latest end or N record
+    int m_nReadingUnit = 3;                   ///< low byte, signed: 0 period count, 1 Hz, 2 s, other B units
+    int m_nFreqStart = 0;                     ///< Hz that sample 0 stands for
+    int m_nFreqEnd = 0;                       ///< Hz that sample 65527 stands for
+    double m_dClockHz = 0.0;                  ///< the logger's period-counting clock, Hz
+    int m_nCycles = 0;                        ///< wire cycles per period count, minus one
     CScheduleEntry m_schedule[kScheduleSize]; ///< the interval schedule; R records overwrite single entries
     CArray<CVWReadingRecord> m_readings;      ///< decoded readings in memory order
     CArray<CMemorySlotRecord> m_slots;        ///< data slots and control records in memory order
-    CString m_strFolder;          ///< folder of the output files, with a trailing backslash
-    CString m_strSerial;          ///< the logger's serial number
-    CDataFile m_file;             ///< the legacy CSV file or a dump, whichever is open
-    int m_bCarrySlot = 0;         ///< the last decode stopped at a cut record: the next one starts at offset 4
-    int m_bStartSet = 0;          ///< m_timeStart was taken from a record in this decode
-    int64_t m_spanFirst = 0;      ///< seconds: schedule entry 0's interval at the first R record
-    int m_bClockSeen = 0;         ///< the first valid clock record of this decode was seen
-    int m_bSpanSet = 0;           ///< m_spanFirst was set in this decode
+    CString m_strFolder;                      ///< folder of the output files, with a trailing backslash
+    CString m_strSerial;                      ///< the logger's serial number
+    CDataFile m_file;                         ///< the legacy CSV file or a dump, whichever is open
+    int m_bCarrySlot = 0;    ///< the last decode stopped at a cut record: the next one starts at offset 4
+    int m_bStartSet = 0;     ///< m_timeStart was taken from a record in this decode
+    int64_t m_spanFirst = 0; ///< seconds: schedule entry 0's interval at the first R record
+    int m_bClockSeen = 0;    ///< the first valid clock record of this decode was seen
+    int m_bSpanSet = 0;      ///< m_spanFirst was set in this decode
 
     /// The placeholder time of a record with an invalid date: 1999-01-01 00:00:00.
     static CClockTime InvalidTime() { return CClockTime::FromFields(1999, 1, 1, 0, 0, 0); }

@@ -9,11 +9,11 @@ namespace {
 // CPU RAM and EEPROM locations of the single-channel logger.
 constexpr int kRamStartPointer = 0;
 constexpr int kRamEndPointer = 4;
-constexpr int kEeMoveStart = 266;  ///< nonzero: the start time is moved on by the record counters
-constexpr int kEeClockHz = 40;     ///< 4 bytes, little-endian
-constexpr int kEeFreqEnd = 128;    ///< 2 bytes: frequency of sample 65527
-constexpr int kEeFreqStart = 130;  ///< 2 bytes: frequency of sample 0
-constexpr int kEeCycles = 140;     ///< 2 bytes: cycles per period count, minus one
+constexpr int kEeMoveStart = 266; ///< nonzero: the start time is moved on by the record counters
+constexpr int kEeClockHz = 40;    ///< 4 bytes, little-endian
+constexpr int kEeFreqEnd = 128;   ///< 2 bytes: frequency of sample 65527
+constexpr int kEeFreqStart = 130; ///< 2 bytes: frequency of sample 0
+constexpr int kEeCycles = 140;    ///< 2 bytes: cycles per period count, minus one
 
 int32_t Le32(const BYTE* b)
 {
@@ -56,8 +56,8 @@ int PrepareDownload(CMemoryDownload& md, ISingleChannelAccess& access, const CPr
     md.m_strFolder = source.strDataFolder + _T("\\");
     md.m_strSerial = rec.SerialNumber;
 
-    const int entries = rec.IntervalNum < 0 ? 0 : (rec.IntervalNum > INTERVAL_TABLE_SIZE ? INTERVAL_TABLE_SIZE
-                                                                                           : rec.IntervalNum);
+    const int entries =
+        rec.IntervalNum < 0 ? 0 : (rec.IntervalNum > INTERVAL_TABLE_SIZE ? INTERVAL_TABLE_SIZE : rec.IntervalNum);
     for (int i = 0; source.pIntervals && i < entries; ++i) {
         const CIntervalEntry& e = source.pIntervals[i];
         md.m_schedule[i].m_nHours = e.IntervalStructH;
@@ -83,8 +83,8 @@ int PrepareDownload(CMemoryDownload& md, ISingleChannelAccess& access, const CPr
         const CIntervalEntry& e0 = source.pIntervals[0];
         const int64_t interval = static_cast<int64_t>(e0.IntervalStructH) * 3600 +
                                  static_cast<int64_t>(e0.IntervalStructM) * 60 + e0.IntervalStructS;
-        const int64_t readings = static_cast<int64_t>(static_cast<int32_t>(rec.m_Aux6)) -
-                                 static_cast<int32_t>(rec.m_MemoryFull);
+        const int64_t readings =
+            static_cast<int64_t>(static_cast<int32_t>(rec.m_Aux6)) - static_cast<int32_t>(rec.m_MemoryFull);
         const CClockTime moved = md.m_timeStart + interval * readings;
         // Counters that would move the start outside the logger's clock (2000-2099) are not believed.
         if (moved >= CClockTime::FromFields(2000, 1, 1, 0, 0, 0) && moved < CClockTime::FromFields(2100, 1, 1, 0, 0, 0))

@@ -130,5 +130,4 @@ template <size_t N> constexpr CImageSpan Span(const CImageRow (&rows)[N])
 /// Walks the spans in order; the first failed check ends the walk with its detail.
 int DecodeImageSpans(const CReaderContext& ctx, const CImageView& image, const CImageSpan* spans, size_t n);
 
-
 } // namespace readers

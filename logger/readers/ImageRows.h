@@ -107,5 +107,4 @@ inline constexpr CImageRow kRowsRadioTail[] = {
     {rows::F::xBeeModuleOption, 454, rows::W::U8, rows::R::AsRead, 0, 0, 0, 0, 0},
 };
 
-
 } // namespace readers

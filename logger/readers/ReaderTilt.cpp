@@ -20,9 +20,11 @@ const CImageRow kCountsTilt[] = {
 };
 
 const CImageSpan kMapTilt[] = {
-    Span(kRowsSerialAndFirmware), Span(kRowsBoardRevFirmware1),   Span(kRowsGeometry),   Span(kPagesTilt),
-    Span(kRowsPagesEnd),          Span(kCountsTilt), Span(kRowsCountsText), Span(kRowsCounters),
-    Span(kRowsNoLoadCell),             Span(kRowsRadioTail),
+    Span(kRowsSerialAndFirmware), Span(kRowsBoardRevFirmware1),
+    Span(kRowsGeometry),          Span(kPagesTilt),
+    Span(kRowsPagesEnd),          Span(kCountsTilt),
+    Span(kRowsCountsText),        Span(kRowsCounters),
+    Span(kRowsNoLoadCell),        Span(kRowsRadioTail),
 };
 
 const CPrefixRow kPrefixesTilt[] = {{DEVICE_TILT_L, L"MR7713L_"}, {DEVICE_TILT_LOG, L"VQL480B_"}};

@@ -26,9 +26,9 @@ const CImageRow kCountsVQ3170B[] = {
 };
 
 const CImageSpan kMapVQ3170B[] = {
-    Span(kRowsSerialAndFirmware), Span(kHeadVQ3170B),      Span(kRowsGeometry),   Span(kPagesVQ3170B),
-    Span(kRowsPagesEnd),          Span(kCountsVQ3170B),    Span(kRowsCountsText), Span(kRowsCounters),
-    Span(kRowsNoLoadCell),     Span(kRowsResistances),  Span(kRowsRadioTail),
+    Span(kRowsSerialAndFirmware), Span(kHeadVQ3170B),     Span(kRowsGeometry),   Span(kPagesVQ3170B),
+    Span(kRowsPagesEnd),          Span(kCountsVQ3170B),   Span(kRowsCountsText), Span(kRowsCounters),
+    Span(kRowsNoLoadCell),        Span(kRowsResistances), Span(kRowsRadioTail),
 };
 
 const CScanTimeRow kScanTimesVQ3170B[] = {

@@ -30,8 +30,8 @@ const CImageRow kLoadCellVQ3460[] = {
 };
 
 const CImageSpan kMapVQ3460[] = {
-    Span(kRowsSerialAndFirmware), Span(kHeadVQ3460),   Span(kRowsGeometry),   Span(kPagesVQ3460),
-    Span(kRowsPagesEnd),          Span(kCountsVQ3460), Span(kRowsCountsText), Span(kRowsCounters),
+    Span(kRowsSerialAndFirmware), Span(kHeadVQ3460),      Span(kRowsGeometry),        Span(kPagesVQ3460),
+    Span(kRowsPagesEnd),          Span(kCountsVQ3460),    Span(kRowsCountsText),      Span(kRowsCounters),
     Span(kLoadCellVQ3460),        Span(kRowsResistances), Span(kRowsThermistorDelay), Span(kRowsRadioTail),
 };
 

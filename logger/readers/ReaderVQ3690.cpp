@@ -33,9 +33,9 @@ const CImageRow kBusVQ3690[] = {
 };
 
 const CImageSpan kMapVQ3690[] = {
-    Span(kRowsSerialAndFirmware), Span(kRowsBoardRevFirmware1),         Span(kRowsGeometry),  Span(kPagesVQ3690),
-    Span(kRowsPagesEnd),          Span(kCountsVQ3690),    Span(kRowsCounters),  Span(kRowsNoLoadCell), Span(kScanRetryVQ3690),
-    Span(kRowsRadioTail),         Span(kRowsRs485Delays), Span(kBusVQ3690),
+    Span(kRowsSerialAndFirmware), Span(kRowsBoardRevFirmware1), Span(kRowsGeometry),    Span(kPagesVQ3690),
+    Span(kRowsPagesEnd),          Span(kCountsVQ3690),          Span(kRowsCounters),    Span(kRowsNoLoadCell),
+    Span(kScanRetryVQ3690),       Span(kRowsRadioTail),         Span(kRowsRs485Delays), Span(kBusVQ3690),
 };
 
 const CPrefixRow kPrefixesVQ3690[] = {{DEVICE_VQ3690, L"VQ3690_"}};

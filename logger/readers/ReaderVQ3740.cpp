@@ -10,9 +10,9 @@ namespace readers {
 namespace {
 
 const CImageSpan kMapVQ3740[] = {
-    Span(kRowsSerialAndFirmware), Span(kRowsHeadLong),        Span(kRowsGeometry),  Span(kRowsPagesLong),
-    Span(kRowsPagesEnd),          Span(kRowsCountsLong),      Span(kRowsCountsText), Span(kRowsCounters),
-    Span(kRowsLoadCellLong),      Span(kRowsResistances),     Span(kRowsRadioTail), Span(kRowsCalibrationLong),
+    Span(kRowsSerialAndFirmware), Span(kRowsHeadLong),    Span(kRowsGeometry),   Span(kRowsPagesLong),
+    Span(kRowsPagesEnd),          Span(kRowsCountsLong),  Span(kRowsCountsText), Span(kRowsCounters),
+    Span(kRowsLoadCellLong),      Span(kRowsResistances), Span(kRowsRadioTail),  Span(kRowsCalibrationLong),
 };
 
 const CPrefixRow kPrefixesVQ3740[] = {{DEVICE_VQ3740, L"VQ3740_"}};

@@ -21,9 +21,9 @@ const CImageRow kCountsVQ3810[] = {
 };
 
 const CImageSpan kMapVQ3810[] = {
-    Span(kRowsSerialAndFirmware), Span(kRowsBoardRevFirmware1), Span(kRowsGeometry),  Span(kPagesVQ3810),
-    Span(kRowsPagesEnd),          Span(kCountsVQ3810),          Span(kRowsCountsText), Span(kRowsCounters),
-    Span(kRowsNoLoadCell),           Span(kRowsRadioTail),         Span(kRowsRs485Delays),
+    Span(kRowsSerialAndFirmware), Span(kRowsBoardRevFirmware1), Span(kRowsGeometry),    Span(kPagesVQ3810),
+    Span(kRowsPagesEnd),          Span(kCountsVQ3810),          Span(kRowsCountsText),  Span(kRowsCounters),
+    Span(kRowsNoLoadCell),        Span(kRowsRadioTail),         Span(kRowsRs485Delays),
 };
 
 const CPrefixRow kPrefixesVQ3810[] = {{DEVICE_VQ3810, L"VQ3810_"}};

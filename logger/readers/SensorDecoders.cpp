@@ -153,12 +153,8 @@ const Row kVWPolyRows[] = {
 const Row kVWPolyDRows[] = {FAbs(Field::PolyD, 44, 0.0f)};
 // The linear calibration, the conversion switches and the temperature correction of a VW record.
 const Row kVWCalRows[] = {
-    FAbs(Field::LinearCal, 12, -1.0f),
-    FAbs(Field::LinearZero, 16, 0.0f),
-    BAbove(Field::PolyConversion, 20, 1, 0),
-    BAbove(Field::EnableEng, 21, 1, 0),
-    FAbs(Field::TempCal, 22, 0.0f),
-    FAbs(Field::TempInitial, 26, 0.0f),
+    FAbs(Field::LinearCal, 12, -1.0f),   FAbs(Field::LinearZero, 16, 0.0f), BAbove(Field::PolyConversion, 20, 1, 0),
+    BAbove(Field::EnableEng, 21, 1, 0),  FAbs(Field::TempCal, 22, 0.0f),    FAbs(Field::TempInitial, 26, 0.0f),
     BAbove(Field::EnableTemp, 30, 1, 0),
 };
 const Row kUnitsType9Rows[] = {BAbove(Field::UnitsType, 31, 9, 0)};
@@ -674,12 +670,14 @@ struct SensorSpec {
     bool groupTagZero; ///< LCtag is not in the record
 };
 
-const RowSpan kVWLayout[] = {kVWPolyRows, kVWPolyDRows, kVWCalRows, kUnitsType9Rows, kUnitsRows, kVWSweepRows, kLCtag3Rows};
+const RowSpan kVWLayout[] = {kVWPolyRows, kVWPolyDRows, kVWCalRows, kUnitsType9Rows,
+                             kUnitsRows,  kVWSweepRows, kLCtag3Rows};
 const RowSpan kVWLinearLayout[] = {kVWLinearRows, kTempRawRows, kLinearUnitsRows, kVWLinearTailRows, kLCtag3Rows};
 const RowSpan kVWVariantLayout[] = {kVWLinearRangeRows};
 const RowSpan kVQ3930Layout[] = {kVQ3930OtherRows, kTempRawRows, kUnitsType9Rows, kUnitsRows, kVQ3930TailRows};
 const RowSpan kVQ3930LinearLayout[] = {kVQ3930LinearRows, kTempRawRows, kLinearUnitsRows, kVQ3930TailRows};
-const RowSpan kVQ3460Layout[] = {kVWPolyRows, kVWPolyDRows, kVWCalRows, kUnitsType9Rows, kUnitsRows, kVWSweepRows, kLCtag9Rows};
+const RowSpan kVQ3460Layout[] = {kVWPolyRows, kVWPolyDRows, kVWCalRows, kUnitsType9Rows,
+                                 kUnitsRows,  kVWSweepRows, kLCtag9Rows};
 const RowSpan kTiltLayout[] = {kTiltRows};
 const RowSpan kSpanLayout[] = {kSpanRows, kUnitsRows, kChannel2Rows};
 const RowSpan kAcousticLayout[] = {kChannel2Rows};
@@ -861,7 +859,7 @@ int DecodeSensor(const CReaderContext& ctx, const BYTE* p, size_t n, const Senso
         s.EngUnitsOutput = s.m_Calibration.EnableEng ? 1 : 0;
     const Fate fate = In(layout.taken, s.SensorType)   ? Fate::Take
                       : In(layout.nulls, s.SensorType) ? Fate::NullConfig
-                                                     : Fate::Drop;
+                                                       : Fate::Drop;
     return Finish(ctx, d.s, fate);
 }
 

@@ -224,9 +224,9 @@ void EepromWordStep(const CReaderContext& ctx, const CReaderProfile& p)
     rec.LastUpdateDate = ReadEEWord(ctx, kLastUpdateFirstWord);
     rec.m_LastUpdateDate2 = ReadEEWord(ctx, kLastUpdateSecondWord);
     rec.CalConfigAdvanced = ImageOf(ctx).U8(kCalConfigAdvancedAddress);
-    rec.SensorMode = (p.sensorModeAlways || rec.LoadCellOn != 0) ? 1 : static_cast<signed char>(rec.CalConfigAdvanced & 1);
+    rec.SensorMode =
+        (p.sensorModeAlways || rec.LoadCellOn != 0) ? 1 : static_cast<signed char>(rec.CalConfigAdvanced & 1);
 }
-
 
 // The sweep a VW sensor reads with: its sweep type's preset, or its own sweep for type 6 when that sweep is usable.
 const CSweepRecord& SweepOf(const CReaderContext& ctx, const CSensorRecord& s)

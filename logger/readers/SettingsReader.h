@@ -42,9 +42,9 @@ enum ReaderFailure {
 /// One row of the scan-time table: what a sensor of that kind adds to the two sums, ms.
 struct CScanTimeRow {
     int kind;
-    int minimumMs; ///< added to ScanTimeMin; kVWReadingTime: the VW reading time of the sensor's sweep
-    int warningMs; ///< added to ScanTimeWarning
-    bool vw;       ///< a VW sensor: ScanTimeMin is at least kScanTimeVWFloor
+    int minimumMs;          ///< added to ScanTimeMin; kVWReadingTime: the VW reading time of the sensor's sweep
+    int warningMs;          ///< added to ScanTimeWarning
+    bool vw;                ///< a VW sensor: ScanTimeMin is at least kScanTimeVWFloor
     int readingDelayMs = 0; ///< added to both sums per second of the sensor's ReadingDelay when it lies in 1..240
 };
 constexpr int kVWReadingTime = -1;
@@ -83,7 +83,7 @@ struct CReaderProfile {
     const char* afterWakeRadio;   ///< the same on the radio link; null: afterWake there too
     int imageLast;                ///< last logger address of the whole-image read (first is 16)
     int chunkCount;               ///< chunks of 81 bytes at offsets 0, 80, ... of the chunked read
-    const CImageSpan* map; ///< the decode step: runs of rows in decode order
+    const CImageSpan* map;        ///< the decode step: runs of rows in decode order
     size_t nMap;
     const CScanTimeRow* scanTimes;
     size_t nScanTimes;
@@ -99,7 +99,7 @@ struct CReaderProfile {
     bool chunkFailEndsRead = false;        ///< the first failed chunk ends the chunked read (with FAIL_IMAGE_READ)
     bool pagesPause = true;                ///< 500 ms before the sensor pages (connect-time read only)
     int monitorFormatLimit = kMonitorFormatCount; ///< analog sensors that take the byte at 768 + i; -1: every one
-    int busMonitorByte = 0;   ///< address of the one display byte of every bus node; 0: the nodes get none
+    int busMonitorByte = 0;                ///< address of the one display byte of every bus node; 0: the nodes get none
     TiltUnits tiltUnits = TiltUnits::None; ///< which list's first two entries take the remembered tilt units
     bool sweepStep = true;                 ///< the record's custom sweep at 115-127
     bool sensorModeAlways = false;         ///< SensorMode is 1 whatever the calibration byte says

@@ -51,8 +51,7 @@ int EntrySeconds(const CIntervalEntry& e)
     return e.IntervalStructH * 3600 + e.IntervalStructM * 60 + e.IntervalStructS;
 }
 
-template <typename Same>
-int ListsDiffer(const CSensorRecordList& a, const CSensorRecordList& b, Same same)
+template <typename Same> int ListsDiffer(const CSensorRecordList& a, const CSensorRecordList& b, Same same)
 {
     if (a.GetSize() != b.GetSize())
         return 1;

@@ -512,8 +512,7 @@ void OperationVQLinkLogger(CUploadRun& u)
         };
         param(w.PowerLevel != c.PowerLevel, 2000, Fmt(L"AT PL %2X", w.PowerLevel), 40,
               [&] { c.PowerLevel = w.PowerLevel; });
-        param(w.NetworkID != c.NetworkID, 2000, Fmt(L"AT ID %4X", w.NetworkID), 50,
-              [&] { c.NetworkID = w.NetworkID; });
+        param(w.NetworkID != c.NetworkID, 2000, Fmt(L"AT ID %4X", w.NetworkID), 50, [&] { c.NetworkID = w.NetworkID; });
         const int t = w.ModuleType;
         if ((t >= 1 && t <= 19) || (t >= 81 && t <= 84) || t > 200)
             param(w.PreambleID != c.PreambleID, 500, Fmt(L"AT HP %2X", w.PreambleID), 60,

@@ -99,8 +99,7 @@ QWidget* MakeEditWidget(WindowData* wd, QWidget* parent, const CString& text)
     if (st->multiline) {
         auto* te = new ColorEdit<QPlainTextEdit>(hwnd, parent);
         te->setPlainText(ToQString(text));
-        te->setFrameStyle((wd->style & WS_BORDER) || (wd->exStyle & WS_EX_CLIENTEDGE) ? QFrame::Box
-                                                                                      : QFrame::NoFrame);
+        te->setFrameStyle((wd->style & WS_BORDER) || (wd->exStyle & WS_EX_CLIENTEDGE) ? QFrame::Box : QFrame::NoFrame);
         QObject::connect(te, &QPlainTextEdit::textChanged, [hwnd] {
             if (WindowData* x = Find(hwnd)) {
                 NotifyCommand(x, EN_UPDATE);

@@ -90,7 +90,10 @@ inline QRgb ToRgb(COLORREF cr)
     cr = Resolve(cr);
     return 0xFF000000u | ((cr & 0xFFu) << 16) | (cr & 0xFF00u) | ((cr >> 16) & 0xFFu);
 }
-inline COLORREF FromRgb(QRgb p) { return RGB(qRed(p), qGreen(p), qBlue(p)); }
+inline COLORREF FromRgb(QRgb p)
+{
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
 
 struct Attributes {
     std::shared_ptr<PenObj> pen;
@@ -104,19 +107,19 @@ struct Attributes {
     QPoint pos{0, 0};
     QPoint org{0, 0}; ///< viewport origin: added to logical coordinates
     bool hasClip = false;
-    QRegion clip; ///< device coordinates
+    QRegion clip;      ///< device coordinates
     int styleStep = 0; ///< position in the dash pattern of the current line run
 };
 
 struct DcState {
     bool memory = false;
-    platform::qt::Surface* surface = nullptr;       ///< window contexts
-    std::shared_ptr<BitmapObj> bitmap;              ///< memory contexts: the selected bitmap
+    platform::qt::Surface* surface = nullptr; ///< window contexts
+    std::shared_ptr<BitmapObj> bitmap;        ///< memory contexts: the selected bitmap
     HGDIOBJ hBitmap = nullptr;
-    HGDIOBJ hDefaultBitmap = nullptr;               ///< the 1 x 1 bitmap a memory context starts with
+    HGDIOBJ hDefaultBitmap = nullptr; ///< the 1 x 1 bitmap a memory context starts with
     Attributes a;
     std::vector<std::pair<Attributes, std::pair<std::shared_ptr<BitmapObj>, HGDIOBJ>>> saved;
-    std::unique_ptr<CDC> wrapper;                   ///< CDC::FromHandle
+    std::unique_ptr<CDC> wrapper; ///< CDC::FromHandle
 
     QImage* Target();
 };
@@ -144,8 +147,8 @@ namespace platform::gdi {
 
 // What may be drawn: the clip region within the target image.
 struct Clip {
-    QRect bounds;         ///< bounding rectangle (empty: nothing may be drawn)
-    bool simple = true;   ///< the region is bounds itself
+    QRect bounds;       ///< bounding rectangle (empty: nothing may be drawn)
+    bool simple = true; ///< the region is bounds itself
     QRegion region;
     bool Contains(int x, int y) const
     {
@@ -160,7 +163,7 @@ Clip EffectiveClip(DcState& st);
 struct Source {
     bool none = true;
     QRgb color = 0xFF000000u;
-    int hatch = -1;          ///< HS_* for a hatched brush, -1 solid
+    int hatch = -1; ///< HS_* for a hatched brush, -1 solid
     bool opaqueGaps = false;
     QRgb bk = 0xFFFFFFFFu;
     // The colour at a device pixel; false when the pixel is left alone.

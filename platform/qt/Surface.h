@@ -83,8 +83,8 @@ void CloseSurfaceDC(HDC hDC);
 void EnsureApplication();
 
 // Conversions for the window side.
-QColor ToQColor(COLORREF cr);        ///< system colour indices resolved
-QFont FontOf(HFONT hFont);           ///< the Qt font drawn for a font handle; the default GUI font for null/unknown
+QColor ToQColor(COLORREF cr); ///< system colour indices resolved
+QFont FontOf(HFONT hFont);    ///< the Qt font drawn for a font handle; the default GUI font for null/unknown
 bool BrushColorOf(HBRUSH hBrush, COLORREF* pColor); ///< false for a null, hollow or unknown brush
 // Icons: an icon handle over a copy of an image (alpha = transparency); DestroyIcon frees it. IconImage gives a null
 // image for an unknown handle.

@@ -51,7 +51,7 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CGroupHost, CDialog)
-    ON_CONTROL_RANGE(BN_CLICKED, 1100, 1103, &CGroupHost::OnClicked)
+ON_CONTROL_RANGE(BN_CLICKED, 1100, 1103, &CGroupHost::OnClicked)
 END_MESSAGE_MAP()
 
 class CheckGroupBoxTest : public ControlsTest {

@@ -30,9 +30,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CComboHost, CWnd)
-    ON_CBN_SELCHANGE(kComboId, &CComboHost::OnSelChange)
-    ON_CBN_CLOSEUP(kComboId, &CComboHost::OnCloseUp)
-    ON_CBN_EDITUPDATE(kComboId, &CComboHost::OnEditUpdate)
+ON_CBN_SELCHANGE(kComboId, &CComboHost::OnSelChange)
+ON_CBN_CLOSEUP(kComboId, &CComboHost::OnCloseUp)
+ON_CBN_EDITUPDATE(kComboId, &CComboHost::OnEditUpdate)
 END_MESSAGE_MAP()
 
 class EditComboTest : public ::testing::Test {

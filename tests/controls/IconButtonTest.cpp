@@ -68,7 +68,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CButtonHost, CDialog)
-    ON_CONTROL_RANGE(BN_CLICKED, 1001, 1008, &CButtonHost::OnClickedRange)
+ON_CONTROL_RANGE(BN_CLICKED, 1001, 1008, &CButtonHost::OnClickedRange)
 END_MESSAGE_MAP()
 
 class IconButtonTest : public ControlsTest {

@@ -102,8 +102,8 @@ TEST_F(TimedMessageBoxTest, Picture_SmallAndLargeScreens)
         int cx, cy;
         const char* picture;
     };
-    for (const Screen& screen : {Screen{240, 320, "TimedMessageBoxDlg_240x320"},
-                                 Screen{480, 640, "TimedMessageBoxDlg_480x640"}}) {
+    for (const Screen& screen :
+         {Screen{240, 320, "TimedMessageBoxDlg_240x320"}, Screen{480, 640, "TimedMessageBoxDlg_480x640"}}) {
         SCOPED_TRACE(screen.picture);
         platform::SetScreenSize(screen.cx, screen.cy);
         CWatchedBox box;

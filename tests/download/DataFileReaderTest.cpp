@@ -63,9 +63,9 @@ TEST_F(DataFileReaderTest, EveryFamilysGoldenFile)
     };
     const Case cases[] = {
         {"vq3520.csv", DEVICE_VQ3520, 10, "EU"},          {"families/tilt.csv", DEVICE_TILT_L, 3, "mm/m"},
-        {"families/vq5280.csv", DEVICE_VQ5280, 4, "kN"}, {"families/zelk.csv", DEVICE_ZELK_G, 3, "EU"},
-        {"families/vq3930.csv", DEVICE_VQ3520B, 1, "mm"},  {"families/vq3690.csv", DEVICE_VQ3690, 5, "mm/m"},
-        {"families/vq3740.csv", DEVICE_VQ3740, 3, "EU"},   {"families/vq3810.csv", DEVICE_VQ3810, 5, "EU"},
+        {"families/vq5280.csv", DEVICE_VQ5280, 4, "kN"},  {"families/zelk.csv", DEVICE_ZELK_G, 3, "EU"},
+        {"families/vq3930.csv", DEVICE_VQ3520B, 1, "mm"}, {"families/vq3690.csv", DEVICE_VQ3690, 5, "mm/m"},
+        {"families/vq3740.csv", DEVICE_VQ3740, 3, "EU"},  {"families/vq3810.csv", DEVICE_VQ3810, 5, "EU"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -163,9 +163,9 @@ TEST_F(DataFileReaderTest, RowsByTheirLineEnds)
 
     // One value without its comma does not parse; a line beyond the reader's limit is cut.
     const std::string head = Header("VQ3520", "1") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"EU\",\r\n";
-    ASSERT_EQ(DEVICE_VQ3520, Open(head + "2021/08/04 10:30:00,1,3.30,1.5,\r\n2021/08/04 10:30:00,2,3.30,1.5\r\n" +
-                                  "2021/08/04 10:30:00,3," + std::string(CDataFileReader::MAX_LINE + 10, '9') +
-                                  "\r\n"));
+    ASSERT_EQ(DEVICE_VQ3520,
+              Open(head + "2021/08/04 10:30:00,1,3.30,1.5,\r\n2021/08/04 10:30:00,2,3.30,1.5\r\n" +
+                   "2021/08/04 10:30:00,3," + std::string(CDataFileReader::MAX_LINE + 10, '9') + "\r\n"));
     ASSERT_EQ(1, reader.ReadRecords(1, 3));
     EXPECT_EQ(1, reader.ParseRecord(0));
     EXPECT_EQ(0, reader.ParseRecord(1));

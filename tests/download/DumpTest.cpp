@@ -138,7 +138,8 @@ TEST_F(DumpTest, PageDumpHoldsEveryByteInOrder)
                 break;
             }
         }
-        EXPECT_EQ(simLogger.GetBytes(sim::SimMemory::PageBuffer1, 0, kPageBytes), file.substr(file.size() - kPageBytes));
+        EXPECT_EQ(simLogger.GetBytes(sim::SimMemory::PageBuffer1, 0, kPageBytes),
+                  file.substr(file.size() - kPageBytes));
         EXPECT_EQ(c.info ? 1 : 0, static_cast<int>(simLogger.WaitForCommand("INFO", 0)));
         // The last read is of the two pages 8190 and 8191.
         const std::vector<std::string> reads = PageReads();

@@ -188,8 +188,7 @@ protected:
     std::string Download(const Family& f, const std::vector<float>& values = {})
     {
         EXPECT_EQ(1, logger.WriteCsvFileHeader()) << logger.m_strDownloadError.GetString();
-        const CChannelTableSpec* layout =
-            ChannelTableFor(logger.GetDeviceType(), logger.m_CurrentRecord.m_Variant);
+        const CChannelTableSpec* layout = ChannelTableFor(logger.GetDeviceType(), logger.m_CurrentRecord.m_Variant);
         EXPECT_NE(nullptr, layout);
         EXPECT_EQ(1, layout ? logger.WriteChannelTable(*layout) : 0);
         logger.m_decoder.m_records.clear();

@@ -43,9 +43,15 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-std::string Text(const CString& s) { return s.ToUtf8(); }
+std::string Text(const CString& s)
+{
+    return s.ToUtf8();
+}
 
-CClockTime At(int y, int mo, int d, int h, int mi, int s) { return CClockTime::FromFields(y, mo, d, h, mi, s); }
+CClockTime At(int y, int mo, int d, int h, int mi, int s)
+{
+    return CClockTime::FromFields(y, mo, d, h, mi, s);
+}
 
 // A download object with the example constants: sample 0 is 400 Hz, 65527 is 4000 Hz, 4 MHz clock, 256 cycles.
 class Decoder : public ::testing::Test {
@@ -98,15 +104,15 @@ TEST(SingleChannelControl, DescribeControlRecord_TextsAndKinds)
         {"FF FF 00 00 00 00 00 00", "NULL", 0x00},
         {"FF FF 10 00 00 00 00 00", "DATA", 0x10},
         {"FF FF 21 73 0F 0E 1E 00", "S: 2023/03/15 14:30:00", 0x20},
-        {"FF FF 21 7D 0F 0E 1E 00", "S: 1999/01/01 00:00:00", 0},      // month 13
-        {"FF FF 31 73 0F 18 00 00", "E: 1999/01/01 00:00:00", 0},      // hour 24
+        {"FF FF 21 7D 0F 0E 1E 00", "S: 1999/01/01 00:00:00", 0}, // month 13
+        {"FF FF 31 73 0F 18 00 00", "E: 1999/01/01 00:00:00", 0}, // hour 24
         {"FF FF 81 73 0F 0E 1E 3B", "C: 2023/03/15 14:30:59", 0x80},
         {"FF FF 4A 19 00 00 00 00", "T: 0A 25", 0x40},
-        {"FF FF 53 1E 50 3C 00 05", "R: 3 01:00:00 5", 0x50},          // hours 30, minutes 80, seconds 60
+        {"FF FF 53 1E 50 3C 00 05", "R: 3 01:00:00 5", 0x50}, // hours 30, minutes 80, seconds 60
         {"FF FF 63 65 00 00 00 00", "B: 3.65 V", 0x60},
         {"FF FF 70 00 00 00 00 00", "Error", 0x70},
         {"FF FF 92 05 00 00 04 D2", "A:  M 5 1234", 0x90},
-        {"FF FF 95 05 FF FF FF FE", "A:  ? 5 -2", 0x90},               // big-endian, signed
+        {"FF FF 95 05 FF FF FF FE", "A:  ? 5 -2", 0x90}, // big-endian, signed
         {"FF FF B0 FF 0F A0 01 90", "V: 4000 400 255", 0xB0},
         {"FF FF C0 00 00 00 00 00", "Therm Type", 0xC0},
         {"FF FF D0 00 00 00 00 00", "KAVEX", 0xD0},
@@ -321,7 +327,7 @@ TEST_F(Decoder, ScheduleRecordChangesTheInterval)
 
 TEST_F(Decoder, WrappedImageStartsBeforeTheFirstClock)
 {
-    const Bytes r = Hex("FF FF 50 00 0F 00 00 00"); // entry 0 stays 00:15:00
+    const Bytes r = Hex("FF FF 50 00 0F 00 00 00");     // entry 0 stays 00:15:00
     const Bytes clock = Hex("FF FF 81 73 0F 0C 00 00"); // 2023-03-15 12:00:00
     Decode(r + kData + kData + kData + kData + kData + clock + kData, 1, 0x1FFF0);
     const auto stamps = Stamps();
@@ -396,12 +402,12 @@ struct PlanCase {
 TEST(SingleChannelReadPlan, PointersToReads)
 {
     const PlanCase cases[] = {
-        {0x1000, 0x1FFF, true, 0, 0x1000, 3, 1024, 0, 0},  // 4096 bytes: three blocks and a full tail
-        {0x1000, 0x1000, true, 0, 1, 0, 1, 0, 0},          // one byte
+        {0x1000, 0x1FFF, true, 0, 0x1000, 3, 1024, 0, 0},     // 4096 bytes: three blocks and a full tail
+        {0x1000, 0x1000, true, 0, 1, 0, 1, 0, 0},             // one byte
         {0x0100, 0x00FF, true, 1, 0x20000, 127, 768, 0, 256}, // start = end + 1: a memory written all round
-        {0x1FC00, 0x0003, true, 1, 0x400 + 4, 0, 1024, 0, 4},  // first stretch exactly one block long
+        {0x1FC00, 0x0003, true, 1, 0x400 + 4, 0, 1024, 0, 4}, // first stretch exactly one block long
         {0, 0x1FFFF, true, 0, 0x20000, 127, 1024, 0, 0},
-        {-1, -1, false, 0, 0, 0, 0, 0, 0},                  // empty memory
+        {-1, -1, false, 0, 0, 0, 0, 0, 0}, // empty memory
         {0x20000, 5, false, 0, 0, 0, 0, 0, 0},
         {5, 0x20000, false, 0, 0, 0, 0, 0, 0},
     };

@@ -327,7 +327,6 @@ TEST_F(SingleChannelLoggerFile, FailedOpenIsAFailure)
 
 namespace {
 
-
 TEST_F(SingleChannelLoggerFile, CommonLayoutFilesGolden)
 {
     logger.m_Serial.m_nDeviceType = DEVICE_VQ3170;
@@ -339,8 +338,8 @@ TEST_F(SingleChannelLoggerFile, CommonLayoutFilesGolden)
     CMemoryDownload& md = logger.m_MemoryDownload;
     single_test::Prepare(md, rec);
     const std::string image = single_test::NightStream().Bytes();
-    rec.m_RecordCount = md.DecodeMemory(reinterpret_cast<const BYTE*>(image.data()), static_cast<int>(image.size()),
-                                        1, 1, single_test::kWrappedStart);
+    rec.m_RecordCount = md.DecodeMemory(reinterpret_cast<const BYTE*>(image.data()), static_cast<int>(image.size()), 1,
+                                        1, single_test::kWrappedStart);
     ASSERT_EQ(1, logger.WriteCsvFileHeader());
     ASSERT_EQ(1, logger.WriteCsvChannelTableVW());
     EXPECT_EQ(1, logger.WriteCsvRecordsSingleChannel());

@@ -65,14 +65,14 @@ TEST(SingleChannelPrepare, MemoryPointers)
 {
     const PointerCase cases[] = {
         {{0x00, 0x10, 0, 0, 0x00, 0x20, 0, 0}, -1, 1, 0x1000, 0x1FFF, 2},
-        {{0x00, 0x00, 1, 0, 0x00, 0x00, 1, 0}, -1, 0, -1, -1, 2},      // equal: empty
-        {{0, 0, 0, 0, 0, 0, 0, 0}, -1, 0, -1, -1, 2},                  // both 0: empty
-        {{0x00, 0x00, 2, 0, 0, 0, 0, 0}, -1, 2, 0, 0, 1},              // 0x20000: the end pointer is not read
-        {{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, -1, 2, 0, 0, 1},        // negative
-        {{0x00, 0x01, 0, 0, 0x00, 0x00, 2, 0}, -1, 2, 0x100, 0, 2},    // end outside
+        {{0x00, 0x00, 1, 0, 0x00, 0x00, 1, 0}, -1, 0, -1, -1, 2},         // equal: empty
+        {{0, 0, 0, 0, 0, 0, 0, 0}, -1, 0, -1, -1, 2},                     // both 0: empty
+        {{0x00, 0x00, 2, 0, 0, 0, 0, 0}, -1, 2, 0, 0, 1},                 // 0x20000: the end pointer is not read
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, -1, 2, 0, 0, 1},           // negative
+        {{0x00, 0x01, 0, 0, 0x00, 0x00, 2, 0}, -1, 2, 0x100, 0, 2},       // end outside
         {{0x00, 0x01, 0, 0, 0x00, 0x00, 0, 0}, -1, 1, 0x100, 0x1FFFF, 2}, // newest byte at 0x1FFFF
-        {{0x00, 0x01, 0, 0, 0x00, 0x00, 0, 0}, 0, 0, 0, 0, 1},         // start not read
-        {{0x00, 0x01, 0, 0, 0x00, 0x00, 0, 0}, 5, 0, 0x100, 0, 2},     // end not read: only the start set
+        {{0x00, 0x01, 0, 0, 0x00, 0x00, 0, 0}, 0, 0, 0, 0, 1},            // start not read
+        {{0x00, 0x01, 0, 0, 0x00, 0x00, 0, 0}, 5, 0, 0x100, 0, 2},        // end not read: only the start set
     };
     for (const PointerCase& c : cases) {
         FakeAccess access;

@@ -62,7 +62,6 @@ void InstallQuestionTemplate()
     platform::InstallResourceSet(AfxGetInstanceHandle(), set);
 }
 
-
 // A worker that serves the fixture's logger, one pass at a time on a thread of its own, while the test's thread is
 // the user-interface thread (it shows the question and receives the posts).
 class SingleChannelWorker : public single_test::TempRootTest {
@@ -151,7 +150,8 @@ protected:
     }
     static void AnswerOverwrite()
     {
-        platform::test::OnNextModal([](CWnd* dlg) { static_cast<CDialog*>(dlg)->EndDialog(CLogger::DOWNLOAD_ANSWER_OVERWRITE); });
+        platform::test::OnNextModal(
+            [](CWnd* dlg) { static_cast<CDialog*>(dlg)->EndDialog(CLogger::DOWNLOAD_ANSWER_OVERWRITE); });
     }
 
     std::string LegacyFile() const { return FileBytes(logger.m_MemoryDownload.m_file.GetDataFileName()); }
@@ -305,8 +305,10 @@ TEST_F(SingleChannelWorker, Failures_PostTheirResultsAndLeaveTheMemory)
         {"empty memory", [](sim::SimLogger& s) { sim::SetSingleChannelPointers(s, 0x400, 0x400); }, 9},
         {"pointer outside the memory", [](sim::SimLogger& s) { sim::SetSingleChannelPointers(s, 0x20000, 5); }, 3},
         {"pointers not read", [](sim::SimLogger& s) { s.InjectFault("RCR", SimFault::NoReply(), -1); }, 10},
-        {"wrapped: first stretch never read", [](sim::SimLogger& s) { s.InjectFault("RSB 1FF", SimFault::BadCheckByte(), -1); }, 14},
-        {"wrapped: second stretch never read", [](sim::SimLogger& s) { s.InjectFault("RSB 000", SimFault::BadCheckByte(), -1); }, 16},
+        {"wrapped: first stretch never read",
+         [](sim::SimLogger& s) { s.InjectFault("RSB 1FF", SimFault::BadCheckByte(), -1); }, 14},
+        {"wrapped: second stretch never read",
+         [](sim::SimLogger& s) { s.InjectFault("RSB 000", SimFault::BadCheckByte(), -1); }, 16},
         {"wrapped: a block of the first stretch never read",
          [](sim::SimLogger& s) {
              sim::SimSingleChannelStream big;

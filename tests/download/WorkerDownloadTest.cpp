@@ -134,10 +134,13 @@ TEST_F(WorkerDownloadTest, WindowsOfTheMemoryGiveTheGoldenFiles)
         ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8() << " " << wnd.m_status.size();
         EXPECT_EQ(c.reads, PageReads());
         if (c.rows == kRecords) {
-            EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.csv")), WithoutClockLine(ReadBytes(CsvName()))));
-            EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.dat")), WithoutClockLine(ReadBytes(DatName()))));
+            EXPECT_EQ("",
+                      FirstDifference(WithoutClockLine(Golden("vq3520.csv")), WithoutClockLine(ReadBytes(CsvName()))));
+            EXPECT_EQ("",
+                      FirstDifference(WithoutClockLine(Golden("vq3520.dat")), WithoutClockLine(ReadBytes(DatName()))));
         } else if (c.rows > 0 && c.storeAt == kFirstPage) {
-            EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", c.rows), WithoutClockLine(ReadBytes(CsvName()))));
+            EXPECT_EQ("",
+                      FirstDifference(GoldenWithRows("vq3520.csv", c.rows), WithoutClockLine(ReadBytes(CsvName()))));
         }
         EXPECT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN));
         EXPECT_GE(wnd.Status(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE), 1);
@@ -160,7 +163,7 @@ TEST_F(WorkerDownloadTest, WrappedRingGoesOnAfterTheSensorPagesTheReaderWalked)
         settings.sensors.push_back(sim::SimSensorRecord::VW("P" + std::to_string(i + 1), 0.25f, i));
     settings.Apply(simLogger);
     logger.m_CurrentRecord.m_nMemoryStartPage = 0; // whatever it held, the reader sets it
-    platform::SetClockScale(1.0); // the reader's reply windows in real time
+    platform::SetClockScale(1.0);                  // the reader's reply windows in real time
     ASSERT_EQ(1, logger.ReadSettingsImageVQ3520());
     platform::SetClockScale(5.0);
     ASSERT_EQ(10, logger.m_CurrentSensors.GetSize());
@@ -173,7 +176,7 @@ TEST_F(WorkerDownloadTest, WrappedRingGoesOnAfterTheSensorPagesTheReaderWalked)
     Enter(STATE_DOWNLOAD_START);
     ASSERT_EQ(STATE_IDLE, RunUntilLeft(40)) << logger.m_strDownloadError.ToUtf8();
     std::vector<std::string> reads = PageReads();
-    reads.erase(std::unique(reads.begin(), reads.end()), reads.end()); // a read repeated after a slow reply
+    reads.erase(std::unique(reads.begin(), reads.end()), reads.end());             // a read repeated after a slow reply
     EXPECT_EQ((std::vector<std::string>{"RPB 1FFE", "RPB 1FFF", "RBB 1"}), reads); // page 2 from the page buffer
     EXPECT_EQ(OneTo(kRecords), RecordNumbers(DataRows(ReadBytes(CsvName()))));
     EXPECT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, 1));
@@ -222,7 +225,14 @@ TEST_F(WorkerDownloadTest, FailedReadsAreRepeatedAndEveryRecordIsWrittenOnce)
         {"RPM", sim::SimFault::BadCheckByte(), 2},
         {"RBB", sim::SimFault::BadEcho(), 1},
         {"RBB", sim::SimFault::NoReply(), 1},
-        {"RPM", [] { sim::SimFault f; f.noiseBefore = "\x13garbage"; f.corruptData = true; return f; }(), 1},
+        {"RPM",
+         [] {
+             sim::SimFault f;
+             f.noiseBefore = "\x13garbage";
+             f.corruptData = true;
+             return f;
+         }(),
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
@@ -253,7 +263,8 @@ TEST_F(WorkerDownloadTest, SinglePageFallbackAndGivingUp)
     // The single-page reads that followed: pages 5 and 6 alone, then the buffer page.
     const std::vector<std::string> reads = PageReads();
     ASSERT_GE(reads.size(), 3u);
-    EXPECT_EQ((std::vector<std::string>{"RPB 5", "RPB 6", "RBB 1"}), std::vector<std::string>(reads.end() - 3, reads.end()));
+    EXPECT_EQ((std::vector<std::string>{"RPB 5", "RPB 6", "RBB 1"}),
+              std::vector<std::string>(reads.end() - 3, reads.end()));
     EXPECT_EQ("", FirstDifference(WithoutClockLine(Golden("vq3520.csv")), WithoutClockLine(ReadBytes(CsvName()))));
 
     // Now every read of the buffer page fails: 11 in block mode, 11 in single-page mode, then the end.
@@ -324,8 +335,10 @@ TEST_F(WorkerDownloadTest, LoggerThatStopsAnsweringEndsTheDownloadSayingWhereThe
         EXPECT_EQ(22, logger.m_nReadRetries);
         // The progress window closes before the notice.
         ASSERT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DOWNLOAD));
-        const auto result = std::find(wnd.m_status.begin(), wnd.m_status.end(), std::make_pair(WPARAM(STATUS_RESULT), LPARAM(RESULT_DOWNLOAD)));
-        EXPECT_NE(wnd.m_status.end(), std::find(wnd.m_status.begin(), result, std::make_pair(WPARAM(STATUS_PROGRESS_CLOSE), LPARAM(0))));
+        const auto result = std::find(wnd.m_status.begin(), wnd.m_status.end(),
+                                      std::make_pair(WPARAM(STATUS_RESULT), LPARAM(RESULT_DOWNLOAD)));
+        EXPECT_NE(wnd.m_status.end(),
+                  std::find(wnd.m_status.begin(), result, std::make_pair(WPARAM(STATUS_PROGRESS_CLOSE), LPARAM(0))));
         EXPECT_EQ(0, wnd.StatusCode(STATUS_DOWNLOAD_DONE));
         EXPECT_EQ(0, dataDownloaded.load());
         const CString reason = logger.TakeResultReason();
@@ -484,10 +497,8 @@ struct RefusalCase {
 };
 
 const RefusalCase kRefusals[] = {
-    {"at the first page", L".csv", 0.0, 0, ENOSPC},
-    {"in the middle", L".csv", 0.5, 0, ENOSPC},
-    {"at the last page", L".csv", 1.0, 50, ENOSPC},
-    {"TOA5 file in the middle", L".dat", 0.5, 0, EFBIG},
+    {"at the first page", L".csv", 0.0, 0, ENOSPC}, {"in the middle", L".csv", 0.5, 0, ENOSPC},
+    {"at the last page", L".csv", 1.0, 50, ENOSPC}, {"TOA5 file in the middle", L".dat", 0.5, 0, EFBIG},
     {"at the close", L".csv", 1.0, 0, EIO}, // every row written, the flush to the medium fails
 };
 

@@ -13,7 +13,6 @@ namespace {
 
 using platform::test::OnNextModal;
 
-
 class DlgGraphTest : public graph_test::GraphTest {
 protected:
     void SetUp() override
@@ -128,9 +127,14 @@ TEST_F(DlgGraphTest, ErrorTexts_ShownNotPlotted_DropThePoints)
         const wchar_t* text;
         const wchar_t* shown; ///< null: plotted
     } cases[] = {
-        {0, L"RANGE_ERR", L"RANGE_ERR"}, {0, L"----", L"----"}, {0, L"NAN", L"----"},
-        {0, L"0.0", L"RANGE_ERR"},       {1, L"0.0", nullptr},   {1, L"20000000", L"RANGE_ERR"},
-        {0, L"--", L"----"},             {3, L"5", L"SENSOR_ERR"},
+        {0, L"RANGE_ERR", L"RANGE_ERR"},
+        {0, L"----", L"----"},
+        {0, L"NAN", L"----"},
+        {0, L"0.0", L"RANGE_ERR"},
+        {1, L"0.0", nullptr},
+        {1, L"20000000", L"RANGE_ERR"},
+        {0, L"--", L"----"},
+        {3, L"5", L"SENSOR_ERR"},
     };
     for (const Case& c : cases) {
         m_logger.SetReadingText(c.channel, L"1234");
@@ -181,12 +185,16 @@ TEST_F(DlgGraphTest, Temperatures_FollowTheFahrenheitSetting)
     m_logger.SetReadingText(2, L"20");
     Open(2, [&](CDlgGraph& dlg) {
         Tick(2, L"20");
-        EXPECT_EQ(CString(L"68.00  \x00B0" L"F"), Reading(dlg));
+        EXPECT_EQ(CString(L"68.00  \x00B0"
+                          L"F"),
+                  Reading(dlg));
     });
     m_logger.m_bFahrenheit.store(FALSE);
     Open(2, [&](CDlgGraph& dlg) {
         Tick(2, L"20");
-        EXPECT_EQ(CString(L"20.00  \x00B0" L"C"), Reading(dlg));
+        EXPECT_EQ(CString(L"20.00  \x00B0"
+                          L"C"),
+                  Reading(dlg));
     });
 }
 
@@ -212,9 +220,8 @@ TEST_F(DlgGraphTest, Channel_CheckedAgainstTheLoggerType)
     struct Case {
         int type, variant, channel, expect;
     } cases[] = {
-        {DEVICE_VQ3460, 0, 45, 0},  {DEVICE_VQ3460, 0, 39, 39}, {DEVICE_ZELK_C, 0, 1, 0},
-        {DEVICE_VQ3520B, 2, 17, 17}, {DEVICE_VQ3520B, 0, 17, 0}, {DEVICE_VQ3690, 0, 4, 0},
-        {DEVICE_VQ3690, 0, 3, 3},    {DEVICE_VQ3460, 0, -2, 0},
+        {DEVICE_VQ3460, 0, 45, 0},  {DEVICE_VQ3460, 0, 39, 39}, {DEVICE_ZELK_C, 0, 1, 0}, {DEVICE_VQ3520B, 2, 17, 17},
+        {DEVICE_VQ3520B, 0, 17, 0}, {DEVICE_VQ3690, 0, 4, 0},   {DEVICE_VQ3690, 0, 3, 3}, {DEVICE_VQ3460, 0, -2, 0},
     };
     for (const Case& c : cases) {
         m_logger.m_Serial.m_nDeviceType = c.type;
@@ -232,7 +239,7 @@ TEST_F(DlgGraphTest, Settings_SmallerSpanEmptiesWithoutFreeingWhatThePlotUses)
         ASSERT_EQ(40, dlg.m_nCount);
         const double* times = dlg.m_pTimes.get();
         OnNextModal([&](CWnd* pOptions) {
-            EXPECT_FALSE(m_logger.m_bMonitorMode.load()); // nothing is appended meanwhile
+            EXPECT_FALSE(m_logger.m_bMonitorMode.load());                               // nothing is appended meanwhile
             EXPECT_TRUE(platform::test::Pick(pOptions, CDlgGraphOptions::IDC_SPAN, 0)); // 1 min: 30 points
             platform::test::Click(pOptions, CDlgGraphOptions::IDC_AUTO_MAX);
             platform::test::Type(pOptions, CDlgGraphOptions::IDC_MAX, L"400");

@@ -59,7 +59,8 @@ protected:
 TEST_F(GraphControlTest, BeforeInitialize_NothingHappens)
 {
     Canvas canvas(100, 100);
-    EXPECT_EQ(graph_test::R(CRect(0, 0, 0, 0)), graph_test::R(m_graph.SetGraphRect(canvas.dc(), CRect(0, 0, 100, 100), TRUE)));
+    EXPECT_EQ(graph_test::R(CRect(0, 0, 0, 0)),
+              graph_test::R(m_graph.SetGraphRect(canvas.dc(), CRect(0, 0, 100, 100), TRUE)));
     m_graph.Paint(canvas.dc());
     m_graph.PaintBuffered(canvas.dc());
     EXPECT_EQ(0xFFFFFFu, canvas.Pixel(50, 50));
@@ -78,7 +79,8 @@ TEST_F(GraphControlTest, Layout_MarginsOnly)
         a->Units.UnitsAuto = FALSE;
         a->Units.UnitsFormat = 7; // no tick labels, so no label extents
     }
-    EXPECT_EQ(graph_test::R(CRect(0, 0, 240, 200)), graph_test::R(m_graph.SetGraphRect(canvas.dc(), CRect(0, 0, 240, 200), FALSE)));
+    EXPECT_EQ(graph_test::R(CRect(0, 0, 240, 200)),
+              graph_test::R(m_graph.SetGraphRect(canvas.dc(), CRect(0, 0, 240, 200), FALSE)));
     m_graph.Paint(canvas.dc());
     EXPECT_EQ(graph_test::R(CRect(15, 1, 240, 190)), graph_test::R(m_graph.m_rectPlot));
     // The frame runs round the plot area in the frame colour.
@@ -230,12 +232,14 @@ TEST_F(GraphControlTest, RenderScaled_NullPageChangesNothing_ScaleRestored)
 {
     Canvas canvas(250, 300);
     Build(canvas.dc(), CRect(0, 0, 248, 280));
-    EXPECT_EQ(graph_test::R(CRect(0, 0, 0, 0)), graph_test::R(m_graph.RenderScaled(canvas.dc(), nullptr, 2, 2, 0xFFFFFFFF)));
+    EXPECT_EQ(graph_test::R(CRect(0, 0, 0, 0)),
+              graph_test::R(m_graph.RenderScaled(canvas.dc(), nullptr, 2, 2, 0xFFFFFFFF)));
     Canvas big(500, 600);
     CMarginRect page;
     page.Right = 240;
     page.Bottom = 280;
-    EXPECT_EQ(graph_test::R(CRect(0, 0, 480, 560)), graph_test::R(m_graph.RenderScaled(big.dc(), &page, 2.0, 2.0, 0x00FFFF)));
+    EXPECT_EQ(graph_test::R(CRect(0, 0, 480, 560)),
+              graph_test::R(m_graph.RenderScaled(big.dc(), &page, 2.0, 2.0, 0x00FFFF)));
     EXPECT_EQ(1.0, m_graph.m_XAxis.Scale);
     EXPECT_EQ(0xFFFFFFu, m_graph.m_crBackground);
     EXPECT_FALSE(m_graph.m_bPrinting);
@@ -319,7 +323,7 @@ TEST_F(GraphControlTest, ModeButtons_StatesAndBitmaps)
     EXPECT_EQ(0u, CStaticGraphCntrl::BitmapIdFor(110, 7));
     CGraphButtonBar bar;
     Canvas canvas(40, 40);
-    bar.Draw(canvas.dc()); // before Create: nothing
+    bar.Draw(canvas.dc());                                    // before Create: nothing
     bar.m_btnCursor.m_nKind = CStaticGraphCntrl::KIND_CURSOR; // as Create sets them
     bar.m_btnPan.m_nKind = CStaticGraphCntrl::KIND_PAN;
     bar.m_btnZoom.m_nKind = CStaticGraphCntrl::KIND_ZOOM;
@@ -387,7 +391,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CButtonHost, CDialog)
-    ON_MESSAGE(WM_GRAPH_MODE_BUTTON, &CButtonHost::OnModeButton)
+ON_MESSAGE(WM_GRAPH_MODE_BUTTON, &CButtonHost::OnModeButton)
 END_MESSAGE_MAP()
 
 TEST_F(GraphControlTest, ModeButtons_CreatedTappedAndDrawn)

@@ -16,7 +16,6 @@ using platform::test::OnNextModal;
 using platform::test::Text;
 using platform::test::Type;
 
-
 class GraphOptionsTest : public graph_test::GraphTest {
 protected:
     void SetUp() override
@@ -57,13 +56,13 @@ protected:
 TEST_F(GraphOptionsTest, ShowsTheRecord_OkKeepsIt)
 {
     EXPECT_EQ(IDOK, Run([](CWnd* pDlg) {
-        EXPECT_EQ(6, Span(pDlg)->GetCount());
-        EXPECT_EQ(5, Span(pDlg)->GetCurSel()); // 3600 points: "2 hours"
-        EXPECT_EQ(CString(L"1.5"), Text(pDlg, CDlgGraphOptions::IDC_MIN));
-        EXPECT_EQ(BST_CHECKED, Checked(pDlg, CDlgGraphOptions::IDC_AUTO_MIN));
-        EXPECT_EQ(BST_UNCHECKED, Checked(pDlg, CDlgGraphOptions::IDC_AUTO_MAX));
-        Click(pDlg, IDOK);
-    }));
+                  EXPECT_EQ(6, Span(pDlg)->GetCount());
+                  EXPECT_EQ(5, Span(pDlg)->GetCurSel()); // 3600 points: "2 hours"
+                  EXPECT_EQ(CString(L"1.5"), Text(pDlg, CDlgGraphOptions::IDC_MIN));
+                  EXPECT_EQ(BST_CHECKED, Checked(pDlg, CDlgGraphOptions::IDC_AUTO_MIN));
+                  EXPECT_EQ(BST_UNCHECKED, Checked(pDlg, CDlgGraphOptions::IDC_AUTO_MAX));
+                  Click(pDlg, IDOK);
+              }));
     EXPECT_EQ(3600, Rec().m_nGraphPoints);
     EXPECT_DOUBLE_EQ(9.25, Rec().m_dGraphMax);
 }
@@ -329,8 +328,8 @@ TEST_F(GraphDialogPictures, BothDialogs_BothScreens)
         });
         options.DoModal();
         CLoggerRecord record = logger.m_CurrentRecord;
-    record.m_ZelkSettings.GraphYAxisAbsMaxZELK = record.m_ZelkSettings.GraphYAxisMaxZELK = 200.0f;
-    record.m_ZelkSettings.GraphSpanTimeZELK = 43200;
+        record.m_ZelkSettings.GraphYAxisAbsMaxZELK = record.m_ZelkSettings.GraphYAxisMaxZELK = 200.0f;
+        record.m_ZelkSettings.GraphSpanTimeZELK = 43200;
         CDlgGraphZELK zelk;
         zelk.m_pLogger = &logger;
         zelk.m_pRecord = &record;

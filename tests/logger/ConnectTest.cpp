@@ -156,8 +156,8 @@ protected:
         // connection reset, then passes the logger's traffic on.
         sim.EnableRadioModule(true);
         sim.SetRadioGuardTime(100);
-        for (const auto& [name, value] : {std::pair<const char*, const char*>{"VH", "1"}, {"RR", "1"}, {"PL", "4"},
-                                          {"D5", "5"}})
+        for (const auto& [name, value] :
+             {std::pair<const char*, const char*>{"VH", "1"}, {"RR", "1"}, {"PL", "4"}, {"D5", "5"}})
             sim.SetRadioParam(name, value);
         wnd.m_status.clear();
         Start(l);
@@ -246,10 +246,9 @@ TEST_F(ConnectTest, SecondConnectionOverTheRadioLink_LoadsTheCacheFileInsteadOfT
     lines.erase(std::unique(lines.begin(), lines.end(),
                             [](const std::string& a, const std::string& b) { return a == b && a.rfind("LS", 0) == 0; }),
                 lines.end());
-    const std::vector<std::string> expected = {"RE 346", "RE 347", "RE 348", "RE 349", "RE 341", "RE 342",
-                                               "RE 343", "RE 344", "#",      "# 20",   "SN",     "F",
-                                               "B 3",    "LS 1 3 3", "#",    "#",      "# 20",   "LS 2 20",
-                                               "# 0"};
+    const std::vector<std::string> expected = {"RE 346", "RE 347", "RE 348", "RE 349",  "RE 341", "RE 342", "RE 343",
+                                               "RE 344", "#",      "# 20",   "SN",      "F",      "B 3",    "LS 1 3 3",
+                                               "#",      "#",      "# 20",   "LS 2 20", "# 0"};
     EXPECT_EQ(expected, lines);
 }
 

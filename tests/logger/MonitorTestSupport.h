@@ -1,7 +1,8 @@
 #pragma once
 // A CLogger whose CSerial is open on the simulated logger (with its monitor mode and special commands), a worker
 // driven pass by pass on the test thread, and a window that records the worker's status posts. The simulator sits
-// behind a virtual serial line on shared virtual time: the windows and pauses cost no real time and hold on any machine.
+// behind a virtual serial line on shared virtual time: the windows and pauses cost no real time and hold on any
+// machine.
 
 #include <gtest/gtest.h>
 

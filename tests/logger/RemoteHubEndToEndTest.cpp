@@ -94,9 +94,14 @@ protected:
         ASSERT_TRUE(hub.Start()) << hub.LastError();
         hub.EnableRadioModule(true);
         hub.SetRadioGuardTime(100);
-        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"SH", "0013A200"}, {"SL", "40000001"}, {"VH", "1"}, {"ID", "1234"}, {"RR", "1"}, {"PL", "4"},
-                 {"D5", "5"}, {"DB", "2B"}})
+        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{{"SH", "0013A200"},
+                                                                                          {"SL", "40000001"},
+                                                                                          {"VH", "1"},
+                                                                                          {"ID", "1234"},
+                                                                                          {"RR", "1"},
+                                                                                          {"PL", "4"},
+                                                                                          {"D5", "5"},
+                                                                                          {"DB", "2B"}})
             hub.SetRadioParam(name, value);
         platform::SetComPortPathForTest(kHubPort, hub.SlavePath());
 
@@ -109,8 +114,8 @@ protected:
             SimRemoteNode n;
             n.high = "0013A200";
             n.low = "4100000" + std::to_string(i + 1);
-            n.ident = sim::SimNodeIdent(0x55, "3520" + std::to_string(i + 1), n.high, n.low, 60, "Node " +
-                                                                                                      std::to_string(i + 1));
+            n.ident = sim::SimNodeIdent(0x55, "3520" + std::to_string(i + 1), n.high, n.low, 60,
+                                        "Node " + std::to_string(i + 1));
             n.pollReply = "R1";
             n.logger = nodes.back()->logger;
             ASSERT_TRUE(radio->AddNode(n));
@@ -146,10 +151,7 @@ protected:
         std::filesystem::remove_all(m_root);
     }
 
-    bool RunUntil(const std::function<bool()>& done, DWORD ms = kLongWaitMs)
-    {
-        return platform::test::Run(ms, done);
-    }
+    bool RunUntil(const std::function<bool()>& done, DWORD ms = kLongWaitMs) { return platform::test::Run(ms, done); }
     CLoggerRecord& Rec() { return logger.m_CurrentRecord; }
     int State() const { return logger.m_Serial.m_nState; }
     bool Saw(WPARAM code, LPARAM detail) const { return wnd.Status(code, detail) > 0; }
@@ -194,7 +196,8 @@ protected:
         cable.m_Serial.m_bPortSelected = 1;
         cable.SetStatusWnd(&wnd);
         cable.StartWorker(&wnd);
-        EXPECT_TRUE(RunUntil([&] { return cable.m_Serial.m_nState == STATE_IDLE && cable.m_CurrentRecord.m_SettingsValid; }));
+        EXPECT_TRUE(
+            RunUntil([&] { return cable.m_Serial.m_nState == STATE_IDLE && cable.m_CurrentRecord.m_SettingsValid; }));
         EXPECT_TRUE(RunUntil([&] { return cable.PostRequest(REQUEST_COLLECT_DATA) == 1; }, 60000));
         EXPECT_TRUE(RunUntil([&] { return wnd.Status(17, 1) > 0; }));
         const CString name = cable.m_decoder.m_csvFile.GetDataFileName();

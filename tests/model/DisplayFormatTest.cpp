@@ -13,8 +13,12 @@ TEST(FirmwareCompare, WidenedToDouble_Table)
         bool below, above;
     } cases[] = {
         {3.03f, 3.03, true, false}, // 3.0299999714f
-        {3.04f, 3.03, false, true}, {3.02f, 3.03, true, false}, {3.09f, 3.09, true, false},
-        {3.1f, 3.09, false, true},  {3.5f, 3.5, false, false},  {0.0f, 1.06, true, false},
+        {3.04f, 3.03, false, true},
+        {3.02f, 3.03, true, false},
+        {3.09f, 3.09, true, false},
+        {3.1f, 3.09, false, true},
+        {3.5f, 3.5, false, false},
+        {0.0f, 1.06, true, false},
         // A rule held in single precision narrows its threshold: 3.26 is then not below 3.26.
         {3.26f, static_cast<float>(3.26), false, false},
     };
@@ -31,7 +35,7 @@ TEST(DisplayFormat, PackAndUnpackByFirmware_Table)
         int digits, mode;
         BYTE byte;
     } cases[] = {
-        {3.03f, 2, 1, 0x22}, {3.03f, 3, 2, 67},  {3.02f, 3, 2, 67},  {3.04f, 2, 1, 0x42},
+        {3.03f, 2, 1, 0x22}, {3.03f, 3, 2, 67},  {3.02f, 3, 2, 67}, {3.04f, 2, 1, 0x42},
         {3.04f, 3, 2, 131},  {3.5f, 3, 3, 0xC3}, {0.0f, 7, 3, 103},
     };
     for (const Case& c : cases) {

@@ -121,8 +121,14 @@ TEST_F(IniFileTest, Lookups_FollowDeletesReplacementsAndNewSections)
     ASSERT_TRUE(ini.FindValue(L"A", L"Y", v));
     EXPECT_EQ(v, L"2");
     // A key whose control character is dropped from the line: the line's key is the one without it.
-    EXPECT_TRUE(ini.SetString(L"A", L"K\x01" L"ey", L"5"));
-    EXPECT_FALSE(ini.FindValue(L"A", L"K\x01" L"ey", v));
+    EXPECT_TRUE(ini.SetString(L"A",
+                              L"K\x01"
+                              L"ey",
+                              L"5"));
+    EXPECT_FALSE(ini.FindValue(L"A",
+                               L"K\x01"
+                               L"ey",
+                               v));
     ASSERT_TRUE(ini.FindValue(L"A", L"Key", v));
     EXPECT_EQ(v, L"5");
     EXPECT_TRUE(ini.SetString(L"A", L"Y", L"6"));

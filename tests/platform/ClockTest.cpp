@@ -47,21 +47,21 @@ TEST_F(ClockTest, ScaledSleep_AdvancesTicksFullyInAFractionOfRealTime)
     Sleep(2000);
     EXPECT_GE(GetTickCount() - t0, 2000u);
     EXPECT_GE(platform::WallTimeMicroseconds() - wall0, 2000 * 1000);
-    EXPECT_LT(RealMsSince(real0), 1500);  // 20 ms expected; only "clearly faster than real time" is asserted
+    EXPECT_LT(RealMsSince(real0), 1500); // 20 ms expected; only "clearly faster than real time" is asserted
 }
 
 TEST_F(ClockTest, ScaleChange_ClockNeverJumpsAndTakesTheNewRate)
 {
     platform::SetClockScale(1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // about 20 s of clock time
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // about 20 s of clock time
     DWORD beforeTicks = GetTickCount();
     int64_t beforeUs = platform::ClockMicroseconds();
     platform::SetClockScale(1);
     EXPECT_GE(platform::ClockMicroseconds(), beforeUs);
-    EXPECT_LT(GetTickCount() - beforeTicks, 1000u);  // neither back (would wrap to a huge value) nor forward
+    EXPECT_LT(GetTickCount() - beforeTicks, 1000u); // neither back (would wrap to a huge value) nor forward
     beforeTicks = GetTickCount();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_LT(GetTickCount() - beforeTicks, 2000u);  // at scale 1000 this would be about 20000
+    EXPECT_LT(GetTickCount() - beforeTicks, 2000u); // at scale 1000 this would be about 20000
 }
 
 TEST_F(ClockTest, InvalidScale_IsIgnored)
@@ -75,18 +75,18 @@ TEST_F(ClockTest, InvalidScale_IsIgnored)
 TEST_F(ClockTest, TickCount_WrapsAt32BitsAndDifferencesStayExact)
 {
     platform::SetClockScale(100);
-    platform::SetTickCountForTest(0xFFFFFF00u);  // 256 ms before the wrap
+    platform::SetTickCountForTest(0xFFFFFF00u); // 256 ms before the wrap
     DWORD start = GetTickCount();
     Sleep(1000);
     DWORD now = GetTickCount();
-    EXPECT_LT(now, start);  // wrapped
+    EXPECT_LT(now, start); // wrapped
     EXPECT_GE(static_cast<DWORD>(now - start), 1000u);
     EXPECT_LT(static_cast<DWORD>(now - start), 100000u);
 }
 
 TEST_F(ClockTest, CurrentTime_RunsWithTheScaledClock)
 {
-    platform::SetClockScale(36000);  // one hour in 100 ms
+    platform::SetClockScale(36000); // one hour in 100 ms
     CTime before = CTime::GetCurrentTime();
     Sleep(3600 * 1000);
     CTimeSpan elapsed = CTime::GetCurrentTime() - before;
@@ -134,7 +134,7 @@ struct ScaleEnvCase {
 
 TEST(ClockEnvironmentTest, ScaleVariable_IsReadAtStartAndBadValuesMeanRealTime)
 {
-    const ScaleEnvCase cases[] = {{"20", "20.000"}, {"0.5", "0.500"}, {"2,5", "1.000"},
+    const ScaleEnvCase cases[] = {{"20", "20.000"}, {"0.5", "0.500"},  {"2,5", "1.000"},
                                   {"-3", "1.000"},  {"fast", "1.000"}, {"", "1.000"}};
     for (const auto& c : cases) {
         selftest::Child child =
@@ -145,4 +145,4 @@ TEST(ClockEnvironmentTest, ScaleVariable_IsReadAtStartAndBadValuesMeanRealTime)
     }
 }
 
-}  // namespace
+} // namespace

@@ -2,11 +2,9 @@
 
 #include "platform/Collections.h"
 
-namespace
-{
+namespace {
 
-class CRecord : public CObject
-{
+class CRecord : public CObject {
 public:
     explicit CRecord(int* pDestroyed = nullptr) : m_pDestroyed(pDestroyed) {}
     ~CRecord() override
@@ -17,8 +15,7 @@ public:
     int* m_pDestroyed;
 };
 
-class CSerialRecord : public CObject
-{
+class CSerialRecord : public CObject {
 public:
     DECLARE_SERIAL(CSerialRecord)
     int m_nValue = 7;

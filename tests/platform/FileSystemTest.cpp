@@ -14,11 +14,9 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
-class FileSystemTest : public ::testing::Test
-{
+class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -14,11 +14,9 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
-class FileTest : public ::testing::Test
-{
+class FileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -11,8 +11,7 @@
 
 #include "platform/String.h"
 
-namespace
-{
+namespace {
 
 template <typename... Args> CString F(const wchar_t* fmt, const Args&... args)
 {
@@ -165,8 +164,7 @@ TEST(FormatTest, AppendFormatAndSelfArgument_KeepText)
 
 // ---- Locale independence ----------------------------------------------------------------------------------------
 
-namespace
-{
+namespace {
 
 // A comma-decimal locale: the installed one, or one built with localedef into a temporary folder. Null if neither.
 locale_t CommaLocale()

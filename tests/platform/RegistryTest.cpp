@@ -16,13 +16,11 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 const wchar_t kSettingsKey[] = L"Software\\QOR Instruments\\Morvane";
 
-class RegistryTest : public ::testing::Test
-{
+class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -149,14 +147,8 @@ TEST_F(RegistryTest, Values_RoundTripThroughTheStore)
 TEST_F(RegistryTest, AnyKeyAndValueText_RoundTripsThroughTheStore)
 {
     const std::wstring texts[] = {
-        L"plain",
-        L"back\\slash\\",
-        L"\\leading",
-        L"=[];%{5c}%",
-        L"%{41}",
-        L"line\r\nend\n",
-        L"\x01\x1f\x7f tab\t",
-        L"\u00e9\u20ac\U0001F600",
+        L"plain",    L"back\\slash\\", L"\\leading",          L"=[];%{5c}%",
+        L"%{41}",    L"line\r\nend\n", L"\x01\x1f\x7f tab\t", L"\u00e9\u20ac\U0001F600",
         L" spaces ",
     };
     HKEY base = Settings(KEY_ALL_ACCESS);
@@ -339,8 +331,7 @@ TEST_F(RegistryTest, DamagedStore_KeptAsideDefaultsAndNotice)
     EXPECT_EQ(Store().rfind("MORVANE-REGISTRY 1\n", 0), 0u);
 }
 
-class DriversActiveTest : public RegistryTest
-{
+class DriversActiveTest : public RegistryTest {
 protected:
     void SetUp() override
     {

@@ -17,8 +17,8 @@ namespace selftest {
 
 struct Child {
     pid_t pid = -1;
-    int toChild = -1;    ///< the child's standard input
-    int fromChild = -1;  ///< the child's standard output
+    int toChild = -1;   ///< the child's standard input
+    int fromChild = -1; ///< the child's standard output
 };
 
 // Starts /proc/self/exe with the current environment plus extra ("NAME=value"). pid -1 on failure.
@@ -89,4 +89,4 @@ inline int Finish(Child& c, bool kill = false)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace selftest
+} // namespace selftest

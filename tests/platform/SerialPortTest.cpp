@@ -20,8 +20,7 @@
 
 #include "platform/SerialPort.h"
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -88,8 +87,7 @@ DWORD InQueue(HANDLE h)
     return ClearCommError(h, &errors, &stat) ? stat.cbInQue : MAXDWORD;
 }
 
-class SerialPortTest : public ::testing::Test
-{
+class SerialPortTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -92,7 +92,7 @@ TEST_F(ThreadTest, BeginThread_RunsProcWithParamAndWaitGivesItsResult)
     EXPECT_EQ(job.seenId.load(), thread->m_nThreadID);
     EXPECT_NE(thread->m_nThreadID, GetCurrentThreadId());
 
-    delete thread;  // closes the handle
+    delete thread; // closes the handle
     EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_FAILED);
     EXPECT_FALSE(GetExitCodeThread(h, &code));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
@@ -159,7 +159,7 @@ TEST_F(ThreadTest, BadHandles_FailWithInvalidHandle)
     EXPECT_FALSE(GetExitCodeThread(notOpen, &code));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(TerminateThread(notOpen, 0));
-    HANDLE mutex = CreateMutex(nullptr, FALSE, nullptr);  // a handle, but not a thread's
+    HANDLE mutex = CreateMutex(nullptr, FALSE, nullptr); // a handle, but not a thread's
     ASSERT_NE(mutex, nullptr);
     EXPECT_FALSE(TerminateThread(mutex, 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
@@ -181,7 +181,10 @@ protected:
         platform::SetDeviceRootForTest("");
         std::filesystem::remove_all(m_root);
     }
-    selftest::Child StartHolder() { return selftest::Start({"MORVANE_TEST_PROBE=mutex-hold", "MORVANE_ROOT=" + m_root}); }
+    selftest::Child StartHolder()
+    {
+        return selftest::Start({"MORVANE_TEST_PROBE=mutex-hold", "MORVANE_ROOT=" + m_root});
+    }
     std::string m_root;
 };
 
@@ -194,7 +197,7 @@ TEST_F(NamedMutexTest, SameProcess_SecondInstanceSeesAlreadyExistsUntilAllHandle
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_TRUE(CloseHandle(first));
-    HANDLE third = CreateMutex(nullptr, TRUE, kMutexName);  // the second handle keeps the name alive
+    HANDLE third = CreateMutex(nullptr, TRUE, kMutexName); // the second handle keeps the name alive
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_TRUE(CloseHandle(second));
     EXPECT_TRUE(CloseHandle(third));
@@ -253,4 +256,4 @@ TEST_F(NamedMutexTest, NameWithPathCharacters_StaysInsideTheLockFolder)
     EXPECT_TRUE(CloseHandle(h));
 }
 
-}  // namespace
+} // namespace

@@ -36,7 +36,7 @@ TEST_F(TimeTest, Format_UsesEnglishNamesAndTheFieldsOfLocalTime)
     EXPECT_EQ(W(t.Format(L"%A %B %j %w %% %#d/%#m %Q")), L"Tuesday March 064 2 % 5/3 %Q");
     EXPECT_EQ(W(CTime(2013, 3, 5, 0, 30, 0).Format(L"%I %p")), L"12 AM");
     EXPECT_EQ(W(CTime(2013, 3, 5, 12, 30, 0).Format(L"%I %p")), L"12 PM");
-    EXPECT_EQ(t.GetDayOfWeek(), 3);  // Tuesday, counted from Sunday = 1
+    EXPECT_EQ(t.GetDayOfWeek(), 3); // Tuesday, counted from Sunday = 1
 }
 
 TEST_F(TimeTest, LocalTime_FollowsDaylightSavingAcrossTheSpringAndAutumnChanges)
@@ -50,8 +50,8 @@ TEST_F(TimeTest, LocalTime_FollowsDaylightSavingAcrossTheSpringAndAutumnChanges)
     // 2021-10-31 had 25 hours.
     EXPECT_EQ((CTime(2021, 10, 31, 12, 0, 0) - CTime(2021, 10, 30, 12, 0, 0)).GetTotalHours(), 25);
     // The same UTC hour is 13:00 in winter and 14:00 in summer.
-    EXPECT_EQ(CTime(1610283600).GetHour(), 14);  // 2021-01-10 13:00 UTC
-    EXPECT_EQ(CTime(1626008400).GetHour(), 15);  // 2021-07-11 13:00 UTC
+    EXPECT_EQ(CTime(1610283600).GetHour(), 14); // 2021-01-10 13:00 UTC
+    EXPECT_EQ(CTime(1626008400).GetHour(), 15); // 2021-07-11 13:00 UTC
 }
 
 TEST_F(TimeTest, FieldConstructor_CarriesOverflowingFieldsLikeMktime)
@@ -59,14 +59,14 @@ TEST_F(TimeTest, FieldConstructor_CarriesOverflowingFieldsLikeMktime)
     CTime t(2021, 2, 31, 0, 0, 0);
     EXPECT_EQ(t.GetMonth(), 3);
     EXPECT_EQ(t.GetDay(), 3);
-    SYSTEMTIME st{2040, 6, 0, 15, 8, 9, 10, 0};  // beyond 2038: 64-bit time
+    SYSTEMTIME st{2040, 6, 0, 15, 8, 9, 10, 0}; // beyond 2038: 64-bit time
     CTime later(st);
     SYSTEMTIME back{};
     ASSERT_TRUE(later.GetAsSystemTime(back));
     EXPECT_EQ(back.wYear, 2040);
-    EXPECT_EQ(back.wDayOfWeek, 5);  // a Friday
+    EXPECT_EQ(back.wDayOfWeek, 5); // a Friday
     EXPECT_EQ(back.wSecond, 10);
-    struct tm tmOut{};
+    struct tm tmOut {};
     ASSERT_EQ(later.GetLocalTm(&tmOut), &tmOut);
     EXPECT_EQ(tmOut.tm_isdst, 1);
 }
@@ -93,12 +93,13 @@ TEST_F(TimeTest, SystemTimeAndFileTime_RoundTripAndRejectBadFields)
     EXPECT_EQ(platform::FileTimeToUInt64(ft), 125963012967890000ull);
     SYSTEMTIME back{};
     ASSERT_TRUE(FileTimeToSystemTime(&ft, &back));
-    EXPECT_EQ(back.wDayOfWeek, 2);  // Tuesday
+    EXPECT_EQ(back.wDayOfWeek, 2); // Tuesday
     EXPECT_EQ(back.wMilliseconds, 789);
     EXPECT_EQ(back.wDay, 29);
 
-    const SYSTEMTIME bad[] = {{2001, 2, 0, 29, 0, 0, 0, 0}, {2001, 13, 0, 1, 0, 0, 0, 0}, {2001, 1, 0, 1, 24, 0, 0, 0},
-                              {1600, 1, 0, 1, 0, 0, 0, 0},  {2001, 1, 0, 1, 0, 0, 60, 0}, {2001, 1, 0, 1, 0, 0, 0, 1000}};
+    const SYSTEMTIME bad[] = {{2001, 2, 0, 29, 0, 0, 0, 0}, {2001, 13, 0, 1, 0, 0, 0, 0},
+                              {2001, 1, 0, 1, 24, 0, 0, 0}, {1600, 1, 0, 1, 0, 0, 0, 0},
+                              {2001, 1, 0, 1, 0, 0, 60, 0}, {2001, 1, 0, 1, 0, 0, 0, 1000}};
     for (const auto& b : bad) {
         FILETIME untouched{1, 2};
         EXPECT_FALSE(SystemTimeToFileTime(&b, &untouched)) << b.wYear << "-" << b.wMonth << "-" << b.wDay;
@@ -112,8 +113,8 @@ TEST_F(TimeTest, SystemTimeAndFileTime_RoundTripAndRejectBadFields)
 
 TEST_F(TimeTest, LocalFileTime_UsesTheOffsetOfThatInstant)
 {
-    FILETIME winter = FileTimeOfUnix(1610283600);  // 2021-01-10 13:00 UTC
-    FILETIME summer = FileTimeOfUnix(1626008400);  // 2021-07-11 13:00 UTC
+    FILETIME winter = FileTimeOfUnix(1610283600); // 2021-01-10 13:00 UTC
+    FILETIME summer = FileTimeOfUnix(1626008400); // 2021-07-11 13:00 UTC
     const long long hour = 36000000000ll;
     FILETIME local{}, utc{};
     ASSERT_TRUE(FileTimeToLocalFileTime(&winter, &local));
@@ -135,8 +136,8 @@ TEST_F(TimeTest, CurrentTime_LocalAndUtcFormsAgree)
     FILETIME ftUtc{}, ftLocal{};
     ASSERT_TRUE(SystemTimeToFileTime(&utc, &ftUtc));
     ASSERT_TRUE(SystemTimeToFileTime(&local, &ftLocal));
-    long long offsetS = static_cast<long long>(platform::FileTimeToUInt64(ftLocal) - platform::FileTimeToUInt64(ftUtc)) /
-                        10000000;
+    long long offsetS =
+        static_cast<long long>(platform::FileTimeToUInt64(ftLocal) - platform::FileTimeToUInt64(ftUtc)) / 10000000;
     EXPECT_TRUE(std::llabs(offsetS - 3600) < 60 || std::llabs(offsetS - 7200) < 60) << offsetS;
     EXPECT_LT(std::llabs(now.GetTime() - CTime(ftUtc).GetTime()), 60);
     EXPECT_LT(utc.wMilliseconds, 1000);
@@ -158,7 +159,7 @@ struct ParseCase {
 TEST_F(TimeTest, ParseDateTime_ReadsTheFormsTheListsShow)
 {
     const ParseCase cases[] = {
-        {L"2021/06/15,08:30:00", 2021, 6, 15, 8, 30, 0},  // a remote logger's download time
+        {L"2021/06/15,08:30:00", 2021, 6, 15, 8, 30, 0}, // a remote logger's download time
         {L"2021/06/15 08:30:00", 2021, 6, 15, 8, 30, 0},
         {L"  2021-06-15  ", 2021, 6, 15, 0, 0, 0},
         {L"6/15/2021 8:30 PM", 2021, 6, 15, 20, 30, 0},
@@ -186,9 +187,9 @@ TEST_F(TimeTest, ParseDateTime_ReadsTheFormsTheListsShow)
 
 TEST_F(TimeTest, ParseDateTime_RefusesTextsThatAreNoDate)
 {
-    const wchar_t* bad[] = {L"",          L"Label",      L"VQ-1234",  L"123456",  L"2021/13/01", L"2021/02/29",
-                            L"25:00",     L"10:61",      L"13 PM",    L"Monday",  L"2021/06/15,", L"1.5e3",
-                            L"Node 3",    L"6/31/2021",  L"-5",       L"10:30:00:00"};
+    const wchar_t* bad[] = {L"",       L"Label",     L"VQ-1234", L"123456",     L"2021/13/01",  L"2021/02/29",
+                            L"25:00",  L"10:61",     L"13 PM",   L"Monday",     L"2021/06/15,", L"1.5e3",
+                            L"Node 3", L"6/31/2021", L"-5",      L"10:30:00:00"};
     for (const wchar_t* text : bad) {
         COleDateTime dt(2020, 1, 1, 0, 0, 0);
         EXPECT_FALSE(dt.ParseDateTime(text)) << text;
@@ -215,4 +216,4 @@ TEST_F(TimeTest, OleDateTime_ComparesChronologicallyAlsoBefore1900)
     EXPECT_EQ(COleDateTime(2021, 2, 29, 0, 0, 0).GetStatus(), COleDateTime::invalid);
 }
 
-}  // namespace
+} // namespace

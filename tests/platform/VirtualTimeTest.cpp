@@ -141,10 +141,7 @@ protected:
         VirtualTimeTest::TearDown();
     }
 
-    HANDLE Open()
-    {
-        return CreateFile(L"COM77:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    }
+    HANDLE Open() { return CreateFile(L"COM77:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr); }
     void OpenAt(DWORD baud)
     {
         port = Open();

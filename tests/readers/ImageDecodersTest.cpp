@@ -38,8 +38,8 @@ TEST(DisplayFormatTest, PackAndUnpack_Table)
         int digits, mode;
     } cases[] = {
         // A logger that reports 3.03 is below 3.03 (the version widened to double): the older layout.
-        {0xC5, 3.04f, 5, 3}, {0xC5, 3.03f, 5, 0}, {0x62, 3.02f, 2, 3}, {0x62, 3.03f, 2, 3}, {0x62, 3.04f, 2, 1},
-        {0x62, 3.5f, 2, 1},
+        {0xC5, 3.04f, 5, 3}, {0xC5, 3.03f, 5, 0}, {0x62, 3.02f, 2, 3},
+        {0x62, 3.03f, 2, 3}, {0x62, 3.04f, 2, 1}, {0x62, 3.5f, 2, 1},
     };
     for (const Case& c : cases) {
         CSensorRecord s;

@@ -53,8 +53,8 @@ protected:
             for (int i = 0; i < list->GetSize(); ++i) {
                 const CSensorRecord& s = *list->GetAt(i);
                 o << s.SensorType << ' ' << s.SensorLabel.ToUtf8() << ' ' << s.SensorNumber << ' ' << s.GainJEX << ' '
-                  << s.EnableJEX << ' ' << s.m_JexValues[0] << ' ' << s.m_JexValues[1] << ' ' << s.m_JexValues[2]
-                  << ' ' << s.HysteresisJEX << ' ' << s.m_MonitorDigits << ' ' << s.m_MonitorPrecisionMode << ';';
+                  << s.EnableJEX << ' ' << s.m_JexValues[0] << ' ' << s.m_JexValues[1] << ' ' << s.m_JexValues[2] << ' '
+                  << s.HysteresisJEX << ' ' << s.m_MonitorDigits << ' ' << s.m_MonitorPrecisionMode << ';';
             }
             o << ']';
         }

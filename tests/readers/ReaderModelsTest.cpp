@@ -160,13 +160,13 @@ std::string Summary(const readerstest::LoggerParts& p)
 {
     std::ostringstream o;
     const CLoggerRecord& r = p.rec;
-    o << r.m_FilePrefix.ToUtf8() << '|' << r.SerialNumber.ToUtf8() << '|' << r.LoggerLabel.ToUtf8() << '|'
-      << r.Firmware << '|' << r.SCommandType << '|' << r.m_SensorNumRead << '|' << r.SensorNum << '|'
-      << r.SensorNUMInclNullConf << '|' << r.SensorNumIPI << '|' << r.SensorNumVWT << '|' << r.ScanTimeMin << '|'
-      << r.ScanTimeWarning << '|' << r.m_RecordCount << '|' << r.IntervalNum << '|' << r.LoadCellOn << '|'
-      << r.SensorMode << '|' << r.m_bCompressData << '|' << r.TiltBitsToVolts << '|' << r.TiltCoeffB[2] << '|'
-      << int(r.ScanRetryOptions) << '|' << r.ScanRetryPending << '|' << int(r.VQBusNodeNumMax) << '|' << r.HeadLength
-      << '|' << r.rs485BiaxialSrDelay << '|' << r.MaxVWTHSensorNum << '|' << r.VQBusCurrHighestAddress << '|';
+    o << r.m_FilePrefix.ToUtf8() << '|' << r.SerialNumber.ToUtf8() << '|' << r.LoggerLabel.ToUtf8() << '|' << r.Firmware
+      << '|' << r.SCommandType << '|' << r.m_SensorNumRead << '|' << r.SensorNum << '|' << r.SensorNUMInclNullConf
+      << '|' << r.SensorNumIPI << '|' << r.SensorNumVWT << '|' << r.ScanTimeMin << '|' << r.ScanTimeWarning << '|'
+      << r.m_RecordCount << '|' << r.IntervalNum << '|' << r.LoadCellOn << '|' << r.SensorMode << '|'
+      << r.m_bCompressData << '|' << r.TiltBitsToVolts << '|' << r.TiltCoeffB[2] << '|' << int(r.ScanRetryOptions)
+      << '|' << r.ScanRetryPending << '|' << int(r.VQBusNodeNumMax) << '|' << r.HeadLength << '|'
+      << r.rs485BiaxialSrDelay << '|' << r.MaxVWTHSensorNum << '|' << r.VQBusCurrHighestAddress << '|';
     const CZELKSettingsRecord& z = r.m_ZelkSettings;
     o << z.UpperLimitZELK << '|' << z.m_Extra3 << '|' << int(z.m_Chars[0]) << '|' << z.GraphSpanTimeZELK << '|'
       << int(z.m_nPowerDownSel) << '|' << r.SysCal420mAmult << '|' << int(r.ThermistorReadingDelay) << '|';
@@ -196,8 +196,9 @@ protected:
     std::vector<std::string> CommandsWithoutEeprom() const
     {
         std::vector<std::string> cmds = sim.Commands();
-        cmds.erase(std::remove_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("RE ", 0) == 0; }),
-                   cmds.end());
+        cmds.erase(
+            std::remove_if(cmds.begin(), cmds.end(), [](const std::string& c) { return c.rfind("RE ", 0) == 0; }),
+            cmds.end());
         return cmds;
     }
     // A sensor of an earlier logger in every list: no read may leave it there.
@@ -431,7 +432,8 @@ TEST_F(ReaderModelsTest, Tilt_PrefixesBlockMarksUnitsAndScanTime)
         const char* model;
         int type;
         const wchar_t* prefix;
-    } cases[] = {{"TILT", DEVICE_TILT_L, L"MR7713L_"}, {"VQL480B", DEVICE_TILT_LOG, L"VQL480B_"},
+    } cases[] = {{"TILT", DEVICE_TILT_L, L"MR7713L_"},
+                 {"VQL480B", DEVICE_TILT_LOG, L"VQL480B_"},
                  {"TILT", DEVICE_VQ3520, L"MRXXXX_"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
@@ -613,7 +615,7 @@ TEST_F(ReaderModelsTest, VQ3810_FirstFailedChunkEndsTheRead)
 TEST_F(ReaderModelsTest, ZELK_OptionAlarmAndGraphBlocks)
 {
     const Model& m = ModelNamed("ZELK");
-    parts.rec.LoadCellOn = 2;           // an earlier logger's
+    parts.rec.LoadCellOn = 2;          // an earlier logger's
     parts.rec.ScanTimeWarning = 99999; // and its scan-time warning
     parts.rec.m_Sweep.vwFreq1 = 1234;  // no sweep step
     for (int type : {DEVICE_ZELK_G, DEVICE_ZELK_C}) {

@@ -81,9 +81,9 @@ TEST_F(ReaderSingleChannelTest, Read_CommandsRecordAndTwoSensors)
     const sim::SimSingleChannelSettings s;
     Use(s);
     ASSERT_EQ(1, Read());
-    EXPECT_EQ(BlockAndTextCommands(), (std::vector<std::string>{"REB 01B0-01DF", "REB 0073-008E", "REB 012F-01AF",
-                                                                "TU 3", "VWU 3", "L", "SN", "ML", "B", "F", "RT",
-                                                                "M 1"}));
+    EXPECT_EQ(BlockAndTextCommands(),
+              (std::vector<std::string>{"REB 01B0-01DF", "REB 0073-008E", "REB 012F-01AF", "TU 3", "VWU 3", "L", "SN",
+                                        "ML", "B", "F", "RT", "M 1"}));
     EXPECT_EQ(host.Posts(), (Posts{{49, 0}}));
     EXPECT_TRUE(queries.notices.empty());
 
@@ -230,13 +230,13 @@ TEST_F(ReaderSingleChannelTest, Failures_EachReadEndsItWithNothingPosted)
         const char* prefix;
         int sensorsLeft;
     } cases[] = {
-        {"RE 80", 0},   // the gauge's frequencies
+        {"RE 80", 0},    // the gauge's frequencies
         {"REB 0073", 0}, // the custom sweep block
-        {"RE 45", 1},   // the thermistor type: the gauge alone stays
+        {"RE 45", 1},    // the thermistor type: the gauge alone stays
         {"REB 012F", 2}, // the schedule block
-        {"RE 96", 2},   // the radio network status
-        {"RE 100", 2},  // the start time
-        {"RCR 0", 2},   // the CPU RAM
+        {"RE 96", 2},    // the radio network status
+        {"RE 100", 2},   // the start time
+        {"RCR 0", 2},    // the CPU RAM
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);

@@ -25,13 +25,15 @@ using platform::DialogControlTemplate;
 using platform::DialogTemplate;
 using platform::ImageResource;
 
-std::vector<BYTE> ReadFile(const std::string& path) {
+std::vector<BYTE> ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Width and height from a PNG's header; false when the bytes are no PNG.
-bool PngSize(const std::vector<BYTE>& png, int* pcx, int* pcy) {
+bool PngSize(const std::vector<BYTE>& png, int* pcx, int* pcy)
+{
     static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (png.size() < 24 || !std::equal(kSignature, kSignature + 8, png.begin()) ||
         std::string(png.begin() + 12, png.begin() + 16) != "IHDR")
@@ -42,7 +44,8 @@ bool PngSize(const std::vector<BYTE>& png, int* pcx, int* pcy) {
     return true;
 }
 
-const DialogControlTemplate* FindControl(const DialogTemplate& dlg, int id) {
+const DialogControlTemplate* FindControl(const DialogTemplate& dlg, int id)
+{
     for (const DialogControlTemplate& c : dlg.controls)
         if (c.id == id)
             return &c;
@@ -52,17 +55,17 @@ const DialogControlTemplate* FindControl(const DialogTemplate& dlg, int id) {
 // The library, loaded once for the whole suite the way the program loads it (by its handheld name).
 class ResourceSetTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        s_hLib = LoadLibrary(L"VQLoggerResDLL.dll");
-    }
-    static void TearDownTestSuite() {
+    static void SetUpTestSuite() { s_hLib = LoadLibrary(L"VQLoggerResDLL.dll"); }
+    static void TearDownTestSuite()
+    {
         if (s_hLib)
             FreeLibrary(s_hLib);
         s_hLib = nullptr;
     }
     void TearDown() override { AfxSetResourceHandle(AfxGetInstanceHandle()); }
 
-    static std::shared_ptr<const platform::ResourceSet> Program() {
+    static std::shared_ptr<const platform::ResourceSet> Program()
+    {
         return platform::ResourceSetOf(AfxGetInstanceHandle());
     }
     static std::shared_ptr<const platform::ResourceSet> Library() { return platform::ResourceSetOf(s_hLib); }
@@ -71,7 +74,8 @@ protected:
 };
 HMODULE ResourceSetTest::s_hLib = nullptr;
 
-TEST_F(ResourceSetTest, BothSets_Load) {
+TEST_F(ResourceSetTest, BothSets_Load)
+{
     ASSERT_NE(Program(), nullptr) << "the program's set did not register (or did not parse: see standard error)";
     ASSERT_NE(s_hLib, nullptr) << "LoadLibrary failed, error " << GetLastError();
     ASSERT_NE(Library(), nullptr);
@@ -79,7 +83,8 @@ TEST_F(ResourceSetTest, BothSets_Load) {
 }
 
 // The timed notice is written once and reaches both sets unchanged.
-TEST_F(ResourceSetTest, TimedMessageBox_SameInBothSets) {
+TEST_F(ResourceSetTest, TimedMessageBox_SameInBothSets)
+{
     ASSERT_NE(Program(), nullptr);
     ASSERT_NE(Library(), nullptr);
     for (const auto& set : {Program(), Library()}) {
@@ -110,7 +115,8 @@ TEST_F(ResourceSetTest, TimedMessageBox_SameInBothSets) {
 }
 
 // The progress window is one of the templates the library lays out taller; its controls keep their ids.
-TEST_F(ResourceSetTest, ProgressTask_LibraryLayoutIsTaller) {
+TEST_F(ResourceSetTest, ProgressTask_LibraryLayoutIsTaller)
+{
     ASSERT_NE(Program(), nullptr);
     ASSERT_NE(Library(), nullptr);
     const DialogTemplate* small = Program()->FindDialog(131u);
@@ -133,7 +139,8 @@ TEST_F(ResourceSetTest, ProgressTask_LibraryLayoutIsTaller) {
 
 // The backup dialog's status lines and progress bar start hidden: the busy layout shows them in the Close button's
 // place, and the drop-down lists accept typed text.
-TEST_F(ResourceSetTest, DataBackup_BusyControlsStartHidden) {
+TEST_F(ResourceSetTest, DataBackup_BusyControlsStartHidden)
+{
     ASSERT_NE(Program(), nullptr);
     const DialogTemplate* dlg = Program()->FindDialog(270u);
     ASSERT_NE(dlg, nullptr);
@@ -154,7 +161,8 @@ TEST_F(ResourceSetTest, DataBackup_BusyControlsStartHidden) {
 }
 
 // The file list keeps the order of the file search.
-TEST_F(ResourceSetTest, FileBrowse_ListIsUnsorted) {
+TEST_F(ResourceSetTest, FileBrowse_ListIsUnsorted)
+{
     ASSERT_NE(Program(), nullptr);
     const DialogTemplate* dlg = Program()->FindDialog(151u);
     ASSERT_NE(dlg, nullptr);
@@ -166,7 +174,8 @@ TEST_F(ResourceSetTest, FileBrowse_ListIsUnsorted) {
               CString(L"Select file from list\n(  \\My Documents\\Morvane\\CfgFiles  )"));
 }
 
-TEST_F(ResourceSetTest, Strings_FromEitherSet) {
+TEST_F(ResourceSetTest, Strings_FromEitherSet)
+{
     ASSERT_NE(s_hLib, nullptr);
     CString text;
     EXPECT_TRUE(AfxLoadString(104, text));
@@ -183,7 +192,8 @@ TEST_F(ResourceSetTest, Strings_FromEitherSet) {
 }
 
 // The state icons of the task list: 16 pixels in the program's set, 32 in the library's, drawn where they should be.
-TEST_F(ResourceSetTest, TaskIcons_DecodeAtTheSetsSize) {
+TEST_F(ResourceSetTest, TaskIcons_DecodeAtTheSetsSize)
+{
     ASSERT_NE(s_hLib, nullptr);
     struct Case {
         HINSTANCE hResources;
@@ -218,7 +228,8 @@ TEST_F(ResourceSetTest, TaskIcons_DecodeAtTheSetsSize) {
 }
 
 // Every icon image of both sets is a square PNG; the state icons come at each set's size, the exit icon at three.
-TEST_F(ResourceSetTest, IconImages_AreSquarePngsOfTheirSizes) {
+TEST_F(ResourceSetTest, IconImages_AreSquarePngsOfTheirSizes)
+{
     ASSERT_NE(Program(), nullptr);
     ASSERT_NE(Library(), nullptr);
     struct Case {
@@ -247,11 +258,13 @@ TEST_F(ResourceSetTest, IconImages_AreSquarePngsOfTheirSizes) {
 }
 
 // A lookup that the chosen set cannot answer comes from the program's own set.
-TEST_F(ResourceSetTest, MissingInChosenSet_FallsBackToProgramSet) {
+TEST_F(ResourceSetTest, MissingInChosenSet_FallsBackToProgramSet)
+{
     ASSERT_NE(Program(), nullptr);
     auto partial = std::make_shared<platform::ResourceSet>();
     std::string error;
-    ASSERT_TRUE(partial->LoadScript("131 DIALOG 0, 0, 100, 50\nCAPTION \"Partial\"\nBEGIN\nEND\n", "partial.rc", &error))
+    ASSERT_TRUE(
+        partial->LoadScript("131 DIALOG 0, 0, 100, 50\nCAPTION \"Partial\"\nBEGIN\nEND\n", "partial.rc", &error))
         << error;
     const HINSTANCE hPartial = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x7e57));
     platform::InstallResourceSet(hPartial, partial);
@@ -272,7 +285,8 @@ TEST_F(ResourceSetTest, MissingInChosenSet_FallsBackToProgramSet) {
 }
 
 // With the library chosen, its own layouts answer first.
-TEST_F(ResourceSetTest, LibraryChosen_ItsLayoutsAnswer) {
+TEST_F(ResourceSetTest, LibraryChosen_ItsLayoutsAnswer)
+{
     ASSERT_NE(s_hLib, nullptr);
     AfxSetResourceHandle(s_hLib);
     const DialogTemplate* dlg = platform::FindDialogTemplate(131u);
@@ -285,7 +299,8 @@ TEST_F(ResourceSetTest, LibraryChosen_ItsLayoutsAnswer) {
 }
 
 // Both sets carry the same resources under the same ids.
-TEST_F(ResourceSetTest, BothSets_CarryTheSameIds) {
+TEST_F(ResourceSetTest, BothSets_CarryTheSameIds)
+{
     ASSERT_NE(Program(), nullptr);
     ASSERT_NE(Library(), nullptr);
     EXPECT_EQ(Program()->DialogCount(), Library()->DialogCount());
@@ -310,7 +325,8 @@ TEST_F(ResourceSetTest, BothSets_CarryTheSameIds) {
 }
 
 // Every control of every template lies inside its dialog, and no id (but the texts' -1) appears twice.
-TEST_F(ResourceSetTest, AllTemplates_ControlsInsideTheirDialogAndIdsUnique) {
+TEST_F(ResourceSetTest, AllTemplates_ControlsInsideTheirDialogAndIdsUnique)
+{
     ASSERT_NE(Program(), nullptr);
     ASSERT_NE(Library(), nullptr);
     for (const auto& set : {Program(), Library()}) {
@@ -338,7 +354,8 @@ TEST_F(ResourceSetTest, AllTemplates_ControlsInsideTheirDialogAndIdsUnique) {
 }
 
 // The embedded sets hold the files under res/ byte for byte, scripts in the order common, then the set's own.
-TEST(ResourceBundleTest, EmbeddedBytes_EqualTheFiles) {
+TEST(ResourceBundleTest, EmbeddedBytes_EqualTheFiles)
+{
     void* hLib = dlopen(MORVANE_RES_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(hLib, nullptr) << dlerror();
     auto entry = reinterpret_cast<MorvaneResourceEntryFn>(dlsym(hLib, MORVANE_RESOURCE_ENTRY));
@@ -380,7 +397,8 @@ TEST(ResourceBundleTest, EmbeddedBytes_EqualTheFiles) {
 
 // The start-up's rule (the library when the full-screen height is 270 to 714 pixels) picks the taller set on the
 // 480 x 640 screen and the program's own on the 240 x 320 screen.
-TEST(ResourceScreenTest, FullScreenHeight_SelectsTheSetOfTheScreen) {
+TEST(ResourceScreenTest, FullScreenHeight_SelectsTheSetOfTheScreen)
+{
     struct Case {
         int cx, cy;
         bool library;

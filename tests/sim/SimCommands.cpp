@@ -13,7 +13,7 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kMaxBlock = 0x10000; // longest block one read command returns
+constexpr uint32_t kMaxBlock = 0x10000;          // longest block one read command returns
 constexpr unsigned char kBufferWriteLead = 0x0A; // first byte of a "WBB" block, before the data
 
 uint32_t Sum(const std::string& bytes)

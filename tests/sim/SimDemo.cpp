@@ -12,7 +12,7 @@
 namespace sim {
 
 namespace {
-constexpr int kFirstDataPage = 4; // after the sensor-configuration pages
+constexpr int kFirstDataPage = 4;        // after the sensor-configuration pages
 constexpr int kImageRecordLength = 70;   // settings image: bytes of one record
 constexpr int kImageRecordsPerPage = 72; // settings image: records in one page
 } // namespace

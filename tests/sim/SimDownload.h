@@ -12,9 +12,9 @@ namespace sim {
 
 /// What the download commands did, for the tests to look at.
 struct SimDownloadState {
-    bool logging = true;       ///< false after "STPL", true again after "RL"
+    bool logging = true;        ///< false after "STPL", true again after "RL"
     std::string restartCommand; ///< the last "RL ..." line
-    int cleans = 0;            ///< "CLEAN" commands executed
+    int cleans = 0;             ///< "CLEAN" commands executed
 };
 
 /// Registers the commands on logger. infoText is the reply to "INFO" after its echo line (the handheld reads up to the

@@ -76,7 +76,7 @@ private:
     bool m_inPacket = false;
     std::string m_radioed;
     bool m_connected = false;
-    bool m_ready = false; ///< the node answered "R": the "C" probes follow, then its logger takes the line
+    bool m_ready = false;   ///< the node answered "R": the "C" probes follow, then its logger takes the line
     char m_readySkip = 'C'; ///< while ready: the probe character the node still ignores
     std::string m_line;     ///< the line being passed on to the connected node (upper case)
     unsigned long m_connectedHigh = 0, m_connectedLow = 0;

@@ -793,7 +793,7 @@ struct SimLogger::Impl {
                 continue; // the replies go out before the thread waits again
             }
             vline->WaitForInput(tickWait < 0 ? platform::vtime::kNoDeadline
-                                              : platform::ClockMicroseconds() + int64_t(tickWait) * 1000);
+                                             : platform::ClockMicroseconds() + int64_t(tickWait) * 1000);
         }
     }
 

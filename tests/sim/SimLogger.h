@@ -193,10 +193,11 @@ public:
     /// Opens a pseudo-terminal (raw, no echo, no CR translation), keeps its slave open so the line stays up while the
     /// code under test closes and reopens it, and starts the answering thread. False on failure (LastError()).
     bool Start();
-    /// Starts the simulator behind a virtual serial line (platform/VirtualSerial.h) instead: CreateFile("COM<comPort>:")
-    /// opens the line's port, bytes take the line time of the port's rate, and the thread's waits are platform waits,
-    /// so on shared virtual time (platform/VirtualTime.h) the protocol's pauses cost no real time. The thread is counted
-    /// by shared virtual time when that is on. SlavePath() stays empty; Stop() detaches the line. Always true.
+    /// Starts the simulator behind a virtual serial line (platform/VirtualSerial.h) instead:
+    /// CreateFile("COM<comPort>:") opens the line's port, bytes take the line time of the port's rate, and the thread's
+    /// waits are platform waits, so on shared virtual time (platform/VirtualTime.h) the protocol's pauses cost no real
+    /// time. The thread is counted by shared virtual time when that is on. SlavePath() stays empty; Stop() detaches the
+    /// line. Always true.
     bool StartVirtual(int comPort);
     /// After StartVirtual: COM port n leads to the simulator's line too (on), or no longer (off: n opens as usual).
     void ServeComPort(int n, bool on);

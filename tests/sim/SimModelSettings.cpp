@@ -61,8 +61,7 @@ SimSettingsFixture FixtureVQ3810()
     f.firmware = 3.45;
     f.maxSensors = 20;
     f.sensors = {SimSensorRecord::VW("Strut", 0.25f, 0), SimSensorRecord::Thermistor("T1", 1),
-                 SimSensorRecord::Thermistor("T2", 2), SimSensorRecord(12).U16(53, 9),
-                 SimSensorRecord(13).U16(53, 9)};
+                 SimSensorRecord::Thermistor("T2", 2), SimSensorRecord(12).U16(53, 9), SimSensorRecord(13).U16(53, 9)};
     f.image.U8(39, 8).U16(552, 300).U16(554, 400).U8(808, 0x41);
     SimTiltBlock().Write(f.image);
     return f;
@@ -110,8 +109,8 @@ SimSettingsFixture FixtureVQ5280()
     SimSettingsFixture f;
     f.model = "VQ5280";
     f.firmware = 3.18;
-    f.sensors = {SimSensorRecord(4).Label("Pressure").Channel(0).U8(80, 10), SimSensorRecord(4).Label("Level").Channel(1),
-                 SimSensorRecord::Thermistor("Air", 2)};
+    f.sensors = {SimSensorRecord(4).Label("Pressure").Channel(0).U8(80, 10),
+                 SimSensorRecord(4).Label("Level").Channel(1), SimSensorRecord::Thermistor("Air", 2)};
     f.image.U8(105, 2).U8(644, 150).F32(1136, 1.25f).F32(1140, -0.5f);
     return f;
 }
@@ -133,7 +132,8 @@ SimSettingsFixture FixtureVQ3740()
     f.model = "VQ3740";
     f.firmware = 3.35;
     f.maxSensors = 18;
-    f.sensors = {SimSensorRecord(15).Label("SG 1").Channel(0), SimSensorRecord(15).Label("SG 2").Channel(1).EnableEng(1),
+    f.sensors = {SimSensorRecord(15).Label("SG 1").Channel(0),
+                 SimSensorRecord(15).Label("SG 2").Channel(1).EnableEng(1),
                  SimSensorRecord(15).Label("SG 3").Channel(2)};
     SimTiltBlock().Write(f.image);
     SimLongImageBlocks().Write(f.image);

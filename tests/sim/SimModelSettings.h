@@ -92,9 +92,9 @@ struct SimSingleChannelSettings {
     int sweepLetter = 1;            ///< EEPROM 142 (1: 'B')
     // The custom sweep at 115-127.
     int halfCycles = 3, sweepFreq1 = 700, sweepFreq2 = 2500, decrement = 5, delay = 60, timeOut = 400, maxCount = 90;
-    int thermType = 2;             ///< EEPROM 69
-    int radioStatus = 4;           ///< EEPROM 150
-    int scheduleCount = 2;         ///< EEPROM 303; entries 1:00:00 x 10, then 0:15:30 x 0
+    int thermType = 2;     ///< EEPROM 69
+    int radioStatus = 4;   ///< EEPROM 150
+    int scheduleCount = 2; ///< EEPROM 303; entries 1:00:00 x 10, then 0:15:30 x 0
     int startYear = 2023, startMonth = 3, startDay = 26, startHour = 1, startMinute = 2, startSecond = 3;
     int stopOnFull = 1, stopped = 0, memFills = 5; ///< EEPROM 268-271
     uint32_t startPointer = 16, endPointer = 400;  ///< CPU RAM 0-3, 4-7

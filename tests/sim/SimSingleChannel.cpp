@@ -16,9 +16,15 @@ std::string Le32(uint32_t v)
                        static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
 }
 
-std::string Le16(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string Le16(int v)
+{
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
 
-char B(int v) { return static_cast<char>(v & 0xFF); }
+char B(int v)
+{
+    return static_cast<char>(v & 0xFF);
+}
 
 } // namespace
 
@@ -33,8 +39,9 @@ SimSingleChannelStream& SimSingleChannelStream::Dated(int kind, int year, int mo
 {
     // Year after 2000 in 8 bits: its high nibble sits in byte 2's parameter, its low nibble above the month.
     const int yy = year - 2000;
-    m_bytes += std::string{B(0xFF), B(0xFF), B(kind | ((yy >> 4) & 0x0F)), B(((yy & 0x0F) << 4) | (month & 0x0F)),
-                           B(day), B(hour), B(minute), B(second)};
+    m_bytes += std::string{
+        B(0xFF),   B(0xFF),  B(kind | ((yy >> 4) & 0x0F)), B(((yy & 0x0F) << 4) | (month & 0x0F)), B(day), B(hour),
+        B(minute), B(second)};
     return *this;
 }
 
@@ -55,7 +62,7 @@ SimSingleChannelStream& SimSingleChannelStream::Clock(int y, int mo, int d, int 
 
 SimSingleChannelStream& SimSingleChannelStream::Schedule(int index, int hours, int minutes, int seconds, int count)
 {
-    m_bytes += std::string{B(0xFF), B(0xFF), B(0x50 | (index & 0x0F)), B(hours), B(minutes), B(seconds),
+    m_bytes += std::string{B(0xFF),       B(0xFF), B(0x50 | (index & 0x0F)), B(hours), B(minutes), B(seconds),
                            B(count >> 8), B(count)};
     return *this;
 }
@@ -68,15 +75,16 @@ SimSingleChannelStream& SimSingleChannelStream::Battery(int volts, int tenths, i
 
 SimSingleChannelStream& SimSingleChannelStream::Constants(int cycles, int freqEnd, int freqStart)
 {
-    m_bytes += std::string{B(0xFF), B(0xFF), B(0xB0 | ((cycles >> 8) & 0x0F)), B(cycles),
-                           B(freqEnd >> 8), B(freqEnd), B(freqStart >> 8), B(freqStart)};
+    m_bytes += std::string{B(0xFF),           B(0xFF),         B(0xB0 | ((cycles >> 8) & 0x0F)),
+                           B(cycles),         B(freqEnd >> 8), B(freqEnd),
+                           B(freqStart >> 8), B(freqStart)};
     return *this;
 }
 
 SimSingleChannelStream& SimSingleChannelStream::Restart(int n, int value, int hour, int minute, int second)
 {
-    m_bytes += std::string{B(0xFF), B(0xFF), B(0xA0 | (n & 0x0F)), B(value >> 8), B(value), B(hour), B(minute),
-                           B(second)};
+    m_bytes +=
+        std::string{B(0xFF), B(0xFF), B(0xA0 | (n & 0x0F)), B(value >> 8), B(value), B(hour), B(minute), B(second)};
     return *this;
 }
 

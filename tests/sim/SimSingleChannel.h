@@ -57,12 +57,12 @@ private:
 /// The logger's constants and counters outside the record memory.
 struct SimSingleChannelSetup {
     uint32_t clockHz = 4000000;
-    int freqEnd = 4000;   ///< EEPROM 128-129
-    int freqStart = 400;  ///< EEPROM 130-131
-    int cycles = 255;     ///< EEPROM 140-141
-    int moveStart = 0;    ///< EEPROM 266
-    uint32_t ramCounter8 = 0;  ///< CPU RAM 8-11
-    uint32_t ramWord27 = 0;    ///< CPU RAM 27-30
+    int freqEnd = 4000;       ///< EEPROM 128-129
+    int freqStart = 400;      ///< EEPROM 130-131
+    int cycles = 255;         ///< EEPROM 140-141
+    int moveStart = 0;        ///< EEPROM 266
+    uint32_t ramCounter8 = 0; ///< CPU RAM 8-11
+    uint32_t ramWord27 = 0;   ///< CPU RAM 27-30
     /// EEPROM 256-261: start of logging.
     int startYear = 2023, startMonth = 3, startDay = 26, startHour = 1, startMinute = 0, startSecond = 0;
 };

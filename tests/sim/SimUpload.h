@@ -21,11 +21,11 @@ class SimUploadState {
 public:
     bool Logging() const;
     void SetLogging(bool on);
-    int Cleans() const;              ///< "CLEAN" commands executed
+    int Cleans() const;                 ///< "CLEAN" commands executed
     std::string RestartCommand() const; ///< last "RL n" executed, empty when none
     /// The single interval ("INTW 1 h:m:s 0" or any entry) by index from 1; "" when unset.
     std::string Interval(int index) const;
-    int IntervalCount() const; ///< the n of the last "INTW n"; -1 when none
+    int IntervalCount() const;        ///< the n of the last "INTW n"; -1 when none
     std::string LastPassword() const; ///< the code of the last "PSW"
     int JexGain() const;              ///< the n of the last "JEXG n"; -1 when none
     int JexHysteresis() const;        ///< the n of the last "JEXH n"; -1 when none

@@ -78,14 +78,10 @@ class GraphButtonTest : public ShellTest, public testing::WithParamInterface<Gra
 // The tunnel-convergence loggers, whose Status tab shows the button, and loggers of the other families, whose tab does
 // not.
 const GraphCase kGraphCases[] = {
-    {DEVICE_ZELK_G, L"ZELK G", STATUS_PAGES_ZELK, true},
-    {DEVICE_ZELK_C, L"ZELK C", STATUS_PAGES_ZELK, true},
-    {DEVICE_VQ3520B, L"VQ3520B", STATUS_PAGES_VQ3520, false},
-    {DEVICE_VQ3170, L"VQ3170", STATUS_PAGES_VQ3170, false},
-    {DEVICE_TILT_L, L"TILT L", STATUS_PAGES_TILT, false},
-    {DEVICE_VQ5280, L"VQ5280", STATUS_PAGES_VQ5280, false},
-    {DEVICE_VQ3690, L"VQ3690", STATUS_PAGES_VQ3690, false},
-    {DEVICE_VQ3740, L"VQ3740", STATUS_PAGES_VQ3740, false},
+    {DEVICE_ZELK_G, L"ZELK G", STATUS_PAGES_ZELK, true},      {DEVICE_ZELK_C, L"ZELK C", STATUS_PAGES_ZELK, true},
+    {DEVICE_VQ3520B, L"VQ3520B", STATUS_PAGES_VQ3520, false}, {DEVICE_VQ3170, L"VQ3170", STATUS_PAGES_VQ3170, false},
+    {DEVICE_TILT_L, L"TILT L", STATUS_PAGES_TILT, false},     {DEVICE_VQ5280, L"VQ5280", STATUS_PAGES_VQ5280, false},
+    {DEVICE_VQ3690, L"VQ3690", STATUS_PAGES_VQ3690, false},   {DEVICE_VQ3740, L"VQ3740", STATUS_PAGES_VQ3740, false},
     {DEVICE_REMOTE, L"REMOTE", STATUS_PAGES_REMOTE, false},
 };
 

@@ -45,8 +45,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CCommandDialog, CDialog)
-    ON_WM_DRAWITEM()
-    ON_WM_SETCURSOR()
+ON_WM_DRAWITEM()
+ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 class PlatformGapTest : public UiTest {

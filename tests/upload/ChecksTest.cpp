@@ -113,8 +113,8 @@ TEST(TimeCode, EveryCodeRoundTripsAndLongTimeOutsStayLong)
     struct Case {
         float seconds;
         int code;
-    } cases[] = {{0.29f, 29}, {1.0f, 100}, {1.5f, 105}, {9.9f, 189}, {10.0f, 190}, {10.5f, 195}, {10.9f, 199},
-                 {11.0f, 200}, {60.0f, 249}, {61.0f, 249}, {3600.0f, 249}, {0.0f, 0}};
+    } cases[] = {{0.29f, 29},  {1.0f, 100},  {1.5f, 105},  {9.9f, 189},  {10.0f, 190},   {10.5f, 195},
+                 {10.9f, 199}, {11.0f, 200}, {60.0f, 249}, {61.0f, 249}, {3600.0f, 249}, {0.0f, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CLogger::EncodeTimeCode(c.seconds), c.code) << c.seconds;
     EXPECT_FLOAT_EQ(CLogger::DecodeTimeCode(255), 1.0f);

@@ -9,7 +9,7 @@ using uploadtest::UploadTest;
 
 namespace {
 
-constexpr int kGainAddress = 944;              // the acoustic gain in EEPROM
+constexpr int kGainAddress = 944;                 // the acoustic gain in EEPROM
 constexpr int kHysteresisResistanceAddress = 962; // the resistance the hysteresis is worked out from
 
 class UploadLongImageTest : public UploadTest {

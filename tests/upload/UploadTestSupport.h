@@ -44,8 +44,8 @@ protected:
     /// A VQ3520 with two VW sensors and a thermistor, read into the logger as the connection would.
     void ConnectVQ3520()
     {
-        fixture.sensors = {sim::SimSensorRecord::VW("Pile 1", 0.0123f, 0), sim::SimSensorRecord::VW("Pile 2", -0.25f, 1),
-                           sim::SimSensorRecord::Thermistor("Air", 2)};
+        fixture.sensors = {sim::SimSensorRecord::VW("Pile 1", 0.0123f, 0),
+                           sim::SimSensorRecord::VW("Pile 2", -0.25f, 1), sim::SimSensorRecord::Thermistor("Air", 2)};
         fixture.Apply(sim);
         state = sim::RegisterUploadCommands(sim);
         logger.m_Serial.m_nDeviceType = DEVICE_VQ3520;
