@@ -63,12 +63,12 @@ check_format() {
         return 0
     fi
     format_summary="format: ${#format_failed[@]} files differ from .clang-format (clang-format -i FILE formats one)"
-    # Set to 1 once the whole tree is formatted: from then on a file that differs fails the run.
-    local format_fails_run="${MORVANE_FORMAT_CHECK:-0}"
+    # A file that differs fails the run; MORVANE_FORMAT_CHECK=0 only names them (while a change is under way).
+    local format_fails_run="${MORVANE_FORMAT_CHECK:-1}"
     if [ "$format_fails_run" = 1 ]; then
         status=1
     else
-        format_summary+="; not a failure yet (MORVANE_FORMAT_CHECK=1 makes it one)"
+        format_summary+="; not counted as a failure (MORVANE_FORMAT_CHECK=0)"
     fi
 }
 
