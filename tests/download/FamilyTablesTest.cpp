@@ -470,3 +470,107 @@ TEST_F(FamilyCellsTest, VQ3810_NodeAxisCellsAreTheZeroBasedCalibration)
     EXPECT_EQ("NAN", high[6]);
     EXPECT_EQ("-1.000000", high[7]); // the limit itself is a valid reading
 }
+
+// The tilt logger: an axis whose coefficients mark a valid calibration is zero-based, value = factor * (zero - sine),
+// three decimals, and a sine beyond +-1 is not plausible; an axis without one shows the converter count times the
+// logger's bits-to-volts factor, six decimals, and beyond +-5 V is not plausible.
+TEST_F(FamilyCellsTest, Tilt_CalibratedAxisIsZeroBasedAndRawAxisIsInVolts)
+{
+    sim::SimSettingsFixture fixture = sim::FixtureTilt();
+    fixture.sensors[1].GaugeFactor(2.0f).Zero(0.5f).EnableEng(1);
+    const Family& f = FamilyNamed("tilt");
+    ReadFrom(fixture, &CLogger::ReadSettingsImageTilt, f);
+    ASSERT_EQ(2, Channels());
+    ASSERT_EQ(0, logger.m_CurrentSensors[0]->TiltCalValid); // coefficients 0, 1, 0, 0, 0, 0 add up to 1
+    ASSERT_EQ(1, logger.m_CurrentSensors[1]->TiltCalValid);
+    ASSERT_EQ(0, logger.m_CurrentSensors[1]->m_Calibration.EnableUnits);
+    ASSERT_FLOAT_EQ(0.000125f, logger.m_CurrentRecord.TiltBitsToVolts);
+    const std::vector<std::string> row = FirstRow(f, {8000.0f, 0.25f});
+    ASSERT_GT(row.size(), BlockB() + 1);
+    EXPECT_EQ("1.000000", row[3]); // 8000 * 0.000125 V
+    EXPECT_EQ("0.500", row[4]);    // 2 * (0.5 - 0.25)
+    EXPECT_EQ("1.000000", row[BlockB()]);
+    EXPECT_EQ("0.250000", row[BlockB() + 1]);
+    const std::vector<std::string> high = FirstRow(f, {40008.0f, -1.0f});
+    ASSERT_GT(high.size(), 4u);
+    EXPECT_EQ("NAN", high[3]);   // 40008 * 0.000125 = 5.001 V
+    EXPECT_EQ("3.000", high[4]); // 2 * (0.5 + 1): the limit itself is a valid reading
+}
+
+// The bus logger: a node's axes are zero-based, value = factor * (zero - sine), three decimals, or the sine with six
+// decimals; a sine beyond +-1 is not plausible; a node temperature shows degrees C with two decimals, not plausible
+// above 150.
+TEST_F(FamilyCellsTest, VQ3690_NodeCellsAreZeroBasedAxesAndTemperatures)
+{
+    sim::SimSettingsFixture fixture = sim::FixtureVQ3690();
+    fixture.sensors[0].GaugeFactor(1.5f).Zero(0.2f).EnableEng(1);
+    fixture.sensors[1].EnableEng(0);
+    fixture.sensors[3].EnableEng(0);
+    const Family& f = FamilyNamed("vq3690");
+    ReadFrom(fixture, &CLogger::ReadSettingsImageVQ3690, f);
+    ASSERT_EQ(0, logger.m_CurrentSensors.GetSize());
+    ASSERT_EQ(4, logger.m_CurrentBusSensors.GetSize());
+    ASSERT_EQ(0, logger.m_CurrentBusSensors[0]->m_Calibration.EnableUnits);
+    const std::vector<std::string> row = FirstRow(f, {0.1f, 0.3f, 21.5f, -0.75f});
+    ASSERT_GT(row.size(), BlockB() + 3);
+    EXPECT_EQ("0.150", row[3]); // 1.5 * (0.2 - 0.1)
+    EXPECT_EQ("0.300000", row[4]);
+    EXPECT_EQ("21.50", row[5]);
+    EXPECT_EQ("-0.750000", row[6]);
+    EXPECT_EQ("0.100000", row[BlockB()]);
+    const std::vector<std::string> high = FirstRow(f, {1.25f, 0.3f, 150.5f, -1.0f});
+    ASSERT_GT(high.size(), 6u);
+    EXPECT_EQ("NAN", high[3]);
+    EXPECT_EQ("NAN", high[5]);
+    EXPECT_EQ("-1.000000", high[6]); // the limit itself is a valid reading
+}
+
+// The acoustic logger: a channel shows its count per hour of the logging interval, count * 3600 / interval seconds;
+// a count below the logger's mask shows 0; block B keeps the count itself.
+TEST_F(FamilyCellsTest, JEX5930_AcousticCellsAreCountsPerHour)
+{
+    const Family& f = FamilyNamed("jex5930");
+    ReadFrom(sim::FixtureJEX5930(), &CLogger::ReadSettingsImageJEX5930, f);
+    ASSERT_EQ(3, Channels());
+    logger.m_CurrentRecord.JEXMask = 500;
+    logger.m_ReadIntervals[0].IntervalStructH = 0;
+    logger.m_ReadIntervals[0].IntervalStructM = 15;
+    logger.m_ReadIntervals[0].IntervalStructS = 0;
+    const std::vector<std::string> row = FirstRow(f, {1000.0f, 499.0f, 500.0f});
+    ASSERT_GT(row.size(), BlockB() + 2);
+    EXPECT_EQ("4000", row[3]); // 1000 * 3600 / 900
+    EXPECT_EQ("0", row[4]);    // below the mask
+    EXPECT_EQ("2000", row[5]); // 500 * 3600 / 900: the mask itself counts
+    EXPECT_EQ("1000", row[BlockB()]);
+    const std::vector<std::string> high = FirstRow(f, {1.5e9f, 499.0f, 500.0f});
+    ASSERT_GT(high.size(), 3u);
+    EXPECT_EQ("NAN", high[3]); // beyond 999999999 counts
+}
+
+// The VQ3930 (the VQ3520B's variant 2): its reader always turns the potentiometer's conversion and units on, so a
+// cell is linear, value = factor * reading + zero, three decimals (units type 0 converts nothing); a reading outside
+// 0 to 110 is not plausible.
+TEST_F(FamilyCellsTest, VQ3930_PotentiometerCellsAreTheLinearCalibration)
+{
+    sim::SimSettingsFixture fixture;
+    fixture.model = "VQ3520B";
+    fixture.variant = 2;
+    fixture.sensors = {sim::SimSensorRecord(SENSOR_LP_VQ3930).GaugeFactor(0.5f).Zero(2.0f).Channel(0),
+                       sim::SimSensorRecord(SENSOR_LP_VQ3930).GaugeFactor(4.0f).Channel(1)};
+    const Family& f = FamilyNamed("vq3930");
+    ReadFrom(fixture, &CLogger::ReadSettingsImageVQ3520, f);
+    ASSERT_EQ(2, logger.m_CurrentRecord.m_Variant);
+    ASSERT_EQ(2, Channels());
+    ASSERT_EQ(SENSOR_LP_VQ3930, logger.m_CurrentSensors[0]->SensorType);
+    ASSERT_EQ(1, logger.m_CurrentSensors[0]->m_Calibration.EnableEng);
+    ASSERT_EQ(0, logger.m_CurrentSensors[0]->m_Calibration.UnitsType);
+    const std::vector<std::string> row = FirstRow(f, {50.5f, 110.0f});
+    ASSERT_GT(row.size(), BlockB() + 1);
+    EXPECT_EQ("27.250", row[3]);  // 0.5 * 50.5 + 2
+    EXPECT_EQ("440.000", row[4]); // 4 * 110: the limit itself is a valid reading
+    EXPECT_EQ("50.500000", row[BlockB()]);
+    const std::vector<std::string> out = FirstRow(f, {-0.5f, 110.5f});
+    ASSERT_GT(out.size(), 4u);
+    EXPECT_EQ("NAN", out[3]);
+    EXPECT_EQ("NAN", out[4]);
+}
