@@ -219,6 +219,16 @@ TEST_F(DialogTest, FullScreenModal_FillsTheScreen)
     dlg.DoModal();
 }
 
+TEST_F(DialogTest, MissingTemplate_DialogFailsAndTheDriverRecordsIt)
+{
+    CDialog dlg(UINT(4242));
+    EXPECT_EQ(dlg.DoModal(), -1);
+    CDialog named(L"NO_SUCH_DIALOG");
+    EXPECT_EQ(named.DoModal(), -1);
+    EXPECT_EQ(td::MissingTemplates(), (std::vector<CString>{L"4242", L"NO_SUCH_DIALOG"}));
+    EXPECT_EQ(td::PendingModalScripts(), 0u);
+}
+
 TEST_F(DialogTest, NestedModalDialogs_EachLoopEndsWithItsOwnResult)
 {
     CFormDlg outer;
