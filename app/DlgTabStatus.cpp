@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 
 #include "controls/LockableTabCtrl.h"
 #include "app/MainApp.h"
@@ -33,6 +34,12 @@ ON_CBN_SELCHANGE(IDC_DEVICE_COMBO, &CDlgTabStatus::OnConnect)
 END_MESSAGE_MAP()
 
 namespace {
+
+// A dialog that is not built yet has no template: its button is shown disabled, as a click would open nothing.
+BOOL DialogExists(UINT nIDTemplate)
+{
+    return nIDTemplate != 0 && platform::FindDialogTemplate(nIDTemplate) != nullptr;
+}
 
 const TCHAR kSelectDeviceText[] = _T("Please make device selection.");
 const TCHAR kUsbResetText[] = _T("USB connection failed.\nCheck connection and click Reset.");
@@ -110,6 +117,9 @@ BOOL CDlgTabStatus::OnInitDialog()
     m_btnGraph.ShowWindow(SW_HIDE);
     m_btnAlarm.ShowWindow(SW_HIDE);
     m_btnVQLink.ShowWindow(SW_HIDE);
+    m_btnView.EnableWindow(DialogExists(CDlgFileView::IDD));
+    m_btnAlarm.EnableWindow(DialogExists(CDlgAlarmsZELK::IDD));
+    m_btnVQLink.EnableWindow(DialogExists(CDlgRemoteXbee::IDD));
     m_staticBusy.SetFont(&m_font10.m_font);
     SetBusy(TRUE);
     CMainApp* pApp = theApp();

@@ -80,7 +80,7 @@ namespace platform {
 BOOL SetScreenSize(int cx, int cy);
 // The screen in pixels.
 SIZE GetScreenSize();
-// The full-screen work area in screen pixels (below the task bar, above the menu bar).
+// The full-screen work area in screen pixels: the whole screen (the handheld's bars are not drawn on Linux).
 RECT GetWorkArea();
 // The input panel's state after the last SipShowIM.
 BOOL IsInputPanelShown();

@@ -108,6 +108,9 @@ std::vector<std::vector<CString>> MenusShown();
 // actions (or to a timer).
 void OnNextModal(std::function<void(CWnd* pDlg)> script);
 size_t PendingModalScripts();
+// The templates (ids, or names) that dialogs asked for and did not find since Install, in order: such a dialog never
+// appeared, and a test that sees one fails.
+std::vector<CString> MissingTemplates();
 // The innermost running modal dialog, or null.
 CWnd* ActiveModal();
 

@@ -116,6 +116,14 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, BOOL bModal)
                                                       : platform::FindDialogTemplate(m_strTemplateName.GetString());
     if (!t) {
         std::fprintf(stderr, "dialog template %u (%s) not found\n", m_nIDTemplate, m_strTemplateName.ToUtf8().c_str());
+        if (g_missingTemplateHook) {
+            CString name;
+            if (m_nIDTemplate || m_strTemplateName.IsEmpty())
+                name.Format(L"%u", m_nIDTemplate);
+            else
+                name = m_strTemplateName;
+            g_missingTemplateHook(name);
+        }
         return FALSE;
     }
     HFONT hFont = nullptr;

@@ -139,7 +139,10 @@ RECT platform::GetWorkArea()
 {
     std::lock_guard<std::mutex> g(g_lock);
     ReadScreenSetting();
-    return RECT{0, BarHeight(), g_screen.cx, g_screen.cy - BarHeight()};
+    // The program's window stands for the handheld's whole screen: no task bar or menu bar is drawn in it on Linux
+    // (the window manager's caption lies outside), so a full-screen dialog gets all of it. SM_CYFULLSCREEN keeps the
+    // handheld's value, by which the program chooses its layouts.
+    return RECT{0, 0, g_screen.cx, g_screen.cy};
 }
 
 BOOL platform::IsInputPanelShown()

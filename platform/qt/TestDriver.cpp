@@ -39,6 +39,7 @@ std::vector<ShownMessageBox> g_boxes;
 std::deque<UINT> g_menuAnswers;
 std::vector<std::vector<CString>> g_menus;
 std::deque<std::function<void(CWnd*)>> g_modalScripts;
+std::vector<CString> g_missingTemplates;
 bool g_installed = false;
 
 WindowData* Usable(CWnd* pParent, int nID)
@@ -154,6 +155,7 @@ void Install()
         }
         return true;
     };
+    g_missingTemplateHook = [](const CString& name) { g_missingTemplates.push_back(name); };
     g_modalStartedHook = [](CWnd* dlg) {
         if (g_modalScripts.empty())
             return;
@@ -170,6 +172,8 @@ void Uninstall()
     g_scriptedMessageBox = nullptr;
     g_menuHook = nullptr;
     g_modalStartedHook = nullptr;
+    g_missingTemplateHook = nullptr;
+    g_missingTemplates.clear();
     g_answers.clear();
     g_boxes.clear();
     g_menuAnswers.clear();
@@ -432,6 +436,10 @@ std::vector<std::vector<CString>> MenusShown()
 void OnNextModal(std::function<void(CWnd*)> script)
 {
     g_modalScripts.push_back(std::move(script));
+}
+std::vector<CString> MissingTemplates()
+{
+    return g_missingTemplates;
 }
 size_t PendingModalScripts()
 {

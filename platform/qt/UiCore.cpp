@@ -148,6 +148,7 @@ void ScheduleTimers()
 } // namespace
 
 std::function<void(CWnd*)> g_modalStartedHook;
+std::function<void(const CString&)> g_missingTemplateHook;
 std::function<bool(const std::vector<CString>&, const std::vector<UINT>&, UINT*)> g_menuHook;
 
 std::vector<HWND>& ModalStack()

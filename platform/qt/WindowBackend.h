@@ -172,6 +172,8 @@ void DropPostedMessagesOf(HWND hWnd);
 std::vector<HWND>& ModalStack();
 // The test driver's hook: called when a modal dialog has been initialised and is about to run its loop.
 extern std::function<void(CWnd*)> g_modalStartedHook;
+// The test driver's hook: called when a dialog asks for a template the resources do not hold (its id or name).
+extern std::function<void(const CString& templateName)> g_missingTemplateHook;
 // The test driver's menu hook: returns true when it answered (the command in *pCmd).
 extern std::function<bool(const std::vector<CString>& texts, const std::vector<UINT>& ids, UINT* pCmd)> g_menuHook;
 

@@ -48,6 +48,9 @@ protected:
     }
     void TearDown() override
     {
+        // A dialog whose template is missing never appeared: the user's click was lost.
+        for (const CString& name : platform::test::MissingTemplates())
+            ADD_FAILURE() << "dialog template " << name.ToUtf8() << " not found";
         DestroyMain();
         FreeResourceLibrary();
         AfxSetResourceHandle(AfxGetInstanceHandle());

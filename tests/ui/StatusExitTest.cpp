@@ -77,6 +77,25 @@ TEST(StatusTabLines, DeviceChoiceFromTheStoredDevice)
 
 class StatusTabTest : public ShellTest {};
 
+// View Data, Alarm and VQLink open dialogs that are not built yet: the buttons are disabled on both screens, so a click
+// is refused instead of opening nothing.
+TEST_F(StatusTabTest, ButtonsOfDialogsNotBuilt_AreDisabled)
+{
+    OnBothScreens([&](bool) {
+        CreateMain();
+        CDlgTabStatus* page = m_main->StatusPage();
+        for (const int id : {CDlgTabStatus::IDC_VIEW, CDlgTabStatus::IDC_ALARM, CDlgTabStatus::IDC_VQLINK}) {
+            SCOPED_TRACE(id);
+            CWnd* button = platform::test::Control(page, id);
+            ASSERT_NE(button, nullptr);
+            EXPECT_FALSE(button->IsWindowEnabled());
+        }
+        EXPECT_FALSE(platform::test::Click(page, CDlgTabStatus::IDC_VIEW));
+        platform::test::Run(100);
+        EXPECT_EQ(platform::test::ActiveModal(), nullptr);
+    });
+}
+
 TEST_F(StatusTabTest, StoredDevice9_StartsWithNothingChosenAndAsks)
 {
     m_app->m_settings.DeviceID = 9;

@@ -1,6 +1,7 @@
 #pragma once
 // CDlgFileView: the data-file viewer over the data folder, opened by the Status tab's View Data. Built by a later
-// step; until then DoModal shows nothing and returns -1.
+// step: until then it has no template (IDD 0), DoModal shows nothing and returns -1, and the Status tab shows View Data
+// disabled.
 //
 // Threads: the user-interface thread only.
 
@@ -9,5 +10,6 @@
 class CDlgFileView : public CDialog {
     DECLARE_DYNAMIC(CDlgFileView)
 public:
-    CDlgFileView() = default;
+    enum { IDD = 0 };
+    CDlgFileView() : CDialog(UINT(IDD)) {}
 };
