@@ -71,7 +71,8 @@ TEST_F(WindowFitTest, TabRowAndHint_InsideTheClientArea_BothScreens)
             EXPECT_TRUE(Inside(client, hintRect));
 
             // Below the tab control the dialog's own background, not an unpainted band.
-            EXPECT_EQ(platform::test::GrabPixel(&dlg, client.Width() / 2, client.bottom - 1), GetSysColor(COLOR_BTNFACE));
+            EXPECT_EQ(platform::test::GrabPixel(&dlg, client.Width() / 2, client.bottom - 1),
+                      GetSysColor(COLOR_BTNFACE));
 
             Picture(&dlg, small ? "window_status_small" : "window_status_tall");
             ASSERT_TRUE(platform::test::PickTab(&dlg, CDlgMain::IDC_TAB, tab.GetItemCount() - 1)); // Exit
