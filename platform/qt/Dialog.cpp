@@ -238,8 +238,10 @@ INT_PTR CDialog::DoModal()
                         EndModalLoop(IDCANCEL);
                 },
                 Qt::QueuedConnection);
-            // Bounded: the user-interface thread closes the dialog on its next pass (at most 2 s of real time).
-            for (int i = 0; i < 200 && !finished->load(); ++i)
+            // Bounded: the user-interface thread closes the dialog on its next pass. A loaded machine can take
+            // seconds for that pass, and returning earlier would destroy the dialog under its own loop, so the
+            // wait is generous (at most 10 s of real time) and still ends if that thread never comes back.
+            for (int i = 0; i < 1000 && !finished->load(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return IDCANCEL;

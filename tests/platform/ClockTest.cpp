@@ -75,13 +75,16 @@ TEST_F(ClockTest, InvalidScale_IsIgnored)
 TEST_F(ClockTest, TickCount_WrapsAt32BitsAndDifferencesStayExact)
 {
     platform::SetClockScale(100);
-    platform::SetTickCountForTest(0xFFFFFF00u); // 256 ms before the wrap
+    platform::SetTickCountForTest(0xFFFFFFFFu - 4999u); // 5 s of clock (50 ms of real time) before the wrap
     DWORD start = GetTickCount();
-    Sleep(1000);
+    Sleep(10000);
     DWORD now = GetTickCount();
-    EXPECT_LT(now, start); // wrapped
-    EXPECT_GE(static_cast<DWORD>(now - start), 1000u);
-    EXPECT_LT(static_cast<DWORD>(now - start), 100000u);
+    // A machine that stalled for more than 50 ms before the first reading has already wrapped: then only the
+    // difference can be checked.
+    if (start > 0x80000000u)
+        EXPECT_LT(now, start); // wrapped
+    EXPECT_GE(static_cast<DWORD>(now - start), 10000u);
+    EXPECT_LT(static_cast<DWORD>(now - start), 1000000u);
 }
 
 TEST_F(ClockTest, CurrentTime_RunsWithTheScaledClock)
