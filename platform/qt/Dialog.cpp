@@ -233,8 +233,10 @@ INT_PTR CDialog::DoModal()
         if (started) {
             QMetaObject::invokeMethod(
                 Dispatcher(),
-                [this] {
-                    if (m_bModal)
+                [this, finished] {
+                    // The dialog may have ended by itself meanwhile, and this thread may then have destroyed it:
+                    // the flag is set on the user-interface thread, so it is seen here before the object is touched.
+                    if (!finished->load() && m_bModal)
                         EndModalLoop(IDCANCEL);
                 },
                 Qt::QueuedConnection);
