@@ -162,7 +162,9 @@ public:
     /// not below reference's.
     static int VersionAtLeast(const CString& version, const CString& reference);
     /// Loads the cache file name (in the cache folder) into the current record and the sensor lists: 1 loaded. A file
-    /// that does not load leaves the record, the lists and the tables as they were.
+    /// that does not load leaves the record, the lists and the tables as they were. The record ring's first page
+    /// (m_nMemoryStartPage) is derived from the file's geometry and counts as the settings reader would place it; a
+    /// VQ3690 file that lacks the filler count the walk needs is not loaded (0).
     int LoadSettingsCacheFile(const CString& name);
 
 private:

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kRemoteConnected = 5; // remote link status: the remote logger is connected
-
 // Pauses (ms). The logger needs time after each wake-up before it takes a command; the radio link adds the hub's
 // relay time.
 constexpr DWORD kOpenPortPassMs = 200;    // state 0 sleeps this after every attempt
@@ -218,7 +216,7 @@ void CCommWorker::ConnectState()
     if (m_bRemoteConnect) {
         // The remote logger answered: its connect succeeded, whichever way the handshake went (a busy remote's
         // status would still read as a probe in progress).
-        logger.m_CurrentRecord.m_nRemoteLinkStatus = kRemoteConnected;
+        logger.m_CurrentRecord.m_nRemoteLinkStatus = REMOTE_LINK_CONNECTED;
         m_bRemoteConnect = 0;
     }
     m_nNextState = STATE_READ_SETTINGS;
@@ -690,6 +688,21 @@ void MoveList(CSensorRecordList& to, CSensorRecordList& from)
     from.RemoveAll();
 }
 
+// The record ring's first page of a cached logger, as its settings reader finds it: the page after the sensor pages
+// that the walk of the device type takes. A file written before the filler count was kept gives the count with the
+// debug records, which is the walk's count on every type but a VQ3690 from the firmware that counts fillers apart:
+// only the logger knows that one, so such a file is not used (false).
+bool PlaceRecordRing(CLoggerRecord& r, int deviceType)
+{
+    if (r.SensorNUMInclNullConf < 0) {
+        if (deviceType == DEVICE_VQ3690 && !FirmwareBelow(r.Firmware, readers::kVQ3690FillerCountFirmware))
+            return false;
+        r.SensorNUMInclNullConf = r.SensorNumInclDebug;
+    }
+    r.m_nMemoryStartPage = readers::FirstDataPage(readers::WalkedSensorRecords(r, deviceType), r.SensorsPerPage);
+    return true;
+}
+
 } // namespace
 
 int CCommWorker::LoadSettingsCacheFile(const CString& name)
@@ -697,6 +710,7 @@ int CCommWorker::LoadSettingsCacheFile(const CString& name)
     CLogger& logger = *m_pLogger;
     CacheStage stage;
     CopyWholeRecord(stage.record, logger.m_CurrentRecord);
+    stage.record.SensorNUMInclNullConf = -1; // stays so when the file does not hold the count
     stage.compPageLen = logger.m_Serial.m_nCompPageLen;
 
     CConfigLoggerView view;
@@ -729,6 +743,9 @@ int CCommWorker::LoadSettingsCacheFile(const CString& name)
     const long long counted = static_cast<long long>(s.SensorNumVWT) + s.SensorNumIPI + s.SensorNumLP +
                               s.SensorNumTilt + s.SensorNum420 + s.SensorNumStrain + s.SensorNumJEX;
     if (stage.sensors.GetSize() + stage.busSensors.GetSize() != counted) {
+        return 0;
+    }
+    if (!PlaceRecordRing(stage.record, logger.m_Serial.m_nDeviceType)) {
         return 0;
     }
 

@@ -273,8 +273,9 @@ void CCommWorker::DownloadStart()
 
     SetPageWindow(first, last, lastRecords);
 
-    // A layout the page runs cannot read is refused before a file is made (the reason in m_strDownloadError).
+    // A layout the page runs cannot read is refused before a file is made, with the reason for the user.
     if (!logger.CheckDownloadGeometry()) {
+        logger.SetResultReason(logger.m_strDownloadError);
         Post(STATUS_PROGRESS_CLOSE, 0);
         Post(STATUS_RESULT, RESULT_DOWNLOAD);
         m_nNextState = ResetOrReopen();

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kRadioDone = 1;             // RadioQueryResult: done
 constexpr int kRadioRetries = 3;          // bad replies or silent windows a radio state takes before it gives up
 constexpr DWORD kRadioRetryPauseMs = 100; // pause before a radio state runs again
 constexpr DWORD kReportLinePauseMs = 200; // pause before each report line is read
@@ -20,23 +19,6 @@ constexpr int kHubAttempts = 2;           // attempts of the hub module queries
 constexpr int kRadioCommandMs = 1200;     // window of the empty wake-up commands
 constexpr int kRadioReplyMs = 5000;       // window of "XSYNC 2" and the key commands
 
-constexpr int kRadioFailed = 2;           // RadioQueryResult: failed
-constexpr int kRadioHubNotAnswering = 3;  // RadioQueryResult: the hub's radio module did not answer
-constexpr int kRemoteConnectFailed = 99;  // remote link status after a failed connect or download
-constexpr int kRemotePingFailed = 10;     // remote link status after a failed ping
-constexpr int kRemoteDiscoveryFailed = 3; // discovery status after a failed discovery
-// Remote link status of a connect and a ping.
-constexpr int kLinkDestinationSet = 1;
-constexpr int kLinkAcknowledged = 2;
-constexpr int kLinkReady = 3;
-constexpr int kLinkBusyOrProbing = 4;
-constexpr int kLinkHandshakeDone = 5;
-constexpr int kLinkRestarted = 6;
-constexpr int kPingParsed = 2;
-constexpr int kPingNotParsed = 3;
-constexpr int kPingRssiRead = 4;
-constexpr int kDiscovering = 1;
-constexpr int kDiscoveryFinished = 2;
 constexpr int kDestinationAttempts = 2; // attempts of a destination command per request
 constexpr int kSilentPolls = 10;        // silent poll packets before the handshake restarts
 constexpr int kAnsweredProbes = 40;     // answered "C" probes before the handshake restarts
@@ -93,7 +75,7 @@ void CCommWorker::RadioStep(int state)
             if (state == STATE_RADIO_SYNC)
                 radio.m_bSyncRunning = 0;
             else
-                radio.m_nKeyResult = kRadioDone;
+                radio.m_nKeyResult = RADIO_QUERY_DONE;
             m_nNextState = STATE_IDLE;
             break;
         }
@@ -105,7 +87,7 @@ void CCommWorker::RadioStep(int state)
             if (state == STATE_RADIO_SYNC)
                 radio.m_bSyncRunning = 0;
             else
-                radio.m_nKeyResult = kRadioFailed;
+                radio.m_nKeyResult = RADIO_QUERY_FAILED;
             m_nNextState = STATE_RECONNECT;
         }
         break;
@@ -119,10 +101,10 @@ void CCommWorker::RadioStep(int state)
         Pause(kRadioRetryPauseMs);
         if (r == radio::kLineComplete) {
             m_nRetry = 0;
-            result = kRadioDone;
+            result = RADIO_QUERY_DONE;
             m_nNextState = STATE_IDLE;
         } else if (r < 0 || (r == radio::kLineBad && m_nRetry > kRadioRetries)) {
-            result = kRadioFailed;
+            result = RADIO_QUERY_FAILED;
             m_nNextState = failedState;
         } else {
             result = 0;
@@ -135,7 +117,7 @@ void CCommWorker::RadioStep(int state)
     case STATE_HUB_RADIO_ADDRESS:
     case STATE_HUB_RADIO_ADVANCED: {
         if (m_nAttempts >= kHubAttempts) {
-            radio.m_nQueryResult = kRadioHubNotAnswering;
+            radio.m_nQueryResult = RADIO_QUERY_HUB_NOT_ANSWERING;
             m_nNextState = STATE_REMOTE_IDLE;
             break;
         }
@@ -145,11 +127,11 @@ void CCommWorker::RadioStep(int state)
                            : radio::ListHubRadioParameters(logger);
         Pause(10);
         if (ok) {
-            radio.m_nQueryResult = kRadioDone;
+            radio.m_nQueryResult = RADIO_QUERY_DONE;
             m_nAttempts = 0;
             m_nNextState = STATE_REMOTE_IDLE;
         } else if (m_nAttempts >= kHubAttempts) {
-            radio.m_nQueryResult = kRadioHubNotAnswering;
+            radio.m_nQueryResult = RADIO_QUERY_HUB_NOT_ANSWERING;
             m_nNextState = STATE_REMOTE_IDLE;
         } else {
             m_nNextState = state;
@@ -238,17 +220,17 @@ void CCommWorker::RemoteStep(int state)
     case STATE_REMOTE_CONNECT:
         if (m_nAttempts < kDestinationAttempts)
             r.m_strHandshakeReply = L" ";
-        if (DestinationStep(kRemoteConnectFailed, r.m_nRemoteLinkStatus, STATE_REMOTE_WAKE))
-            r.m_nRemoteLinkStatus = kLinkDestinationSet;
+        if (DestinationStep(REMOTE_LINK_FAILED, r.m_nRemoteLinkStatus, STATE_REMOTE_WAKE))
+            r.m_nRemoteLinkStatus = REMOTE_LINK_DESTINATION_SET;
         break;
     case STATE_REMOTE_PING:
         r.m_bPingReply = 0;
-        if (DestinationStep(kRemotePingFailed, r.m_nRemoteLinkStatus, STATE_REMOTE_PING_REPLY))
-            r.m_nRemoteLinkStatus = kLinkDestinationSet;
+        if (DestinationStep(REMOTE_PING_FAILED, r.m_nRemoteLinkStatus, STATE_REMOTE_PING_REPLY))
+            r.m_nRemoteLinkStatus = REMOTE_PING_DESTINATION_SET;
         break;
     case STATE_REMOTE_DISCOVER:
-        if (DestinationStep(kRemoteDiscoveryFailed, r.m_nDiscoveryStatus, STATE_REMOTE_DISCOVER_REPLY)) {
-            r.m_nDiscoveryStatus = kDiscovering;
+        if (DestinationStep(DISCOVERY_ENDED, r.m_nDiscoveryStatus, STATE_REMOTE_DISCOVER_REPLY)) {
+            r.m_nDiscoveryStatus = DISCOVERY_RUNNING;
             m_bNodeKnown = 0;
         }
         break;
@@ -256,13 +238,13 @@ void CCommWorker::RemoteStep(int state)
         CString reply;
         m_cHandshake = static_cast<char>(radio::ProbeWake(logger, reply));
         if (m_cHandshake == 'X') {
-            r.m_nRemoteLinkStatus = kLinkBusyOrProbing;
+            r.m_nRemoteLinkStatus = REMOTE_LINK_BUSY_OR_PROBING;
             m_nAttempts = 0;
             logger.m_Serial.ClearRxBuffer();
             m_bRemoteConnect = 1;
             m_nNextState = STATE_CONNECT;
         } else if (m_cHandshake == 'A') {
-            r.m_nRemoteLinkStatus = kLinkAcknowledged;
+            r.m_nRemoteLinkStatus = REMOTE_LINK_ACKNOWLEDGED;
             m_nAttempts = 0;
             r.m_strHandshakeReply = reply;
             m_nRetry = 0;
@@ -276,16 +258,16 @@ void CCommWorker::RemoteStep(int state)
         CString reply;
         m_cHandshake = static_cast<char>(radio::SendPollPacket(logger, reply));
         if (m_cHandshake == 'A') {
-            r.m_nRemoteLinkStatus = kLinkAcknowledged;
+            r.m_nRemoteLinkStatus = REMOTE_LINK_ACKNOWLEDGED;
             r.m_strHandshakeReply = reply;
             m_nNextState = STATE_REMOTE_POLL;
         } else if (m_cHandshake == 'R') {
-            r.m_nRemoteLinkStatus = kLinkReady;
+            r.m_nRemoteLinkStatus = REMOTE_LINK_READY;
             r.m_strHandshakeReply = reply;
             m_nRetry = 0;
             m_nNextState = STATE_REMOTE_PROBE;
         } else if (m_cHandshake == '*') {
-            r.m_nRemoteLinkStatus = kLinkHandshakeDone;
+            r.m_nRemoteLinkStatus = REMOTE_LINK_CONNECTED;
             m_nRetry = 0;
             m_bRemoteConnect = 1;
             m_nNextState = STATE_CONNECT;
@@ -293,31 +275,31 @@ void CCommWorker::RemoteStep(int state)
             ++m_nRetry;
             m_nNextState = STATE_REMOTE_POLL;
         } else {
-            r.m_nRemoteLinkStatus = kLinkRestarted;
+            r.m_nRemoteLinkStatus = REMOTE_LINK_RESTARTED;
             m_nNextState = STATE_REMOTE_WAKE;
         }
         break;
     }
     case STATE_REMOTE_PROBE:
-        r.m_nRemoteLinkStatus = kLinkBusyOrProbing;
+        r.m_nRemoteLinkStatus = REMOTE_LINK_BUSY_OR_PROBING;
         if (!radio::ProbeConnect(logger)) {
-            r.m_nRemoteLinkStatus = kLinkHandshakeDone;
+            r.m_nRemoteLinkStatus = REMOTE_LINK_CONNECTED;
             m_bRemoteConnect = 1;
             m_nNextState = STATE_CONNECT;
         } else if (m_nRetry < kAnsweredProbes) {
             ++m_nRetry;
             m_nNextState = STATE_REMOTE_PROBE;
         } else {
-            r.m_nRemoteLinkStatus = kLinkRestarted;
+            r.m_nRemoteLinkStatus = REMOTE_LINK_RESTARTED;
             m_nNextState = STATE_REMOTE_WAKE;
         }
         break;
     case STATE_REMOTE_HANDSHAKE_END: // the signal strength of a ping
         if (radio::ReadRemoteSignalStrength(logger, CurrentNode())) {
-            r.m_nRemoteLinkStatus = kPingRssiRead;
+            r.m_nRemoteLinkStatus = REMOTE_PING_RSSI_READ;
             r.m_bNodeListChanged = CurrentNode() != nullptr ? 1 : r.m_bNodeListChanged;
         } else {
-            r.m_nRemoteLinkStatus = kPingNotParsed;
+            r.m_nRemoteLinkStatus = REMOTE_PING_NOT_PARSED;
         }
         m_nNextState = STATE_REMOTE_PING_REPLY;
         break;
@@ -375,7 +357,7 @@ void CCommWorker::PingReplyStep()
     }
     CRemoteNodeRecord heard;
     if (!ParseNode(heard)) {
-        r.m_nRemoteLinkStatus = kPingNotParsed;
+        r.m_nRemoteLinkStatus = REMOTE_PING_NOT_PARSED;
     } else {
         for (INT_PTR i = 0; i < logger.m_RemoteNodes.GetSize(); ++i) {
             CRemoteNodeRecord* node = logger.m_RemoteNodes.GetAt(i);
@@ -390,7 +372,7 @@ void CCommWorker::PingReplyStep()
             }
             break;
         }
-        r.m_nRemoteLinkStatus = kPingParsed;
+        r.m_nRemoteLinkStatus = REMOTE_PING_PARSED;
     }
     m_nAttempts = 0;
     r.m_bPingReply = 1;
@@ -402,13 +384,13 @@ void CCommWorker::DiscoverReplyStep()
     CLogger& logger = *m_pLogger;
     CLoggerRecord& r = logger.m_CurrentRecord;
     if (m_nAttempts > kDiscoveryReplies) {
-        r.m_nDiscoveryStatus = kDiscoveryFinished;
+        r.m_nDiscoveryStatus = DISCOVERY_REPLY_LIMIT;
         m_nNextState = STATE_REMOTE_IDLE;
         return;
     }
     if (!ReadNodeReply(L"I", kDiscoveryGapMs, true)) {
         if (m_nRetry > kDiscoveryBadReplies) {
-            r.m_nDiscoveryStatus = kRemoteDiscoveryFailed;
+            r.m_nDiscoveryStatus = DISCOVERY_ENDED;
             m_nNextState = STATE_REMOTE_IDLE;
         } else {
             Pause(10);
@@ -435,7 +417,7 @@ void CCommWorker::DiscoverReplyStep()
     }
     m_nRetry = 0;
     ++m_nAttempts;
-    r.m_nDiscoveryStatus = kDiscovering;
+    r.m_nDiscoveryStatus = DISCOVERY_RUNNING;
 }
 
 namespace {

@@ -3,7 +3,7 @@
 // CSV header and channel table, page blocks, alarm log), the memory cleared when the user chose that, and the logger
 // put back to sleep. Every end goes back to state 0, which reconnects the handheld to the hub.
 //
-// The dialog follows CLoggerRecord::m_nRemoteDownloadStatus (99 failed or cancelled, 15 done). A node that failed
+// The dialog follows CLoggerRecord::m_nRemoteDownloadStatus (RemoteDownloadStatus). A node that failed
 // gets the auto-download value 3. A download whose data files were left is flushed and closed, the CSV file renamed
 // "_incomplete" (as on the cable); one whose data file could not be written fails the node and clears nothing. A
 // memory clear that fails after a good download is said with 30/4 (the logger restart error): the data are in the
@@ -20,21 +20,6 @@
 #include "persist/AppSettings.h"
 
 namespace {
-
-// m_nRemoteDownloadStatus.
-constexpr int kDlDestinationSet = 1;
-constexpr int kDlBusy = 2;
-constexpr int kDlAcknowledged = 3;
-constexpr int kDlReady = 4;
-constexpr int kDlProbing = 5;
-constexpr int kDlHandshakeDone = 6;
-constexpr int kDlConnected = 7;
-constexpr int kDlBootloader = 8;
-constexpr int kDlReadingSettings = 9;
-constexpr int kDlSettingsRead = 10;
-constexpr int kDlDownloading = 13;
-constexpr int kDlComplete = 15;
-constexpr int kDlFailed = 99;
 
 // Node values.
 constexpr int kAutoDownloadFailed = 3;
@@ -82,7 +67,7 @@ bool CCommWorker::RemoteCancel(bool post703)
     if (!TakeCancel())
         return false;
     AbandonDownloadFiles();
-    m_pLogger->m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
+    m_pLogger->m_CurrentRecord.m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_FAILED;
     if (post703)
         Post(STATUS_REMOTE_NODE, NODE_FAILED);
     m_nNextState = STATE_OPEN_PORT;
@@ -98,7 +83,7 @@ void CCommWorker::EndRemoteNode(bool post703)
     AbandonDownloadFiles();
     if (post703)
         Post(STATUS_REMOTE_NODE, NODE_FAILED);
-    logger.m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
+    logger.m_CurrentRecord.m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_FAILED;
     m_nNextState = STATE_OPEN_PORT;
 }
 
@@ -143,7 +128,7 @@ void CCommWorker::RemoteDownloadStep(int state)
         const CRemoteNodeRecord* node = CurrentNode();
         if (node != nullptr &&
             radio::SetRadioDestination(logger, node->RemoteSerialNumHigh, node->RemoteSerialNumLow)) {
-            status = kDlDestinationSet;
+            status = REMOTE_DOWNLOAD_DESTINATION_SET;
             m_nAttempts = 0;
             m_nNextState = STATE_REMOTE_DL_WAKE;
         }
@@ -156,12 +141,12 @@ void CCommWorker::RemoteDownloadStep(int state)
         if (RemoteCancel(true))
             break;
         if (answer == 'X') {
-            status = kDlBusy;
+            status = REMOTE_DOWNLOAD_BUSY;
             m_nAttempts = 0;
             serial.ClearRxBuffer();
             m_nNextState = STATE_REMOTE_DL_CONNECT;
         } else if (answer == 'A') {
-            status = kDlAcknowledged;
+            status = REMOTE_DOWNLOAD_ACKNOWLEDGED;
             m_nAttempts = 0;
             m_nNextState = STATE_REMOTE_DL_POLL;
         } else if (m_nAttempts >= kHandshakeProbes) {
@@ -181,9 +166,9 @@ void CCommWorker::RemoteDownloadStep(int state)
         if (RemoteCancel(true))
             break;
         if (answer == 'A') {
-            status = kDlAcknowledged;
+            status = REMOTE_DOWNLOAD_ACKNOWLEDGED;
         } else if (answer == 'R') {
-            status = kDlReady;
+            status = REMOTE_DOWNLOAD_READY;
             m_nAttempts = 0;
             m_nNextState = STATE_REMOTE_DL_PROBE;
         } else {
@@ -192,11 +177,11 @@ void CCommWorker::RemoteDownloadStep(int state)
         break;
     }
     case STATE_REMOTE_DL_PROBE:
-        status = kDlProbing;
+        status = REMOTE_DOWNLOAD_PROBING;
         if (RemoteCancel(true))
             break;
         if (!radio::ProbeConnect(logger)) {
-            status = kDlHandshakeDone;
+            status = REMOTE_DOWNLOAD_HANDSHAKE_DONE;
             m_nAttempts = 0;
             m_nNextState = STATE_REMOTE_DL_CONNECT;
         } else if (m_nAttempts < kHandshakeProbes) {
@@ -211,20 +196,20 @@ void CCommWorker::RemoteDownloadStep(int state)
             Post(STATUS_NO_ANSWER, LINK_USB);
             serial.m_bConnected = 0;
             r.m_SettingsValid = 0;
-            status = kDlFailed;
+            status = REMOTE_DOWNLOAD_FAILED;
             m_nNextState = STATE_OPEN_PORT;
             break;
         }
         if (RemoteCancel(false))
             break;
         if (ConnectLogger()) {
-            status = kDlConnected;
+            status = REMOTE_DOWNLOAD_CONNECTED;
             if (serial.m_bBootloader) {
                 // A logger in its boot loader has no memory to give: say so once and keep trying until cancelled.
                 if (!logger.m_bBootloaderNotified) {
                     Post(STATUS_BOOTLOADER, 0);
                     logger.m_bBootloaderNotified = 1;
-                    status = kDlBootloader;
+                    status = REMOTE_DOWNLOAD_BOOTLOADER;
                 }
             } else {
                 logger.m_bBootloaderNotified = 0;
@@ -239,7 +224,7 @@ void CCommWorker::RemoteDownloadStep(int state)
         }
         break;
     case STATE_REMOTE_DL_SETTINGS: {
-        status = kDlReadingSettings;
+        status = REMOTE_DOWNLOAD_READING_SETTINGS;
         r.m_CacheResult = -1;
         const int result = RefreshSettingsImage();
         if (RemoteCancel(true)) {
@@ -247,7 +232,7 @@ void CCommWorker::RemoteDownloadStep(int state)
             break;
         }
         if (result == 1) {
-            status = kDlSettingsRead;
+            status = REMOTE_DOWNLOAD_SETTINGS_READ;
             if (serial.m_bRadioLink)
                 UpdateDownloadedNode();
             m_nNextState = STATE_REMOTE_DL_POINTERS;
@@ -284,7 +269,7 @@ void CCommWorker::RemoteDownloadPointers()
     CSerial& serial = logger.m_Serial;
     CLoggerRecord& rec = logger.m_CurrentRecord;
     const int type = serial.m_nDeviceType;
-    rec.m_nRemoteDownloadStatus = kDlDownloading;
+    rec.m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_DOWNLOADING;
     if (TakeCancel()) {
         // Cancelled before anything was read: the node ends as one whose pointers could not be read.
         Post(STATUS_RESULT, RESULT_POINTERS_READ);
@@ -335,6 +320,14 @@ void CCommWorker::RemoteDownloadPointers()
     }
     SetPageWindow(first, last, lastRecords);
 
+    // A layout the page runs cannot read fails the node before a file is made, with the reason for the user: read
+    // failures would only repeat and end as a logger that stopped answering.
+    if (!logger.CheckDownloadGeometry()) {
+        logger.SetResultReason(logger.m_strDownloadError);
+        Post(STATUS_RESULT, RESULT_DOWNLOAD);
+        EndRemoteNode();
+        return;
+    }
     if (!logger.WriteCsvFileHeader()) {
         Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
         EndRemoteNode();
@@ -375,7 +368,7 @@ void CCommWorker::RemoteDownloadPages()
                 AbandonDownloadFiles();
                 Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
                 Post(STATUS_REMOTE_NODE, NODE_FAILED);
-                logger.m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
+                logger.m_CurrentRecord.m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_FAILED;
                 m_nNextState = STATE_OPEN_PORT;
                 return;
             }
@@ -438,7 +431,7 @@ void CCommWorker::RemoteDownloadAlarmLog()
     if (++m_nRetry > kMaxFailuresInARow) {
         AbandonSilentDownload();
         Post(STATUS_RESULT, RESULT_DOWNLOAD);
-        logger.m_CurrentRecord.m_nRemoteDownloadStatus = kDlFailed;
+        logger.m_CurrentRecord.m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_FAILED;
         m_nNextState = STATE_OPEN_PORT;
     }
 }
@@ -461,7 +454,7 @@ void CCommWorker::RemoteDownloadFinish()
     Post(STATUS_REMOTE_NODE, NODE_DONE);
     if (logger.m_pDataDownloaded != nullptr)
         logger.m_pDataDownloaded->store(1);
-    rec.m_nRemoteDownloadStatus = kDlComplete;
+    rec.m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_COMPLETE;
     Pause(kFinishPauseMs);
 
     if (AutoDownloadOverwrite()) {

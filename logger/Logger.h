@@ -407,8 +407,8 @@ public:
     static int VWReadingTime(const CSweepRecord& sweep);
     /// Minimum and recommended scan time of a list, radio margins included; returns 1.
     int MinimumScanTime(const CSensorRecordList& list, int* pMinimum, int* pRecommended);
-    /// 1 below the minimum (an interval of 0:0:0 included), else 0x10 (does not divide the day) | 0x100 (below the
-    /// recommended time), 0 when fine. multi 0: the single interval (entry 0 of m_DesiredIntervals).
+    /// IntervalCheck: INTERVAL_BELOW_MINIMUM (an interval of 0:0:0 included), else INTERVAL_NOT_DAY_DIVISOR |
+    /// INTERVAL_BELOW_RECOMMENDED, 0 when fine. multi 0: the single interval (entry 0 of m_DesiredIntervals).
     int CheckIntervals(int minimum, int recommended, int multi) const;
     static BOOL DividesDay(int seconds);
     static CString SecondsToHms(int seconds);

@@ -5,6 +5,7 @@
 // - the progress window's task mask (the SettingsUploadMask bits and three requests of their own),
 // - the status codes of WM_LOGGER_STATUS to the main dialog with their details, the result numbers of
 //   STATUS_RESULT and the page sets,
+// - the result words that the dialogs poll (radio queries, the remote-logger status words, the interval check),
 // - the notice codes of WM_LOGGER_NOTIFY to the Status tab.
 //
 // A few numbers carry two meanings, one for the side that posts and one for the side that receives; each meaning
@@ -299,6 +300,72 @@ enum LoggerResult : int {
     RESULT_DUMP_FILE_WRITE = 23,
     RESULT_DUMP_DOWNLOAD = 24,
     RESULT_HUB_NETWORK_ID_ZERO = 25, ///< the hub's network id reads 0 (shown as "Unknown Error.")
+};
+
+// ---- Result words polled by the dialogs ----------------------------------------------------------------------------
+
+/// RadioQueryResult: the result fields of CRadioNetworkRecord (m_nQueryResult, m_nKeyResult, m_nDefaultsResult) that
+/// the radio dialogs poll after a radio request; the dialog sets RADIO_QUERY_RUNNING before it posts.
+enum RadioQueryResult : int {
+    RADIO_QUERY_RUNNING = 0,
+    RADIO_QUERY_DONE = 1,
+    RADIO_QUERY_FAILED = 2,
+    RADIO_QUERY_HUB_NOT_ANSWERING = 3, ///< the hub's radio module did not answer in two attempts
+};
+
+/// CLoggerRecord::m_nRemoteLinkStatus during a remote connect (the dialog sets REMOTE_LINK_STARTING, and its
+/// Disconnect writes REMOTE_LINK_FAILED).
+enum RemoteLinkStatus : int {
+    REMOTE_LINK_STARTING = 0,
+    REMOTE_LINK_DESTINATION_SET = 1, ///< wake probes follow
+    REMOTE_LINK_ACKNOWLEDGED = 2,    ///< the wake probe or the poll packet was answered 'A'
+    REMOTE_LINK_READY = 3,           ///< the poll packet was answered 'R'
+    REMOTE_LINK_BUSY_OR_PROBING = 4, ///< the remote radio is busy ('X'), or the "C" probes run
+    REMOTE_LINK_CONNECTED = 5,       ///< the handshake is complete ("VQLink Connected"); the logger connection follows
+    REMOTE_LINK_RESTARTED = 6,       ///< the handshake was given up and restarts from the wake probe
+    REMOTE_LINK_FAILED = 99,         ///< the destination could not be set, or the connect failed
+};
+
+/// CLoggerRecord::m_nRemoteLinkStatus during a remote ping.
+enum RemotePingStatus : int {
+    REMOTE_PING_DESTINATION_SET = 1, ///< ping probes follow
+    REMOTE_PING_PARSED = 2,          ///< a ping reply was parsed
+    REMOTE_PING_NOT_PARSED = 3,      ///< the reply could not be parsed, or the signal-strength query failed
+    REMOTE_PING_RSSI_READ = 4,       ///< the signal strength is in the node's record
+    REMOTE_PING_FAILED = 10,         ///< the destination could not be set in two attempts
+};
+
+/// CLoggerRecord::m_nDiscoveryStatus (the dialog sets DISCOVERY_STARTING before a discovery).
+enum DiscoveryStatus : int {
+    DISCOVERY_STARTING = 0,
+    DISCOVERY_RUNNING = 1,     ///< broadcast destination set, and again after every accepted reply
+    DISCOVERY_REPLY_LIMIT = 2, ///< ended at the reply limit
+    DISCOVERY_ENDED = 3,       ///< ended: the broadcast destination could not be set, or the replies stopped parsing
+};
+
+/// CLoggerRecord::m_nRemoteDownloadStatus during a remote download (the dialog sets REMOTE_DOWNLOAD_STARTING).
+enum RemoteDownloadStatus : int {
+    REMOTE_DOWNLOAD_STARTING = 0,
+    REMOTE_DOWNLOAD_DESTINATION_SET = 1, ///< wake probes run
+    REMOTE_DOWNLOAD_BUSY = 2,            ///< the remote radio answered busy ('X'); connecting follows
+    REMOTE_DOWNLOAD_ACKNOWLEDGED = 3,    ///< the wake probe or a poll packet was answered 'A'
+    REMOTE_DOWNLOAD_READY = 4,           ///< a poll packet was answered 'R'; "C" probes follow
+    REMOTE_DOWNLOAD_PROBING = 5,         ///< "C" probes running
+    REMOTE_DOWNLOAD_HANDSHAKE_DONE = 6,  ///< connecting
+    REMOTE_DOWNLOAD_CONNECTED = 7,
+    REMOTE_DOWNLOAD_BOOTLOADER = 8, ///< the remote logger answers in its boot loader
+    REMOTE_DOWNLOAD_READING_SETTINGS = 9,
+    REMOTE_DOWNLOAD_SETTINGS_READ = 10,
+    REMOTE_DOWNLOAD_DOWNLOADING = 13, ///< CLogger::m_dProgress holds the percentage
+    REMOTE_DOWNLOAD_COMPLETE = 15,
+    REMOTE_DOWNLOAD_FAILED = 99, ///< failed or cancelled
+};
+
+/// CLogger::CheckIntervals: INTERVAL_BELOW_MINIMUM alone, or a set of the two flags (0 when the schedule is fine).
+enum IntervalCheck : int {
+    INTERVAL_BELOW_MINIMUM = 1,         ///< an interval is shorter than the minimum scan time (0:0:0 included)
+    INTERVAL_NOT_DAY_DIVISOR = 0x10,    ///< an interval does not divide 24 hours
+    INTERVAL_BELOW_RECOMMENDED = 0x100, ///< an interval is shorter than the recommended scan time
 };
 
 // ---- Notices to the Status tab (WM_LOGGER_NOTIFY) ----------------------------------------------------------------

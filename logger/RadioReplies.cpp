@@ -388,7 +388,7 @@ int ParseKeyCodeReply(CLogger& logger, const std::string& reply)
     }
     CRadioNetworkRecord& r = logger.m_CurrentRecord.m_Radio;
     r.m_strModuleKey = CString(key.c_str());
-    r.m_nKeyResult = 1;
+    r.m_nKeyResult = RADIO_QUERY_DONE;
     return 1;
 }
 
@@ -402,7 +402,7 @@ int ParseKeyStatusReply(CLogger& logger, const std::string& reply)
     CRadioNetworkRecord& r = logger.m_CurrentRecord.m_Radio;
     r.xBeeValidEncryptionKeyDetected = static_cast<BYTE>(LeadingNumber(valid) & 0xFF);
     r.xBeeInvalidKeyReadCount = LeadingNumber(invalid);
-    r.m_nKeyResult = 1;
+    r.m_nKeyResult = RADIO_QUERY_DONE;
     return 1;
 }
 

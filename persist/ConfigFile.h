@@ -147,7 +147,8 @@ public:
     BOOL SaveSettingsCache(CLoggerRecord* pRecord);
     // Reads a cache file back into the record, the schedule table, the sensor lists and the compressed page length.
     // FALSE when the file cannot be opened, a required key is missing or a value is out of its range (the record may
-    // then hold part of the file; the caller reads the settings from the logger instead).
+    // then hold part of the file; the caller reads the settings from the logger instead). A file without the
+    // SensorNUMInclNullConf line (written before the filler count was kept) loads and leaves that member unchanged.
     BOOL LoadSettingsCache(CLoggerRecord* pRecord);
     // The "Sensor Info" header and sensor sections of the open cache file (used by the two above). FALSE when no
     // logger is bound, a key cannot be set, or (load) a sensor count of the header is below 0 or the counts add up to

@@ -55,6 +55,7 @@ BOOL CConfigFile::SaveSettingsCache(CLoggerRecord* pRecord)
     i(L"MaxVWTHSensorNum", r.MaxVWTHSensorNum);
     i(L"SensorNum", r.SensorNum);
     i(L"SensorNumInclDebug", r.SensorNumInclDebug);
+    i(L"SensorNUMInclNullConf", r.SensorNUMInclNullConf);
     i(L"ErrorCode", static_cast<int>(r.ErrorCode));
     i(L"ErrorCode2", static_cast<int>(r.ErrorCode2));
     i(L"RecordLength", r.RecordLength);
@@ -268,6 +269,13 @@ BOOL CConfigFile::LoadSettingsCache(CLoggerRecord* pRecord)
     CACHE_INT_RANGE(L"SensorNumInclDebug", 0, 1, 200, r.SensorNumInclDebug);
     r.m_SensorNumText.Format(L"%d", r.SensorNum);
     r.m_MaxSensorNumText.Format(L"%d", r.MaxSensorNum);
+    // The sensor records with the filler records, which place the record ring's first page behind the sensor pages.
+    // Files written before the count was kept have no such line: they load, and the member keeps what it held.
+    if (GetInt(sec, L"SensorNUMInclNullConf", &v, 0)) {
+        if (!inRange(v, 0, 200))
+            return FALSE;
+        r.SensorNUMInclNullConf = v;
+    }
     CACHE_INT(L"ErrorCode", 0, r.ErrorCode, DWORD);
     CACHE_INT(L"ErrorCode2", 0, r.ErrorCode2, DWORD);
     CACHE_INT_RANGE(L"RecordLength", 0, 1, 512, r.RecordLength);

@@ -18,7 +18,7 @@ const CImageRow kPagesVQ3690[] = {
 const CImageRow kCountsVQ3690[] = {
     {F::MaxChannelNum, 57, W::U8, R::AsRead, 0, 0, 0, 0, 0},
     {F::MaxSensorNum, 58, W::U8, R::AsRead, 0, 0, 0, 0, 0},
-    {F::SensorNum, 59, W::U8, R::SensorCountAt, 3.5, 188, 170, 13, 0},
+    {F::SensorNum, 59, W::U8, R::SensorCountAt, kVQ3690FillerCountFirmware, 188, 170, 13, 0},
     {F::BusCounts, 0, W::None, R::Derived, 0, 0, 0, 0, 0},
     {F::CountTexts, 0, W::None, R::Derived, 0, 0, 0, 0, 0},
 };

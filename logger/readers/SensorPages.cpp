@@ -206,6 +206,19 @@ int Percent(int sum, int count)
 
 } // namespace
 
+int WalkedSensorRecords(const CLoggerRecord& rec, int deviceType)
+{
+    const int records = deviceType == DEVICE_VQ3690 ? rec.SensorNUMInclNullConf : rec.SensorNumInclDebug;
+    return records < 0 ? 0 : records;
+}
+
+int FirstDataPage(int records, int perPage)
+{
+    if (perPage < 1)
+        perPage = 1;
+    return records < 1 ? 1 : (records - 1) / perPage + 1;
+}
+
 int ReadSensorPages(const CReaderContext& ctx)
 {
     CLoggerRecord& rec = ctx.Rec();
@@ -236,9 +249,7 @@ int ReadSensorPages(const CReaderContext& ctx)
     if (!walk)
         return -1;
 
-    int records = ctx.DeviceType() == DEVICE_VQ3690 ? rec.SensorNUMInclNullConf : rec.SensorNumInclDebug;
-    if (records < 0)
-        records = 0;
+    const int records = WalkedSensorRecords(rec, ctx.DeviceType());
     int nextPage = 1, sum = 0;
     for (int i = 0; i < records; ++i) {
         if (i == nextPage * perPage) {
@@ -266,7 +277,7 @@ int ReadSensorPages(const CReaderContext& ctx)
     if (records > 0 && sum == 0)
         return -1;
     // The record ring begins after the sensor pages walked: a wrapped download goes on there after the top page.
-    rec.m_nMemoryStartPage = nextPage;
+    rec.m_nMemoryStartPage = FirstDataPage(records, perPage);
     rec.m_SensorNumText.Format(L"%d", rec.m_SensorNumRead);
     RecountSensors(ctx, walk->recount);
     const int recordLength = 3 * rec.m_SensorNumRead + 8;

@@ -175,6 +175,14 @@ DWORD ReadEEWord(const CReaderContext& ctx, int address);
 /// pages hold no sensor records), or -1 when a page read failed, the device type has no walk, the page geometry does
 /// not fit a page, or records were there and no decoder took any.
 int ReadSensorPages(const CReaderContext& ctx);
+/// From this firmware on the VQ3690 counts its filler records apart from its sensor records (SensorNUMInclNullConf).
+constexpr double kVQ3690FillerCountFirmware = 3.5;
+/// The records the sensor-page walk of a device type takes: SensorNUMInclNullConf on the VQ3690 (its filler records
+/// hold places on the pages), SensorNumInclDebug on the others; 0 for a negative count.
+int WalkedSensorRecords(const CLoggerRecord& rec, int deviceType);
+/// The record ring's first page: the page after the sensor pages that `records` records, `perPage` a page, fill;
+/// at least 1, since page 0 is always a sensor page. A perPage below 1 counts as 1.
+int FirstDataPage(int records, int perPage);
 /// The radio block of the image and the module's answers (encryption, power level, retries, module code).
 void DecodeRadioBlock(const CReaderContext& ctx, int imageBase);
 

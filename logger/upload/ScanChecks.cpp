@@ -152,8 +152,8 @@ int CLogger::CheckIntervals(int minimum, int recommended, int multi) const
         // 0:0:0 is no interval: refused like one below the minimum, never divided by.
         const int s = EntrySeconds(m_DesiredIntervals[0]);
         if (s <= 0 || s < minS)
-            return 1;
-        return (DividesDay(s) ? 0 : 0x10) | (s < recS ? 0x100 : 0);
+            return INTERVAL_BELOW_MINIMUM;
+        return (DividesDay(s) ? 0 : INTERVAL_NOT_DAY_DIVISOR) | (s < recS ? INTERVAL_BELOW_RECOMMENDED : 0);
     }
     int flags = 0;
     int n = m_DesiredRecord.IntervalNumMulti;
@@ -164,11 +164,11 @@ int CLogger::CheckIntervals(int minimum, int recommended, int multi) const
         if (e.IntervalStructH + e.IntervalStructM + e.IntervalStructS == 0)
             s = 86400;
         if (s <= 0 || s < minS)
-            return 1;
+            return INTERVAL_BELOW_MINIMUM;
         if (!DividesDay(s))
-            flags |= 0x10;
+            flags |= INTERVAL_NOT_DAY_DIVISOR;
         if (s < recS)
-            flags |= 0x100;
+            flags |= INTERVAL_BELOW_RECOMMENDED;
     }
     return flags;
 }

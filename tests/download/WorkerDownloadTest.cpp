@@ -44,6 +44,7 @@ protected:
         dataDownloaded = 0;
         Enter(state);
     }
+    void ExpectWrappedRingGoesOnAfterTheSensorPages();
 };
 
 // The data rows of a CSV or TOA5 file: the lines that begin with a time stamp (quoted in the TOA5 file).
@@ -151,25 +152,32 @@ TEST_F(WorkerDownloadTest, WindowsOfTheMemoryGiveTheGoldenFiles)
     }
 }
 
-// A wrapped ring of a logger whose ten sensor records fill pages 0 and 1 (five a page), read by the logger's own
-// settings reader: after the top page the download goes on at page 2, so no sensor page is read as records.
-TEST_F(WorkerDownloadTest, WrappedRingGoesOnAfterTheSensorPagesTheReaderWalked)
+namespace {
+
+// A logger whose ten sensor records fill pages 0 and 1 (five a page): the VQ3520 of 38-byte records, 13 a page, with a
+// radio fitted and its sensors read in the advanced mode, so that a cache file written from it loads again.
+sim::SimSettingsFixture TenSensorsOnTwoPages()
 {
-    sim::SimSettingsFixture settings; // the VQ3520 of 38-byte records, 13 a page
+    constexpr int kImageRadioFitted = 464;       // settings image: a radio module is fitted
+    constexpr int kImageCalConfigAdvanced = 837; // settings image: bit 0 the advanced sensor mode
+    constexpr int kImageRadioBand = 496;         // settings image: the radio's frequency band (float, MHz)
+    sim::SimSettingsFixture settings;
     settings.sensorsPerPage = 5;
     settings.sensorPages = 2;
     settings.recordCount = kRecords;
+    settings.image.U8(kImageRadioFitted, 1).U8(kImageCalConfigAdvanced, 1).F32(kImageRadioBand, 902.0f);
     for (int i = 0; i < 10; ++i)
         settings.sensors.push_back(sim::SimSensorRecord::VW("P" + std::to_string(i + 1), 0.25f, i));
-    settings.Apply(simLogger);
-    logger.m_CurrentRecord.m_nMemoryStartPage = 0; // whatever it held, the reader sets it
-    platform::SetClockScale(1.0);                  // the reader's reply windows in real time
-    ASSERT_EQ(1, logger.ReadSettingsImageVQ3520());
-    platform::SetClockScale(5.0);
-    ASSERT_EQ(10, logger.m_CurrentSensors.GetSize());
-    EXPECT_EQ(2, logger.m_CurrentRecord.m_nMemoryStartPage);
+    return settings;
+}
 
-    sim::StoreRecords(simLogger, 8190, Readings(), kCounter23); // pages 8190 and 8191, then 4 records in the buffer
+} // namespace
+
+// A wrapped ring (pages 8190 and 8191, then 4 records in the buffer of page 2) downloads from the top page on and then
+// goes on at page 2, the page after the sensor pages: no sensor page is read as records.
+void WorkerDownloadTest::ExpectWrappedRingGoesOnAfterTheSensorPages()
+{
+    sim::StoreRecords(simLogger, 8190, Readings(), kCounter23);
     sim::SetMemoryStatus(simLogger, 8190, 2, 4, kRecords);
     simLogger.ClearCommands();
     wnd.m_status.clear();
@@ -180,6 +188,62 @@ TEST_F(WorkerDownloadTest, WrappedRingGoesOnAfterTheSensorPagesTheReaderWalked)
     EXPECT_EQ((std::vector<std::string>{"RPB 1FFE", "RPB 1FFF", "RBB 1"}), reads); // page 2 from the page buffer
     EXPECT_EQ(OneTo(kRecords), RecordNumbers(DataRows(ReadBytes(CsvName()))));
     EXPECT_EQ(1, wnd.Status(STATUS_DOWNLOAD_DONE, 1));
+}
+
+// The ten sensor records read by the logger's own settings reader: the ring starts at page 2.
+TEST_F(WorkerDownloadTest, WrappedRingGoesOnAfterTheSensorPagesTheReaderWalked)
+{
+    TenSensorsOnTwoPages().Apply(simLogger);
+    logger.m_CurrentRecord.m_nMemoryStartPage = 0; // whatever it held, the reader sets it
+    platform::SetClockScale(1.0);                  // the reader's reply windows in real time
+    ASSERT_EQ(1, logger.ReadSettingsImageVQ3520());
+    platform::SetClockScale(5.0);
+    ASSERT_EQ(10, logger.m_CurrentSensors.GetSize());
+    EXPECT_EQ(2, logger.m_CurrentRecord.m_nMemoryStartPage);
+    ExpectWrappedRingGoesOnAfterTheSensorPages();
+}
+
+// The same logger connected from its settings cache over the radio link (state 4 with the cache file that the first
+// connection wrote): the settings image and the sensor pages are not read, and whatever first page the logger object
+// held before (a fresh one, another logger's), the ring starts at page 2 as the reader would place it.
+TEST_F(WorkerDownloadTest, WrappedRingAfterAConnectionFromTheSettingsCacheGoesOnAfterTheSensorPages)
+{
+    TenSensorsOnTwoPages().Apply(simLogger);
+    sim::AnswerAsLogger(simLogger, "VQ-4711");
+    logger.m_Serial.m_nDeviceType = DEVICE_VQ3520B; // a model that keeps cache files
+    platform::SetClockScale(1.0);                   // the reader's reply windows in real time
+    auto readSettings = [&] {
+        wnd.m_status.clear();
+        simLogger.ClearCommands();
+        Enter(STATE_READ_SETTINGS);
+        for (int pass = 0; pass < 10 && State() == STATE_READ_SETTINGS; ++pass) {
+            worker.Pass();
+            Deliver();
+        }
+        return State();
+    };
+    ASSERT_EQ(STATE_IDLE, readSettings()); // the first connection, on the cable: read from the logger, file written
+    ASSERT_TRUE(wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_LOGGER));
+
+    for (const int held : {0, 1, 5}) {
+        SCOPED_TRACE(held);
+        logger.m_Serial.m_bRadioLink = 1;
+        logger.m_CurrentRecord.m_nMemoryStartPage = held;
+        ASSERT_EQ(STATE_IDLE, readSettings());
+        ASSERT_EQ(4, logger.m_CurrentRecord.m_CacheResult);
+        ASSERT_TRUE(wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_CACHE));
+        for (const std::string& line : simLogger.Commands()) {
+            ASSERT_NE(0u, line.rfind("REB", 0)) << "the settings image read: " << line;
+            ASSERT_NE(0u, line.rfind("RP", 0)) << "a sensor page read: " << line;
+        }
+        ASSERT_EQ(10, logger.m_CurrentSensors.GetSize());
+        EXPECT_EQ(2, logger.m_CurrentRecord.m_nMemoryStartPage);
+
+        platform::SetClockScale(5.0);
+        logger.m_CurrentRecord.m_bCompressData = 0; // plain page reads, which name their pages
+        ExpectWrappedRingGoesOnAfterTheSensorPages();
+        platform::SetClockScale(1.0);
+    }
 }
 
 // A logger that reports no channels has records without readings: the download is refused before a file is made
@@ -195,6 +259,34 @@ TEST_F(WorkerDownloadTest, NoChannelsIsRefusedBeforeAnyFileOrPageRead)
     EXPECT_TRUE(PageReads().empty());
     EXPECT_TRUE(CsvName().IsEmpty());
     EXPECT_NE(-1, logger.m_strDownloadError.Find(L"0 channels"));
+    EXPECT_NE(-1, logger.TakeResultReason().Find(L"0 channels")); // the message box gives the reason
+    EXPECT_EQ(0, simState.cleans);
+}
+
+// The same logger downloaded behind a radio hub (state 57 on, with the memory clear chosen for every download): the
+// node fails at once with the reason, before a file is made or a page read, so no read failure is counted or
+// repeated, nothing says the logger stopped answering, and the memory is not cleared.
+TEST_F(WorkerDownloadTest, NoChannelsOnTheRemoteDownloadFailsTheNodeBeforeAnyFileOrPageRead)
+{
+    m_settings.AutoDownloadOverwrite = 1;
+    StartDownload(true, kRecords, STATE_REMOTE_DL_POINTERS);
+    logger.m_CurrentRecord.SensorNum = 0;
+    for (int pass = 0; pass < 60 && State() >= STATE_REMOTE_DL_POINTERS && State() <= STATE_REMOTE_DL_FINISH; ++pass) {
+        worker.Pass();
+        Deliver();
+    }
+    EXPECT_EQ(STATE_OPEN_PORT, State());
+    EXPECT_EQ(REMOTE_DOWNLOAD_FAILED, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
+    EXPECT_EQ(1, wnd.Status(STATUS_REMOTE_NODE, NODE_FAILED));
+    EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DOWNLOAD));
+    EXPECT_EQ(0, wnd.StatusCode(STATUS_READ_RETRIES));
+    EXPECT_EQ(0, wnd.StatusCode(STATUS_BANDWIDTH));
+    EXPECT_TRUE(PageReads().empty());
+    EXPECT_TRUE(CsvName().IsEmpty());
+    const CString reason = logger.TakeResultReason();
+    EXPECT_NE(-1, reason.Find(L"0 channels")) << reason.ToUtf8();
+    EXPECT_EQ(-1, reason.Find(L"stopped answering")) << reason.ToUtf8();
+    EXPECT_EQ(0, dataDownloaded.load());
     EXPECT_EQ(0, simState.cleans);
 }
 
@@ -481,8 +573,6 @@ TEST_F(WorkerDownloadTest, AfterAppendTheNextDownloadNumbersTheNewRecordsOn)
 // ---- A data file that refuses bytes ---------------------------------------------------------------------------------
 
 namespace {
-constexpr int kRemoteFailed = 99;
-constexpr int kRemoteComplete = 15;
 // Enough records that the rows pass half the data file's buffer in the middle of the page walk, which writes them out
 // there; the rest go at the close.
 constexpr int kManyRecords = 200;
@@ -611,7 +701,7 @@ TEST_F(WorkerFileRefusalTest, RemoteDownloadWithAutoOverwriteFailsTheNodeAndNeve
     m_settings.AutoDownloadOverwrite = 1;
     // Without a fault the same road clears the memory: the clear is really on this road.
     ASSERT_EQ(STATE_OPEN_PORT, Run(true, STATE_REMOTE_DL_POINTERS, nullptr)) << logger.m_strDownloadError.ToUtf8();
-    ASSERT_EQ(kRemoteComplete, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
+    ASSERT_EQ(REMOTE_DOWNLOAD_COMPLETE, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
     ASSERT_TRUE(SentClean());
     ASSERT_EQ(1, simState.cleans);
     TakeReference();
@@ -621,7 +711,7 @@ TEST_F(WorkerFileRefusalTest, RemoteDownloadWithAutoOverwriteFailsTheNodeAndNeve
     for (const RefusalCase& c : kRefusals) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(STATE_OPEN_PORT, Run(true, STATE_REMOTE_DL_POINTERS, &c)) << logger.m_strDownloadError.ToUtf8();
-        EXPECT_EQ(kRemoteFailed, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
+        EXPECT_EQ(REMOTE_DOWNLOAD_FAILED, logger.m_CurrentRecord.m_nRemoteDownloadStatus);
         EXPECT_EQ(1, wnd.StatusCode(STATUS_REMOTE_NODE));
         EXPECT_EQ(1, wnd.Status(STATUS_REMOTE_NODE, 3));
         ExpectFailedAndKept(c);

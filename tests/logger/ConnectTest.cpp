@@ -168,6 +168,18 @@ protected:
         return l;
     }
 
+    // Connects once (the read from the logger writes the cache file) and stops the worker: the file's name, or an
+    // empty name when not exactly one file was written.
+    std::string ConnectAndTakeCacheFile()
+    {
+        Start(logger);
+        EXPECT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+        logger.StopWorker();
+        const std::vector<std::string> files = CacheFiles();
+        EXPECT_EQ(1u, files.size());
+        return files.size() == 1 ? files[0] : std::string();
+    }
+
     std::string m_root;
     CAppSettings m_settings;
     CRecordingWnd wnd;
@@ -313,29 +325,34 @@ struct Damage {
     std::function<void(std::string&)> apply;
 };
 
+// Sets the value of the key's line in a cache file's text, or removes the line when value is null.
+void SetValue(std::string& text, const std::string& key, const char* value)
+{
+    const size_t at = text.find("\r\n" + key + "=");
+    ASSERT_NE(std::string::npos, at) << key;
+    const size_t end = text.find("\r\n", at + 2);
+    if (value)
+        text.replace(at + 2, end - at - 2, key + "=" + value);
+    else
+        text.erase(at, end - at);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST_F(ConnectTest, DamagedCacheFile_IsNeverHalfApplied_TheModelReaderRuns)
 {
-    Start(logger);
-    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
-    logger.StopWorker();
-    const std::vector<std::string> files = CacheFiles();
-    ASSERT_EQ(1u, files.size());
-    const std::string path = CacheFolderPath() + "/" + files[0];
-    std::string good;
-    {
-        std::ifstream in(path, std::ios::binary);
-        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    auto replaceValue = [](std::string& text, const std::string& key, const std::string& value) {
-        const size_t at = text.find("\r\n" + key + "=");
-        ASSERT_NE(std::string::npos, at) << key;
-        const size_t end = text.find("\r\n", at + 2);
-        text.replace(at + 2, end - at - 2, key + "=" + value);
-    };
+    const std::string name = ConnectAndTakeCacheFile();
+    ASSERT_FALSE(name.empty());
+    const std::string path = CacheFolderPath() + "/" + name;
+    const std::string good = ReadText(path);
     const Damage damages[] = {
         {"truncated", [](std::string& t) { t.resize(t.size() / 2); }},
-        {"value out of range", [&](std::string& t) { replaceValue(t, "SensorsPerPage", "99"); }},
-        {"negative sensor count", [&](std::string& t) { replaceValue(t, "SensorNumVWT", "-1"); }},
+        {"value out of range", [&](std::string& t) { SetValue(t, "SensorsPerPage", "99"); }},
+        {"negative sensor count", [&](std::string& t) { SetValue(t, "SensorNumVWT", "-1"); }},
     };
 
     CCommWorker worker;
@@ -355,7 +372,7 @@ TEST_F(ConnectTest, DamagedCacheFile_IsNeverHalfApplied_TheModelReaderRuns)
         const CString firstLabel = first->SensorLabel;
         logger.m_ReadIntervals[0].IntervalStructIter = 12345;
         logger.m_Serial.m_nCompPageLen = 77;
-        EXPECT_EQ(0, worker.LoadSettingsCacheFile(CString::FromUtf8(files[0])));
+        EXPECT_EQ(0, worker.LoadSettingsCacheFile(CString::FromUtf8(name)));
         EXPECT_EQ(CString(L"before"), r.LoggerLabel);
         EXPECT_EQ(7, r.ResetWD);
         EXPECT_EQ(3, r.SensorsPerPage);
@@ -367,7 +384,7 @@ TEST_F(ConnectTest, DamagedCacheFile_IsNeverHalfApplied_TheModelReaderRuns)
     }
     // The good file loads.
     std::ofstream(path, std::ios::binary | std::ios::trunc) << good;
-    EXPECT_EQ(1, worker.LoadSettingsCacheFile(CString::FromUtf8(files[0])));
+    EXPECT_EQ(1, worker.LoadSettingsCacheFile(CString::FromUtf8(name)));
     EXPECT_EQ(kSensors, logger.m_CurrentSensors.GetSize());
     EXPECT_EQ(CString(L"Dam crest"), logger.m_CurrentRecord.LoggerLabel);
 
@@ -383,6 +400,49 @@ TEST_F(ConnectTest, DamagedCacheFile_IsNeverHalfApplied_TheModelReaderRuns)
     EXPECT_EQ(1, l.m_CurrentRecord.m_CacheResult);
     EXPECT_EQ(kSensors, l.m_CurrentSensors.GetSize());
     EXPECT_EQ(1, CountPrefix(sim.Commands(), "REB"));
+}
+
+// A cached connection places the record ring where the settings reader would: the page after the sensor pages that
+// the device type's walk takes (ten records, five a page: page 2; twelve: page 3). A file written before the filler
+// count was kept still loads, with the count of debug records, except on a VQ3690 from the firmware that counts
+// fillers apart, which only the logger can answer: that file is not used (the settings are read from the logger).
+TEST_F(ConnectTest, CachedConnection_PlacesTheRecordRingAfterTheSensorPages)
+{
+    const std::string name = ConnectAndTakeCacheFile();
+    ASSERT_FALSE(name.empty());
+    const std::string path = CacheFolderPath() + "/" + name;
+    const std::string written = ReadText(path);
+    ASSERT_NE(std::string::npos, written.find("\r\nSensorNUMInclNullConf=10\r\n"));
+
+    struct Case {
+        const char* what;
+        int type;
+        const char* firmware; // null: as written (3.12)
+        const char* fillers;  // the SensorNUMInclNullConf line; null: removed
+        int loaded;           // LoadSettingsCacheFile's result
+        int firstDataPage;    // m_nMemoryStartPage afterwards
+    } cases[] = {
+        {"as written", DEVICE_VQ3520B, nullptr, "10", 1, 2},
+        {"the fillers are not walked on a VQ3520B", DEVICE_VQ3520B, nullptr, "12", 1, 2},
+        {"a VQ3690 walks its fillers", DEVICE_VQ3690, "3.60e+00", "12", 1, 3},
+        {"old file", DEVICE_VQ3520B, nullptr, nullptr, 1, 2},
+        {"old file of a VQ3690 counting fillers with its sensors", DEVICE_VQ3690, nullptr, nullptr, 1, 2},
+        {"old file of a VQ3690 counting fillers apart", DEVICE_VQ3690, "3.50e+00", nullptr, 0, 7},
+    };
+    CCommWorker worker;
+    worker.m_pLogger = &logger;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = written;
+        if (c.firmware)
+            SetValue(text, "Firmware", c.firmware);
+        SetValue(text, "SensorNUMInclNullConf", c.fillers);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        logger.m_Serial.m_nDeviceType = c.type;
+        logger.m_CurrentRecord.m_nMemoryStartPage = 7; // what the logger object held before
+        EXPECT_EQ(c.loaded, worker.LoadSettingsCacheFile(CString::FromUtf8(name)));
+        EXPECT_EQ(c.firstDataPage, logger.m_CurrentRecord.m_nMemoryStartPage);
+    }
 }
 
 // ---- Failures of the connection ------------------------------------------------------------------------------------

@@ -107,7 +107,7 @@ TEST_F(RemoteHubTest, Discovery_ListsEachLoggerOnce_LabelsLoseControlCharacters)
     Passes(10);
     EXPECT_EQ(3, Rec().m_nDiscoveredCount);
     EXPECT_EQ(3, logger->GetDiscoveredNodeCount());
-    EXPECT_EQ(1, Rec().m_nDiscoveryStatus);
+    EXPECT_EQ(DISCOVERY_RUNNING, Rec().m_nDiscoveryStatus);
     EXPECT_EQ("00000000", sim->RadioParam("DH"));
     EXPECT_EQ("0000FFFF", sim->RadioParam("DL"));
     bool found = false;
@@ -129,10 +129,10 @@ TEST_F(RemoteHubTest, Ping_ReplyThenSignalStrength)
     Select("0013A200", "41000001", "1");
     Request(REQUEST_REMOTE_PING);
     ASSERT_TRUE(Passes(10, [&] { return Rec().m_bPingReply == 1; })) << Commands();
-    EXPECT_EQ(2, Rec().m_nRemoteLinkStatus);
+    EXPECT_EQ(REMOTE_PING_PARSED, Rec().m_nRemoteLinkStatus);
     EXPECT_EQ("Node 1", logger->m_RemoteNodes.GetAt(0)->Label.ToUtf8());
     EXPECT_EQ(1, Rec().m_bNodeListChanged);
-    ASSERT_TRUE(Passes(3, [&] { return Rec().m_nRemoteLinkStatus == 4; }));
+    ASSERT_TRUE(Passes(3, [&] { return Rec().m_nRemoteLinkStatus == REMOTE_PING_RSSI_READ; }));
     EXPECT_EQ(-40, logger->m_RemoteNodes.GetAt(0)->m_nRssi);
     EXPECT_EQ(STATE_REMOTE_PING_REPLY, State());
 }
@@ -145,7 +145,7 @@ TEST_F(RemoteHubTest, Connect_WakeAndPollHandshake_ThenTheLoggerConnection)
     Select("0013A200", "41000001", "1");
     Request(REQUEST_REMOTE_CONNECT);
     ASSERT_TRUE(Passes(10, [&] { return State() == STATE_CONNECT; })) << Commands();
-    EXPECT_EQ(5, Rec().m_nRemoteLinkStatus);
+    EXPECT_EQ(REMOTE_LINK_CONNECTED, Rec().m_nRemoteLinkStatus);
     EXPECT_EQ("A12345", Rec().m_strHandshakeReply.ToUtf8());
     ASSERT_EQ(1u, hub->PollPackets().size());
     EXPECT_EQ(radio::BuildPollPacket(L"0013A200", L"40000001", L"0013A200", L"41000001"), hub->PollPackets()[0]);
@@ -160,12 +160,12 @@ TEST_F(RemoteHubTest, Connect_BusyRemoteGetsXXXAndGoesStraightToTheConnection)
     Select("0013A200", "41000001", "1");
     Request(REQUEST_REMOTE_CONNECT);
     ASSERT_TRUE(Passes(10, [&] { return State() == STATE_CONNECT; })) << Commands();
-    EXPECT_EQ(4, Rec().m_nRemoteLinkStatus);
+    EXPECT_EQ(REMOTE_LINK_BUSY_OR_PROBING, Rec().m_nRemoteLinkStatus);
     sim->WaitForCommand("XXX", 200); // what the hub radios on is logged by the hub, not the logger
     EXPECT_NE(std::string::npos, hub->Radioed().find("XXX"));
     // The logger behind the hub answers: the connect is reported as done, not as a probe still running.
     ASSERT_TRUE(Passes(10, [&] { return State() == STATE_READ_SETTINGS; })) << Commands();
-    EXPECT_EQ(5, Rec().m_nRemoteLinkStatus);
+    EXPECT_EQ(REMOTE_LINK_CONNECTED, Rec().m_nRemoteLinkStatus);
 }
 
 TEST_F(RemoteHubTest, AddressThatIsNotEightHexDigits_NeverReachesTheModule)
@@ -174,7 +174,7 @@ TEST_F(RemoteHubTest, AddressThatIsNotEightHexDigits_NeverReachesTheModule)
     Select("0013A200", "41000001\rATRE", "1");
     Request(REQUEST_REMOTE_CONNECT);
     ASSERT_TRUE(Passes(5, [&] { return State() == STATE_REMOTE_IDLE; }));
-    EXPECT_EQ(99, Rec().m_nRemoteLinkStatus);
+    EXPECT_EQ(REMOTE_LINK_FAILED, Rec().m_nRemoteLinkStatus);
     EXPECT_EQ(0, Count("+++"));
     EXPECT_EQ(-1, Find("AT"));
 }
@@ -215,12 +215,12 @@ TEST_F(RemoteHubTest, DownloadCancel_ByState)
         SCOPED_TRACE(c.state);
         wnd.m_status.clear();
         logger->m_RemoteNodes.GetAt(0)->AutoDownload = 0;
-        Rec().m_nRemoteDownloadStatus = 13;
+        Rec().m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_DOWNLOADING;
         Enter(c.state);
         logger->m_bCancel = 1;
         Passes(1);
         EXPECT_EQ(0, logger->m_bCancel.load());
-        EXPECT_EQ(99, Rec().m_nRemoteDownloadStatus);
+        EXPECT_EQ(REMOTE_DOWNLOAD_FAILED, Rec().m_nRemoteDownloadStatus);
         EXPECT_EQ(STATE_OPEN_PORT, State());
         EXPECT_EQ(c.pointerError ? 1 : 0, wnd.Status(30, 7));
         EXPECT_EQ(c.nodeCode ? 1 : 0, wnd.Status(70, 3));

@@ -178,11 +178,11 @@ protected:
     bool Download(int index)
     {
         Rec().m_nCurrentNode = index;
-        Rec().m_nRemoteDownloadStatus = 0;
+        Rec().m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_STARTING;
         Post(REQUEST_REMOTE_DOWNLOAD);
         return RunUntil([&] {
             const int s = Rec().m_nRemoteDownloadStatus;
-            return (s == 15 || s == 99) && State() == STATE_REMOTE_IDLE;
+            return (s == REMOTE_DOWNLOAD_COMPLETE || s == REMOTE_DOWNLOAD_FAILED) && State() == STATE_REMOTE_IDLE;
         });
     }
     // The CSV file of a cable download of a logger made from the same fixture.
@@ -258,7 +258,7 @@ TEST_F(RemoteHubEndToEndTest, DiscoverPingAndConnect)
     Rec().m_nCurrentNode = second;
     Rec().m_bPingReply = 0;
     Post(REQUEST_REMOTE_PING);
-    ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteLinkStatus == 4; })) << Trace();
+    ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteLinkStatus == REMOTE_PING_RSSI_READ; })) << Trace();
     EXPECT_EQ(-0x2B, logger.m_RemoteNodes.GetAt(second)->m_nRssi);
     EXPECT_EQ(CString(L"Node 2"), logger.m_RemoteNodes.GetAt(second)->Label);
     Post(REQUEST_REMOTE_STOP);
@@ -267,10 +267,10 @@ TEST_F(RemoteHubEndToEndTest, DiscoverPingAndConnect)
     // Connect: the handshake, then the logger behind the hub answers, its settings are read, the node takes its
     // identity and the connect is reported as done.
     Rec().m_nCurrentNode = second;
-    Rec().m_nRemoteLinkStatus = 0;
+    Rec().m_nRemoteLinkStatus = REMOTE_LINK_STARTING;
     Post(REQUEST_REMOTE_CONNECT);
     ASSERT_TRUE(RunUntil([&] { return State() == STATE_IDLE && Rec().m_SettingsValid; })) << Trace();
-    EXPECT_EQ(5, Rec().m_nRemoteLinkStatus);
+    EXPECT_EQ(REMOTE_LINK_CONNECTED, Rec().m_nRemoteLinkStatus);
     EXPECT_EQ(DEVICE_VQ3520B, logger.m_Serial.m_nDeviceType.load());
     const CRemoteNodeRecord* node = logger.m_RemoteNodes.GetAt(second);
     EXPECT_EQ(1, node->ConSuccess);
@@ -308,7 +308,7 @@ TEST_F(RemoteHubEndToEndTest, RemoteDownload_GivesTheCsvOfTheCableDownload_WithA
         wnd.m_status.clear();
         downloaded = 0;
         ASSERT_TRUE(Download(first)) << Trace();
-        ASSERT_EQ(15, Rec().m_nRemoteDownloadStatus) << Trace();
+        ASSERT_EQ(REMOTE_DOWNLOAD_COMPLETE, Rec().m_nRemoteDownloadStatus) << Trace();
         EXPECT_TRUE(Saw(STATUS_REMOTE_NODE, NODE_DONE));
         EXPECT_FALSE(Saw(STATUS_REMOTE_NODE, NODE_FAILED));
         EXPECT_EQ(c.clearRefused, Saw(STATUS_RESULT, RESULT_RESTART)) << "a refused clear is reported";
@@ -355,9 +355,9 @@ TEST_F(RemoteHubEndToEndTest, RemoteLoggerThatStopsAnsweringMidDownload_NodeFail
         });
     }
     Rec().m_nCurrentNode = first;
-    Rec().m_nRemoteDownloadStatus = 0;
+    Rec().m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_STARTING;
     Post(REQUEST_REMOTE_DOWNLOAD);
-    ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteDownloadStatus == 99; })) << Trace();
+    ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteDownloadStatus == REMOTE_DOWNLOAD_FAILED; })) << Trace();
     platform::SetClockScale(kScale);
     ASSERT_TRUE(RunUntil([&] { return State() == STATE_REMOTE_IDLE; })) << Trace();
     EXPECT_TRUE(Saw(STATUS_RESULT, RESULT_DOWNLOAD)) << Trace();
@@ -380,14 +380,14 @@ TEST_F(RemoteHubEndToEndTest, HubModuleThatIgnoresPlusPlusPlus_DownloadAndConnec
     hub.ClearCommands();
 
     Rec().m_nCurrentNode = first;
-    Rec().m_nRemoteLinkStatus = 0;
+    Rec().m_nRemoteLinkStatus = REMOTE_LINK_STARTING;
     Post(REQUEST_REMOTE_CONNECT);
-    ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteLinkStatus == 99; })) << Trace();
+    ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteLinkStatus == REMOTE_LINK_FAILED; })) << Trace();
     EXPECT_TRUE(RunUntil([&] { return State() == STATE_REMOTE_IDLE; }));
 
-    Rec().m_nRemoteDownloadStatus = 0;
+    Rec().m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_STARTING;
     Post(REQUEST_REMOTE_DOWNLOAD);
-    ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteDownloadStatus == 99; })) << Trace();
+    ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteDownloadStatus == REMOTE_DOWNLOAD_FAILED; })) << Trace();
     EXPECT_TRUE(RunUntil([&] { return Saw(STATUS_REMOTE_NODE, NODE_FAILED); }));
     EXPECT_EQ(3, logger.m_RemoteNodes.GetAt(first)->AutoDownload);
     EXPECT_EQ(0, [&] {

@@ -30,6 +30,7 @@ void FillRecord(FakeLogger& l)
     r.MaxVWTHSensorNum = 8;
     r.SensorNum = 5;
     r.SensorNumInclDebug = 6;
+    r.SensorNUMInclNullConf = 9;
     r.ErrorCode = 0x80000001u;
     r.RecordLength = 40;
     r.RecordsPerPage = 13;
@@ -237,6 +238,13 @@ TEST_F(SettingsCacheTest, LoadValidation_Table)
          [](const FakeLogger& l) { EXPECT_EQ(l.rec.TestForVWbeforeReading, 0); }},
         {"HeadLength", nullptr, true, [](const FakeLogger& l) { EXPECT_FLOAT_EQ(l.rec.HeadLength, 0.0f); }},
         {"ModBusNodesPresent", nullptr, true, [](const FakeLogger& l) { EXPECT_EQ(l.rec.ModBusNodesPresent, 0); }},
+        // The filler count places the record ring: a file without it (written before it was kept) loads and
+        // leaves the member for the caller to derive; one no logger can hold fails.
+        {"SensorNUMInclNullConf", "9", true, [](const FakeLogger& l) { EXPECT_EQ(l.rec.SensorNUMInclNullConf, 9); }},
+        {"SensorNUMInclNullConf", nullptr, true,
+         [](const FakeLogger& l) { EXPECT_EQ(l.rec.SensorNUMInclNullConf, FakeLogger().rec.SensorNUMInclNullConf); }},
+        {"SensorNUMInclNullConf", "201", false, nullptr},
+        {"SensorNUMInclNullConf", "-1", false, nullptr},
         {"CustomUnitsConversion", "3.937008e-02", true,
          [](const FakeLogger& l) { EXPECT_FLOAT_EQ(l.rec.m_CustomUnits.m_Factor, 0.03937008f); }},
     };

@@ -65,7 +65,12 @@ TEST(ScanChecks, SingleIntervalCheck)
     struct Case {
         int h, m, s, result;
     } cases[] = {
-        {0, 0, 7, 0x10}, {0, 0, 10, 0}, {0, 0, 1, 0x100 | 1}, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 2, 0},
+        {0, 0, 7, INTERVAL_NOT_DAY_DIVISOR},
+        {0, 0, 10, 0},
+        {0, 0, 1, INTERVAL_BELOW_RECOMMENDED | INTERVAL_BELOW_MINIMUM},
+        {0, 0, 0, INTERVAL_BELOW_MINIMUM},
+        {1, 0, 0, 0},
+        {0, 0, 2, 0},
     };
     CLogger logger;
     for (const Case& c : cases) {
@@ -73,11 +78,11 @@ TEST(ScanChecks, SingleIntervalCheck)
         SetInterval(logger.m_DesiredIntervals[0], c.h, c.m, c.s);
         // 1 s is below a minimum of 1015 ms: refused outright.
         const int minimum = c.s == 1 ? 1015 : 632;
-        const int expected = c.s == 1 ? 1 : c.result;
+        const int expected = c.s == 1 ? INTERVAL_BELOW_MINIMUM : c.result;
         EXPECT_EQ(logger.CheckIntervals(minimum, 1765, 0), expected);
     }
     SetInterval(logger.m_DesiredIntervals[0], 0, 0, 1);
-    EXPECT_EQ(logger.CheckIntervals(632, 1765, 0), 0x100);
+    EXPECT_EQ(logger.CheckIntervals(632, 1765, 0), INTERVAL_BELOW_RECOMMENDED);
 }
 
 TEST(ScanChecks, MultiIntervalCheck_ZeroEntryIsADay)
@@ -86,9 +91,9 @@ TEST(ScanChecks, MultiIntervalCheck_ZeroEntryIsADay)
     logger.m_DesiredRecord.IntervalNumMulti = 2;
     SetInterval(logger.m_DesiredIntervals[0], 0, 0, 0);
     SetInterval(logger.m_DesiredIntervals[1], 0, 0, 7);
-    EXPECT_EQ(logger.CheckIntervals(632, 1765, 1), 0x10);
+    EXPECT_EQ(logger.CheckIntervals(632, 1765, 1), INTERVAL_NOT_DAY_DIVISOR);
     SetInterval(logger.m_DesiredIntervals[1], 0, 0, 1);
-    EXPECT_EQ(logger.CheckIntervals(1015, 1765, 1), 1);
+    EXPECT_EQ(logger.CheckIntervals(1015, 1765, 1), INTERVAL_BELOW_MINIMUM);
 }
 
 TEST(ScanChecks, DividesDayAndHms)
