@@ -143,6 +143,18 @@ inline void ConfigureGoldenLogger(CLogger& logger, SensorSet& sensors, int recor
 }
 
 // Empties one of a CLogger's lists between cases, freeing its records (the logger owns them).
+// The cells of a CSV line, split at every comma.
+inline std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (size_t pos; (pos = line.find(',', start)) != std::string::npos; start = pos + 1) {
+        cells.push_back(line.substr(start, pos - start));
+    }
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
 inline void FreeSensors(CSensorRecordList& list)
 {
     for (int i = 0; i < list.GetSize(); ++i)

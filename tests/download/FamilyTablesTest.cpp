@@ -16,6 +16,7 @@
 #include "tests/sim/SimModelSettings.h"
 #include "tests/support/SimPort.h"
 
+using download_test::Cells;
 using download_test::ReadFile;
 using download_test::SensorSet;
 using download_test::TempRootTest;
@@ -26,17 +27,6 @@ namespace {
 std::string GoldenPath(const std::string& name)
 {
     return download_test::GoldenPath("families/" + name + ".csv");
-}
-
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    size_t start = 0;
-    for (size_t pos; (pos = line.find(',', start)) != std::string::npos; start = pos + 1) {
-        cells.push_back(line.substr(start, pos - start));
-    }
-    cells.push_back(line.substr(start));
-    return cells;
 }
 
 // One family's synthetic logger.
