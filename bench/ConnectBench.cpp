@@ -111,7 +111,7 @@ bool Connect(sim::SimLogger& s, Mode mode, Figures& out)
     g_counting = false;
     s.SetBaudPacing(0);
     logger.CloseLoggerPort();
-    if (!ok || (cached && logger.m_CurrentRecord.m_CacheResult != 4))
+    if (!ok || (cached && logger.m_CurrentRecord.m_CacheResult != CACHE_TAKEN))
         return false;
     out.wall = std::chrono::duration<double>(end - start).count();
     out.waits = static_cast<double>(g_requestedMs.load()) / 1000.0;

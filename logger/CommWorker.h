@@ -229,8 +229,8 @@ private:
     // when the type has none.
     int RunModelReader(int deviceType, bool quiet);
     /// The settings cache of the connected logger (its EEPROM bounds, serial number, firmware): the record's
-    /// m_CacheResult as the lookup left it (4 loaded with a fresh status); 1 when a file was loaded. postFound: post
-    /// 8/200 when a file was found.
+    /// m_CacheResult as the lookup left it (CACHE_TAKEN: loaded with a fresh status); 1 when a file was loaded.
+    /// postFound: post 8/200 when a file was found.
     int LookUpSettingsCache(bool postFound);
     /// The settings read of the remote download: the cache over the radio link when the user chose it, else the
     /// model's quiet reader (9/0 and 9/1 instead of code 8, the logger left awake, no cache file written). 1 read,

@@ -305,7 +305,7 @@ int CCommWorker::ResetConnection()
     serial.m_nCharDelay = kResetCharDelayMs;
     serial.m_nMonitorTimeout = kResetMonitorTimeoutMs;
     ClearReaderWords(logger);
-    r.m_CacheResult = -1;
+    r.m_CacheResult = CACHE_NOT_CONSULTED;
     Pause(kResetPauseMs);
     return 1;
 }
@@ -407,7 +407,7 @@ int CCommWorker::ReadSettingsImage()
     int result = 0;
     if (useCache) {
         result = LookUpSettingsCache(true);
-        if (r.m_CacheResult == 4) {
+        if (r.m_CacheResult == CACHE_TAKEN) {
             if (!logger.m_StatusRecord.RadioModuleAccepted()) {
                 Post(STATUS_INVALID_HUB_RADIO, 0);
             }
@@ -424,7 +424,7 @@ int CCommWorker::ReadSettingsImage()
             r.m_FilePrefix = family.prefix;
             return result;
         }
-        r.m_CacheResult = 1;
+        r.m_CacheResult = CACHE_READ_FROM_LOGGER;
     }
 
     Post(STATUS_SETTINGS, SETTINGS_STARTED);
@@ -483,22 +483,22 @@ int CCommWorker::LookUpSettingsCache(bool postFound)
     float firmware = 0.0f;
     logger.ReadFirmwareVersion(&firmware);
     if (!FindSettingsCache(model, serialText, firmware, minCounter)) {
-        r.m_CacheResult = 1;
+        r.m_CacheResult = CACHE_READ_FROM_LOGGER;
         return 0;
     }
     if (postFound) {
         Post(STATUS_SETTINGS, SETTINGS_CACHE_FOUND);
     }
-    r.m_CacheResult = 2;
+    r.m_CacheResult = CACHE_LOADING;
     if (!LoadSettingsCacheFile(r.m_CacheFileName)) {
-        r.m_CacheResult = 3;
+        r.m_CacheResult = CACHE_FAILED;
         return 0;
     }
     m_nRetry = 0;
     logger.ReadBatteryStatus();
     Pause(kCacheBatteryPauseMs);
     r.m_ReadTime = CTime::GetCurrentTime();
-    r.m_CacheResult = logger.ReadStatus() ? 4 : 3;
+    r.m_CacheResult = logger.ReadStatus() ? CACHE_TAKEN : CACHE_FAILED;
     return 1;
 }
 
@@ -514,7 +514,7 @@ int CCommWorker::RefreshSettingsImage()
     Post(STATUS_REFRESH_SETTINGS, REFRESH_STARTED);
     if (radio && r.m_UseCacheOverRadio) {
         LookUpSettingsCache(false);
-        if (r.m_CacheResult == 4) {
+        if (r.m_CacheResult == CACHE_TAKEN) {
             if (!logger.m_StatusRecord.RadioModuleAccepted()) {
                 Post(STATUS_INVALID_HUB_RADIO, 0);
             }
@@ -526,7 +526,7 @@ int CCommWorker::RefreshSettingsImage()
             Post(STATUS_REFRESH_SETTINGS, REFRESH_DONE);
             return 1;
         }
-        r.m_CacheResult = 1;
+        r.m_CacheResult = CACHE_READ_FROM_LOGGER;
     }
     if (m_bStateChanged) {
         m_nRetry = 0;

@@ -225,7 +225,7 @@ void CCommWorker::RemoteDownloadStep(int state)
         break;
     case STATE_REMOTE_DL_SETTINGS: {
         status = REMOTE_DOWNLOAD_READING_SETTINGS;
-        r.m_CacheResult = -1;
+        r.m_CacheResult = CACHE_NOT_CONSULTED;
         const int result = RefreshSettingsImage();
         if (RemoteCancel(true)) {
             Pause(kSettingsPassMs);

@@ -5,7 +5,8 @@
 // - the progress window's task mask (the SettingsUploadMask bits and three requests of their own),
 // - the status codes of WM_LOGGER_STATUS to the main dialog with their details, the result numbers of
 //   STATUS_RESULT and the page sets,
-// - the result words that the dialogs poll (radio queries, the remote-logger status words, the interval check),
+// - the result words that the dialogs poll (radio queries, the remote-logger status words, the settings cache's
+//   result, the interval check),
 // - the notice codes of WM_LOGGER_NOTIFY to the Status tab.
 //
 // A few numbers carry two meanings, one for the side that posts and one for the side that receives; each meaning
@@ -359,6 +360,15 @@ enum RemoteDownloadStatus : int {
     REMOTE_DOWNLOAD_DOWNLOADING = 13, ///< CLogger::m_dProgress holds the percentage
     REMOTE_DOWNLOAD_COMPLETE = 15,
     REMOTE_DOWNLOAD_FAILED = 99, ///< failed or cancelled
+};
+
+/// CLoggerRecord::m_CacheResult: what the settings cache gave at the last connection.
+enum SettingsCacheResult : int {
+    CACHE_NOT_CONSULTED = -1,   ///< the CLogger's preset, and the start of every connection
+    CACHE_READ_FROM_LOGGER = 1, ///< no file was found, or the load failed: the settings are read from the logger
+    CACHE_LOADING = 2,          ///< a file was found and is being loaded
+    CACHE_FAILED = 3,           ///< the file or the status read after it failed
+    CACHE_TAKEN = 4,            ///< the settings were taken from the cache file
 };
 
 /// CLogger::CheckIntervals: INTERVAL_BELOW_MINIMUM alone, or a set of the two flags (0 when the schedule is fine).

@@ -9,7 +9,6 @@ namespace {
 const wchar_t kSoftwareVersion[] = L"2.67";
 const wchar_t kDefaultFilePrefix[] = L"Morvane_";
 const wchar_t kTimeFormat[] = L"%Y/%m/%d,%H:%M:%S";
-constexpr int kCacheTaken = 4; ///< m_CacheResult: the settings came from a cache file
 
 const wchar_t* BatteryTypeName(int type)
 {
@@ -90,7 +89,7 @@ int CLogger::WriteCsvFileHeader()
     out.Line(line);
 
     line.Format(L"Number Of Records,%d", r.m_RecordCount);
-    const bool cached = r.m_CacheResult == kCacheTaken;
+    const bool cached = r.m_CacheResult == CACHE_TAKEN;
     const CAppSettings* settings = persist::GetActiveSettings();
     if (m_Serial.m_bRadioLink == 1) {
         line += r.m_bCompressData ? L",Dnl using VQLink Comp" : L",Dnl using VQLink";

@@ -230,7 +230,7 @@ TEST_F(WorkerDownloadTest, WrappedRingAfterAConnectionFromTheSettingsCacheGoesOn
         logger.m_Serial.m_bRadioLink = 1;
         logger.m_CurrentRecord.m_nMemoryStartPage = held;
         ASSERT_EQ(STATE_IDLE, readSettings());
-        ASSERT_EQ(4, logger.m_CurrentRecord.m_CacheResult);
+        ASSERT_EQ(CACHE_TAKEN, logger.m_CurrentRecord.m_CacheResult);
         ASSERT_TRUE(wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_CACHE));
         for (const std::string& line : simLogger.Commands()) {
             ASSERT_NE(0u, line.rfind("REB", 0)) << "the settings image read: " << line;

@@ -213,7 +213,7 @@ TEST_F(ConnectTest, FirstConnection_ReadsWithTheModelReaderAndWritesACacheFile)
     EXPECT_EQ(1u, logger.m_CurrentRecord.m_SettingsValid);
     EXPECT_EQ(CString(L"VQ-4711"), logger.m_CurrentRecord.SerialNumber);
     EXPECT_EQ(kSensors, logger.m_CurrentSensors.GetSize());
-    EXPECT_EQ(-1, logger.m_CurrentRecord.m_CacheResult);
+    EXPECT_EQ(CACHE_NOT_CONSULTED, logger.m_CurrentRecord.m_CacheResult);
 
     // The wire: the reset's wake-up, then the first identification pass ("", "#", "# 20") and the second (the same,
     // then the banner request), the settings read, and the page logger's end: "#", "#", "# 20", the pointers, "# 0".
@@ -242,7 +242,7 @@ TEST_F(ConnectTest, SecondConnectionOverTheRadioLink_LoadsTheCacheFileInsteadOfT
     CLogger& l = ReadOverTheRadioLink();
     ASSERT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(STATUS_PROGRESS_CLOSE, 0); }));
 
-    EXPECT_EQ(4, l.m_CurrentRecord.m_CacheResult);
+    EXPECT_EQ(CACHE_TAKEN, l.m_CurrentRecord.m_CacheResult);
     EXPECT_TRUE(wnd.InOrder({{8, 0}, {8, 200}, {8, 300}, {47, 0}, {33, 0}}));
     EXPECT_FALSE(wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_LOGGER));
     EXPECT_EQ(kSensors, l.m_CurrentSensors.GetSize());
@@ -397,7 +397,7 @@ TEST_F(ConnectTest, DamagedCacheFile_IsNeverHalfApplied_TheModelReaderRuns)
         RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_LOGGER); }));
     EXPECT_TRUE(wnd.Saw(STATUS_SETTINGS, SETTINGS_CACHE_FOUND));
     EXPECT_FALSE(wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_CACHE));
-    EXPECT_EQ(1, l.m_CurrentRecord.m_CacheResult);
+    EXPECT_EQ(CACHE_READ_FROM_LOGGER, l.m_CurrentRecord.m_CacheResult);
     EXPECT_EQ(kSensors, l.m_CurrentSensors.GetSize());
     EXPECT_EQ(1, CountPrefix(sim.Commands(), "REB"));
 }

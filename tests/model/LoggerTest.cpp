@@ -19,7 +19,7 @@ TEST(Logger, Construction_PresetsTheCurrentRecord)
     EXPECT_EQ(r.SensorMode, 1);
     EXPECT_EQ(r.m_UseCacheOverRadio, 1);
     EXPECT_EQ(r.m_UseCacheForVQ3690, 0);
-    EXPECT_EQ(r.m_CacheResult, -1);
+    EXPECT_EQ(r.m_CacheResult, CACHE_NOT_CONSULTED);
     EXPECT_EQ(r.ThermistorReadingDelay, 75);
     // The desired record gets no presets.
     EXPECT_EQ(logger.m_DesiredRecord.m_CacheResult, 0);
