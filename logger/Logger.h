@@ -518,8 +518,8 @@ public:
     /// Stops logging ("STPL"), restarts it with pRecord->m_strRestartCmd and clears the memory ("CLEAN"), then takes
     /// the new start time from EEPROM 256-261 into the current record; with bClosing ends the exchange ("# 0") for
     /// the loggers that keep one open. Holds the port lock for the whole sequence (any thread). 1 when the three
-    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it). A null pRecord takes the current
-    /// record's restart command.
+    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it, m_strClearFailedCommand names the
+    /// command that was not accepted). A null pRecord takes the current record's restart command.
     int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
 
     /// Answers of the application's download question: Append, and the Overwrite button. Every other answer (Esc, the
@@ -719,7 +719,10 @@ public:
     CRowContext MakeRowContext();
 
     CPackedRecordDecoder m_decoder; ///< value decoders, the page's records, the CSV and TOA5 files
-    CMemoryRecord m_record;         ///< the record being decoded
+    /// The command of the last ClearMemory that the logger did not accept ("STPL", the restart command, "CLEAN");
+    /// empty after one that succeeded. Written and read by ClearMemory's caller's thread.
+    CString m_strClearFailedCommand;
+    CMemoryRecord m_record;                                             ///< the record being decoded
     std::unique_ptr<BYTE[]> m_compBuffer{new BYTE[COMP_BUFFER_SIZE]()}; ///< compressed page replies
     int m_nCsvRecordNumber = 0;                                         ///< RECORD of the last CSV row
     int m_nToa5RecordNumber = 0;                                        ///< RECORD of the last TOA5 row

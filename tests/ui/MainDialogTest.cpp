@@ -358,10 +358,12 @@ protected:
     }
     bool RestartStarted() const
     {
-        // The restart opens its progress window with the one task "Restarting Logger..." (the EEPROM write then
-        // fails here: no logger, so the window stays until Cancel).
-        return m_main->ProgressDlg() != nullptr && m_main->m_arrProgressTasks.GetSize() == 1 &&
-               m_main->m_arrProgressTasks[0] == CString(L"Restarting Logger...");
+        // The restart opens its progress window with the one task "Restarting Logger..."; its first EEPROM write
+        // then fails here (no logger): the window closes and the message names that step.
+        const std::vector<platform::test::ShownMessageBox> boxes = platform::test::MessageBoxes();
+        return m_main->ProgressDlg() == nullptr && m_main->m_arrProgressTasks.GetSize() == 1 &&
+               m_main->m_arrProgressTasks[0] == CString(L"Restarting Logger...") && boxes.size() == 1 &&
+               boxes[0].text.Find(L"Logger restart error.\nClearing the error word (WE 3D) failed") == 0;
     }
 };
 
