@@ -186,6 +186,11 @@ TEST_F(OverwriteTest, AcceptedByTheLogger_EmptyMemoryLoggingAgainNoMessage)
     EXPECT_EQ(test_support_commands(m_sim), "WE 3D 00 00 00 00|WE 6A 00 00 00 00|STPL|RL 0|CLEAN|REB 0100 0106|# 0|");
     EXPECT_EQ(RecordsNow(), 0);
     EXPECT_EQ(m_main->Logger().m_CurrentRecord.LoggerStopped, 0);
+    // The record numbers and the pointers that the next download reads say the same.
+    ASSERT_EQ(m_main->Logger().ReadRecordNumbers(), 1);
+    EXPECT_EQ(m_main->Logger().m_CurrentRecord.m_RecordCountText, CString(L"0"));
+    const std::string pointers = m_sim.StatusRecord(2);
+    EXPECT_EQ(pointers.substr(0, 9), std::string("\x04\0\x04\0\0\0\0\0\0", 9)); // first = last page 4, no records
     EXPECT_EQ(m_main->Logger().m_CurrentRecord.TimeStart, CTime(2024, 2, 3, 12, 0, 0));
     EXPECT_EQ(m_main->ProgressDlg(), nullptr);
     EXPECT_TRUE(Ready());
