@@ -371,6 +371,7 @@ void CDlgMain::CreateProgressWindow()
     m_pProgressDlg->ShowWindow(SW_SHOW);
     m_pProgressDlg->SetRange(0, 100);
     SetTimer(kProgressTimerId, kProgressTimerPeriod, nullptr);
+    m_logger.SetProgressShown(TRUE); // the idle worker closes it with its next pass
 }
 
 int CDlgMain::ProgressSetPos(int nPos)
@@ -433,6 +434,7 @@ void CDlgMain::CloseProgress()
         return;
     delete m_pProgressDlg;
     m_pProgressDlg = nullptr;
+    m_logger.SetProgressShown(FALSE);
     m_nProgressTask = 0;
     m_nProgressPos = 0;
 }
