@@ -122,7 +122,10 @@ private:
     void BuildPageSet(int code);
     void AddPage(CLoggerTabPage* pPage, LPCTSTR caption, int image);
     void OnDownloadComplete();
-    void RestartAfterOverwrite();
+    // TRUE when the logger restarted with an empty memory; FALSE after the message of the step that failed.
+    BOOL RestartAfterOverwrite();
+    // "Logger restart error.", the failed step, and where the downloaded data are.
+    CString RestartErrorText(const CString& failedStep) const;
     void SwapLoadCellPage(LPARAM detail);
     void RememberConnectedLogger(int type);
     int DeviceType() const { return m_logger.GetDeviceType(); }

@@ -96,6 +96,9 @@ const ProgressTaskBit kProgressTasks[] = {
 };
 
 const TCHAR kRestartTask[] = _T("Restarting Logger...");
+// EEPROM addresses of the logger's two error words, cleared before a restart with an empty memory.
+constexpr int kEeErrorWord1 = 61;
+constexpr int kEeErrorWord2 = 106;
 
 // The digital-bus loggers keep their third tab out of the locking rules.
 bool IsBusLogger(int type)
@@ -371,6 +374,7 @@ void CDlgMain::CreateProgressWindow()
     m_pProgressDlg->ShowWindow(SW_SHOW);
     m_pProgressDlg->SetRange(0, 100);
     SetTimer(kProgressTimerId, kProgressTimerPeriod, nullptr);
+    m_logger.SetProgressShown(TRUE); // the idle worker closes it with its next pass
 }
 
 int CDlgMain::ProgressSetPos(int nPos)
@@ -433,6 +437,7 @@ void CDlgMain::CloseProgress()
         return;
     delete m_pProgressDlg;
     m_pProgressDlg = nullptr;
+    m_logger.SetProgressShown(FALSE);
     m_nProgressTask = 0;
     m_nProgressPos = 0;
 }
@@ -518,14 +523,31 @@ void CDlgMain::OnDownloadComplete()
     m_dlgDownlMsg.m_bAppendOffered = bRadioHubLink ? 0 : 1;
 
     // Only an explicit Overwrite clears the logger's memory; Append, Esc and the close box keep the data.
-    if (m_dlgDownlMsg.DoModal() != CDlgDataDownlMsg::kResultOverwrite)
+    if (m_dlgDownlMsg.DoModal() == CDlgDataDownlMsg::kResultOverwrite && !RestartAfterOverwrite())
         return;
-    RestartAfterOverwrite();
+    // The exchange is over and every field is filled: the Status tab shows it.
+    SetStatusLamp(kLampGreen);
+    if (m_pTabStatus && m_pTabStatus->GetSafeHwnd())
+        m_pTabStatus->SetBusy(FALSE);
+}
+
+CString CDlgMain::RestartErrorText(const CString& failedStep) const
+{
+    CString text = _T("Logger restart error.\n");
+    text += failedStep;
+    // The question comes only after a download whose files took every byte; the restart never touches them.
+    const CString file = m_logger.m_decoder.m_csvFile.GetDataFileName();
+    text += _T("\nThe downloaded data are safe");
+    if (!file.IsEmpty())
+        text += _T(" in ") + file.Mid(file.ReverseFind(_T('\\')) + 1);
+    text += _T(".");
+    return text;
 }
 
 // The logger restarts with an empty memory, from this thread, while the worker waits for its next request. The
 // port lock is held for the whole sequence, so the worker's status refresh after the download never interleaves.
-void CDlgMain::RestartAfterOverwrite()
+// A step the logger refused ends the restart with a message that names it; the worker then connects afresh.
+BOOL CDlgMain::RestartAfterOverwrite()
 {
     if (!m_pProgressDlg) {
         m_arrProgressTasks.RemoveAll();
@@ -533,27 +555,43 @@ void CDlgMain::RestartAfterOverwrite()
         m_nProgressTask = 0;
         CreateProgressWindow();
     }
-    BOOL bCleared = FALSE;
+    CString failedStep;
     {
         CSerial::PortLock lock(m_logger.m_Serial);
+        // The two error words are cleared first, 500 ms apart.
         static const BYTE kZero[4] = {0, 0, 0, 0};
-        if (!m_logger.WriteEEMulti(61, kZero, 4))
-            return;
-        Sleep(500);
-        if (!m_logger.WriteEEMulti(106, kZero, 4))
-            return;
-        Sleep(500);
-        if (m_pProgressDlg)
-            ProgressNextTask();
-        CLoggerRecord& rec = m_logger.m_CurrentRecord;
-        rec.m_strRestartCmd = m_logger.RestartLoggingCommand(DeviceType());
-        bCleared = m_logger.ClearMemory(&rec, 1);
+        static const int kErrorWords[] = {kEeErrorWord1, kEeErrorWord2};
+        for (const int address : kErrorWords) {
+            if (!m_logger.WriteEEMulti(address, kZero, 4)) {
+                failedStep.Format(_T("Clearing the error word (WE %X) failed; the logger's memory is unchanged."),
+                                  address);
+                break;
+            }
+            Sleep(500);
+        }
+        if (failedStep.IsEmpty()) {
+            if (m_pProgressDlg)
+                ProgressNextTask();
+            CLoggerRecord& rec = m_logger.m_CurrentRecord;
+            rec.m_strRestartCmd = m_logger.RestartLoggingCommand(DeviceType());
+            if (!m_logger.ClearMemory(&rec, 1)) {
+                const CString& command = m_logger.m_strClearFailedCommand;
+                if (command == _T("STPL"))
+                    failedStep = _T("Stopping logging (STPL) failed; the logger's memory is unchanged.");
+                else if (command == _T("CLEAN"))
+                    failedStep = _T("Clearing the memory (CLEAN) failed.");
+                else
+                    failedStep.Format(_T("Restarting logging (%s) failed; the logger may be stopped."),
+                                      (LPCTSTR)command);
+            }
+        }
     }
-    if (bCleared)
-        return;
+    if (failedStep.IsEmpty())
+        return TRUE;
     CloseProgress();
-    AfxMessageBox(_T("Logger restart error."), MB_OK);
+    AfxMessageBox(RestartErrorText(failedStep), MB_OK);
     m_logger.PostRequest(REQUEST_RESET_DEVICE);
+    return FALSE;
 }
 
 // ---- The dispatcher -----------------------------------------------------------------------------------------------

@@ -593,8 +593,11 @@ void CDlgTabStatus::OnCollectData()
         return;
     }
     HCURSOR hOld = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    m_pLogger->PostRequest(REQUEST_COLLECT_DATA);
+    const int posted = m_pLogger->PostRequest(REQUEST_COLLECT_DATA);
     SetCursor(hOld);
+    // The worker is still busy with an earlier request: the press is not lost without a word.
+    if (!posted)
+        m_msgBox.Show(3, kBusyText);
 }
 
 void CDlgTabStatus::OnViewData()

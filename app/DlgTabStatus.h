@@ -106,6 +106,10 @@ public:
     int m_nBusyBlink = 0;
     int m_nBatteryBlink = 0;
 
+    /// The indicator: "BUSY" on pink (blinking) or "READY" on green. The main dialog sets READY when an exchange
+    /// that ends without a notice (the download question) is over.
+    void SetBusy(BOOL bBusy);
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -128,7 +132,6 @@ private:
     // for. bStartUp: the start-up form of the USB failure text.
     BOOL PreparePort(BOOL bStartUp);
     void RefreshFields(BOOL bNoData);
-    void SetBusy(BOOL bBusy);
     void SetIfChanged(CWnd& wnd, CString& shown, const CString& text);
     void EndMonitoring(BOOL bPause);
     // The 3-second notice of the buttons that need the logger's status.

@@ -3,6 +3,8 @@
 
 #include "logger/CommWorker.h"
 
+#include <algorithm>
+
 #include "model/DataConverter.h"
 #include "model/DeviceTypes.h"
 #include "platform/Clock.h"
@@ -583,12 +585,25 @@ void CCommWorker::RunState(int state)
 
 void CCommWorker::IdleState()
 {
-    // The post closes any progress display and paces the loop (50 ms); with no window to take it the pass pauses
-    // the same time, so the idle loop never spins.
+    CLogger& logger = *m_pLogger;
     const DWORD start = GetTickCount();
-    Post(STATUS_PROGRESS_CLOSE, 0);
-    if (GetTickCount() - start < IDLE_PASS_MS) {
-        Pause(IDLE_PASS_MS - (GetTickCount() - start));
+    // The post closes a progress display: on the first pass, and on every pass while the main dialog shows one (it
+    // may have opened one itself, for the restart after a download).
+    if (m_bStateChanged || logger.IsProgressShown()) {
+        Post(STATUS_PROGRESS_CLOSE, 0);
+    }
+    // Every pass takes IDLE_PASS_MS (the refresh counts passes). A quiet pass (its refresh only counts it) waits out
+    // the quiet passes after it too, in one wait that a request or a stop ends at once; those whose time passed are
+    // counted as run, so the next pass that does something comes when it always came.
+    const int quiet = QuietIdlePasses();
+    const DWORD due = IDLE_PASS_MS * static_cast<DWORD>(std::max(quiet, 1));
+    const DWORD spent = GetTickCount() - start;
+    if (spent < due) {
+        logger.WaitForRequest(due - spent);
+    }
+    const int passed = static_cast<int>((GetTickCount() - start) / IDLE_PASS_MS);
+    if (quiet > 1 && passed > 1) {
+        m_nPassCount += std::min(quiet, passed) - 1;
     }
     switch (RefreshStatus()) {
     case 1:

@@ -105,7 +105,7 @@ enum WorkerState : int {
 constexpr int CALIBRATION_READ_ATTEMPTS = 5; ///< calibration read attempts before a reconnect
 constexpr DWORD CALIBRATION_RETRY_PAUSE_MS = 100;
 constexpr DWORD REBOOT_PAUSE_MS = 5000;        ///< the logger restarting after "BOOT 1"
-constexpr DWORD IDLE_PASS_MS = 50;             ///< pace of the idle states when no window takes their post
+constexpr DWORD IDLE_PASS_MS = 50;             ///< pace of the idle states: the least time of one pass
 constexpr DWORD STEP_NOT_BUILT_PAUSE_MS = 300; ///< pace of a step that cannot do its work (a port that stays shut)
 
 /// Bytes of the dumps' work buffer (the single-channel logger's 131,072-byte flash image and the RAM and EEPROM dumps).
@@ -217,6 +217,9 @@ private:
     int ReadSettingsImage();
     /// The idle refresh: 0 link fine; 1 link lost (state 24); 2 a different logger answered (state 1; m_nRetry -1).
     int RefreshStatus();
+    /// The idle passes in a row, this one first, whose refresh would only count the pass (no first pass, poll, port
+    /// test or live value); 0 when this pass does something. The idle state waits them out in one wait.
+    int QuietIdlePasses() const;
     // Writes the cache file of a fresh read; 1 written.
     int WriteSettingsCacheFile();
     // After a settings read over the radio link: the current node of the remote list takes the logger's identity.

@@ -789,6 +789,22 @@ int CCommWorker::WriteSettingsCacheFile()
 
 // ---- The idle refresh ----------------------------------------------------------------------------------------------
 
+int CCommWorker::QuietIdlePasses() const
+{
+    const CLogger& logger = *m_pLogger;
+    const CSerial& serial = logger.m_Serial;
+    if (m_bStateChanged || (serial.m_nDeviceType == DEVICE_VQ3170 && logger.m_bMonitorMode)) {
+        return 0;
+    }
+    // The next pass that does something: the poll after the pass limit, or the next port test.
+    const int passLimit = serial.m_bRadioLink ? kPollPassesRadio : kPollPassesCable;
+    if (m_nPassCount <= 0 || m_nPassCount > passLimit || m_nPassCount % kPortTestPasses == 0) {
+        return 0;
+    }
+    const int nextPortTest = (m_nPassCount + kPortTestPasses - 1) / kPortTestPasses * kPortTestPasses;
+    return std::min(nextPortTest, passLimit + 1) - m_nPassCount;
+}
+
 int CCommWorker::RefreshStatus()
 {
     CLogger& logger = *m_pLogger;

@@ -607,6 +607,10 @@ void CCommWorker::DownloadClose()
     if (logger.m_pDataDownloaded != nullptr) {
         logger.m_pDataDownloaded->store(1);
     }
+    // Every page is in the files: the Status lamp turns back from the download's yellow and the status line says the
+    // read is complete, as the single-channel download does.
+    Post(STATUS_MEMORY_READ, MEMORY_READ_DONE);
+    Notify(NOTICE_MEMORY_READ, MEMORY_READ_DONE);
     Post(STATUS_PROGRESS_CLOSE, 0);
     Pause(kBeforeCompletionMs);
     // The main dialog takes it from here: backup, then Append or Overwrite (Overwrite calls ClearMemory).

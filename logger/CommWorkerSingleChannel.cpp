@@ -229,15 +229,23 @@ int CLogger::ClearMemory(CLoggerRecord* pRecord, BOOL bClosing)
         pRecord = &m_CurrentRecord;
     CSerial::PortLock lock(m_Serial);
     char reply[REPLY_BUFFER_SIZE] = {};
+    m_strClearFailedCommand.Empty();
+    // Sends one command of the sequence; false, with the command kept for the caller's message, when it failed.
+    auto send = [&](const CString& command) {
+        if (m_Serial.CmdSend(command, reply, kClearReplyMs))
+            return true;
+        m_strClearFailedCommand = command;
+        return false;
+    };
     NotifyMain(WM_LOGGER_STATUS, STATUS_PROGRESS_STEP, 25);
-    if (!m_Serial.CmdSend(_T("STPL"), reply, kClearReplyMs))
+    if (!send(_T("STPL")))
         return 0;
     PauseUnlessStopped(kAfterStopMs);
     NotifyMain(WM_LOGGER_STATUS, STATUS_PROGRESS_STEP, 50);
-    if (!m_Serial.CmdSend(pRecord->m_strRestartCmd, reply, kClearReplyMs))
+    if (!send(pRecord->m_strRestartCmd))
         return 0;
     PauseUnlessStopped(kAfterRestartMs);
-    if (!m_Serial.CmdSend(_T("CLEAN"), reply, kClearReplyMs))
+    if (!send(_T("CLEAN")))
         return 0;
     PauseUnlessStopped(kAfterCleanMs);
 

@@ -1,7 +1,5 @@
 #include "logger/Logger.h"
 
-#include <algorithm>
-
 #include "logger/CommWorker.h"
 #include "persist/AppSettings.h"
 #include "platform/Clock.h"
@@ -276,6 +274,7 @@ void CLogger::StopWorker()
         return;
     }
     m_Serial.m_bStop = 1;
+    WakeWorker();
     std::unique_lock<std::mutex> lock(m_WorkerLock);
     if (!m_hWorkerThread) {
         return; // the running flag was set without a thread (tests of the mailbox)
@@ -309,6 +308,7 @@ int CLogger::PostRequest(DWORD code)
     }
     m_Request.m_nRequestCode.store(code, std::memory_order_relaxed);
     m_Request.m_bRequestPending.store(1, std::memory_order_release);
+    WakeWorker();
     return 1;
 }
 
@@ -359,16 +359,30 @@ void CLogger::SetStatusWnd(CWnd* pWnd)
 
 void CLogger::PauseUnlessStopped(DWORD ms)
 {
-    // Short slices, so a stop request ends the pause within one slice.
-    constexpr DWORD kSliceMs = 10;
-    const DWORD start = GetTickCount();
-    while (!m_Serial.m_bStop) {
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= ms) {
-            return;
-        }
-        Sleep(std::min(kSliceMs, ms - elapsed));
+    PauseUntil(ms, false);
+}
+
+BOOL CLogger::WaitForRequest(DWORD ms)
+{
+    return PauseUntil(ms, true);
+}
+
+BOOL CLogger::PauseUntil(DWORD ms, bool untilRequest)
+{
+    std::unique_lock<std::mutex> lock(m_PauseLock);
+    return platform::PauseOnCondition(m_PauseCv, lock, ms, [this, untilRequest] {
+        return m_Serial.m_bStop.load() != 0 ||
+               (untilRequest && m_Request.m_bRequestPending.load(std::memory_order_acquire) != 0);
+    });
+}
+
+void CLogger::WakeWorker()
+{
+    // Taking the lock orders this wake after the flag: a pause that has not seen the flag yet is already waiting.
+    {
+        std::lock_guard<std::mutex> lock(m_PauseLock);
     }
+    platform::NotifyCondition(m_PauseCv);
 }
 
 // ---- Port ----------------------------------------------------------------------------------------------------------

@@ -145,8 +145,16 @@ public:
     /// Closes the port; 1 when it was open, 0 when it was not.
     int CloseLoggerPort();
     /// Sleeps ms of the platform clock, ending early once the stop flag (CSerial::m_bStop) is set. Every pause of the
-    /// worker and of the steps it calls goes through it.
+    /// worker and of the steps it calls goes through it. The pause waits on a condition that StopWorker signals, so a
+    /// stop ends it at once.
     void PauseUnlessStopped(DWORD ms);
+    /// The idle worker's wait: sleeps up to ms, ending early once the stop flag is set or a request waits in the
+    /// mailbox (PostRequest and StopWorker signal it). TRUE when it ended early. Worker thread.
+    BOOL WaitForRequest(DWORD ms);
+    /// The main dialog reports its progress display open (TRUE) or closed (FALSE); the idle worker posts
+    /// STATUS_PROGRESS_CLOSE only while one is open or when it has just become idle. User-interface thread.
+    void SetProgressShown(BOOL shown) { m_bProgressShown.store(shown ? 1 : 0, std::memory_order_release); }
+    BOOL IsProgressShown() const { return m_bProgressShown.load(std::memory_order_acquire); }
 
     /// The settings-write record and mask of the request being dispatched (worker thread, after it took the mailbox).
     CLoggerRecord* GetUploadRecord() { return m_pUploadRecord; }
@@ -518,8 +526,8 @@ public:
     /// Stops logging ("STPL"), restarts it with pRecord->m_strRestartCmd and clears the memory ("CLEAN"), then takes
     /// the new start time from EEPROM 256-261 into the current record; with bClosing ends the exchange ("# 0") for
     /// the loggers that keep one open. Holds the port lock for the whole sequence (any thread). 1 when the three
-    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it). A null pRecord takes the current
-    /// record's restart command.
+    /// commands were accepted; 0 otherwise (nothing posted: the caller reports it, m_strClearFailedCommand names the
+    /// command that was not accepted). A null pRecord takes the current record's restart command.
     int ClearMemory(CLoggerRecord* pRecord, BOOL bClosing);
 
     /// Answers of the application's download question: Append, and the Overwrite button. Every other answer (Esc, the
@@ -719,7 +727,10 @@ public:
     CRowContext MakeRowContext();
 
     CPackedRecordDecoder m_decoder; ///< value decoders, the page's records, the CSV and TOA5 files
-    CMemoryRecord m_record;         ///< the record being decoded
+    /// The command of the last ClearMemory that the logger did not accept ("STPL", the restart command, "CLEAN");
+    /// empty after one that succeeded. Written and read by ClearMemory's caller's thread.
+    CString m_strClearFailedCommand;
+    CMemoryRecord m_record;                                             ///< the record being decoded
     std::unique_ptr<BYTE[]> m_compBuffer{new BYTE[COMP_BUFFER_SIZE]()}; ///< compressed page replies
     int m_nCsvRecordNumber = 0;                                         ///< RECORD of the last CSV row
     int m_nToa5RecordNumber = 0;                                        ///< RECORD of the last TOA5 row
@@ -772,6 +783,13 @@ private:
     bool m_bWorkerEnded = false;
     // Called by the thread procedure when it has finished with this object.
     void WorkerEnded();
+    // The worker's pauses and its idle wait block on m_PauseCv until their time is up or what they wait for is set;
+    // whoever sets the stop flag or fills the mailbox wakes them (WakeWorker).
+    std::mutex m_PauseLock;
+    std::condition_variable m_PauseCv;
+    void WakeWorker();
+    BOOL PauseUntil(DWORD ms, bool untilRequest);
+    std::atomic<int> m_bProgressShown{0}; ///< the main dialog's progress display is open
 
     // ---- Monitor block (LoggerMonitor.cpp) ----
     void SendMonitorCommand(const CMonitorCommand& cmd);

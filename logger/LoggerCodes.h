@@ -226,8 +226,8 @@ enum RefreshDetail : int {
     REFRESH_DONE = 1,
 };
 
-/// STATUS_MEMORY_READ: a detail from this on says the read is complete; the single-channel download posts
-/// MEMORY_READ_DONE.
+/// STATUS_MEMORY_READ: a detail from this on says the read is complete; both downloads post MEMORY_READ_DONE once
+/// every page or byte is read and written.
 constexpr int MEMORY_READ_COMPLETE = 9999;
 constexpr int MEMORY_READ_DONE = 10000;
 

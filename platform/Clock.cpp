@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <thread>
 
 #include "platform/VirtualTime.h"
@@ -17,6 +18,21 @@ using RealClock = std::chrono::steady_clock;
 // Longest real-time stretch that a sleep or wait spends without looking at the clock again, so that a change of scale
 // during a long sleep takes effect soon.
 constexpr auto kMaxRealSlice = std::chrono::milliseconds(50);
+// The same for PauseOnCondition, whose waits a change of scale wakes: the stretch only bounds a change that comes
+// between the wait's look at the clock and its block.
+constexpr auto kMaxPauseSlice = std::chrono::milliseconds(1000);
+
+// The condition variables that PauseOnCondition waits on (a variable once per wait), woken by a change of scale.
+std::mutex& PausesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::multiset<std::condition_variable*>& Pauses()
+{
+    static std::multiset<std::condition_variable*> pauses;
+    return pauses;
+}
 
 // The clock's state. Scaled time = scaledAnchor + (real now - realAnchor) x scale; the anchors move on every change of
 // scale so that the scaled time stays continuous.
@@ -101,12 +117,12 @@ RealClock::duration RealDuration(DWORD ms, double scale)
 }
 
 // Real time that remainingUs of scaled time takes at the given scale, at most kMaxRealSlice.
-RealClock::duration RealSlice(double remainingUs, double scale)
+RealClock::duration RealSlice(double remainingUs, double scale, RealClock::duration longest = kMaxRealSlice)
 {
     double realUs = remainingUs / scale;
     auto slice = std::chrono::duration_cast<RealClock::duration>(std::chrono::duration<double, std::micro>(realUs));
-    if (slice > kMaxRealSlice)
-        slice = kMaxRealSlice;
+    if (slice > longest)
+        slice = longest;
     if (slice < RealClock::duration(1))
         slice = RealClock::duration(1);
     return slice;
@@ -118,12 +134,18 @@ void SetClockScale(double scale)
 {
     if (!ValidScale(scale))
         return;
-    ClockState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
-    RealClock::time_point now = RealClock::now();
-    s.scaledAnchorUs = ScaledUsLocked(s, now);
-    s.realAnchor = now;
-    s.scale = scale;
+    {
+        ClockState& s = State();
+        std::lock_guard<std::mutex> guard(s.lock);
+        RealClock::time_point now = RealClock::now();
+        s.scaledAnchorUs = ScaledUsLocked(s, now);
+        s.realAnchor = now;
+        s.scale = scale;
+    }
+    // Running pauses take the new rate at once.
+    std::lock_guard<std::mutex> pauses(PausesLock());
+    for (std::condition_variable* cv : Pauses())
+        cv->notify_all();
 }
 
 double GetClockScale()
@@ -233,6 +255,42 @@ bool WaitOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& 
             return false;
         cv.wait_for(lock, RealSlice(remaining, r.scale));
     }
+}
+
+bool PauseOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD ms,
+                      const std::function<bool()>& done)
+{
+    if (vtime::Active() || ms == INFINITE)
+        return WaitOnCondition(cv, lock, ms, done);
+    if (done())
+        return true;
+    Reading start = Read();
+    if (start.virtualOn) {
+        if (start.driver) {
+            // Nobody else moves this clock: the pause passes at once, as the driving thread's Sleep does.
+            AdvanceVirtualClock(static_cast<int64_t>(ms) * 1000);
+            return done();
+        }
+        return WaitOnCondition(cv, lock, ms, done);
+    }
+    {
+        std::lock_guard<std::mutex> pauses(PausesLock());
+        Pauses().insert(&cv);
+    }
+    const double deadline = start.scaledUs + static_cast<double>(ms) * 1000.0;
+    bool ready = false;
+    for (;;) {
+        if ((ready = done()))
+            break;
+        Reading r = Read();
+        const double remaining = deadline - r.scaledUs;
+        if (remaining <= 0.0)
+            break;
+        cv.wait_for(lock, RealSlice(remaining, r.scale, kMaxPauseSlice));
+    }
+    std::lock_guard<std::mutex> pauses(PausesLock());
+    Pauses().erase(Pauses().find(&cv));
+    return ready;
 }
 
 void NotifyCondition(std::condition_variable& cv)

@@ -63,6 +63,12 @@ void AdvanceVirtualClock(int64_t us);
 // the one who makes done() true must notify cv. Any thread may call it.
 bool WaitOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD ms,
                      const std::function<bool()>& done);
+// A pause that ends early when done() becomes true: like WaitOnCondition, for a condition that changes only with a
+// notify of cv (NotifyCondition), so the wait needs no look at it in between. On the real or scaled clock it sleeps in
+// long stretches (a change of scale still wakes it at once); on the thread that drives the virtual clock it moves the
+// clock by ms at once, as Sleep does, unless done() is true already. Returns done()'s last value.
+bool PauseOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD ms,
+                      const std::function<bool()>& done);
 // cv.notify_all(); under shared virtual time it also wakes the WaitOnCondition waits on cv at once. A plain notify
 // reaches them only when every counted thread waits, so a notifier that then waits outside the platform (joins the
 // waiting thread) must use this.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/Clock.h"
@@ -128,6 +130,47 @@ TEST_F(ClockTest, VirtualClock_StandsStillUntilMoved_SleepOfItsThreadMovesItExac
     EXPECT_LT(platform::ClockMicroseconds() - before, int64_t(600) * 1000 * 1000);
     platform::AdvanceVirtualClock(1000 * 1000 * 1000); // ignored when off
     EXPECT_LT(platform::ClockMicroseconds() - before, int64_t(600) * 1000 * 1000);
+}
+
+TEST_F(ClockTest, PauseOnCondition_PassesAtOnceOnTheVirtualClocksThread_EndsWhenNotifiedOnTheRealOne)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool flag = false;
+    platform::SetClockScale(1);
+    platform::SetVirtualClock(true);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        const DWORD t0 = GetTickCount();
+        const auto real0 = RealClock::now();
+        EXPECT_FALSE(platform::PauseOnCondition(cv, lock, 3600 * 1000, [&] { return flag; })); // an hour, at once
+        EXPECT_LT(RealMsSince(real0), 60000);
+        EXPECT_EQ(GetTickCount() - t0, 3600u * 1000u);
+        flag = true;
+        EXPECT_TRUE(platform::PauseOnCondition(cv, lock, 5000, [&] { return flag; })); // done: the clock stays
+        EXPECT_EQ(GetTickCount() - t0, 3600u * 1000u);
+    }
+    platform::SetVirtualClock(false);
+
+    // The real clock: a notify ends a long pause before its time.
+    flag = false;
+    DWORD took = 0;
+    bool result = false;
+    std::thread pausing([&] {
+        std::unique_lock<std::mutex> lock(m);
+        const DWORD start = GetTickCount();
+        result = platform::PauseOnCondition(cv, lock, 600 * 1000, [&] { return flag; });
+        took = GetTickCount() - start;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        std::lock_guard<std::mutex> lock(m);
+        flag = true;
+    }
+    platform::NotifyCondition(cv);
+    pausing.join();
+    EXPECT_TRUE(result);
+    EXPECT_LT(took, 600u * 1000u);
 }
 
 struct ScaleEnvCase {

@@ -1,7 +1,8 @@
-// The demonstration logger, from field values.
+// The demonstration logger, from field values, and the commands that keep its status in step with its memory.
 
 #include "tests/sim/SimDemo.h"
 
+#include <ctime>
 #include <vector>
 
 #include "tests/sim/SimConnect.h"
@@ -15,6 +16,115 @@ namespace {
 constexpr int kFirstDataPage = 4;        // after the sensor-configuration pages
 constexpr int kImageRecordLength = 70;   // settings image: bytes of one record
 constexpr int kImageRecordsPerPage = 72; // settings image: records in one page
+constexpr int kEeStartTime = 256;        // EEPROM: logging start, year - 2000, month, day, hour, minute, second
+constexpr int kEeStopped = 269;          // EEPROM: 1 while logging is stopped
+// The type-1 status record ("LS 1 3 3"): record count, last page, interval index and the logger's clock.
+constexpr size_t kStatusCount = 4;
+constexpr size_t kStatusLastPage = 8;
+constexpr size_t kStatusInterval = 10;
+constexpr size_t kStatusClock = 15;
+constexpr time_t kUnixSeconds2000 = 946684800; // 2000-01-01 00:00:00 UTC
+const char kBatteryVoltage[] = "3.61";
+
+uint32_t Field(const std::string& s, size_t at, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | (at + i < s.size() ? static_cast<unsigned char>(s[at + static_cast<size_t>(i)]) : 0u);
+    return v;
+}
+
+void PutField(std::string& s, size_t at, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes && at + static_cast<size_t>(i) < s.size(); ++i)
+        s[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The one place the record memory's figures live besides the pages: the memory pointers in CPU RAM, both status
+// records and nothing else. Every status query below reads them back from there.
+void PutMemoryFigures(SimLogger& logger, const SimStoredRecords& stored, uint32_t records)
+{
+    SetMemoryStatus(logger, stored.firstPage, stored.lastPage, stored.bufferRecords, records);
+    std::string status = logger.StatusRecord(1);
+    PutField(status, kStatusCount, records, 4);
+    PutField(status, kStatusLastPage, static_cast<uint32_t>(stored.lastPage), 2);
+    logger.SetStatusRecord(1, status);
+}
+
+uint32_t StoredRecords(const SimLogger& logger)
+{
+    return Field(logger.StatusRecord(1), kStatusCount, 4);
+}
+
+bool Stopped(const SimLogger& logger)
+{
+    return logger.GetBytes(SimMemory::Eeprom, kEeStopped, 1) == std::string(1, '\x01');
+}
+
+// "S": ",serial,records,battery,OK,records logged,stopped flag,interval index". The memory does not wrap, so the
+// records logged are the records stored.
+void StatusLine(SimLogger& s, const SimCommand& c, SimReply& r)
+{
+    if (!c.args.empty()) {
+        r.reject = true;
+        return;
+    }
+    const std::string records = std::to_string(StoredRecords(s));
+    const int interval = static_cast<signed char>(Field(s.StatusRecord(1), kStatusInterval, 1));
+    r.echo += "," + s.SerialNumber() + "," + records + "," + kBatteryVoltage + ",OK," + records + "," +
+              (Stopped(s) ? "1" : "0") + "," + std::to_string(interval);
+}
+
+// "RN": "1,records,0".
+void RecordNumbers(SimLogger& s, const SimCommand& c, SimReply& r)
+{
+    if (!c.args.empty()) {
+        r.reject = true;
+        return;
+    }
+    r.echo += " 1," + std::to_string(StoredRecords(s)) + ",0";
+}
+
+void StopLogging(SimLogger& s, const SimCommand& c, SimReply& r)
+{
+    if (!c.args.empty()) {
+        r.reject = true;
+        return;
+    }
+    s.SetBytes(SimMemory::Eeprom, kEeStopped, std::string(1, '\x01'));
+}
+
+// "RL n": logging starts again now, from the logger's clock.
+void RestartLogging(SimLogger& s, const SimCommand& c, SimReply& r)
+{
+    if (c.args.size() != 1 || c.args[0].empty() || c.args[0].find_first_not_of("0123456789") != std::string::npos) {
+        r.reject = true;
+        return;
+    }
+    const time_t now = kUnixSeconds2000 + static_cast<time_t>(Field(s.StatusRecord(1), kStatusClock, 4));
+    std::tm t{};
+    gmtime_r(&now, &t);
+    const char start[6] = {static_cast<char>(t.tm_year - 100), static_cast<char>(t.tm_mon + 1),
+                           static_cast<char>(t.tm_mday),       static_cast<char>(t.tm_hour),
+                           static_cast<char>(t.tm_min),        static_cast<char>(t.tm_sec)};
+    s.SetBytes(SimMemory::Eeprom, kEeStartTime, std::string(start, sizeof start));
+    s.SetBytes(SimMemory::Eeprom, kEeStopped, std::string(1, '\0'));
+}
+
+// "CLEAN": the data pages and the page buffer are erased; the pointers and the status records count no records.
+void ClearMemory(SimLogger& s, const SimCommand& c, SimReply& r)
+{
+    if (!c.args.empty()) {
+        r.reject = true;
+        return;
+    }
+    const std::string erased(kPageSize, '\xFF');
+    for (int p = kFirstDataPage; p < s.FlashPageCount(); ++p)
+        s.SetPage(p, erased);
+    s.SetBytes(SimMemory::PageBuffer1, 0, erased);
+    PutMemoryFigures(s, StoreRecords(s, kFirstDataPage, {}), 0);
+}
+
 } // namespace
 
 void ApplyDemoLogger(SimLogger& logger, const std::string& serial)
@@ -33,24 +143,24 @@ void ApplyDemoLogger(SimLogger& logger, const std::string& serial)
                              SimCodeThermistor(16000 - i * 40)};
     }
 
-    // The model's layout (records per page) is known once the model is applied; the status record counts what the
-    // pages hold, so the settings go in a second time with those figures. Applying reloads the flash pages: the
-    // records come last. The records hold the three sensors' channels, as the settings image says (the compressed
-    // reads count on it).
+    // The model's layout (records per page) is known once the model is applied; the status records count what the
+    // pages hold, so they are written after the records. Applying reloads the flash pages: the records come last.
+    // The records hold the three sensors' channels, as the settings image says (the compressed reads count on it).
     const int recordLength = 3 * kDemoSensors + 8;
     f.image.U16(kImageRecordLength, static_cast<uint16_t>(recordLength))
         .U16(kImageRecordsPerPage, static_cast<uint16_t>((kPageSize - 3) / recordLength));
-    f.Apply(logger);
-    logger.SetRecordLayout(f.maxChannels, kDemoSensors);
-    const int perPage = logger.RecordsPerPage();
-    f.recordCount = kDemoReadings;
-    f.lastPage = kFirstDataPage + kDemoReadings / (perPage > 0 ? perPage : 1);
     f.clockSeconds = start + kDemoReadings * 3600;
     f.Apply(logger);
     logger.SetRecordLayout(f.maxChannels, kDemoSensors);
     AnswerAsLogger(logger, serial);
-    const SimStoredRecords stored = StoreRecords(logger, kFirstDataPage, records);
-    SetMemoryStatus(logger, stored.firstPage, stored.lastPage, stored.bufferRecords, kDemoReadings);
+    PutMemoryFigures(logger, StoreRecords(logger, kFirstDataPage, records), kDemoReadings);
+
+    logger.RegisterCommand("RPD", [](SimLogger&, const SimCommand&, SimReply&) {});
+    logger.RegisterCommand("S", StatusLine);
+    logger.RegisterCommand("RN", RecordNumbers);
+    logger.RegisterCommand("STPL", StopLogging);
+    logger.RegisterCommand("RL", RestartLogging);
+    logger.RegisterCommand("CLEAN", ClearMemory);
 }
 
 } // namespace sim

@@ -15,7 +15,11 @@ constexpr int kDemoReadings = 60;
 
 /// Makes the simulator (a VQ3520-family model, kept as it is) the demonstration logger with this serial number:
 /// the settings image (two vibrating-wire sensors and a thermistor), kDemoReadings hourly readings in the data pages
-/// after the sensor pages with the memory pointers and the status record that count them, and the settings commands.
+/// after the sensor pages with the memory pointers and both status records that count them, and the settings
+/// commands. Everything the logger says about its memory comes from that one place, so every query agrees with what a
+/// download reads: "S" (records stored and logged, the logging flag of EEPROM 269, the interval index of the status
+/// record) and "RN" answer from it; "STPL" and "RL n" set the logging flag (a restart also sets the start time to the
+/// logger's clock); "CLEAN" erases the data pages and counts no records everywhere. "RPD n" is accepted.
 /// Reloads the model's flash pages, so it comes after a "model" line.
 void ApplyDemoLogger(SimLogger& logger, const std::string& serial);
 

@@ -74,11 +74,13 @@ int main(int argc, char** argv)
         return 2;
     }
     sim::SimLogger logger(model);
+    // Monitor mode, sensor scan and the special commands first: a fixture's own commands (the demonstration logger's
+    // "STPL") replace the monitor's plain ones.
+    sim::SimMonitor monitor(logger);
     if (!fixture.empty() && !logger.LoadFixture(fixture)) {
         std::fprintf(stderr, "morvane-sim: %s\n", logger.LastError().c_str());
         return 1;
     }
-    sim::SimMonitor monitor(logger); // monitor mode, sensor scan and the special commands
     logger.SetBootloader(bootloader);
     logger.EnableRadioModule(radio);
     logger.SetBaudPacing(baud);

@@ -265,7 +265,8 @@ TEST_F(MainDialogTest, ProgressWindow_TasksStepsAndClose)
     EXPECT_EQ(p->GetTaskCount(), 2);
     EXPECT_EQ(m_main->m_arrProgressTasks[0], CString(L"Collecting memory parameters..."));
     EXPECT_EQ(m_main->m_arrProgressTasks[1], CString(L"Downloading recorded data..."));
-    EXPECT_FALSE(m_main->IsWindowEnabled()); // the progress window holds the main window
+    EXPECT_FALSE(m_main->IsWindowEnabled());         // the progress window holds the main window
+    EXPECT_TRUE(m_main->Logger().IsProgressShown()); // the idle worker closes it
     Status(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
     EXPECT_EQ(p->GetCurrentTask(), 1);
     EXPECT_EQ(m_main->m_nProgressPos, 1);
@@ -274,6 +275,7 @@ TEST_F(MainDialogTest, ProgressWindow_TasksStepsAndClose)
     EXPECT_EQ(p->GetTaskCount(), 2);
     Status(STATUS_PROGRESS_CLOSE, 0);
     EXPECT_EQ(m_main->ProgressDlg(), nullptr);
+    EXPECT_FALSE(m_main->Logger().IsProgressShown());
     EXPECT_TRUE(m_main->IsWindowEnabled());
     platform::test::Run(100); // timer 7 notices and stops
 
@@ -358,10 +360,12 @@ protected:
     }
     bool RestartStarted() const
     {
-        // The restart opens its progress window with the one task "Restarting Logger..." (the EEPROM write then
-        // fails here: no logger, so the window stays until Cancel).
-        return m_main->ProgressDlg() != nullptr && m_main->m_arrProgressTasks.GetSize() == 1 &&
-               m_main->m_arrProgressTasks[0] == CString(L"Restarting Logger...");
+        // The restart opens its progress window with the one task "Restarting Logger..."; its first EEPROM write
+        // then fails here (no logger): the window closes and the message names that step.
+        const std::vector<platform::test::ShownMessageBox> boxes = platform::test::MessageBoxes();
+        return m_main->ProgressDlg() == nullptr && m_main->m_arrProgressTasks.GetSize() == 1 &&
+               m_main->m_arrProgressTasks[0] == CString(L"Restarting Logger...") && boxes.size() == 1 &&
+               boxes[0].text.Find(L"Logger restart error.\nClearing the error word (WE 3D) failed") == 0;
     }
 };
 
@@ -397,6 +401,7 @@ TEST_F(DownloadQuestionTest, OverwriteRestartsTheLogger)
     EXPECT_EQ(text, CString(L"Data downloaded successfully.\nDo you want to append new data or overwrite existing "
                             L"data records and graph display?"));
     EXPECT_TRUE(RestartStarted());
+    EXPECT_TRUE(m_main->Logger().IsProgressShown()); // the restart's own window: the idle worker closes it too
 }
 
 TEST_F(DownloadQuestionTest, RadioHubLink_OnlyOverwriteOffered)

@@ -1,0 +1,255 @@
+// The demonstration logger through the whole program: the main dialog with its worker against the simulated logger
+// behind a virtual serial line, on shared virtual time (the user-interface thread, the worker and the simulator wait
+// for each other on one clock, so the protocol's pauses cost no real time). What the Status tab shows after the
+// settings read, after the first status poll and in the downloaded file's header agree; after the download question
+// the Status tab is READY and green again.
+
+#include "ShellTestSupport.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "controls/TimedMessageBoxDlg.h"
+#include "platform/VirtualTime.h"
+#include "tests/sim/SimDemo.h"
+#include "tests/sim/SimLogger.h"
+
+using namespace shell_test;
+
+namespace {
+
+constexpr int kComPort = 1; // "RS232": the cable's port COM1
+
+class DemoLoggerTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        platform::vtime::Begin();
+        sim::ApplyDemoLogger(m_sim, "35201");
+        m_sim.StartVirtual(kComPort);
+        m_app->m_settings.AutoBackup = 0;
+        m_app->m_settings.DeviceID = DEVICE_VQ3170; // "RS232" is chosen: the worker connects at start-up
+    }
+    void TearDown() override
+    {
+        DestroyMain();
+        m_sim.Stop();
+        platform::vtime::End();
+        ShellTest::TearDown();
+    }
+
+    // The main dialog with its worker, as the program starts it.
+    void StartProgram()
+    {
+        m_main = std::make_unique<CDlgMain>(nullptr);
+        m_app->m_pMainWnd = m_main.get();
+        ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
+        m_main->ShowWindow(SW_SHOW);
+    }
+    CDlgTabStatus* Page() const { return m_main->StatusPage(); }
+    CString Text(int id) const { return platform::test::Text(Page(), id); }
+    bool Ready() const { return Text(CDlgTabStatus::IDC_BUSY) == CString(L"READY"); }
+    bool Green() const { return Page()->m_lampStatus.GetBkColor() == CDlgMain::kLampGreen; }
+    // Waits (virtual time) until the status line reads text.
+    bool UntilStatusLine(const wchar_t* text, DWORD ms = 120000)
+    {
+        return platform::test::Run(ms, [&] { return Text(CDlgTabStatus::IDC_STATUS_LINE) == CString(text); });
+    }
+    // The record count and the first three sampling lines (state, rate, current interval) as shown.
+    std::string Shown() const
+    {
+        const CString sampling = Text(CDlgTabStatus::IDC_SAMPLING);
+        std::string lines;
+        int start = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int end = sampling.Find(L"\r\n", start);
+            lines += " | " + (end < 0 ? sampling.Mid(start) : sampling.Mid(start, end - start)).ToUtf8();
+            start = end < 0 ? sampling.GetLength() : end + 2;
+        }
+        return Text(CDlgTabStatus::IDC_REC_NUM).ToUtf8() + lines;
+    }
+
+    sim::SimLogger m_sim{"VQ3520B"};
+};
+
+// The command lines the simulator received, each followed by "|".
+std::string test_support_commands(const sim::SimLogger& s)
+{
+    std::string all;
+    for (const std::string& line : s.Commands())
+        all += line + "|";
+    return all;
+}
+
+std::string ReadFile(const CString& handheldPath)
+{
+    std::ifstream in(platform::ToLinuxPath(handheldPath), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(DemoLoggerTest, SettingsReadStatusPollAndDownload_AgreeAndAppendEndsReady)
+{
+    StartProgram();
+    ASSERT_TRUE(UntilStatusLine(L"VQ3520B settings read"));
+    EXPECT_TRUE(Ready());
+    const std::string afterRead = Shown();
+    EXPECT_EQ(afterRead, "60 | LOGGING | MULTI, Stop on mem full | 01 Hour  00 Min  00 Sec");
+
+    // The first status poll after the read answers from the same memory.
+    ASSERT_TRUE(UntilStatusLine(L"Connected to VQ3520B"));
+    EXPECT_EQ(Shown(), afterRead);
+
+    // Collect Data, then Append: the exchange is over, the Status tab says so at once.
+    bool asked = false;
+    std::string busyWhenAsked;
+    platform::test::OnNextModal([&](CWnd* dlg) {
+        asked = true;
+        busyWhenAsked = Text(CDlgTabStatus::IDC_BUSY).ToUtf8();
+        EXPECT_TRUE(platform::test::Click(dlg, CDlgDataDownlMsg::IDC_APPEND));
+    });
+    ASSERT_TRUE(platform::test::Click(Page(), CDlgTabStatus::IDC_COLLECT));
+    ASSERT_TRUE(platform::test::Run(120000, [&] { return asked; }));
+    platform::test::Run(0);
+    EXPECT_EQ(busyWhenAsked, "BUSY");
+    EXPECT_TRUE(Ready()) << Text(CDlgTabStatus::IDC_BUSY).ToUtf8();
+    EXPECT_TRUE(Green());
+    EXPECT_EQ(Text(CDlgTabStatus::IDC_STATUS_LINE), CString(L"Reading Memory Completed"));
+
+    // The file's header and rows tell the same story as the Status tab.
+    const std::string csv = ReadFile(m_main->Logger().m_decoder.m_csvFile.GetDataFileName());
+    EXPECT_NE(csv.find("Sampling Status,LOGGING\r\n"), std::string::npos) << csv.substr(0, 600);
+    EXPECT_NE(csv.find("Number Of Records,60,"), std::string::npos) << csv.substr(0, 600);
+    size_t rows = 0;
+    for (size_t at = csv.find("\r\n2024/"); at != std::string::npos; at = csv.find("\r\n2024/", at + 2))
+        ++rows;
+    EXPECT_EQ(rows, static_cast<size_t>(sim::kDemoReadings));
+
+    // The next poll still agrees, and READY stays.
+    m_sim.ClearCommands();
+    ASSERT_TRUE(platform::test::Run(120000, [&] {
+        const std::vector<std::string> lines = m_sim.Commands();
+        return std::find(lines.begin(), lines.end(), "S") != lines.end();
+    }));
+    platform::test::Run(2000);
+    EXPECT_EQ(Shown(), afterRead);
+    EXPECT_TRUE(Ready());
+}
+
+// ---- Overwrite: the restart from the user-interface thread against the demonstration logger ----------------------
+
+class OverwriteTest : public DemoLoggerTest {
+protected:
+    void SetUp() override
+    {
+        DemoLoggerTest::SetUp();
+        CreateMain(); // no worker: this thread is the only one on the line
+        CLogger& logger = m_main->Logger();
+        logger.SetMainWndForTest(m_main.get()); // the restart's progress posts reach the dialog
+        ASSERT_EQ(logger.m_Serial.OpenPort(kComPort, 115200), 1);
+        logger.m_Serial.m_nDeviceType = DEVICE_VQ3520B;
+        logger.m_CurrentRecord.Firmware = 3.12f;
+        logger.m_CurrentRecord.SerialNumber = L"35201";
+        platform::test::ClearMessageBoxes();
+    }
+    void TearDown() override
+    {
+        if (m_main)
+            m_main->Logger().m_Serial.ClosePort();
+        DemoLoggerTest::TearDown();
+    }
+    void AnswerOverwrite()
+    {
+        platform::test::OnNextModal(
+            [](CWnd* dlg) { EXPECT_TRUE(platform::test::Click(dlg, CDlgDataDownlMsg::IDC_OVERWRITE)); });
+        Status(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN);
+        platform::test::Run(0);
+    }
+    // What the logger says about its memory now, through the status line.
+    int RecordsNow()
+    {
+        int changed = 0;
+        CLogger& logger = m_main->Logger();
+        EXPECT_EQ(logger.ReadStatusLine(&changed), 1);
+        EXPECT_EQ(changed, 0);
+        return logger.m_CurrentRecord.m_RecordCount;
+    }
+};
+
+TEST_F(OverwriteTest, AcceptedByTheLogger_EmptyMemoryLoggingAgainNoMessage)
+{
+    AnswerOverwrite();
+    EXPECT_TRUE(platform::test::MessageBoxes().empty()) << platform::test::MessageBoxes().front().text.ToUtf8();
+    EXPECT_EQ(test_support_commands(m_sim), "WE 3D 00 00 00 00|WE 6A 00 00 00 00|STPL|RL 0|CLEAN|REB 0100 0106|# 0|");
+    EXPECT_EQ(RecordsNow(), 0);
+    EXPECT_EQ(m_main->Logger().m_CurrentRecord.LoggerStopped, 0);
+    // The record numbers and the pointers that the next download reads say the same.
+    ASSERT_EQ(m_main->Logger().ReadRecordNumbers(), 1);
+    EXPECT_EQ(m_main->Logger().m_CurrentRecord.m_RecordCountText, CString(L"0"));
+    const std::string pointers = m_sim.StatusRecord(2);
+    EXPECT_EQ(pointers.substr(0, 9), std::string("\x04\0\x04\0\0\0\0\0\0", 9)); // first = last page 4, no records
+    EXPECT_EQ(m_main->Logger().m_CurrentRecord.TimeStart, CTime(2024, 2, 3, 12, 0, 0));
+    EXPECT_EQ(m_main->ProgressDlg(), nullptr);
+    EXPECT_TRUE(Ready());
+    EXPECT_TRUE(Green());
+}
+
+TEST_F(OverwriteTest, RefusedStep_MessageNamesItAndTheDataAreSafe)
+{
+    const struct {
+        const char* refused; ///< the command line's beginning that the logger refuses
+        const wchar_t* step; ///< the message's second line
+        int recordsAfter;    ///< what the logger holds afterwards
+    } cases[] = {
+        {"WE 3D", L"Clearing the error word (WE 3D) failed; the logger's memory is unchanged.", sim::kDemoReadings},
+        {"WE 6A", L"Clearing the error word (WE 6A) failed; the logger's memory is unchanged.", sim::kDemoReadings},
+        {"STPL", L"Stopping logging (STPL) failed; the logger's memory is unchanged.", sim::kDemoReadings},
+        {"RL", L"Restarting logging (RL 0) failed; the logger may be stopped.", sim::kDemoReadings},
+        {"CLEAN", L"Clearing the memory (CLEAN) failed.", sim::kDemoReadings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        m_sim.InjectFault(c.refused, sim::SimFault::Reject(), -1);
+        platform::test::ClearMessageBoxes();
+        m_main->Logger().m_Request.m_bRequestPending = 0;
+        AnswerOverwrite();
+        m_sim.ClearFaults();
+        const std::vector<platform::test::ShownMessageBox> boxes = platform::test::MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, CString(L"Logger restart error.\n") + c.step + L"\nThe downloaded data are safe.");
+        EXPECT_EQ(m_main->ProgressDlg(), nullptr);
+        // The worker is asked to connect afresh.
+        EXPECT_TRUE(m_main->Logger().IsRequestPending());
+        EXPECT_EQ(m_main->Logger().m_Request.m_nRequestCode.load(), (DWORD)REQUEST_RESET_DEVICE);
+        EXPECT_EQ(RecordsNow(), c.recordsAfter);
+    }
+}
+
+// ---- A Collect Data press the worker cannot take now ---------------------------------------------------------------
+
+class CollectDataPressTest : public ShellTest {};
+
+TEST_F(CollectDataPressTest, WorkerStillBusy_TheNoticeStaysThreeSeconds)
+{
+    CreateMain(); // the mailbox takes requests that nobody takes
+    CLogger& logger = m_main->Logger();
+    logger.m_Serial.m_bConnected = 1;
+    logger.m_CurrentRecord.m_SettingsValid = 1;
+    ASSERT_EQ(logger.PostRequest(REQUEST_STATUS_REFRESH), 1); // the worker has not taken it yet
+
+    CString notice;
+    DWORD shownAt = 0;
+    platform::test::OnNextModal([&](CWnd* dlg) {
+        notice = platform::test::Text(dlg, CTimedMessageBoxDlg::IDC_MESSAGE);
+        shownAt = GetTickCount();
+    });
+    ASSERT_TRUE(platform::test::Click(m_main->StatusPage(), CDlgTabStatus::IDC_COLLECT));
+    EXPECT_EQ(notice, CString(L"Communication in progress.\nPlease wait..."));
+    EXPECT_GE(GetTickCount() - shownAt, 3000u);
+    EXPECT_EQ(logger.m_Request.m_nRequestCode.load(), (DWORD)REQUEST_STATUS_REFRESH); // nothing was overwritten
+}
+
+} // namespace
