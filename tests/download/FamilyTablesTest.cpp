@@ -328,7 +328,7 @@ protected:
     {
         logger.m_Serial.ClosePort();
         if (sim)
-            test_support::CloseSim(*sim);
+            test_support::CloseVirtualSim(*sim);
         FamilyTablesTest::TearDown();
     }
 
@@ -336,7 +336,7 @@ protected:
     void ReadFrom(const sim::SimSettingsFixture& fixture, int (CLogger::*reader)(), const Family& f)
     {
         sim = std::make_unique<sim::SimLogger>(fixture.model);
-        ASSERT_TRUE(test_support::OpenOnSim(*sim, logger.m_Serial, 2.0));
+        ASSERT_TRUE(test_support::OpenOnVirtualSim(*sim, logger.m_Serial));
         fixture.Apply(*sim);
         logger.m_Serial.m_nDeviceType = f.deviceType;
         ASSERT_EQ(1, (logger.*reader)()) << logger.m_Serial.m_strError.ToUtf8();
