@@ -460,3 +460,67 @@ TEST_F(SensorsPageTest, Verify_VQ3460GetsTheShownGroupsFirstIndex)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Focus ----------------------------------------------------------------------------------------------------
+
+TEST_F(SensorsPageTest, Focus_EndsLiveMonitoringByRequestOnItsLoggers)
+{
+    for (const int type : {DEVICE_VQ3520, DEVICE_VQ3170}) {
+        SCOPED_TRACE(type);
+        Connect(type, {VW(L"P1"), TH(L"T1")}, 10, false);
+        m_app->m_bMonitorRunning = TRUE;
+        L().m_bMonitorMode = 1;
+        PickSensors();
+        EXPECT_EQ(L().IsRequestPending(), type == DEVICE_VQ3520);
+        EXPECT_FALSE(m_app->m_bMonitorRunning.load());
+        EXPECT_EQ(L().m_bMonitorMode.load(), 0);
+        EXPECT_EQ(L().m_CurrentRecord.m_bSensorEditsPending, 1);
+        EXPECT_EQ(L().m_CurrentRecord.m_bSensorPageVisited, 1);
+        DestroyMain();
+    }
+}
+
+// ---- Pictures -------------------------------------------------------------------------------------------------
+
+std::vector<CSensorRecord*> SiteSensors()
+{
+    CSensorRecord* p1 = VW(L"PZ-101", -0.01871f, 1);
+    p1->m_Calibration.UnitsOutput = 0;
+    p1->m_Calibration.UnitsOffset = 1.25f;
+    CSensorRecord* p2 = VW(L"SG-N3", 0.3610f, 3);
+    p2->m_Calibration.PolyConversion = 1;
+    p2->m_Calibration.PolyA = 1.2e-7f;
+    p2->m_Calibration.PolyB = -0.0183f;
+    p2->m_Calibration.PolyC = 152.4f;
+    p2->m_Calibration.UnitsType = UNITS_STRAIN;
+    p2->SweepType = 2;
+    return {p1, TH(L"TH-101", 0), p2, TH(L"Air", 3)};
+}
+
+TEST_F(SensorsPageTest, Pictures_VWThermistorAndVQ3460GroupD_BothScreens)
+{
+    OnBothScreens([&](bool small) {
+        const std::string screen = small ? "240x320" : "480x640";
+        Connect(DEVICE_VQ3520, SiteSensors());
+        Picture(m_main.get(), ("sensors_vw_" + screen).c_str());
+        ASSERT_TRUE(Pick(P(), Page::IDC_SENSOR, 3));
+        Picture(m_main.get(), ("sensors_thermistor_" + screen).c_str());
+        DestroyMain();
+
+        std::vector<CSensorRecord*> list;
+        for (int i = 0; i < 40; ++i) {
+            CString label;
+            label.Format(i % 5 == 4 ? L"T-%02d" : L"VW-%02d", i + 1);
+            list.push_back(i % 5 == 4 ? TH(label) : VW(label, -0.0125f - 0.0001f * i, i % 5 < 4 ? i / 5 * 5 + 4 : -1));
+        }
+        Connect(DEVICE_VQ3460, list, 40);
+        ASSERT_TRUE(Pick(P(), Page::IDC_GROUP, 3));
+        ASSERT_TRUE(Pick(P(), Page::IDC_SENSOR, 2));
+        EXPECT_EQ(Text(Page::IDC_NUMBER), CString(L"33"));
+        Picture(m_main.get(), ("sensors_vq3460_group_d_" + screen).c_str());
+    });
+}
+
+} // namespace
