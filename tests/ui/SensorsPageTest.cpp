@@ -272,6 +272,39 @@ TEST_F(SensorsPageTest, VQ3460_RemoveLastGroup)
     }
 }
 
+TEST_F(SensorsPageTest, VQ3810_DeletingTheLastVWSensorLeavesTheBusNodes)
+{
+    for (const int nodes : {4, 0}) {
+        SCOPED_TRACE(nodes);
+        CreateMain();
+        for (int i = 0; i < nodes; ++i) {
+            auto* node = new CSensorRecord;
+            node->SensorType = SENSOR_BUS_TILT_A;
+            L().m_DesiredBusSensors.Add(node);
+        }
+        L().m_CurrentRecord.m_BusNodeCount = nodes;
+        Connect(DEVICE_VQ3810, {VW(L"Shaft")}, 20);
+        EXPECT_EQ(TabCaptions()[Page::kTabIndex], CString(L"VWT"));
+        m_notices.clear();
+        if (!nodes)
+            CatchNotice();
+        platform::test::ClearMessageBoxes();
+        ASSERT_TRUE(Click(P(), Page::IDC_DELETE));
+        EXPECT_TRUE(BoxTexts().empty()); // no question
+        if (nodes) {
+            EXPECT_EQ(Working().GetSize(), 0);
+            EXPECT_EQ(L().m_CurrentRecord.SensorNum, 4);
+            EXPECT_FALSE(Visible(Page::IDC_CAL_FACTOR));
+            EXPECT_TRUE(Visible(Page::IDC_ADD));
+        } else {
+            ASSERT_EQ(m_notices.size(), 1u);
+            EXPECT_EQ(m_notices[0], CString(L"At least 1 channel required,\nVW,TH or IPI."));
+            EXPECT_EQ(Working().GetSize(), 1);
+        }
+        DestroyMain();
+    }
+}
+
 // Nothing changes the working list while the worker is busy.
 TEST_F(SensorsPageTest, Busy_ListChangesRefused)
 {
@@ -346,6 +379,20 @@ TEST_F(SensorsPageTest, OutputUnitNames)
     for (const Case& c : cases)
         EXPECT_EQ(Page::OutputUnitName(c.type, c.index, L"ft3"), CString(c.name)) << c.type << "/" << c.index;
     EXPECT_EQ(Page::OutputUnitName(UNITS_CUSTOM, 0, L"unsup"), CString());
+}
+
+TEST_F(SensorsPageTest, Units_WithoutCustomUnitsAnInclineSensorShowsAsPressure)
+{
+    CSensorRecord* s = VW(L"Tilt");
+    s->m_Calibration.UnitsType = UNITS_INCLINE;
+    s->m_Calibration.UnitsInput = 2;
+    s->m_Calibration.UnitsOutput = 2;
+    Connect(DEVICE_VQ3520, {s, TH(L"T1")}); // the logger's label is "unsup"
+    EXPECT_EQ(Entries(Page::IDC_UNIT_TYPE).size(), 5u);
+    EXPECT_EQ(Selection(Page::IDC_UNIT_TYPE), UNITS_PRESSURE);
+    EXPECT_EQ(Selection(Page::IDC_INPUT), 0);
+    EXPECT_EQ(Selection(Page::IDC_OUTPUT), 0);
+    EXPECT_EQ(Working()[0]->m_Calibration.UnitsType, UNITS_INCLINE); // nothing changes until it is stored
 }
 
 TEST_F(SensorsPageTest, Units_PressureOffsetFollowsTheOutputUnit_StrainKeepsIt)

@@ -89,6 +89,11 @@ protected:
             pageSet = STATUS_PAGES_VQ3170B;
         else if (type == DEVICE_VQ3170)
             pageSet = STATUS_PAGES_VQ3170;
+        else if (type == DEVICE_VQ3810) {
+            pageSet = STATUS_PAGES_VQ3810;
+            r.m_HasSkinnyIni = 1; // the marker file that gives the VQ3810 its "VWT" page
+            r.MaxVWTHSensorNum = maxSensors;
+        }
         Status(STATUS_CONNECTED, CONNECTED_LOGGER);
         Status(pageSet, 0);
         Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
