@@ -168,6 +168,37 @@ TEST_F(SensorsApplyTest, MultiInterval_OneQuestionRaisesEveryShortEntry_NoLeaves
     }
 }
 
+// An entry raised after the first question stays in the copy when a later question is answered No: the schedule the
+// logger object holds is what it was.
+TEST_F(SensorsApplyTest, MultiInterval_LaterNoLeavesEarlierRaisesUnwritten)
+{
+    std::vector<CSensorRecord*> list;
+    for (int i = 0; i < 8; ++i)
+        list.push_back(VW(L"P"));
+    Connect(DEVICE_VQ3520, list);
+    int minimum = 0, recommended = 0;
+    L().MinimumScanTime(Working(), &minimum, &recommended);
+    const int between = (int)std::ceil((minimum + 30) / 1000.0);
+    if (between >= (recommended + 30) / 1000.0)
+        GTEST_SKIP() << "no whole second between the minimum and the recommended scan time";
+    CLoggerRecord& r = L().m_CurrentRecord;
+    r.m_MultiInterval = 1;
+    r.IntervalNumMulti = 2;
+    L().m_DesiredIntervals[0] = CIntervalEntry();
+    L().m_DesiredIntervals[0].IntervalStructS = 1;
+    L().m_DesiredIntervals[1] = CIntervalEntry();
+    L().m_DesiredIntervals[1].IntervalStructS = (signed char)between;
+    AnswerNextMessageBox(IDYES); // erase
+    AnswerNextMessageBox(IDYES); // raise #1
+    AnswerNextMessageBox(IDNO);  // #2 might be too short: stop
+    ClickApply();
+    ASSERT_EQ(BoxTexts().size(), 3u);
+    EXPECT_EQ(BoxTexts()[2].Find(L"Logging Interval #2 might be too short"), 0);
+    EXPECT_FALSE(L().IsRequestPending());
+    EXPECT_EQ(EntrySeconds(0), 1);
+    EXPECT_EQ(EntrySeconds(1), between);
+}
+
 TEST_F(SensorsApplyTest, RefusedPost_NoticeAndEverythingKept)
 {
     Connect(DEVICE_VQ3520, {VW(L"P1"), TH(L"T1"), VW(L"P2"), TH(L"T2"), VW(L"P3"), VW(L"P4")});
