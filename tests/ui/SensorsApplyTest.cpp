@@ -329,6 +329,14 @@ TEST_F(SensorsFileTest, Probe_ChecksByLoggerLeaveTheListAlone)
         Save(L"eleven");
         DestroyMain();
     }
+    Connect(DEVICE_VQ3520, {VW(L"Only")});
+    Save(L"one");
+    DestroyMain();
+    CSensorRecord* loop = VW(L"Loop");
+    loop->SensorType = SENSOR_CURRENT_LOOP; // not a sensor of these loggers: the page says so and goes on
+    Connect(DEVICE_VQ3520, {loop, VW(L"P")});
+    Save(L"milliamp");
+    DestroyMain();
     struct Case {
         int type;
         const wchar_t* file;
@@ -338,6 +346,9 @@ TEST_F(SensorsFileTest, Probe_ChecksByLoggerLeaveTheListAlone)
         {DEVICE_VQ3520, L"eleven", L"Too many sensors detected.\nThis could be VQ3460 logger file.", 2},
         {DEVICE_VQ3170B, L"eleven", L"Too many sensors detected.\nThis could be VQ3520 or VQ3460 logger file.", 2},
         {DEVICE_VQ3460, L"eleven", L"File read successfully", 11},
+        {DEVICE_VQ3460, L"one", L"Less than 2 sensors detected.\nVQ3460 needs at least 2 sensors configured", 2},
+        {DEVICE_VQ3520, L"milliamp",
+         L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
