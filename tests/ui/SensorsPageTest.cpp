@@ -296,6 +296,10 @@ TEST_F(SensorsPageTest, VQ3810_DeletingTheLastVWSensorLeavesTheBusNodes)
             EXPECT_EQ(L().m_CurrentRecord.SensorNum, 4);
             EXPECT_FALSE(Visible(Page::IDC_CAL_FACTOR));
             EXPECT_TRUE(Visible(Page::IDC_ADD));
+            // The emptied VW/TH list is still written (the bus nodes stay).
+            AnswerNextMessageBox(IDYES); // the kinds changed: erase
+            ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
+            EXPECT_TRUE(L().IsRequestPending());
         } else {
             ASSERT_EQ(m_notices.size(), 1u);
             EXPECT_EQ(m_notices[0], CString(L"At least 1 channel required,\nVW,TH or IPI."));

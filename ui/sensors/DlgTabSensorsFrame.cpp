@@ -162,7 +162,8 @@ void CDlgTabSensors::ApplySettings()
                       MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
         return;
     UpdateData(TRUE);
-    if (!StoreSensorControls(m_nGroupStart + m_nCurSel)) {
+    // An emptied list (the VQ3810 keeps its bus nodes) has no sensor to store and is still written.
+    if (Working().GetSize() > 0 && !StoreSensorControls(m_nGroupStart + m_nCurSel)) {
         AfxMessageBox(_T("Settings error."), MB_OK);
         return;
     }
