@@ -103,8 +103,10 @@ BOOL CDlgMain::OnInitDialog()
     // The single-channel download asks its Append / Overwrite question from the worker: the dialog runs on this
     // thread while the worker waits (the platform carries a worker's DoModal over), and only its Overwrite answer
     // clears the logger's memory.
-    if (pApp)
+    if (pApp) {
         m_logger.m_pDataDownloaded = &pApp->m_bDataDownloaded;
+        m_logger.m_pMonitorRunning = &pApp->m_bMonitorRunning;
+    }
     m_logger.m_pfnDownloadQuestion = [](const CString& message, int appendOffered) {
         CDlgDataDownlMsg dlg;
         dlg.m_strMessage = message;
@@ -224,6 +226,7 @@ void CDlgMain::SetupPagesForLogger()
     CLoggerRecord& rec = m_logger.m_CurrentRecord;
     SetLamps(kLampGreen, kLampGreen);
     m_nRetries[4] = 0;
+    rec.m_bPagesActive = 1; // the pages now answer focus for the identified logger
 
     if (!rec.m_bSkipPageSetup) {
         const double firmware = rec.Firmware;

@@ -569,6 +569,9 @@ public:
     /// The application's "data downloaded" flag (CMainApp::m_bDataDownloaded), set by the application before the
     /// worker starts; the worker sets it to 1 after a completed download. Null: none.
     std::atomic<BOOL>* m_pDataDownloaded = nullptr;
+    /// The application's "live monitoring runs" flag (CMainApp::m_bMonitorRunning), set by the application before
+    /// the worker starts; the sensor pages clear it when they end monitoring. Null: none.
+    std::atomic<BOOL>* m_pMonitorRunning = nullptr;
     std::atomic<double> m_dProgress{0.0}; ///< percent of the current download done, 0.0-100.0 (worker writes)
     CDisplayPrecision m_DisplayPrecision;
 

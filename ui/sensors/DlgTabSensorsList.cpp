@@ -1,0 +1,351 @@
+// CDlgTabSensors: adding, inserting, copying and removing sensors of the working list within the logger's limits,
+// the groups of ten of the 40-sensor logger and the channel combo of the single-channel loggers.
+
+#include "ui/sensors/DlgTabSensors.h"
+
+#include <memory>
+
+#include "platform/MessageBox.h"
+
+#include "logger/Logger.h"
+
+namespace {
+
+const TCHAR kAtLeastTwo[] = _T("At least 2 sensors required.");
+const TCHAR kNoneToRemove[] = _T("No sensors to remove.");
+
+// Links are working-list indexes: a removal or an insertion moves the entries behind it, so the links follow them;
+// a link to a removed thermistor is dropped with its compensation.
+void ShiftLinks(CSensorRecordList& list, int at, int delta)
+{
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CSensorRecord* s = list[i];
+        if (s->LinkedChannel < 0)
+            continue;
+        if (delta < 0 && s->LinkedChannel == at) {
+            s->LinkedChannel = -1;
+            s->m_Calibration.EnableTemp = 0;
+        } else if (s->LinkedChannel >= at) {
+            s->LinkedChannel += delta;
+        }
+    }
+}
+
+void RemoveEntry(CSensorRecordList& list, int index)
+{
+    delete list[index];
+    list.RemoveAt(index);
+    ShiftLinks(list, index, -1);
+}
+
+} // namespace
+
+void CDlgTabSensors::Notice(LPCTSTR text)
+{
+    m_msgBox.Show(kNoticeSeconds, text);
+}
+
+void CDlgTabSensors::RefusalNotice()
+{
+    Notice(m_pLogger->m_Serial.m_bConnected ? _T("Communication in progress.\nPlease wait...")
+                                            : _T("Logger is not connected"));
+}
+
+BOOL CDlgTabSensors::ReadyForListChange()
+{
+    if (!m_pLogger)
+        return FALSE;
+    if (!Current().m_bLoggerReady || m_pLogger->IsRequestPending()) {
+        RefusalNotice();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDlgTabSensors::SetNewSensorDefaults(CSensorRecord& s) const
+{
+    CCalibrationRecord& cal = s.m_Calibration;
+    cal.PolyA = 0.0f;
+    cal.PolyB = 1.0f;
+    cal.PolyC = 0.0f;
+    cal.LinearCal = -1.0f;
+    cal.LinearZero = 0.0f;
+    cal.PolyConversion = 0;
+    cal.EnableEng = cal.EnableTemp = cal.EnableUnits = 0;
+    cal.TempCal = 1.0f;
+    cal.TempInitial = 25.0f;
+    cal.UnitsType = cal.UnitsInput = cal.UnitsOutput = 0;
+    cal.UnitsOffset = 0.0f;
+    s.m_SweepLetter = 'B';
+    s.SweepType = 1;
+    s.m_SweepCommand = _T("VW B");
+    const CSweepRecord& b = m_pLogger->m_sweepPresets[0];
+    const char letter = s.m_CurrentSweep.m_Letter;
+    static_cast<CSweepFields&>(s.m_CurrentSweep) = static_cast<const CSweepFields&>(b);
+    s.m_CurrentSweep.m_Letter = letter;
+    s.vwFreq1Sq = (double)b.vwFreq1 * b.vwFreq1 / 1000.0;
+    s.vwFreq2Sq = (double)b.vwFreq2 * b.vwFreq2 / 1000.0;
+    s.ThermType = 0;
+    s.LinkedChannel = -1;
+    s.DefaultValue = 0.0f;
+}
+
+BOOL CDlgTabSensors::CheckLimit()
+{
+    const int shown = m_comboSensor.GetCount();
+    if (shown + m_nGroupStart + 1 > m_nMaxSensors || (int)Working().GetSize() + 1 > m_nMaxSensors) {
+        CString text;
+        text.Format(_T("%d sensors maximum."), m_nMaxSensors);
+        Notice(text);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDlgTabSensors::ShowEntry(int index)
+{
+    const int count = (int)Working().GetSize();
+    if (index >= count)
+        index = count - 1;
+    if (index < 0)
+        index = 0;
+    m_nGroupStart = DeviceType() == DEVICE_VQ3460 ? index / kGroupSize * kGroupSize : 0;
+    if (DeviceType() == DEVICE_VQ3460)
+        FillGroupCombo(count, m_nGroupStart / kGroupSize);
+    FillSensorCombo(m_nGroupStart);
+    m_nCurSel = index - m_nGroupStart;
+    m_comboSensor.SetCurSel(m_nCurSel);
+    m_comboSensor.m_nEditIndex = m_nCurSel;
+    ShowSensor(index);
+}
+
+void CDlgTabSensors::AddSensor(int kind, BOOL insert)
+{
+    if (!ReadyForListChange() || !CheckLimit())
+        return;
+    CSensorRecordList& list = Working();
+    if (list.GetSize() > 0)
+        StoreSensorControls(m_nGroupStart + m_nCurSel); // the shown sensor's edits are kept
+    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
+    if (!s) {
+        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+        return;
+    }
+    SetNewSensorDefaults(*s);
+    s->SensorNumber = (int)list.GetSize();
+    s->SensorType = kind;
+    s->m_MonitorUnitsOn = kind == SENSOR_THERMISTOR ? 1 : 0;
+    s->SensorLabel = DefaultLabel(kind);
+    int at = (int)list.GetSize();
+    if (insert) {
+        at = m_nGroupStart + m_nCurSel;
+        if (at < 0 || at > (int)list.GetSize())
+            at = (int)list.GetSize();
+        ShiftLinks(list, at, +1);
+        list.InsertAt(at, s.release());
+    } else {
+        list.Add(s.release());
+    }
+    ++Current().SensorNum;
+    ShowEntry(at);
+}
+
+void CDlgTabSensors::CopySensor()
+{
+    CSensorRecordList& list = Working();
+    if (list.GetSize() == 0) {
+        AfxMessageBox(_T("No sensors to copy."), MB_OK);
+        return;
+    }
+    if (!ReadyForListChange() || !CheckLimit())
+        return;
+    m_nCurSel = m_comboSensor.GetCurSel();
+    if (m_nCurSel < 0)
+        m_nCurSel = 0;
+    StoreSensorControls(m_nGroupStart + m_nCurSel);
+    const CSensorRecord* from = SensorAt(m_nGroupStart + m_nCurSel);
+    if (!from)
+        return;
+    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
+    if (!s) {
+        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+        return;
+    }
+    *s = *from;
+    s->SensorNumber = (int)list.GetSize();
+    list.Add(s.release());
+    ++Current().SensorNum;
+    ShowEntry((int)list.GetSize() - 1);
+}
+
+void CDlgTabSensors::RemoveSelectedSensor()
+{
+    CSensorRecordList& list = Working();
+    const int count = (int)list.GetSize();
+    if (count == 0) {
+        AfxMessageBox(kNoneToRemove, MB_OK);
+        return;
+    }
+    if (count < 2) {
+        if (DeviceType() == DEVICE_VQ3810) {
+            if (Current().m_BusNodeCount >= 1)
+                RemoveAllVWTH(0);
+            else
+                Notice(_T("At least 1 channel required,\nVW,TH or IPI."));
+        } else {
+            Notice(kAtLeastTwo);
+        }
+        return;
+    }
+    if (count < 3 && DeviceType() != DEVICE_VQ3810) {
+        Notice(kAtLeastTwo);
+        return;
+    }
+    if (!ReadyForListChange())
+        return;
+    const int sel = m_comboSensor.GetCurSel();
+    if (sel < 0 || !SensorAt(m_nGroupStart + sel))
+        return;
+    m_nCurSel = sel;
+    if (AfxMessageBox(_T("Do you want to permanently delete current sensor?"), MB_YESNO | MB_TOPMOST) != IDYES)
+        return;
+    const int index = m_nGroupStart + m_nCurSel;
+    RemoveEntry(list, index);
+    --Current().SensorNum;
+    ShowEntry(index);
+    UpdateData(TRUE);
+}
+
+void CDlgTabSensors::RemoveAll()
+{
+    if (Working().GetSize() == 0) {
+        Notice(kNoneToRemove);
+        return;
+    }
+    if (DeviceType() != DEVICE_VQ3810) {
+        if (AfxMessageBox(_T("Do you want to remove all but two first sensors?"),
+                          MB_ICONQUESTION | MB_YESNO | MB_TOPMOST) == IDYES)
+            RemoveAllButTwo();
+        return;
+    }
+    if (Current().m_BusNodeCount >= 1) {
+        if (AfxMessageBox(_T("Do you want to remove all VW and TH sensors?"),
+                          MB_ICONQUESTION | MB_YESNO | MB_TOPMOST) == IDYES)
+            RemoveAllVWTH(0);
+    } else if (AfxMessageBox(_T("Do you want to leave first sensor and remove the rest?"),
+                             MB_ICONQUESTION | MB_YESNO | MB_TOPMOST) == IDYES) {
+        RemoveAllVWTH(1);
+    }
+}
+
+void CDlgTabSensors::RemoveAllButTwo()
+{
+    CSensorRecordList& list = Working();
+    if (list.GetSize() <= 2) {
+        Notice(kAtLeastTwo);
+        return;
+    }
+    if (!ReadyForListChange())
+        return;
+    m_nCurSel = 0;
+    m_nGroupStart = 0;
+    ShowSensor(0);
+    for (int i = (int)list.GetSize() - 1; i >= 2; --i)
+        RemoveEntry(list, i);
+    Current().SensorNum = 2;
+    switch (DeviceType()) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3520B:
+        ReloadSensorList();
+        break;
+    case DEVICE_VQ3460:
+        ReloadSensorList40Chan();
+        break;
+    default:
+        AfxMessageBox(_T("Unknown logger found."), MB_OK);
+        break;
+    }
+}
+
+void CDlgTabSensors::RemoveAllVWTH(int keepFirst)
+{
+    if (!ReadyForListChange())
+        return;
+    CSensorRecordList& list = Working();
+    m_nCurSel = 0;
+    m_nGroupStart = 0;
+    const int nodes = BusNodeCount(m_pLogger->m_DesiredBusSensors);
+    const int keep = keepFirst && list.GetSize() > 0 ? 1 : 0;
+    for (int i = (int)list.GetSize() - 1; i >= keep; --i)
+        RemoveEntry(list, i);
+    Current().SensorNumVWT = keep;
+    Current().SensorNum = nodes + keep;
+    ReloadSensorList();
+}
+
+void CDlgTabSensors::RemoveLastGroup()
+{
+    CSensorRecordList& list = Working();
+    const int count = (int)list.GetSize();
+    if (count <= 2) {
+        Notice(kAtLeastTwo);
+        return;
+    }
+    if (!ReadyForListChange())
+        return;
+    if (m_comboSensor.GetCurSel() < 0)
+        return;
+    if (count <= kGroupSize) {
+        RemoveAllButTwo();
+        return;
+    }
+    // The sensors kept and the group item that goes: the last whole group below the count.
+    const int kept = (count - 1) / kGroupSize * kGroupSize;
+    const int removedGroup = kept / kGroupSize;
+    // The group combo must show the group being removed; otherwise the page and the list disagree and nothing is
+    // removed.
+    if (m_comboGroup.GetCount() < removedGroup + 1) {
+        AfxMessageBox(_T("Config Error."), MB_OK);
+        return;
+    }
+    for (int i = count - 1; i >= kept; --i)
+        RemoveEntry(list, i);
+    Current().SensorNum = kept;
+    if (m_nGroupStart >= kept) {
+        m_nGroupStart = kept - kGroupSize;
+        FillGroupCombo(kept, m_nGroupStart / kGroupSize);
+        ReloadSensorGroup(m_nGroupStart);
+    } else {
+        FillGroupCombo(kept, m_nGroupStart / kGroupSize);
+        CString number;
+        number.Format(_T("%d"), kept);
+        m_staticNumber.SetWindowText(number);
+    }
+}
+
+void CDlgTabSensors::OnSelchangeGroup()
+{
+    UpdateData(TRUE);
+    // The shown sensor's edits are kept before another group is shown.
+    StoreSensorControls(m_nGroupStart + m_nCurSel);
+    const int sel = m_comboGroup.GetCurSel();
+    m_nGroupStart = (sel >= 1 && sel <= 3) ? sel * kGroupSize : 0;
+    if (m_nGroupStart >= (int)Working().GetSize())
+        m_nGroupStart = 0;
+    ShowSensor(m_nGroupStart);
+    FillSensorCombo(m_nGroupStart);
+    m_nCurSel = 0;
+    m_comboSensor.SetCurSel(0);
+    m_comboSensor.m_nEditIndex = 0;
+}
+
+void CDlgTabSensors::OnSelchangeChannel()
+{
+    UpdateData(TRUE);
+    StoreSensorControls(m_nCurSel + m_nGroupStart);
+    m_nCurSel = m_comboChannel.GetCurSel();
+    if (m_nCurSel < 0)
+        m_nCurSel = 0;
+    ShowSensor(m_nCurSel + m_nGroupStart);
+    UpdateData(FALSE);
+}
