@@ -4,19 +4,52 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
 
 #include "platform/MessageBox.h"
+#include "platform/Shell.h"
 #include "platform/Window.h"
 #include "platform/qt/WindowBackend.h"
 
 namespace platform::qt {
 
 std::function<int(const CString&, const CString&, UINT)> g_scriptedMessageBox;
+std::function<int(QWidget*, const CString&, const CString&, UINT)> g_realMessageBoxHook;
 
 namespace {
+
+// The window a box belongs to: the innermost modal dialog, else the program's main window, else Qt's active one.
+QWidget* BoxOwner()
+{
+    HWND h = ModalStack().empty() ? nullptr : ModalStack().back();
+    if (!h || !Find(h)) {
+        CWnd* main = AfxGetMainWnd();
+        h = main ? main->m_hWnd : nullptr;
+    }
+    WindowData* wd = h ? Find(h) : nullptr;
+    if (wd && wd->widget)
+        return wd->widget->window();
+    return QApplication::activeWindow();
+}
+
+// Centres the box on its owner and keeps it on the handheld's screen (its work area).
+void PlaceBox(QWidget* box, QWidget* owner)
+{
+    const RECT area = platform::GetWorkArea();
+    const QRect frame = box->frameGeometry();
+    const QPoint centre =
+        owner ? owner->frameGeometry().center() : QPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    int x = centre.x() - frame.width() / 2;
+    int y = centre.y() - frame.height() / 2;
+    x = std::max<int>(area.left, std::min<int>(x, area.right - frame.width()));
+    y = std::max<int>(area.top, std::min<int>(y, area.bottom - frame.height()));
+    box->move(x, y);
+}
 
 int ShowQtBox(const CString& text, const CString& caption, UINT type)
 {
@@ -39,7 +72,7 @@ int ShowQtBox(const CString& text, const CString& caption, UINT type)
     default:
         break;
     }
-    QWidget* parent = QApplication::activeWindow();
+    QWidget* parent = BoxOwner();
     QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
     struct B {
         const char* label;
@@ -75,6 +108,19 @@ int ShowQtBox(const CString& text, const CString& caption, UINT type)
             box.setDefaultButton(made[i]);
     if (type & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Placed once it is up, at its final size; then the test driver's look at it, which answers it.
+    auto hook = g_realMessageBoxHook;
+    QTimer::singleShot(0, &box, [&box, &made, &buttons, parent, hook, text, caption, type] {
+        PlaceBox(&box, parent);
+        if (!hook)
+            return;
+        const int answer = hook(&box, text, caption, type);
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].result == answer)
+                made[i]->click();
+        if (box.isVisible())
+            box.reject();
+    });
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i])
