@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@
 namespace platform::qt {
 extern std::function<int(const CString&, const CString&, UINT)> g_scriptedMessageBox;
 extern std::function<int(QWidget*, const CString&, const CString&, UINT)> g_realMessageBoxHook;
+extern std::atomic<int> g_realMessageBoxesUp;
 bool TabTappedPublic(HWND hwnd, int index);
 } // namespace platform::qt
 
@@ -471,6 +473,10 @@ void ClearMessageBoxes()
 size_t PendingMessageBoxAnswers()
 {
     return g_answers.size();
+}
+int MessageBoxesUp()
+{
+    return g_realMessageBoxesUp.load();
 }
 
 void AnswerNextMenu(UINT nCommandId)
