@@ -1059,6 +1059,7 @@ std::string PortOpenFailure(int n)
 void SetComPortPathForTest(int n, const std::string& path)
 {
     std::lock_guard<std::mutex> guard(TableLock());
+    OpenFailures().erase(n); // it named the device the port had
     if (path.empty())
         Overrides().erase(n);
     else

@@ -255,7 +255,8 @@ int ComPortNumberForDevice(const std::string& ttyName);
 // ("/dev/ttyUSB0: permission denied: add the user to the dialout group", "...: no such device", "...: device busy");
 // empty when that open succeeded or none was tried. Any thread.
 std::string PortOpenFailure(int n);
-// Overrides COM port n for the process (tests map it to a pseudo-terminal); an empty path removes the override.
+// Overrides COM port n for the process (tests map it to a pseudo-terminal); an empty path removes the override. The
+// reason of a failed open of n is forgotten with the old mapping.
 void SetComPortPathForTest(int n, const std::string& path);
 
 } // namespace platform
