@@ -108,6 +108,7 @@ private:
     void SetHint(const CString& text);
     void SetHintColor(COLORREF crText);
     void RepeatCounter(int k, LPCTSTR hint);
+    CString PortNotAvailableHint() const;
     void LockTabs();
     void UnlockForSetup();
     void UnlockOnConnected();

@@ -137,6 +137,14 @@ void CDlgMain::SetHintColor(COLORREF crText)
 
 // Repeat counter k: the hint stays empty for the first six reports of the same trouble and shows in red from the
 // seventh, until a successful connection clears the counters.
+// The port that would not open, named with the system's reason (the device path, "permission denied: ...", "no such
+// device", "device busy"); "Port not available" when no device is chosen or no reason is known.
+CString CDlgMain::PortNotAvailableHint() const
+{
+    const CString why = m_logger.m_Serial.m_bPortSelected ? m_logger.PortOpenFailureText() : CString();
+    return why.IsEmpty() ? CString(_T("Port not available")) : why;
+}
+
 void CDlgMain::RepeatCounter(int k, LPCTSTR hint)
 {
     if (m_nRetries[k] < kRetryShowAt) {
@@ -608,7 +616,7 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
         if (detail != 0)
             RepeatCounter(0, _T("Check cable, port number"));
         else
-            RepeatCounter(1, _T("Port not available"));
+            RepeatCounter(1, PortNotAvailableHint());
         if (m_pProgressDlg)
             ProgressSetPos(50);
         LockTabs();

@@ -72,6 +72,7 @@ void CDlgTabStatus::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_LOGGER, m_staticLogger);
     DDX_Control(pDX, IDC_BATTERY, m_staticBattery);
     DDX_Control(pDX, IDC_SAMPLING, m_staticSampling);
+    DDX_Control(pDX, IDC_SAMPLING_STATUS, m_staticSamplingStatus);
     DDX_Control(pDX, IDC_GRAPH, m_btnGraph);
     DDX_Control(pDX, IDC_ALARM, m_btnAlarm);
     DDX_Control(pDX, IDC_VQLINK, m_btnVQLink);
@@ -275,6 +276,16 @@ void CDlgTabStatus::SetIfChanged(CWnd& wnd, CString& shown, const CString& text)
     wnd.SetWindowText(text);
 }
 
+void CDlgTabStatus::ShowSampling(const CString& text)
+{
+    if (m_strSamplingShown == text && m_staticSamplingStatus.GetWindowTextLength() > 0)
+        return;
+    m_strSamplingShown = text;
+    const int end = text.Find(_T("\r\n"));
+    m_staticSamplingStatus.SetWindowText(end < 0 ? text : text.Left(end));
+    m_staticSampling.SetWindowText(end < 0 ? CString() : text.Mid(end + 2));
+}
+
 // ---- Timer and fields ---------------------------------------------------------------------------------------------
 
 void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
@@ -286,8 +297,7 @@ void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
     const CLoggerRecord& rec = m_pLogger->m_CurrentRecord;
     if (rec.m_SettingsValid) {
         m_timeNow = CTime::GetCurrentTime();
-        SetIfChanged(m_staticSampling, m_strSamplingShown,
-                     SamplingText(m_pLogger->GetDeviceType(), rec, m_pLogger->m_ReadIntervals.get(), m_timeNow));
+        ShowSampling(SamplingText(m_pLogger->GetDeviceType(), rec, m_pLogger->m_ReadIntervals.get(), m_timeNow));
         RefreshFields(FALSE);
     } else {
         RefreshFields(TRUE);
@@ -310,7 +320,7 @@ void CDlgTabStatus::RefreshFields(BOOL bNoData)
     const CLoggerRecord& rec = m_pLogger->m_CurrentRecord;
     if (bNoData) {
         SetIfChanged(m_staticLogger, m_strLoggerShown, kNoDataLogger);
-        SetIfChanged(m_staticSampling, m_strSamplingShown, kNoDataSampling);
+        ShowSampling(kNoDataSampling);
         SetIfChanged(m_staticBattery, m_strBatteryShown, kNoDataBattery);
         if (m_staticBattery.GetBkColor() != kWhite)
             m_staticBattery.SetBkColor(kWhite);
@@ -326,8 +336,7 @@ void CDlgTabStatus::RefreshFields(BOOL bNoData)
     SetIfChanged(m_staticLogger, m_strLoggerShown, text);
     const int type = m_pLogger->GetDeviceType();
     if (rec.m_SettingsValid)
-        SetIfChanged(m_staticSampling, m_strSamplingShown,
-                     SamplingText(type, rec, m_pLogger->m_ReadIntervals.get(), CTime::GetCurrentTime()));
+        ShowSampling(SamplingText(type, rec, m_pLogger->m_ReadIntervals.get(), CTime::GetCurrentTime()));
 
     CString battery = _T("Bat: ");
     battery += rec.m_BatteryText2.IsEmpty() ? CString(_T("    ")) : rec.m_BatteryText2 + _T(", ");

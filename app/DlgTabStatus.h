@@ -31,7 +31,8 @@ public:
         IDC_LAMP_STATUS = 1003,
         IDC_HINT = 1004,
         IDC_LOGGER = 1008,
-        IDC_SAMPLING = 1009,
+        IDC_SAMPLING = 1009,        ///< the sampling lines after the first
+        IDC_SAMPLING_STATUS = 1136, ///< the first sampling line, the sampling status
         IDC_COLLECT = 1011,
         IDC_STATUS_LINE = 1035,
         IDC_VIEW = 1048,
@@ -89,7 +90,8 @@ public:
     CStatic m_staticDevice; ///< 1035, the status line
     CStatic m_staticLogger; ///< 1008
     CColorStatic m_staticBattery;
-    CStatic m_staticSampling; ///< 1009
+    CStatic m_staticSampling;       ///< 1009
+    CStatic m_staticSamplingStatus; ///< 1136
     CIconButton m_btnGraph;
     CIconButton m_btnAlarm;
     CStatic m_staticRecLabel;
@@ -133,6 +135,9 @@ private:
     BOOL PreparePort(BOOL bStartUp);
     void RefreshFields(BOOL bNoData);
     void SetIfChanged(CWnd& wnd, CString& shown, const CString& text);
+    // The six sampling lines: the first (the sampling status) beside "Status:", where it has the group's width, the
+    // other five beside their labels.
+    void ShowSampling(const CString& text);
     void EndMonitoring(BOOL bPause);
     // The 3-second notice of the buttons that need the logger's status.
     void NotCurrentNotice();

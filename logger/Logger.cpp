@@ -4,6 +4,7 @@
 #include "persist/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/Registry.h"
+#include "platform/SerialPort.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
 
@@ -408,6 +409,15 @@ int CLogger::OpenLoggerPort()
     m_Serial.m_nBaud = baud;
     m_Serial.m_bPortOpened = m_Serial.IsPortOpen();
     return m_Serial.m_bPortOpened;
+}
+
+CString CLogger::PortOpenFailureText() const
+{
+    const int port = m_Serial.m_nPort;
+    if (port < 0 && m_Serial.m_bRadioLink == 1)
+        return CString(); // no port is opened then
+    const int opened = (port == kCablePort || port < 0) ? kCablePort : port;
+    return CString::FromUtf8(platform::PortOpenFailure(opened));
 }
 
 int CLogger::CloseLoggerPort()

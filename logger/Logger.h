@@ -144,6 +144,9 @@ public:
     int OpenLoggerPort();
     /// Closes the port; 1 when it was open, 0 when it was not.
     int CloseLoggerPort();
+    /// Why the port that OpenLoggerPort opens would not open: its device path and the system's reason, empty when
+    /// its last open succeeded or none was tried. Any thread.
+    CString PortOpenFailureText() const;
     /// Sleeps ms of the platform clock, ending early once the stop flag (CSerial::m_bStop) is set. Every pause of the
     /// worker and of the steps it calls goes through it. The pause waits on a condition that StopWorker signals, so a
     /// stop ends it at once.

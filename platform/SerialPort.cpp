@@ -7,6 +7,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <cwctype>
 #include <map>
@@ -821,6 +822,46 @@ int ComNumberFromName(LPCWSTR name)
     return n;
 }
 
+// Why a device would not open, as its user reads it: the system's reason and, where the user can mend it, how.
+std::string OpenFailureReason(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return "permission denied: add the user to the dialout group";
+    case ENOENT:
+    case ENOTDIR:
+    case ENXIO:
+    case ENODEV:
+        return "no such device";
+    case EBUSY:
+    case EWOULDBLOCK:
+        return "device busy";
+    default: {
+        std::string text = std::strerror(err);
+        if (!text.empty())
+            text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+        return text;
+    }
+    }
+}
+
+// The reason of the last failed open of each COM number; a successful open removes its entry.
+std::map<int, std::string>& OpenFailures()
+{
+    static std::map<int, std::string> failures;
+    return failures;
+}
+
+void NoteOpenResult(int n, const std::string& failure)
+{
+    std::lock_guard<std::mutex> guard(TableLock());
+    if (failure.empty())
+        OpenFailures().erase(n);
+    else
+        OpenFailures()[n] = failure;
+}
+
 DWORD OpenErrorFromErrno(int err)
 {
     switch (err) {
@@ -839,16 +880,24 @@ DWORD OpenErrorFromErrno(int err)
     }
 }
 
-HANDLE OpenPort(const std::string& path, bool canRead, bool canWrite)
+// Opens the tty at path as a serial port. On failure *pWhy (may be null) says why (OpenFailureReason).
+HANDLE OpenPort(const std::string& path, bool canRead, bool canWrite, std::string* pWhy)
 {
+    auto why = [&](const std::string& reason) {
+        if (pWhy)
+            *pWhy = reason;
+    };
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        SetLastError(OpenErrorFromErrno(errno));
+        const int err = errno;
+        why(OpenFailureReason(err));
+        SetLastError(OpenErrorFromErrno(err));
         return INVALID_HANDLE_VALUE;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !isatty(fd)) {
         close(fd);
+        why("not a serial device");
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
@@ -856,44 +905,52 @@ HANDLE OpenPort(const std::string& path, bool canRead, bool canWrite)
         std::lock_guard<std::mutex> guard(OpenDevicesLock());
         if (!OpenDevices().insert(st.st_rdev).second) {
             close(fd);
+            why(OpenFailureReason(EBUSY)); // open already in this program
             SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
     }
-    auto fail = [&](DWORD error) {
+    auto fail = [&](DWORD error, int err) {
         {
             std::lock_guard<std::mutex> guard(OpenDevicesLock());
             OpenDevices().erase(st.st_rdev);
         }
         close(fd);
+        why(OpenFailureReason(err));
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     };
     // Another process holding the port: flock for every program that takes the same care (root included), and
     // TIOCEXCL so that the kernel refuses other opens of the tty while ours is open.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return fail(ERROR_ACCESS_DENIED);
+        return fail(ERROR_ACCESS_DENIED, EBUSY);
     (void)ioctl(fd, TIOCEXCL);
 
     // Raw from the first byte: a pseudo-terminal starts with echo and line editing, which would answer the logger
     // with its own bytes and eat XON/XOFF and control characters.
     struct termios tio;
-    if (tcgetattr(fd, &tio) != 0)
-        return fail(OpenErrorFromErrno(errno));
+    if (tcgetattr(fd, &tio) != 0) {
+        const int err = errno;
+        return fail(OpenErrorFromErrno(err), err);
+    }
     cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
-    if (tcsetattr(fd, TCSANOW, &tio) != 0)
-        return fail(OpenErrorFromErrno(errno));
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+        const int err = errno;
+        return fail(OpenErrorFromErrno(err), err);
+    }
 
     bool isPty = IsPseudoTerminal(st);
     if (!isPty)
         SetLowLatencyIfFtdi(fd, path);
 
     int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd < 0)
-        return fail(ErrorFromErrno(errno));
+    if (wakeFd < 0) {
+        const int err = errno;
+        return fail(ErrorFromErrno(err), err);
+    }
     auto port = std::make_shared<SerialPortObject>(fd, st.st_rdev, isPty, canRead, canWrite, wakeFd);
     port->Start();
     return RegisterHandle(port);
@@ -992,9 +1049,17 @@ bool IsSupportedBaudRate(DWORD baud)
     return SpeedForBaud(baud, speed);
 }
 
+std::string PortOpenFailure(int n)
+{
+    std::lock_guard<std::mutex> guard(TableLock());
+    auto it = OpenFailures().find(n);
+    return it == OpenFailures().end() ? std::string() : it->second;
+}
+
 void SetComPortPathForTest(int n, const std::string& path)
 {
     std::lock_guard<std::mutex> guard(TableLock());
+    OpenFailures().erase(n); // it named the device the port had
     if (path.empty())
         Overrides().erase(n);
     else
@@ -1026,6 +1091,8 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMod
         DWORD error = 0;
         std::shared_ptr<platform::SerialDevice> device =
             factory(n, (dwDesiredAccess & GENERIC_READ) != 0, (dwDesiredAccess & GENERIC_WRITE) != 0, error);
+        if (device || error != 0)
+            platform::NoteOpenResult(n, std::string()); // a test's port: no device path to name
         if (device)
             return platform::RegisterHandle(device);
         if (error != 0) {
@@ -1035,10 +1102,15 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMod
     }
     std::string path = platform::ComPortDevicePath(n);
     if (path.empty()) {
+        platform::NoteOpenResult(n, "COM" + std::to_string(n) + ": no such device");
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return platform::OpenPort(path, (dwDesiredAccess & GENERIC_READ) != 0, (dwDesiredAccess & GENERIC_WRITE) != 0);
+    std::string why;
+    HANDLE h =
+        platform::OpenPort(path, (dwDesiredAccess & GENERIC_READ) != 0, (dwDesiredAccess & GENERIC_WRITE) != 0, &why);
+    platform::NoteOpenResult(n, h == INVALID_HANDLE_VALUE ? path + ": " + why : std::string());
+    return h;
 }
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,

@@ -251,7 +251,12 @@ namespace platform {
 std::string ComPortDevicePath(int n);
 // The COM number under which a Linux tty device ("ttyUSB0", "/dev/ttyUSB0") appears, 0 when none.
 int ComPortNumberForDevice(const std::string& ttyName);
-// Overrides COM port n for the process (tests map it to a pseudo-terminal); an empty path removes the override.
+// Why the last open of COM port n failed, as its user reads it: the device path and the system's reason
+// ("/dev/ttyUSB0: permission denied: add the user to the dialout group", "...: no such device", "...: device busy");
+// empty when that open succeeded or none was tried. Any thread.
+std::string PortOpenFailure(int n);
+// Overrides COM port n for the process (tests map it to a pseudo-terminal); an empty path removes the override. The
+// reason of a failed open of n is forgotten with the old mapping.
 void SetComPortPathForTest(int n, const std::string& path);
 
 } // namespace platform

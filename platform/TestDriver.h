@@ -87,7 +87,18 @@ struct ShownMessageBox {
     CString caption;
     UINT type;
     int result;
+    // Real boxes only (UseRealMessageBoxes): the box on the screen, and the screen as a person saw it then (the box
+    // over the window it belongs to) as PNG bytes.
+    RECT rect{0, 0, 0, 0};
+    std::vector<unsigned char> screenPng;
 };
+// Real boxes: while on, message boxes are the window backend's own, shown and placed as a person sees them; each is
+// recorded with its place and a picture, then answered from the queue (its button is clicked; pumpMs is not used). An
+// answer of 0 leaves the box up, for whatever ends it (the stop of the thread that asked; at most 30 s of real time).
+// Off: scripted boxes again.
+void UseRealMessageBoxes(bool on = true);
+// The real boxes up now. Any thread.
+int MessageBoxesUp();
 // Every box shown since Install or the last ClearMessageBoxes, in order.
 std::vector<ShownMessageBox> MessageBoxes();
 void ClearMessageBoxes();

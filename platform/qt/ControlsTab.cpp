@@ -124,7 +124,7 @@ QWidget* MakeTabWidget(WindowData* wd, QWidget* parent, const CString& text)
     st->bar->setExpanding(false);
     st->bar->setUsesScrollButtons(true);
     // The handheld's tabs are tight: a caption and a few pixels each side, so a five-tab set fits the screen.
-    st->bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; }"));
+    st->bar->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 4px; }"));
     if (wd->style & TCS_BOTTOM)
         st->bar->setShape(QTabBar::RoundedSouth);
     st->bar->installEventFilter(new TabBarFilter(hwnd, st->bar));

@@ -8,9 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
@@ -217,35 +215,17 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, BOOL bModal)
 INT_PTR CDialog::DoModal()
 {
     if (!platform::IsUserInterfaceThread() && Dispatcher()) {
-        // A question asked from another thread runs on the user-interface thread while the caller waits.
+        // A question asked from another thread is made, run and destroyed on the user-interface thread while the
+        // caller waits. Told to stop: a dialog that never appeared stays away; one that is up is closed (Cancel) by
+        // the user-interface thread, and the wait ends only once its DoModal there has returned, as this object is
+        // the caller's and goes when this returns.
         auto result = std::make_shared<INT_PTR>(-1);
-        auto finished = std::make_shared<std::atomic<bool>>(false);
-        bool started = false;
-        if (RunOnUiThread(
-                [this, result, finished] {
-                    *result = DoModal();
-                    *finished = true;
-                },
-                nullptr, &started))
+        if (RunOnUiThread([this, result] { *result = DoModal(); }, nullptr,
+                          [this] {
+                              if (m_bModal)
+                                  EndModalLoop(IDCANCEL);
+                          }))
             return *result;
-        // Told to stop. A dialog that never appeared stays away; one that is up is closed (Cancel) by the
-        // user-interface thread, and this thread waits only for that, so the object is not used after it returns.
-        if (started) {
-            QMetaObject::invokeMethod(
-                Dispatcher(),
-                [this, finished] {
-                    // The dialog may have ended by itself meanwhile, and this thread may then have destroyed it:
-                    // the flag is set on the user-interface thread, so it is seen here before the object is touched.
-                    if (!finished->load() && m_bModal)
-                        EndModalLoop(IDCANCEL);
-                },
-                Qt::QueuedConnection);
-            // Bounded: the user-interface thread closes the dialog on its next pass. A loaded machine can take
-            // seconds for that pass, and returning earlier would destroy the dialog under its own loop, so the
-            // wait is generous (at most 10 s of real time) and still ends if that thread never comes back.
-            for (int i = 0; i < 1000 && !finished->load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
         return IDCANCEL;
     }
     EnsureUi();

@@ -3,22 +3,62 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
 
 #include <memory>
 #include <string>
 
 #include "platform/MessageBox.h"
+#include "platform/Shell.h"
 #include "platform/Window.h"
 #include "platform/qt/WindowBackend.h"
 
 namespace platform::qt {
 
 std::function<int(const CString&, const CString&, UINT)> g_scriptedMessageBox;
+std::function<int(QWidget*, const CString&, const CString&, UINT)> g_realMessageBoxHook;
+std::atomic<int> g_realMessageBoxesUp{0};
 
 namespace {
 
-int ShowQtBox(const CString& text, const CString& caption, UINT type)
+// The window a box belongs to: the innermost modal dialog, else the program's main window, else Qt's active one.
+QWidget* BoxOwner()
+{
+    HWND h = ModalStack().empty() ? nullptr : ModalStack().back();
+    if (!h || !Find(h)) {
+        CWnd* main = AfxGetMainWnd();
+        h = main ? main->m_hWnd : nullptr;
+    }
+    WindowData* wd = h ? Find(h) : nullptr;
+    if (wd && wd->widget)
+        return wd->widget->window();
+    return QApplication::activeWindow();
+}
+
+// Centres the box on its owner and keeps it on the handheld's screen (its work area).
+void PlaceBox(QWidget* box, QWidget* owner)
+{
+    const RECT area = platform::GetWorkArea();
+    const QRect frame = box->frameGeometry();
+    const QPoint centre =
+        owner ? owner->frameGeometry().center() : QPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    int x = centre.x() - frame.width() / 2;
+    int y = centre.y() - frame.height() / 2;
+    x = std::max<int>(area.left, std::min<int>(x, area.right - frame.width()));
+    y = std::max<int>(area.top, std::min<int>(y, area.bottom - frame.height()));
+    box->move(x, y);
+}
+
+// How long (real time) the test driver's "leave it up" answer leaves a box up at most.
+constexpr int kLeftUpMs = 30000;
+
+// Shows the box and waits for the answer. *pShown (when given) points at the box while it is up.
+int ShowQtBox(const CString& text, const CString& caption, UINT type, QPointer<QMessageBox>* pShown = nullptr)
 {
     if (g_scriptedMessageBox)
         return g_scriptedMessageBox(text, caption, type);
@@ -39,8 +79,10 @@ int ShowQtBox(const CString& text, const CString& caption, UINT type)
     default:
         break;
     }
-    QWidget* parent = QApplication::activeWindow();
+    QWidget* parent = BoxOwner();
     QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
+    if (pShown)
+        *pShown = &box;
     struct B {
         const char* label;
         int result;
@@ -75,7 +117,27 @@ int ShowQtBox(const CString& text, const CString& caption, UINT type)
             box.setDefaultButton(made[i]);
     if (type & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Placed once it is up, at its final size; then the test driver's look at it, which answers it (0: it stays up
+    // for the test's later actions, at most kLeftUpMs).
+    auto hook = g_realMessageBoxHook;
+    QTimer::singleShot(0, &box, [&box, &made, &buttons, parent, hook, text, caption, type] {
+        PlaceBox(&box, parent);
+        if (!hook)
+            return;
+        const int answer = hook(&box, text, caption, type);
+        if (answer == 0) {
+            QTimer::singleShot(kLeftUpMs, &box, [&box] { box.done(0); });
+            return;
+        }
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].result == answer)
+                made[i]->click();
+        if (box.isVisible())
+            box.done(0);
+    });
+    ++g_realMessageBoxesUp;
     box.exec();
+    --g_realMessageBoxesUp;
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i])
             return buttons[i].result;
@@ -93,9 +155,15 @@ int HandleMessageBox(const wchar_t* text, const wchar_t* caption, UINT type)
     const CString t = text ? CString(text) : CString();
     const CString c = caption ? CString(caption) : CString(AfxGetAppName());
     if (!platform::IsUserInterfaceThread() && Dispatcher()) {
-        // Questions are shown by the user-interface thread only; this thread waits for the answer (or its stop flag).
+        // Questions are shown by the user-interface thread only; this thread waits for the answer. Told to stop, it
+        // takes the default: a box not shown yet never shows, one that is up is closed, and the wait ends when it is.
         auto result = std::make_shared<int>(DefaultMessageBoxResult(type));
-        if (!platform::RunOnUserInterfaceThread([=] { *result = ShowQtBox(t, c, type); }))
+        auto shown = std::make_shared<QPointer<QMessageBox>>();
+        if (!RunOnUiThread([=] { *result = ShowQtBox(t, c, type, shown.get()); }, nullptr,
+                           [shown] {
+                               if (*shown)
+                                   (*shown)->done(0);
+                           }))
             return DefaultMessageBoxResult(type);
         return *result;
     }

@@ -8,19 +8,24 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/Shell.h"
 #include "platform/TestDriver.h"
 #include "platform/qt/WindowBackend.h"
 
 namespace platform::qt {
 extern std::function<int(const CString&, const CString&, UINT)> g_scriptedMessageBox;
+extern std::function<int(QWidget*, const CString&, const CString&, UINT)> g_realMessageBoxHook;
+extern std::atomic<int> g_realMessageBoxesUp;
 bool TabTappedPublic(HWND hwnd, int index);
 } // namespace platform::qt
 
@@ -127,25 +132,70 @@ bool TapAt(HWND hwnd, int x, int y)
     return true;
 }
 
+// The next scripted answer of a box of this type (its default when none is queued) and how long to pump first.
+Answer NextAnswer(UINT type)
+{
+    Answer a{DefaultMessageBoxResult(type), 0};
+    if (!g_answers.empty()) {
+        a = g_answers.front();
+        g_answers.pop_front();
+    }
+    return a;
+}
+
+int ScriptedBox(const CString& text, const CString& caption, UINT type)
+{
+    const Answer a = NextAnswer(type);
+    g_boxes.push_back(ShownMessageBox{text, caption, type, a.result, {}, {}});
+    if (a.pumpMs)
+        platform::PumpMessages(a.pumpMs);
+    return a.result;
+}
+
+// The handheld's screen as it shows now: the top-level windows that are up, in stacking order as far as Qt knows
+// it (the box last), on a dark background.
+std::vector<unsigned char> ScreenPng(QWidget* box)
+{
+    const SIZE screen = platform::GetScreenSize();
+    QPixmap canvas(screen.cx, screen.cy);
+    canvas.fill(Qt::darkGray);
+    QPainter painter(&canvas);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != box && w->isVisible())
+            painter.drawPixmap(w->geometry().topLeft(), w->grab());
+    }
+    painter.drawPixmap(box->geometry().topLeft(), box->grab());
+    painter.end();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    canvas.save(&buf, "PNG");
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+int RealBox(QWidget* box, const CString& text, const CString& caption, UINT type)
+{
+    const Answer a = NextAnswer(type);
+    const QRect g = box->frameGeometry();
+    g_boxes.push_back(ShownMessageBox{text, caption, type, a.result,
+                                      RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()},
+                                      ScreenPng(box)});
+    return a.result;
+}
+
 } // namespace
+
+void UseRealMessageBoxes(bool on)
+{
+    g_scriptedMessageBox = on ? nullptr : std::function<int(const CString&, const CString&, UINT)>(&ScriptedBox);
+    g_realMessageBoxHook = on ? &RealBox : nullptr;
+}
 
 void Install()
 {
     EnsureUi();
     g_installed = true;
-    g_scriptedMessageBox = [](const CString& text, const CString& caption, UINT type) {
-        int result = DefaultMessageBoxResult(type);
-        DWORD pump = 0;
-        if (!g_answers.empty()) {
-            result = g_answers.front().result;
-            pump = g_answers.front().pumpMs;
-            g_answers.pop_front();
-        }
-        g_boxes.push_back(ShownMessageBox{text, caption, type, result});
-        if (pump)
-            platform::PumpMessages(pump);
-        return result;
-    };
+    UseRealMessageBoxes(false);
     g_menuHook = [](const std::vector<CString>& texts, const std::vector<UINT>&, UINT* pCmd) {
         g_menus.push_back(texts);
         *pCmd = 0;
@@ -170,6 +220,7 @@ void Uninstall()
     UseVirtualClock(false);
     g_installed = false;
     g_scriptedMessageBox = nullptr;
+    g_realMessageBoxHook = nullptr;
     g_menuHook = nullptr;
     g_modalStartedHook = nullptr;
     g_missingTemplateHook = nullptr;
@@ -422,6 +473,10 @@ void ClearMessageBoxes()
 size_t PendingMessageBoxAnswers()
 {
     return g_answers.size();
+}
+int MessageBoxesUp()
+{
+    return g_realMessageBoxesUp.load();
 }
 
 void AnswerNextMenu(UINT nCommandId)

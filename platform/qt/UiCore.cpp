@@ -385,22 +385,18 @@ void platform::SetThreadStopFlag(const std::atomic<int>* pStop)
 
 namespace platform::qt {
 
-// RunOnUserInterfaceThread with the state of an abandoned call: *pStarted tells whether fn had begun to run.
-BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pStop, bool* pStarted)
+// RunOnUserInterfaceThread, and with cancel the form for a modal fn that uses the caller's objects (see the header).
+BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pStop, const std::function<void()>& cancel)
 {
-    if (pStarted)
-        *pStarted = false;
     if (!g_uiThreadSet || platform::IsUserInterfaceThread()) {
         EnsureUi();
-        if (pStarted)
-            *pStarted = true;
         fn();
         return TRUE;
     }
     struct State {
         std::mutex m;
         std::condition_variable cv;
-        bool done = false;
+        bool done = false;         ///< fn has returned; set on the user-interface thread
         std::atomic<int> phase{0}; ///< 0 queued, 1 running, 2 abandoned before it ran
     };
     auto st = std::make_shared<State>();
@@ -419,16 +415,37 @@ BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pSto
         Qt::QueuedConnection);
     std::unique_lock<std::mutex> lock(st->m);
     const std::atomic<int>* threadStop = t_stopFlag;
+    const auto done = [&] { return st->done; };
     for (;;) {
-        if (WaitOnCondition(st->cv, lock, 20, [&] { return st->done; }))
+        if (WaitOnCondition(st->cv, lock, 20, done))
             return TRUE;
-        if ((pStop && pStop->load()) || (threadStop && threadStop->load())) {
-            int queued = 0;
-            const bool cancelled = st->phase.compare_exchange_strong(queued, 2);
-            if (pStarted)
-                *pStarted = !cancelled;
+        if ((pStop && pStop->load()) || (threadStop && threadStop->load()))
+            break;
+    }
+    int queued = 0;
+    if (st->phase.compare_exchange_strong(queued, 2) || !cancel)
+        return FALSE; // fn never runs, or runs on by itself with nothing of the caller's
+    // fn is running and uses the caller's objects, which go once this returns: the user-interface thread is asked to
+    // end it and this thread waits until fn has returned. The request goes again while fn runs on, for one that came
+    // before fn could take it (its window not made yet). Only a done flag read on the user-interface thread decides
+    // whether cancel may still touch those objects.
+    for (;;) {
+        lock.unlock();
+        QMetaObject::invokeMethod(
+            g_dispatcher,
+            [st, cancel] {
+                bool finished;
+                {
+                    std::lock_guard<std::mutex> g(st->m);
+                    finished = st->done;
+                }
+                if (!finished)
+                    cancel();
+            },
+            Qt::QueuedConnection);
+        lock.lock();
+        if (WaitOnCondition(st->cv, lock, 200, done))
             return FALSE;
-        }
     }
 }
 

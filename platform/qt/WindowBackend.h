@@ -151,8 +151,11 @@ bool QueryControlColors(WindowData* wd, UINT ctlMsg, QColor* pText, QColor* pBac
 
 // Event loop.
 void EnsureUi();
-// RunOnUserInterfaceThread that also tells, when the wait was abandoned, whether fn had begun (it then runs on).
-BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pStop, bool* pStarted);
+// RunOnUserInterfaceThread (cancel null), or its form for a modal fn that uses the caller's objects (a dialog on the
+// caller's stack): when the stop comes while fn runs, cancel() is called on the user-interface thread (again, while fn
+// has not returned) to make fn end, and the wait lasts until fn has returned, so that nothing of the caller's is used
+// after this returns. An fn not taken up by the stop never runs. FALSE after a stop.
+BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pStop, const std::function<void()>& cancel);
 QObject* Dispatcher();
 // Dispatches the posted messages queued now (not those their handlers post). User-interface thread.
 void DispatchPosted();

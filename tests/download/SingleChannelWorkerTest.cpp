@@ -236,11 +236,6 @@ TEST_F(SingleChannelWorker, Esc_KeepsTheData)
 
 TEST_F(SingleChannelWorker, StopWhileTheQuestionIsUp_EndsTheWait)
 {
-#ifdef __SANITIZE_ADDRESS__
-    // Known fault, open: under the sanitizers the dialog that the stop closes is reached by the user-interface
-    // thread while the worker's stack already destroys it. Until it is mended this case runs in the normal build.
-    GTEST_SKIP() << "the stop-while-asked path touches the closing dialog after its destruction under the sanitizers";
-#endif
     // Nobody answers; the stop flag must end the worker's wait and take the dialog down.
     platform::test::OnNextModal([](CWnd*) {});
     // The user-interface thread is inside the dialog's loop: the stop comes from a third thread, as the program's
@@ -254,7 +249,7 @@ TEST_F(SingleChannelWorker, StopWhileTheQuestionIsUp_EndsTheWait)
     EXPECT_TRUE(stepDone.load());
     EXPECT_TRUE(Commands(kOverwriteCommands).empty());
     EXPECT_FALSE(wnd.Saw(16, 10000));
-    platform::test::Run(2000, [] { return platform::test::ActiveModal() == nullptr; });
+    // The worker's dialog object is gone with its stack: the user-interface thread was done with it before.
     EXPECT_EQ(nullptr, platform::test::ActiveModal());
 }
 

@@ -83,8 +83,9 @@ TEST_F(ClockTest, TickCount_WrapsAt32BitsAndDifferencesStayExact)
     DWORD now = GetTickCount();
     // A machine that stalled for more than 50 ms before the first reading has already wrapped: then only the
     // difference can be checked.
-    if (start > 0x80000000u)
+    if (start > 0x80000000u) {
         EXPECT_LT(now, start); // wrapped
+    }
     EXPECT_GE(static_cast<DWORD>(now - start), 10000u);
     EXPECT_LT(static_cast<DWORD>(now - start), 1000000u);
 }

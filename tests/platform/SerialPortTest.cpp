@@ -363,6 +363,9 @@ TEST_F(SerialPortTest, SecondOpen_SamePortOrSameDevice_RefusedUntilClosed)
                   INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     }
+    // The reason a person reads: the device as mapped, busy.
+    EXPECT_EQ(platform::PortOpenFailure(42), m_slavePath + ": device busy");
+    EXPECT_EQ(platform::PortOpenFailure(43), link + ": device busy");
     // Another program: the kernel refuses its open (TIOCEXCL), or, for root who passes that, the lock does.
     int other = open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (other >= 0) {
@@ -374,6 +377,7 @@ TEST_F(SerialPortTest, SecondOpen_SamePortOrSameDevice_RefusedUntilClosed)
     ASSERT_TRUE(CloseHandle(m_port));
     m_port = CreateFile(L"COM43:", GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
     EXPECT_NE(m_port, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(platform::PortOpenFailure(43), "") << "an open that succeeds clears the reason";
     platform::SetComPortPathForTest(43, "");
     unlink(link.c_str());
 }
@@ -391,6 +395,8 @@ TEST_F(SerialPortTest, CreateFile_NoSuchPortOrNotAPort_FileNotFound)
             << name;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << name;
     }
+    EXPECT_EQ(platform::PortOpenFailure(44), "/nonexistent/ttyNothing: no such device");
+    EXPECT_EQ(platform::PortOpenFailure(45), regular + ": not a serial device");
     platform::SetComPortPathForTest(44, "");
     platform::SetComPortPathForTest(45, "");
     unlink(regular.c_str());

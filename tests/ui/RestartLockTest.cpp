@@ -5,6 +5,8 @@
 #include "ShellTestSupport.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "platform/SerialPort.h"
@@ -77,6 +79,44 @@ TEST_F(RestartLockTest, Overwrite_OtherThreadsExchangesNeverFallBetweenItsComman
     ASSERT_GE(first, 0) << "the restart sent nothing: " << seen;
     for (int i = first; i <= last; ++i)
         EXPECT_NE(commands[i], "RT") << "another exchange fell inside the restart at command " << i;
+}
+
+// A restart that the logger refuses ends with "Logger restart error." in the window backend's real box: centred on the
+// main window and inside the screen, on both screens (pictures of the screen with the box).
+TEST_F(RestartLockTest, RefusedRestart_ErrorBoxCentredOnTheWindow)
+{
+    DestroyMain();
+    m_sim.InjectFault("STPL", sim::SimFault::Reject(), -1);
+    OnBothScreens([&](bool small) {
+        CreateMain();
+        CSerial& serial = m_main->Logger().m_Serial;
+        ASSERT_EQ(serial.OpenPort(1, 115200), 1);
+        serial.m_nDeviceType = DEVICE_VQ3520B;
+        platform::test::ClearMessageBoxes();
+        platform::test::UseRealMessageBoxes();
+        platform::test::OnNextModal(
+            [](CWnd* dlg) { EXPECT_TRUE(platform::test::Click(dlg, CDlgDataDownlMsg::IDC_OVERWRITE)); });
+        m_main->OnLoggerStatus(STATUS_DOWNLOAD_DONE, 0);
+        platform::test::UseRealMessageBoxes(false);
+        serial.ClosePort();
+
+        const std::vector<platform::test::ShownMessageBox> boxes = platform::test::MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, CString(L"Logger restart error."));
+        const CRect box(boxes[0].rect);
+        CRect window;
+        m_main->GetWindowRect(&window);
+        const CRect area(platform::GetWorkArea());
+        EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right &&
+                    box.bottom <= area.bottom)
+            << box.left << "," << box.top << " " << box.Width() << "x" << box.Height();
+        // Centred on the window, give or take its frame.
+        EXPECT_LE(std::abs(box.CenterPoint().x - window.CenterPoint().x), 8);
+        EXPECT_LE(std::abs(box.CenterPoint().y - window.CenterPoint().y), 16);
+        std::ofstream(small ? "restart_error_box_small.png" : "restart_error_box_tall.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(boxes[0].screenPng.data()),
+                   (std::streamsize)boxes[0].screenPng.size());
+    });
 }
 
 } // namespace

@@ -124,6 +124,35 @@ protected:
         }
         return out;
     }
+    // Whether every tab of the main dialog's tab row lies inside the tab control, none cut at its edge.
+    void ExpectTabsInsideTheTabControl()
+    {
+        CLockableTabCtrl& tab = m_main->TabCtrl();
+        CRect client;
+        tab.GetClientRect(&client);
+        for (int i = 0; i < tab.GetItemCount(); ++i) {
+            CRect item;
+            ASSERT_TRUE(tab.GetItemRect(i, &item));
+            EXPECT_TRUE(item.left >= client.left && item.right <= client.right)
+                << "tab " << i << ": " << item.left << ".." << item.right << " of " << client.Width();
+        }
+    }
+    // Whether a static's text, its lines wrapped as the static wraps them (wrap) or each on one line, lies inside it.
+    static void ExpectTextFits(CWnd* pCtl, bool wrap)
+    {
+        ASSERT_NE(pCtl, nullptr);
+        CString text;
+        pCtl->GetWindowText(text);
+        CRect client;
+        pCtl->GetClientRect(&client);
+        CClientDC dc(pCtl);
+        CFont* old = dc.SelectObject(pCtl->GetFont());
+        CRect need(0, 0, client.Width(), 0);
+        dc.DrawText(text, &need, DT_CALCRECT | (wrap ? DT_WORDBREAK : 0u));
+        dc.SelectObject(old);
+        EXPECT_LE(need.Width(), client.Width()) << text.ToUtf8();
+        EXPECT_LE(need.Height(), client.Height()) << text.ToUtf8();
+    }
     static void Picture(CWnd* pWnd, const char* name)
     {
         const std::string file = std::string(name) + ".png";

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include "app/DlgDataDownlMsg.h"
 #include "platform/Registry.h"
 
 using namespace shell_test;
@@ -216,9 +217,57 @@ TEST_F(StatusTabTest, Pictures_BothScreens_BeforeAndAfterConnecting)
         EXPECT_EQ(platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_LOGGER),
                   CString(L"VQ3520B\r\nNorth Pier\r\n35201\r\nv3.12"));
         Picture(m_main.get(), small ? "status_small_after" : "status_tall_after");
+        EXPECT_EQ(TabCaptions().size(), 5u);
+        ExpectTabsInsideTheTabControl();
         platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 4);
         platform::test::Run(100);
         Picture(m_main.get(), small ? "exit_small" : "exit_tall");
+    });
+}
+
+// A logger whose memory wraps, on a multi-interval schedule that stops when full: the longest sampling lines stay
+// inside their fields on both screens, before the download (logging now, and pending) and after it (Append). Pictures
+// before and after.
+TEST_F(StatusTabTest, Download_LongestSamplingLinesFit_PicturesBeforeAndAfter)
+{
+    OnBothScreens([&](bool small) {
+        m_app->m_settings.DeviceID = 8;
+        m_app->m_settings.AutoBackup = 0;
+        CreateMain();
+        FillConnected(*m_main);
+        CLoggerRecord& r = m_main->Logger().m_CurrentRecord;
+        r.m_nRecordsLogged = 5000; // more than the 1234 in memory
+        r.m_MultiInterval = 1;
+        r.StopOnMemFull = 1;
+        CDlgTabStatus* page = m_main->StatusPage();
+        auto status = [&] { return platform::test::Text(page, CDlgTabStatus::IDC_SAMPLING_STATUS); };
+        auto expectFits = [&] {
+            ExpectTextFits(platform::test::Control(page, CDlgTabStatus::IDC_SAMPLING_STATUS), false);
+            ExpectTextFits(platform::test::Control(page, CDlgTabStatus::IDC_SAMPLING), false);
+        };
+
+        r.TimeStart = CTime::GetCurrentTime() + CTimeSpan(1, 0, 0, 0);
+        page->RefreshNow();
+        EXPECT_EQ(status(), CString(L"LOG PENDING, MEM WRAPPING"));
+        expectFits();
+        r.TimeStart = CTime(2026, 12, 1, 8, 0, 0);
+        page->RefreshNow();
+        platform::test::Run(300);
+        EXPECT_EQ(status(), CString(L"LOGGING, MEM WRAPPING"));
+        EXPECT_EQ(platform::test::Text(page, CDlgTabStatus::IDC_SAMPLING).Left(25),
+                  CString(L"MULTI, Stop on mem full\r\n"));
+        expectFits();
+        Picture(m_main.get(), small ? "status_small_before_download" : "status_tall_before_download");
+
+        for (const int pageDone : {400, (int)MEMORY_READ_COMPLETE})
+            Status(STATUS_MEMORY_READ, pageDone);
+        platform::test::OnNextModal(
+            [](CWnd* dlg) { EXPECT_TRUE(platform::test::Click(dlg, CDlgDataDownlMsg::IDC_APPEND)); });
+        Status(STATUS_DOWNLOAD_DONE, 0);
+        platform::test::Run(300);
+        EXPECT_EQ(platform::test::ActiveModal(), nullptr);
+        expectFits();
+        Picture(m_main.get(), small ? "status_small_after_download" : "status_tall_after_download");
     });
 }
 

@@ -78,6 +78,28 @@ TEST_F(WindowFitTest, TabRowAndHint_InsideTheClientArea_BothScreens)
             ASSERT_TRUE(platform::test::PickTab(&dlg, CDlgMain::IDC_TAB, tab.GetItemCount() - 1)); // Exit
             platform::test::Run(100);
             Picture(&dlg, small ? "window_exit_small" : "window_exit_tall");
+
+            // A connected VQ3520B: the five tabs of its family, each whole inside the tab row.
+            dlg.Logger().m_Serial.m_nDeviceType = DEVICE_VQ3520B;
+            dlg.OnLoggerStatus(STATUS_CONNECTED, CONNECTED_LOGGER);
+            dlg.OnLoggerStatus(STATUS_PAGES_VQ3520, 0);
+            dlg.OnLoggerStatus(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+            platform::test::Run(100);
+            ASSERT_EQ(tab.GetItemCount(), 5);
+            CRect row;
+            tab.GetClientRect(&row);
+            for (int i = 0; i < tab.GetItemCount(); ++i) {
+                CRect item;
+                ASSERT_TRUE(tab.GetItemRect(i, &item));
+                EXPECT_TRUE(Inside(row, item))
+                    << "tab " << i << ": " << item.left << ".." << item.right << " of " << row.Width();
+                tab.ClientToScreen(&item);
+                dlg.ScreenToClient(&item);
+                EXPECT_TRUE(Inside(client, item)) << "tab " << i;
+            }
+            ASSERT_TRUE(platform::test::PickTab(&dlg, CDlgMain::IDC_TAB, tab.GetItemCount() - 1)); // Exit
+            platform::test::Run(100);
+            Picture(&dlg, small ? "window_exit5_small" : "window_exit5_tall");
         });
     });
 }

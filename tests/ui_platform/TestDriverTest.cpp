@@ -1,6 +1,7 @@
 // The test driver itself, the handheld's screen and the shell stand-ins, and dialogs asked for by the worker.
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "UiTestSupport.h"
@@ -142,6 +143,39 @@ TEST_F(TestDriverTest, WorkerDialog_StopWhileItIsUp_ClosesItAndReturnsCancel)
     EXPECT_TRUE(shown);
     EXPECT_EQ(result.load(), IDCANCEL);
     EXPECT_EQ(td::ActiveModal(), nullptr);
+}
+
+// A message box asked by the worker, up on the screen when the worker is told to stop: the box is closed, and the
+// worker's call returns (with the default answer) only once it is gone.
+TEST_F(TestDriverTest, WorkerMessageBox_StopWhileItIsUp_ClosesItBeforeTheCallReturns)
+{
+    UseScaledClock();
+    td::UseRealMessageBoxes();
+    td::AnswerNextMessageBox(0); // nobody answers
+    std::atomic<int> stop{0};
+    std::atomic<int> result{0}, upAfterTheCall{-1};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        platform::SetThreadStopFlag(&stop);
+        result = AfxMessageBox(L"Overwrite?", MB_YESNO | MB_DEFBUTTON2);
+        upAfterTheCall = td::MessageBoxesUp();
+        platform::SetThreadStopFlag(nullptr);
+        done = true;
+    });
+    // The stop comes from a third thread, as the program's shutdown would set it: this one is inside the box's loop.
+    std::thread side([&] {
+        for (int i = 0; i < 3000 && td::MessageBoxesUp() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stop = 1;
+    });
+    EXPECT_TRUE(td::Run(kThreadWaitMs, [&] { return done.load(); }));
+    side.join();
+    worker.join();
+    td::UseRealMessageBoxes(false);
+    ASSERT_EQ(td::MessageBoxes().size(), 1u);
+    EXPECT_EQ(upAfterTheCall.load(), 0);
+    EXPECT_EQ(result.load(), IDNO);
+    EXPECT_EQ(td::MessageBoxesUp(), 0);
 }
 
 TEST_F(TestDriverTest, WorkerDialog_StopBeforeItIsShown_NeverShowsIt)

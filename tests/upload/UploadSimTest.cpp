@@ -339,8 +339,9 @@ TEST_F(UploadTest, BusWriter_ModbusNodeFillersAndRecordCount)
         const std::string rec = sim.GetBytes(sim::SimMemory::Flash, (k / 3) * sim::kPageSize + 8 + (k % 3) * 96, 96);
         kinds += std::to_string(static_cast<uint8_t>(rec[61])) + " ";
         positions += std::to_string(static_cast<uint8_t>(rec[39])) + " ";
-        if (k == 0)
+        if (k == 0) {
             EXPECT_EQ(static_cast<uint8_t>(rec[57]), 249); // 61 s stays the longest time-out, not 1 s
+        }
     }
     EXPECT_EQ(kinds, "20 19 19 19 19 19 19 ");
     EXPECT_EQ(positions, "0 1 2 2 2 3 4 ");
