@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/FastestReporter.h"
 #include "model/DeviceTypes.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
@@ -85,35 +86,6 @@ void LoadSensorConfig(benchmark::State& state)
 // Five repetitions each; the summary takes the fastest, the figure least disturbed by other work on the machine.
 BENCHMARK(LoadSensorConfig)->Arg(100)->Arg(500)->Arg(2000)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-// Keeps the reporter's work and remembers the fastest run's time per iteration, by sensor count.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = r.benchmark_name();
-            const size_t slash = name.find('/'); // "LoadSensorConfig/<sensors>/repeats:5"
-            if (slash != std::string::npos) {
-                const int sensors = std::stoi(name.substr(slash + 1));
-                Keep(realMs, sensors, r.GetAdjustedRealTime()); // in the run's unit, ms
-                Keep(cpuMs, sensors, r.GetAdjustedCPUTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<int, double> realMs, cpuMs;
-
-private:
-    static void Keep(std::map<int, double>& ms, int sensors, double t)
-    {
-        auto it = ms.find(sensors);
-        if (it == ms.end() || t < it->second)
-            ms[sensors] = t;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -127,17 +99,18 @@ int main(int argc, char** argv)
     platform::SetVirtualClock(true);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto summary = [](const char* what, std::map<int, double>& ms) {
-        if (ms.count(100) && ms.count(2000) && ms[100] > 0.0)
+    auto summary = [](const char* what, std::map<std::string, double>& ms) {
+        const char *small = "LoadSensorConfig/100", *large = "LoadSensorConfig/2000";
+        if (ms.count(small) && ms.count(large) && ms[small] > 0.0)
             std::printf("%s: 2000 sensors %.2f ms (goal <= 50); 2000 / 100 sensors %.1f (goal <= 25, linear 20)\n",
-                        what, ms[2000], ms[2000] / ms[100]);
+                        what, ms[large], ms[large] / ms[small]);
     };
-    summary("real time", reporter.realMs);
-    summary("processor time", reporter.cpuMs);
+    summary("real time", reporter.realTime);
+    summary("processor time", reporter.cpuTime);
     platform::SetDeviceRootForTest(std::string());
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -37,6 +37,20 @@ COLORREF SetDefaultPlotColor(int nIndex)
 
 } // namespace
 
+// The back bitmap of the buffered paints and its memory context, kept from frame to frame while the graph area keeps
+// its size.
+struct CQORGraph::BackBuffer {
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* pOld = nullptr;
+    CSize size;
+    ~BackBuffer()
+    {
+        if (pOld)
+            dc.SelectObject(pOld);
+    }
+};
+
 CQORGraph::CQORGraph() : m_rectMargins(15, 1, 0, 10)
 {
     SetPlotRectColor(0x000000);
@@ -209,37 +223,51 @@ void CQORGraph::ShiftLayout(int dx, int dy)
     m_YAxis[0].Layout.Origin.Offset(dx, dy);
 }
 
+CDC* CQORGraph::BackContext(CDC* pDC)
+{
+    const CSize size(m_rectGraph.Width(), m_rectGraph.Height());
+    if (m_pBack && m_pBack->size == size)
+        return &m_pBack->dc;
+    m_pBack.reset();
+    auto back = std::make_unique<BackBuffer>();
+    if (!back->dc.CreateCompatibleDC(pDC) || !back->bitmap.CreateCompatibleBitmap(pDC, size.cx, size.cy))
+        return nullptr;
+    back->pOld = back->dc.SelectObject(&back->bitmap);
+    if (!back->pOld)
+        return nullptr;
+    back->size = size;
+    m_pBack = std::move(back);
+    return &m_pBack->dc;
+}
+
 BOOL CQORGraph::PaintThroughBitmap(CDC* pDC, const std::function<void(CDC*, CPoint)>& drawAxes)
 {
     if (!m_bInitialized || !pDC)
         return FALSE;
-    CDC memDC;
-    CBitmap bitmap;
-    if (!memDC.CreateCompatibleDC(pDC) ||
-        !bitmap.CreateCompatibleBitmap(pDC, m_rectGraph.Width(), m_rectGraph.Height()))
+    CDC* pMemDC = BackContext(pDC);
+    if (!pMemDC)
         return FALSE;
-    CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
-    if (!pOldBitmap)
-        return FALSE;
-    memDC.SetBkColor(m_crBackground);
+    // Every frame starts from the context's first state: what a frame selects or sets stays in it.
+    const int nSaved = pMemDC->SaveDC();
+    pMemDC->SetBkColor(m_crBackground);
     const CRect savedPlot = m_rectPlot, savedGraph = m_rectGraph;
     const CPoint offset(-m_rectGraph.left, -m_rectGraph.top);
     ShiftLayout(offset.x, offset.y);
-    memDC.FillSolidRect(&m_rectGraph, m_crBackground);
-    m_Title.Draw(&memDC);
-    memDC.FillSolidRect(&m_rectPlot, m_crPlotBackground);
-    drawAxes(&memDC, offset);
+    pMemDC->FillSolidRect(&m_rectGraph, m_crBackground);
+    m_Title.Draw(pMemDC);
+    pMemDC->FillSolidRect(&m_rectPlot, m_crPlotBackground);
+    drawAxes(pMemDC, offset);
     for (INT_PTR i = 0; i < m_Plots.GetSize(); ++i) {
         if (m_Plots[i]->HasData && m_Plots[i]->IsDataValid())
-            m_Plots[i]->Draw(&memDC);
+            m_Plots[i]->Draw(pMemDC);
     }
-    DrawPlotFrame(&memDC);
-    m_ButtonBar.Draw(&memDC);
+    DrawPlotFrame(pMemDC);
+    m_ButtonBar.Draw(pMemDC);
     m_rectPlot = savedPlot;
     m_rectGraph = savedGraph;
-    memDC.SelectClipRgn(nullptr);
-    pDC->BitBlt(m_rectGraph.left, m_rectGraph.top, m_rectGraph.Width(), m_rectGraph.Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(pOldBitmap);
+    pMemDC->SelectClipRgn(nullptr);
+    pDC->BitBlt(m_rectGraph.left, m_rectGraph.top, m_rectGraph.Width(), m_rectGraph.Height(), pMemDC, 0, 0, SRCCOPY);
+    pMemDC->RestoreDC(nSaved);
     m_Title.Top -= offset.y;
     m_XAxis.Layout.Origin.Offset(-offset.x, -offset.y);
     m_YAxis[0].Layout.Origin.Offset(-offset.x, -offset.y);

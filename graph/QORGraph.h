@@ -13,6 +13,7 @@
 // Threads: the user-interface thread only.
 
 #include <functional>
+#include <memory>
 
 #include "graph/GraphAxis.h"
 #include "graph/GraphButtonBar.h"
@@ -132,5 +133,10 @@ private:
     /// the graph area to the bitmap's origin), the plots with data, the frame and the buttons, and the copy to pDC.
     /// FALSE when nothing was drawn.
     BOOL PaintThroughBitmap(CDC* pDC, const std::function<void(CDC*, CPoint)>& drawAxes);
-    CGraphAxisArray m_YAxisPointers; ///< the cursor's view of m_YAxis
+    struct BackBuffer;
+    /// The memory context of the back bitmap, the size of the graph area: the one of the last frame while the size
+    /// is the same, else a new one. Null when none can be made.
+    CDC* BackContext(CDC* pDC);
+    std::unique_ptr<BackBuffer> m_pBack; ///< the back bitmap of the buffered paints
+    CGraphAxisArray m_YAxisPointers;     ///< the cursor's view of m_YAxis
 };

@@ -405,6 +405,17 @@ BOOL CIniFile::ReadLine(CString& line)
     BOOL bLine = FALSE;
     BYTE b = 0;
     for (;;) {
+        // A run of ordinary characters is taken at once.
+        if (m_nPosition >= 0) {
+            const size_t from = static_cast<size_t>(m_nPosition);
+            size_t to = from;
+            while (to < m_Loaded.size() && m_Loaded[to] >= 0x20 && m_Loaded[to] <= 0x7F)
+                ++to;
+            if (to > from) {
+                bytes.append(reinterpret_cast<const char*>(m_Loaded.data() + from), to - from);
+                m_nPosition = static_cast<int>(to);
+            }
+        }
         if (!ReadByte(&b)) {
             bLine = bytes.empty() ? FALSE : TRUE;
             break;

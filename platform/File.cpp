@@ -262,6 +262,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     m_nAccess = access;
     m_shareId = id;
     m_nBufPos = m_nBufLen = 0;
+    m_llFdPos = 0;
     return TRUE;
 }
 
@@ -299,16 +300,50 @@ int CFile::FillAndReadByte()
             SetError(ErrorFromErrno(errno));
         if (r <= 0)
             return -1;
+        if (m_llFdPos >= 0)
+            m_llFdPos += r;
         m_nBufLen = static_cast<UINT>(r);
         m_nBufPos = 1;
         return m_readBuf[0];
     }
 }
 
+int CFile::ReadUntil(unsigned char stop, std::string* out, size_t nMax)
+{
+    bool any = false;
+    for (;;) {
+        if (m_nBufPos < m_nBufLen) {
+            any = true;
+            const unsigned char* from = m_readBuf + m_nBufPos;
+            const auto* hit = static_cast<const unsigned char*>(std::memchr(from, stop, m_nBufLen - m_nBufPos));
+            const unsigned char* to = hit ? hit : m_readBuf + m_nBufLen;
+            if (out) {
+                const size_t room = nMax > out->size() ? nMax - out->size() : 0;
+                if (static_cast<size_t>(to - from) > room) {
+                    out->append(reinterpret_cast<const char*>(from), room);
+                    m_nBufPos += static_cast<UINT>(room);
+                    return 2;
+                }
+                out->append(reinterpret_cast<const char*>(from), static_cast<size_t>(to - from));
+            }
+            m_nBufPos = static_cast<UINT>(to - m_readBuf);
+            if (hit) {
+                ++m_nBufPos;
+                return 1;
+            }
+        }
+        if (FillAndReadByte() < 0)
+            return any ? 0 : -1;
+        m_nBufPos = 0; // the byte just read is looked at with the rest
+    }
+}
+
 void CFile::DropReadBuffer()
 {
-    if (m_nBufPos < m_nBufLen)
-        lseek(m_fd, -static_cast<off_t>(m_nBufLen - m_nBufPos), SEEK_CUR);
+    if (m_nBufPos < m_nBufLen) {
+        const off_t r = lseek(m_fd, -static_cast<off_t>(m_nBufLen - m_nBufPos), SEEK_CUR);
+        m_llFdPos = r < 0 ? -1 : static_cast<long long>(r);
+    }
     m_nBufPos = m_nBufLen = 0;
 }
 
@@ -341,7 +376,10 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
             SetError(ErrorFromErrno(errno));
         if (r <= 0)
             break;
+        if (m_llFdPos >= 0)
+            m_llFdPos += r;
         if (direct) {
+            m_nBufPos = m_nBufLen = 0; // the read-ahead no longer ends at the descriptor's position
             done += static_cast<UINT>(r);
         } else {
             m_nBufPos = 0;
@@ -365,9 +403,12 @@ BOOL CFile::Write(const void* lpBuf, UINT nCount)
     int faultErr = 0;
     const UINT allowed = AllowedByFault(m_strFilePath, nCount, &faultErr);
     if (int err = platform::WriteAll(m_fd, lpBuf, allowed)) {
+        m_llFdPos = -1; // some of the bytes may have been written
         SetWriteError(err);
         return FALSE;
     }
+    if (m_llFdPos >= 0)
+        m_llFdPos += allowed;
     if (faultErr != 0) {
         SetWriteError(faultErr);
         return FALSE;
@@ -389,12 +430,20 @@ ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom)
         SetLastError(ERROR_INVALID_PARAMETER);
         return static_cast<ULONGLONG>(-1);
     }
+    // A target within the read-ahead moves in it: the bytes there are the file's, no need to read them again.
+    const long long bufStart = m_llFdPos - static_cast<long long>(m_nBufLen);
+    if (m_llFdPos >= 0 && m_nBufLen > 0 && target >= bufStart && target <= m_llFdPos) {
+        m_nBufPos = static_cast<UINT>(target - bufStart);
+        return static_cast<ULONGLONG>(target);
+    }
     m_nBufPos = m_nBufLen = 0;
     off_t r = lseek(m_fd, static_cast<off_t>(target), SEEK_SET);
     if (r < 0) {
+        m_llFdPos = -1;
         SetLastError(ErrorFromErrno(errno));
         return static_cast<ULONGLONG>(-1);
     }
+    m_llFdPos = static_cast<long long>(r);
     return static_cast<ULONGLONG>(r);
 }
 
@@ -424,6 +473,8 @@ ULONGLONG CFile::GetPosition() const
 {
     if (m_fd < 0)
         return 0;
+    if (m_llFdPos >= 0)
+        return static_cast<ULONGLONG>(m_llFdPos) - (m_nBufLen - m_nBufPos);
     off_t pos = lseek(m_fd, 0, SEEK_CUR);
     if (pos < 0)
         return 0;
@@ -458,6 +509,7 @@ BOOL CFile::Close()
     m_fd = -1;
     m_shareId = 0;
     m_nBufPos = m_nBufLen = 0;
+    m_llFdPos = -1;
     if (r != 0 && errno != EINTR) {
         SetWriteError(errno);
         return FALSE;

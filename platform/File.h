@@ -131,6 +131,12 @@ protected:
             --m_nBufPos;
     }
 
+    // Reads up to the next `stop` byte and past it, appending the bytes before it to *out until out holds nMax bytes
+    // (out null: the bytes are only skipped). 1 when the stop byte was read, 2 when out became full first (the next
+    // byte is the first one not taken), 0 when the end of the file (or an error) came after some bytes, -1 when no
+    // byte was left to read.
+    int ReadUntil(unsigned char stop, std::string* out, size_t nMax);
+
 private:
     int FillAndReadByte();
     void DropReadBuffer();
@@ -146,6 +152,9 @@ private:
     unsigned char m_readBuf[4096];    ///< read-ahead; the Linux position is m_nBufLen - m_nBufPos ahead
     UINT m_nBufPos = 0;
     UINT m_nBufLen = 0;
+    /// The descriptor's position (bytes), kept so that GetPosition and a Seek within the read-ahead need no system
+    /// call; -1 when it is not known (after a failed write), then asked of the system.
+    long long m_llFdPos = -1;
 };
 
 namespace platform {

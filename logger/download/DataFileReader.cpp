@@ -2,6 +2,8 @@
 
 #include "logger/download/DataFileReader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwchar>
 
 #include "model/DeviceTypes.h"
@@ -26,15 +28,33 @@ bool StartsWith(const CString& text, const wchar_t* prefix)
     return text.Left(static_cast<int>(std::wcslen(prefix))) == prefix;
 }
 
-// The comma-separated fields of a line; fields[i] is followed by a comma when i < fields.size() - 1.
+// The comma-separated fields of a line into fields, resized to their number; fields[i] is followed by a comma when
+// i < fields.size() - 1. The strings already there are written over in the room they have, so splitting row after
+// row into the same vector allocates next to nothing.
+void SplitInto(const CString& line, std::vector<CString>& fields)
+{
+    const wchar_t* text = line.GetString();
+    const int length = line.GetLength();
+    size_t count = 0;
+    for (int start = 0; start <= length;) {
+        const wchar_t* comma = std::wmemchr(text + start, L',', static_cast<size_t>(length - start));
+        const int end = comma ? static_cast<int>(comma - text) : length;
+        if (count == fields.size()) {
+            fields.emplace_back();
+        }
+        CString& field = fields[count++];
+        wchar_t* out = field.GetBufferSetLength(end - start);
+        std::copy(text + start, text + end, out);
+        field.ReleaseBuffer(end - start);
+        start = end + 1;
+    }
+    fields.resize(count);
+}
+
 std::vector<CString> Split(const CString& line)
 {
     std::vector<CString> fields;
-    int start = 0;
-    for (int pos; (pos = line.Find(L',', start)) >= 0; start = pos + 1) {
-        fields.push_back(line.Mid(start, pos - start));
-    }
-    fields.push_back(line.Mid(start));
+    SplitInto(line, fields);
     return fields;
 }
 
@@ -79,31 +99,47 @@ BOOL CDataFileReader::Close()
 
 BOOL CDataFileReader::ReadLine(CString& out)
 {
-    std::wstring text;
     m_bLastLineCut = false;
-    int ch = ReadByte();
-    if (ch < 0) {
+    m_line.clear();
+    const size_t most = static_cast<size_t>(MAX_LINE);
+    int ended = ReadUntil('\r', &m_line, most + 1);
+    if (ended < 0) {
         out.Empty();
         return FALSE;
     }
-    for (; ch >= 0 && ch != '\r'; ch = ReadByte()) {
-        if (ch == '\n') {
-            continue;
+    for (;;) {
+        // Line feeds within the line are dropped.
+        if (m_line.find('\n') != std::string::npos) {
+            m_line.erase(std::remove(m_line.begin(), m_line.end(), '\n'), m_line.end());
         }
-        if (text.size() < static_cast<size_t>(MAX_LINE)) {
-            text += static_cast<wchar_t>(ch);
-        } else {
-            m_bLastLineCut = true;
+        if (ended != 2) {
+            break;
         }
+        if (m_line.size() > most) {
+            m_bLastLineCut = true; // the rest up to the line end is skipped
+            ended = ReadUntil('\r', nullptr, 0);
+            break;
+        }
+        ended = ReadUntil('\r', &m_line, most + 1);
+    }
+    if (m_line.size() > most) {
+        m_bLastLineCut = true;
+        m_line.resize(most);
     }
     // The line feed of a CR LF belongs to this line.
-    if (ch == '\r') {
+    if (ended > 0) {
         const int next = ReadByte();
         if (next >= 0 && next != '\n') {
             UnreadByte();
         }
     }
-    out = CString(text.c_str());
+    // One character per byte.
+    const int length = static_cast<int>(m_line.size());
+    wchar_t* text = out.GetBufferSetLength(length);
+    for (int i = 0; i < length; ++i) {
+        text[i] = static_cast<wchar_t>(static_cast<unsigned char>(m_line[static_cast<size_t>(i)]));
+    }
+    out.ReleaseBuffer(length);
     return TRUE;
 }
 
@@ -286,6 +322,7 @@ int CDataFileReader::FindFirstRecord()
             m_nFirstRecordOffset = static_cast<int>(start);
             m_nRecordLength = line.GetLength() + 2;
             m_rowOffsets.assign(1, start);
+            m_nIndexEnd = GetPosition();
             m_bRowsEnd = false;
             Seek(static_cast<LONGLONG>(start), begin);
             return 1;
@@ -301,19 +338,63 @@ bool CDataFileReader::IndexRowsTo(size_t n)
     if (m_bRowsEnd || m_rowOffsets.empty()) {
         return false;
     }
-    Seek(static_cast<LONGLONG>(m_rowOffsets.back()), begin);
-    CString line;
-    ReadLine(line); // the last row known
-    while (m_rowOffsets.size() <= n) {
-        const ULONGLONG start = GetPosition();
-        // The rows end at the first line that is not one (the end of the file, or the alarm log's empty line).
-        if (!ReadLine(line) || line.IsEmpty() || !IsDigit(line[0])) {
-            m_bRowsEnd = true;
-            return false;
+    // The lines after the last row known are only looked at, a block of the file at a time: their first byte, and
+    // where they end. Every row of a block is indexed.
+    enum class At { LineStart, InRow, AfterCr };
+    m_block.resize(kIndexBlock);
+    unsigned char* const block = m_block.data();
+    Seek(static_cast<LONGLONG>(m_nIndexEnd), begin);
+    ULONGLONG blockStart = m_nIndexEnd;
+    ULONGLONG lineStart = m_nIndexEnd;
+    At at = At::LineStart;
+    for (;;) {
+        const UINT got = Read(block, kIndexBlock);
+        for (size_t i = 0; i < got;) {
+            if (at == At::LineStart) {
+                const unsigned char first = block[i];
+                if (first == '\n') {
+                    ++i;
+                    continue;
+                }
+                // The rows end at the first line that is not one (the alarm log's empty line, for one).
+                if (first == '\r' || !IsDigit(static_cast<wchar_t>(first))) {
+                    m_bRowsEnd = true;
+                    return m_rowOffsets.size() > n;
+                }
+                at = At::InRow;
+                ++i;
+            } else if (at == At::InRow) {
+                const auto* cr = static_cast<const unsigned char*>(std::memchr(block + i, '\r', got - i));
+                if (!cr) {
+                    break;
+                }
+                i = static_cast<size_t>(cr - block) + 1;
+                at = At::AfterCr;
+            } else {
+                // The line feed of a CR LF belongs to the row.
+                if (block[i] == '\n') {
+                    ++i;
+                }
+                m_rowOffsets.push_back(lineStart);
+                lineStart = blockStart + i;
+                m_nIndexEnd = lineStart;
+                at = At::LineStart;
+            }
         }
-        m_rowOffsets.push_back(start);
+        blockStart += got;
+        if (got < kIndexBlock) {
+            // The end of the file: a row without its line end is the last one.
+            if (at != At::LineStart) {
+                m_rowOffsets.push_back(lineStart);
+                m_nIndexEnd = blockStart;
+            }
+            m_bRowsEnd = true;
+            return m_rowOffsets.size() > n;
+        }
+        if (m_rowOffsets.size() > n) {
+            return true;
+        }
     }
-    return true;
 }
 
 int CDataFileReader::ReadRecords(int first, int count)
@@ -325,20 +406,35 @@ int CDataFileReader::ReadRecords(int first, int count)
         return 0;
     }
     if (m_rowOffsets.empty()) {
+        // The first row's offset was given: its line is read to find where the next one starts.
         m_rowOffsets.assign(1, static_cast<ULONGLONG>(m_nFirstRecordOffset));
+        Seek(static_cast<LONGLONG>(m_nFirstRecordOffset), begin);
+        CString line;
+        ReadLine(line);
+        m_nIndexEnd = GetPosition();
     }
     m_rows.SetSize(count > 0 ? count : 0);
+    // The page's rows are indexed in one pass, then read one after the other: a row starts where the last one ended.
+    if (count > 0) {
+        const long long last = static_cast<long long>(first) - 1 + count - 1;
+        if (last >= 0) {
+            IndexRowsTo(static_cast<size_t>(last));
+        }
+    }
     for (int i = 0; i < count; ++i) {
-        CString row;
+        CString& row = m_rows[i]; // read into the string of the last page's row, in the room it has
+        row.Empty();
         const long long index = static_cast<long long>(first) - 1 + i;
-        if (index >= 0 && IndexRowsTo(static_cast<size_t>(index))) {
-            Seek(static_cast<LONGLONG>(m_rowOffsets[static_cast<size_t>(index)]), begin);
+        if (index >= 0 && static_cast<size_t>(index) < m_rowOffsets.size()) {
+            const ULONGLONG at = m_rowOffsets[static_cast<size_t>(index)];
+            if (GetPosition() != at) {
+                Seek(static_cast<LONGLONG>(at), begin);
+            }
             ReadLine(row);
             if (m_bLastLineCut) {
                 row.Empty(); // a row longer than any the writers make is damaged: shown as none
             }
         }
-        m_rows.SetAt(i, row);
     }
     return 1;
 }
@@ -347,10 +443,10 @@ int CDataFileReader::ParseRecord(int index)
 {
     CDataFileRow& row = m_row;
     row.m_bValid = FALSE;
-    row.m_values.RemoveAll();
-    row.m_loadCellValues.RemoveAll();
-    const CString line = m_rows.GetAt(index);
+    const CString& line = m_rows.GetAt(index);
     if (line.Find(L',') < 0) {
+        row.m_values.RemoveAll();
+        row.m_loadCellValues.RemoveAll();
         row.m_strTimestamp.Empty();
         row.m_strValue1.Empty();
         row.m_strValue2.Empty();
@@ -358,23 +454,29 @@ int CDataFileReader::ParseRecord(int index)
         m_strError = L"The row holds no fields.";
         return 0;
     }
-    const std::vector<CString> fields = Split(line);
+    SplitInto(line, m_fields);
+    const std::vector<CString>& fields = m_fields;
     // Every field taken is followed by a comma.
     const auto taken = [&](size_t i) { return i + 1 < fields.size(); };
     const size_t n = static_cast<size_t>(m_info.m_nChannels);
     const size_t cells = static_cast<size_t>(m_info.m_nLoadCells);
     row.m_strTimestamp = fields[0];
     if (!taken(2 + n) || (cells > 0 && !taken(3 + n + 2 * cells))) {
+        row.m_values.RemoveAll();
+        row.m_loadCellValues.RemoveAll();
         m_strError = L"The row has fewer fields than the file's sensors.";
         return 0;
     }
     row.m_strRecordNumber = fields[1];
     row.m_strBattery = fields[2];
+    // The texts of the last row are written over: their strings keep their room.
+    row.m_values.SetSize(static_cast<INT_PTR>(n));
     for (size_t i = 0; i < n; ++i) {
-        row.m_values.Add(fields[3 + i]);
+        row.m_values[static_cast<INT_PTR>(i)] = fields[3 + i];
     }
+    row.m_loadCellValues.SetSize(static_cast<INT_PTR>(2 * cells));
     for (size_t i = 0; i < 2 * cells; ++i) {
-        row.m_loadCellValues.Add(fields[4 + n + i]);
+        row.m_loadCellValues[static_cast<INT_PTR>(i)] = fields[4 + n + i];
     }
     row.m_bValid = TRUE;
     return 1;

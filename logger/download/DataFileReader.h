@@ -4,6 +4,7 @@
 // its record number gains a digit), indexed as they are first reached so that paging through a large file stays
 // cheap. Layouts it does not know are refused with a message in m_strError, never misread.
 
+#include <string>
 #include <vector>
 
 #include "model/LoggerMemberRecords.h"
@@ -73,7 +74,12 @@ private:
     /// Indexes rows until row n (0-based) is known or the rows end; TRUE when it is.
     bool IndexRowsTo(size_t n);
 
-    std::vector<ULONGLONG> m_rowOffsets; ///< start of each data row found so far
-    bool m_bRowsEnd = false;             ///< every row is indexed
-    bool m_bLastLineCut = false;         ///< the last line read was longer than MAX_LINE
+    std::vector<ULONGLONG> m_rowOffsets;         ///< start of each data row found so far
+    ULONGLONG m_nIndexEnd = 0;                   ///< where the line after the last row found starts
+    std::string m_line;                          ///< the bytes of the line being read
+    std::vector<CString> m_fields;               ///< the fields of the row being parsed
+    static constexpr UINT kIndexBlock = 1 << 16; ///< bytes the row index looks at a read
+    std::vector<unsigned char> m_block;          ///< the block of the file being indexed
+    bool m_bRowsEnd = false;                     ///< every row is indexed
+    bool m_bLastLineCut = false;                 ///< the last line read was longer than MAX_LINE
 };

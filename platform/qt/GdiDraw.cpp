@@ -3,7 +3,9 @@
 // curves, wide pens and polygon interiors are rendered by QPainter into a coverage mask without antialiasing, and the
 // mask is then applied pixel by pixel with the clip region and the raster operation.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -753,6 +755,11 @@ bool RopNeedsSource(DWORD rop)
 {
     return (((rop >> 2) ^ rop) & 0x00330000u) != 0;
 }
+// Whether the result depends on the pattern (the brush): the truth table differs where only the pattern bit does.
+bool RopNeedsPattern(DWORD rop)
+{
+    return (((rop >> 4) ^ rop) & 0x000F0000u) != 0;
+}
 
 // The ternary raster operation: its code byte is a truth table over (pattern, source, destination) bits.
 QRgb ApplyRop3(DWORD rop, QRgb P, QRgb Sv, QRgb D)
@@ -765,25 +772,45 @@ QRgb ApplyRop3(DWORD rop, QRgb P, QRgb Sv, QRgb D)
     return 0xFF000000u | (r & 0x00FFFFFFu);
 }
 
-// Blt core: dest device rect, and for each dest pixel a source pixel from `sample`.
-template <class Sample> BOOL Blt(DcState& dst, const QRect& dstRect, DWORD rop, Sample sample)
+// The parts of a destination rectangle that may be drawn: the clip's rectangles within it (they never overlap).
+std::vector<QRect> DrawableParts(const Clip& clip, const QRect& dstRect)
 {
-    Clip clip = EffectiveClip(dst);
+    std::vector<QRect> parts;
     const QRect area = dstRect.intersected(clip.bounds);
     if (area.isEmpty())
+        return parts;
+    if (clip.simple) {
+        parts.push_back(area);
+        return parts;
+    }
+    for (const QRect& r : clip.region) {
+        const QRect part = r.intersected(area);
+        if (!part.isEmpty())
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+// Blt core: dest device rect, and for each dest pixel a source pixel from `sample` (given its offset in the rect).
+// The brush is read only by the raster operations that use it.
+template <class Sample> BOOL Blt(DcState& dst, const QRect& dstRect, DWORD rop, Sample sample)
+{
+    const std::vector<QRect> parts = DrawableParts(EffectiveClip(dst), dstRect);
+    if (parts.empty())
         return TRUE;
-    Source pat = BrushSource(dst);
+    const bool usesPattern = RopNeedsPattern(rop);
+    const Source pat = usesPattern ? BrushSource(dst) : Source();
     QImage& img = *dst.Target();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (!clip.simple && !clip.region.contains(QPoint(x, y)))
-                continue;
-            QRgb p = 0xFF000000u;
-            if (!pat.At(x, y, &p))
-                p = 0xFF000000u;
-            const QRgb s = sample(x - dstRect.left(), y - dstRect.top());
-            row[x] = rop == SRCCOPY ? (s | 0xFF000000u) : ApplyRop3(rop, p, s, row[x]);
+    for (const QRect& part : parts) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = part.left(); x <= part.right(); ++x) {
+                QRgb p = 0xFF000000u;
+                if (usesPattern && !pat.At(x, y, &p))
+                    p = 0xFF000000u;
+                const QRgb s = sample(x - dstRect.left(), y - dstRect.top());
+                row[x] = rop == SRCCOPY ? (s | 0xFF000000u) : ApplyRop3(rop, p, s, row[x]);
+            }
         }
     }
     return TRUE;
@@ -805,6 +832,36 @@ QImage SourceCopy(DcState& src, const QRect& r)
     return out;
 }
 
+// A plain copy of equal size, scanline by scanline: each drawable part of the destination takes its source pixels
+// straight from the source image (black where the source lies outside it). The source must not overlap the
+// destination in one image.
+void CopyRows(DcState& dst, const QRect& dstRect, const QImage& srcImg, QPoint srcOrigin)
+{
+    QImage& img = *dst.Target();
+    const QPoint shift = srcOrigin - dstRect.topLeft(); // destination pixel + shift = source pixel
+    for (const QRect& part : DrawableParts(EffectiveClip(dst), dstRect)) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            QRgb* d = reinterpret_cast<QRgb*>(img.scanLine(y));
+            const int sy = y + shift.y();
+            if (sy < 0 || sy >= srcImg.height()) {
+                std::fill(d + part.left(), d + part.right() + 1, 0xFF000000u);
+                continue;
+            }
+            const QRgb* s = reinterpret_cast<const QRgb*>(srcImg.constScanLine(sy));
+            // The destination columns whose source column lies inside the source image.
+            const int from = std::max(part.left(), -shift.x());
+            const int to = std::min(part.right(), srcImg.width() - 1 - shift.x());
+            int x = part.left();
+            for (; x < from && x <= part.right(); ++x)
+                d[x] = 0xFF000000u;
+            for (; x <= to; ++x)
+                d[x] = s[x + shift.x()] | 0xFF000000u;
+            for (; x <= part.right(); ++x)
+                d[x] = 0xFF000000u;
+        }
+    }
+}
+
 } // namespace
 
 BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
@@ -824,11 +881,21 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     DcState* src = S(pSrcDC);
     if (!src || nSrcWidth <= 0 || nSrcHeight <= 0)
         return FALSE;
-    const QImage copy = SourceCopy(*src, QRect(Dev(*src, xSrc, ySrc), QSize(nSrcWidth, nSrcHeight)));
-    if (nSrcWidth == nWidth && nSrcHeight == nHeight)
-        return Blt(*st, dstRect, dwRop, [&](int dx, int dy) { return copy.pixel(dx, dy); });
+    const QRect srcRect(Dev(*src, xSrc, ySrc), QSize(nSrcWidth, nSrcHeight));
+    const bool sameSize = nSrcWidth == nWidth && nSrcHeight == nHeight;
+    const QImage& srcImg = *src->Target();
+    // A copy within one image whose areas overlap reads the source before any of it is overwritten.
+    const bool overlaps = &srcImg == st->Target() && srcRect.intersects(dstRect);
+    if (dwRop == SRCCOPY && sameSize && !overlaps) {
+        CopyRows(*st, dstRect, srcImg, srcRect.topLeft());
+        return TRUE;
+    }
+    const QImage copy = SourceCopy(*src, srcRect);
+    const auto at = [&copy](int cx, int cy) { return reinterpret_cast<const QRgb*>(copy.constScanLine(cy))[cx]; };
+    if (sameSize)
+        return Blt(*st, dstRect, dwRop, at);
     return Blt(*st, dstRect, dwRop, [&](int dx, int dy) {
-        return copy.pixel((int)((long long)dx * nSrcWidth / nWidth), (int)((long long)dy * nSrcHeight / nHeight));
+        return at((int)((long long)dx * nSrcWidth / nWidth), (int)((long long)dy * nSrcHeight / nHeight));
     });
 }
 

@@ -173,6 +173,40 @@ TEST_F(DataFileReaderTest, RowsByTheirLineEnds)
     EXPECT_EQ(0, reader.ParseRecord(2));
 }
 
+// A file larger than the blocks the rows are indexed by, rows of varying lengths (some after a stray line feed),
+// the last one without its line end: pages read in any order hold the rows asked for, and the rows end with the file.
+TEST_F(DataFileReaderTest, RowsOfALargeFile_InAnyOrderOfPages)
+{
+    const int kRows = 3000;
+    std::string file = Header("VQ3520", "1") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"EU\",\r\n";
+    for (int r = 1; r <= kRows; ++r) {
+        file += (r % 97 == 0 ? "\n" : "") + std::string("2021/08/04 10:30:00,") + std::to_string(r) + ",3.30," +
+                std::string(static_cast<size_t>(r % 50), '7') + ",";
+        if (r < kRows) {
+            file += r % 13 == 0 ? "\r" : "\r\n"; // a CR alone ends a row too
+        }
+    }
+    ASSERT_EQ(DEVICE_VQ3520, Open(file));
+    struct Page {
+        int first, count;
+    };
+    const Page pages[] = {{kRows - 9, 20}, {1, 5}, {1400, 300}, {2999, 1}, {1, kRows + 1}};
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.first);
+        ASSERT_EQ(1, reader.ReadRecords(page.first, page.count));
+        for (int i = 0; i < page.count; ++i) {
+            const int r = page.first + i;
+            if (r > kRows) {
+                EXPECT_TRUE(reader.m_rows[i].IsEmpty()) << r;
+                continue;
+            }
+            ASSERT_EQ(1, reader.ParseRecord(i)) << r;
+            EXPECT_EQ(CString(std::to_wstring(r).c_str()), reader.m_row.m_strRecordNumber);
+            EXPECT_EQ(r % 50, reader.m_row.m_values[0].GetLength()) << r;
+        }
+    }
+}
+
 TEST_F(DataFileReaderTest, SingleChannelLayouts)
 {
     // The single-channel logger's own layout: two battery lines, its rows parsed as such.

@@ -356,13 +356,7 @@ TEST_F(GraphControlTest, Picture_LiveStyleGraph_BothScreens)
             y[i] = 120.0 + 8.0 * std::sin(i / 40.0) + 0.002 * i * i / 10.0;
         }
         g.SetPlotData(canvas.dc(), 0, 0, 0, x.data(), y.data(), 400, FALSE);
-        g.m_XAxis.Units.UnitsAuto = FALSE;
-        g.m_XAxis.Units.UnitsFormat = 5;
-        g.m_XAxis.AxisAutoScaleMin = g.m_XAxis.AxisAutoScaleMax = FALSE;
-        g.m_XAxis.AxisMinimum = x.front();
-        g.m_XAxis.AxisMaximum = x.back();
-        g.m_XAxis.RangeSet = TRUE;
-        g.m_XAxis.Center.CenterGraph = FALSE;
+        graph_test::FixTimeAxis(g, x.front(), x.back());
         g.Paint(canvas.dc());
         canvas.ResetClip();
         g.PaintBuffered(canvas.dc());

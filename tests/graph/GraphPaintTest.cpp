@@ -28,6 +28,34 @@ protected:
     CRect m_rect;
 };
 
+// A series of n points over a sine of the given amplitude, with the x axis fixed to its time range.
+struct Series {
+    std::vector<double> x, y;
+    Series(int n, double amplitude) : x(n), y(n)
+    {
+        for (int i = 0; i < n; ++i) {
+            x[i] = 1.7e9 + 2.0 * i;
+            y[i] = 20.0 + amplitude * std::sin(i / 20.0);
+        }
+    }
+    void Show(CQORGraph& g, CDC* pDC) const
+    {
+        g.RemovePlotData(-1);
+        g.SetPlotData(pDC, 0, 0, 0, x.data(), y.data(), static_cast<int>(x.size()), FALSE);
+        graph_test::FixTimeAxis(g, x.front(), x.back());
+    }
+};
+
+// The pixels that differ between two canvases of the given size.
+int Differences(Canvas& a, Canvas& b, int cx, int cy)
+{
+    int n = 0;
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x)
+            n += a.Pixel(x, y) != b.Pixel(x, y);
+    return n;
+}
+
 TEST_F(GraphPaintTest, Picture_SineSeries)
 {
     Canvas canvas(240, 300);
@@ -41,18 +69,59 @@ TEST_F(GraphPaintTest, Picture_SineSeries)
     g.SetGraphRect(canvas.dc(), m_rect, FALSE);
     g.RemovePlotData(-1);
     g.SetPlotData(canvas.dc(), 0, 0, 0, x.data(), y.data(), 300, FALSE);
-    g.m_XAxis.Units.UnitsAuto = FALSE;
-    g.m_XAxis.Units.UnitsFormat = 5;
-    g.m_XAxis.AxisAutoScaleMin = g.m_XAxis.AxisAutoScaleMax = FALSE;
-    g.m_XAxis.AxisMinimum = x[0];
-    g.m_XAxis.AxisMaximum = x[299];
-    g.m_XAxis.RangeSet = TRUE;
-    g.m_XAxis.Center.CenterGraph = FALSE;
+    graph_test::FixTimeAxis(g, x[0], x[299]);
     g.Paint(canvas.dc());
     canvas.Save("Graph_Sine_240");
     canvas.ResetClip();
     g.PaintBuffered(canvas.dc());
     canvas.Save("Graph_SineBuffered_240");
+    g.DeleteAllPlots();
+}
+
+// The buffered paint keeps its back bitmap from frame to frame: a later frame, and a frame after the graph area
+// changed its size, show exactly what a graph with a new back bitmap shows. (A buffered paint leaves the axes laid out
+// for the next frames: both graphs paint a first small frame, of sizes of their own.)
+TEST_F(GraphPaintTest, BufferedFrames_ReuseTheBackBitmapUntilTheSizeChanges)
+{
+    const Series first(300, 5.0), second(200, 9.0);
+    struct Step {
+        const char* what;
+        int cx, cy;
+        const Series* series;
+    };
+    const Step warmUp{"a first small frame", 120, 140, &first}, otherWarmUp{"another one", 160, 180, &second};
+    const Step steps[] = {
+        {"a new size", 240, 300, &first},
+        {"the same size, other data", 240, 300, &second},
+        {"a larger area", 300, 320, &first},
+        {"a smaller area", 200, 240, &second},
+    };
+    const int cx = 320, cy = 340;
+    const auto frame = [&](CQORGraph& g, Canvas& canvas, const Step& step) {
+        canvas.ResetClip();
+        canvas.dc()->FillSolidRect(0, 0, cx, cy, 0xFFFFFF);
+        g.SetGraphRect(canvas.dc(), CRect(0, 0, step.cx + 8, step.cy - 20), FALSE);
+        step.series->Show(g, canvas.dc());
+        g.Paint(canvas.dc());
+        canvas.ResetClip();
+        canvas.dc()->FillSolidRect(0, 0, cx, cy, 0xFFFFFF);
+        g.PaintBuffered(canvas.dc());
+    };
+    Canvas kept(cx, cy);
+    CQORGraph g;
+    Build(g, warmUp.cx, warmUp.cy);
+    frame(g, kept, warmUp);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        frame(g, kept, step);
+        Canvas fresh(cx, cy);
+        CQORGraph h;
+        Build(h, otherWarmUp.cx, otherWarmUp.cy);
+        frame(h, fresh, otherWarmUp);
+        frame(h, fresh, step);
+        h.DeleteAllPlots();
+        EXPECT_EQ(Differences(kept, fresh, cx, cy), 0);
+    }
     g.DeleteAllPlots();
 }
 

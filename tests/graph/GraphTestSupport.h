@@ -27,6 +27,18 @@ inline std::string R(const RECT& r)
            std::to_string(r.bottom) + ")";
 }
 
+/// Shows the x axis as clock times over exactly first .. last (s), as the live graph window does.
+inline void FixTimeAxis(CQORGraph& g, double first, double last)
+{
+    g.m_XAxis.Units.UnitsAuto = FALSE;
+    g.m_XAxis.Units.UnitsFormat = 5;
+    g.m_XAxis.AxisAutoScaleMin = g.m_XAxis.AxisAutoScaleMax = FALSE;
+    g.m_XAxis.AxisMinimum = first;
+    g.m_XAxis.AxisMaximum = last;
+    g.m_XAxis.RangeSet = TRUE;
+    g.m_XAxis.Center.CenterGraph = FALSE;
+}
+
 /// A memory context holding a white bitmap of the given size.
 class Canvas {
 public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -75,6 +76,72 @@ TEST_F(FileTest, WriteThenRead_PositionsAndLengths)
     EXPECT_EQ(in.Seek(3, CFile::current), 3u);
     EXPECT_EQ(in.SeekToEnd(), 10u);
     EXPECT_FALSE(in.HasError());
+}
+
+// Seeks inside the read-ahead move within it, seeks outside it read afresh: every read after a seek returns the file's
+// bytes at the position asked for. The steps run on one open file; the read-ahead after a read of a few bytes at p
+// holds the 4096 bytes from p.
+TEST_F(FileTest, Seek_InsideAndOutsideTheReadAhead_ReadsTheBytesThere)
+{
+    std::string bytes(10000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('A' + (i * 7) % 53);
+    Put("My Documents/Test.dat", bytes);
+    struct Step {
+        const char* what;
+        long long offset;
+        UINT from;
+        ULONGLONG position; ///< what Seek returns
+        UINT read;          ///< bytes read after it
+    };
+    const Step steps[] = {
+        {"a read-ahead from 5000", 5000, CFile::begin, 5000, 4},
+        {"back to its first byte", 5000, CFile::begin, 5000, 8},
+        {"forward inside it", 9000, CFile::begin, 9000, 16},
+        {"to its last byte", 9095, CFile::begin, 9095, 1},
+        {"to the byte after it", 9096, CFile::begin, 9096, 3},
+        {"back before it", 4999, CFile::begin, 4999, 2},
+        {"from the current position, inside", 100, CFile::current, 5101, 10},
+        {"from the end, outside", -7, CFile::end, 9993, 7},
+        {"across the end of the read-ahead", 9090, CFile::begin, 9090, 10},
+        {"to the start", 0, CFile::begin, 0, 20},
+        {"a read longer than the read-ahead", 20, CFile::begin, 20, 9000},
+        {"back into where the read-ahead was", 6000, CFile::begin, 6000, 16},
+    };
+    CFile f;
+    ASSERT_TRUE(f.Open(kPath, CFile::modeRead));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(f.Seek(step.offset, step.from), step.position);
+        EXPECT_EQ(f.GetPosition(), step.position);
+        std::string got(step.read, '\0');
+        ASSERT_EQ(f.Read(got.data(), step.read), std::min<UINT>(step.read, 10000 - step.position));
+        got.resize(std::min<size_t>(step.read, 10000 - step.position));
+        EXPECT_EQ(got, bytes.substr(step.position, step.read));
+        EXPECT_EQ(f.GetPosition(), step.position + got.size());
+    }
+    EXPECT_FALSE(f.HasError());
+}
+
+// A write in a file open for reading and writing lands at the position a seek inside the read-ahead chose, and what
+// is read after it is the file's.
+TEST_F(FileTest, Seek_InsideTheReadAheadThenWrite_WritesThere)
+{
+    Put("My Documents/Test.dat", "abcdefghijkl");
+    CFile f;
+    ASSERT_TRUE(f.Open(kPath, CFile::modeReadWrite));
+    char buf[4];
+    ASSERT_EQ(f.Read(buf, 2), 2u); // the whole file is in the read-ahead
+    ASSERT_EQ(f.Seek(6, CFile::begin), 6u);
+    ASSERT_TRUE(f.Write("XY", 2));
+    EXPECT_EQ(f.GetPosition(), 8u);
+    ASSERT_EQ(f.Read(buf, 2), 2u);
+    EXPECT_EQ(std::string(buf, 2), "ij");
+    ASSERT_EQ(f.Seek(4, CFile::begin), 4u);
+    ASSERT_EQ(f.Read(buf, 4), 4u);
+    EXPECT_EQ(std::string(buf, 4), "efXY");
+    f.Close();
+    EXPECT_EQ(Bytes("My Documents/Test.dat"), "abcdefXYijkl");
 }
 
 TEST_F(FileTest, ReadWriteFile_WriteAfterReadLandsAtThePosition)

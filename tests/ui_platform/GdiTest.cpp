@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Gdi.h"
 
@@ -257,6 +258,86 @@ TEST(Gdi, BitBlt_CopiesAndCombines)
     // A selected bitmap is not deleted (as on the platform), and the context keeps drawing.
     EXPECT_FALSE(DeleteObject(src.bmp.m_hObject));
     EXPECT_EQ(src.dc.GetPixel(3, 3), kRed);
+}
+
+// Plain copies are made scanline by scanline: each case copies a pattern of distinct pixels under a clip and checks
+// every destination pixel against the copy made pixel by pixel (black where the source lies outside its bitmap).
+TEST(Gdi, BitBlt_PlainCopyUnderAClip_MatchesThePixelRule)
+{
+    const auto pattern = [](int x, int y) { return RGB(10 * x + 5, 12 * y + 3, (x * y) % 200 + 40); };
+    struct Case {
+        const char* what;
+        CRect clip;       ///< kept by the clip region; empty: no clip
+        CRect excluded;   ///< cut out of it afterwards (a clip of several rectangles); empty: none
+        int x, y, cx, cy; ///< destination
+        int xSrc, ySrc;   ///< source position
+        bool sameContext; ///< the copy moves pixels within the destination's own bitmap
+    };
+    const Case cases[] = {
+        {"a clip that cuts the copy on every side", CRect(6, 4, 15, 11), CRect(), 3, 2, 16, 12, 0, 0, false},
+        {"a clip of several rectangles", CRect(0, 0, 24, 18), CRect(8, 5, 12, 9), 2, 1, 16, 12, 0, 0, false},
+        {"a source partly outside its bitmap", CRect(1, 1, 23, 17), CRect(), 0, 0, 20, 16, -3, 5, false},
+        {"an overlapping move to the lower right", CRect(2, 2, 22, 16), CRect(), 5, 4, 14, 10, 2, 1, true},
+        {"an overlapping move to the upper left", CRect(), CRect(), 1, 1, 14, 10, 4, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas src(16, 12);
+        Canvas dst(24, 18);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                src.dc.SetPixel(x, y, pattern(x, y));
+        if (c.sameContext)
+            dst.dc.BitBlt(0, 0, 16, 12, &src.dc, 0, 0, SRCCOPY);
+        // What each destination pixel holds before the copy, and what the copy reads.
+        std::vector<COLORREF> before(24 * 18);
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 24; ++x)
+                before[y * 24 + x] = dst.dc.GetPixel(x, y);
+        const auto sourceAt = [&](int x, int y) {
+            if (c.sameContext)
+                return (x >= 0 && y >= 0 && x < 24 && y < 18) ? before[y * 24 + x] : kBlack;
+            return (x >= 0 && y >= 0 && x < 16 && y < 12) ? pattern(x, y) : kBlack;
+        };
+        if (!c.clip.IsRectEmpty()) {
+            dst.dc.IntersectClipRect(&c.clip);
+            if (!c.excluded.IsRectEmpty())
+                dst.dc.ExcludeClipRect(&c.excluded);
+        }
+        EXPECT_TRUE(dst.dc.BitBlt(c.x, c.y, c.cx, c.cy, c.sameContext ? &dst.dc : &src.dc, c.xSrc, c.ySrc, SRCCOPY));
+        dst.dc.SelectClipRgn(nullptr);
+        int wrong = 0;
+        for (int y = 0; y < 18; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                const bool inClip =
+                    c.clip.IsRectEmpty() || (c.clip.PtInRect(CPoint(x, y)) && !c.excluded.PtInRect(CPoint(x, y)));
+                const bool inCopy = x >= c.x && y >= c.y && x < c.x + c.cx && y < c.y + c.cy;
+                const COLORREF want =
+                    inClip && inCopy ? sourceAt(x - c.x + c.xSrc, y - c.y + c.ySrc) : before[y * 24 + x];
+                wrong += dst.dc.GetPixel(x, y) != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Raster operations that leave the pattern out ignore the brush, a hatched one too; those that use it sample it.
+TEST(Gdi, BitBlt_BrushOnlyWhereTheOperationUsesIt)
+{
+    Canvas src(8, 8);
+    src.dc.FillSolidRect(0, 0, 8, 8, kRed);
+    Canvas dst(8, 8);
+    CBrush hatch(HS_CROSS, kBlue);
+    dst.dc.SelectObject(&hatch);
+    dst.dc.BitBlt(0, 0, 8, 8, &src.dc, 0, 0, SRCPAINT); // source OR destination: red over white stays white
+    EXPECT_EQ(dst.Count(kWhite), 64);
+    dst.dc.BitBlt(0, 0, 8, 8, &src.dc, 0, 0, SRCAND); // source AND destination
+    EXPECT_EQ(dst.Count(kRed), 64);
+    dst.dc.SetBkMode(TRANSPARENT);
+    dst.dc.PatBlt(0, 0, 8, 8, PATINVERT); // the hatch's lines combine, its transparent gaps leave the pixels
+    EXPECT_EQ(dst.Count(RGB(255, 0, 255)), 15);
+    EXPECT_EQ(dst.Count(kRed), 49);
+    dst.dc.SelectStockObject(WHITE_BRUSH);
 }
 
 TEST(Gdi, TransparentText_KeepsTheBackground)
