@@ -2,9 +2,11 @@
 // threads are carried there and waited for), or the test driver's scripted answers.
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -54,6 +56,45 @@ void PlaceBox(QWidget* box, QWidget* owner)
     box->move(x, y);
 }
 
+// Breaks the text's lines at spaces (a word longer than the line, at any character) so that no line is wider than
+// maxWidth: the box sizes itself for the desktop's screen, which can be much wider than the handheld's.
+QString WrapToWidth(const QString& text, const QFontMetrics& fm, int maxWidth)
+{
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString current;
+        for (const QString& word : line.split(QLatin1Char(' '))) {
+            const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (fm.horizontalAdvance(joined) <= maxWidth) {
+                current = joined;
+                continue;
+            }
+            if (!current.isEmpty())
+                out << current;
+            current.clear();
+            for (const QChar c : word) {
+                if (!current.isEmpty() && fm.horizontalAdvance(current + c) > maxWidth) {
+                    out << current;
+                    current.clear();
+                }
+                current += c;
+            }
+        }
+        out << current;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// The widest text line a box on the handheld's screen can hold: the work area less the box's frame and margins and
+// the icon's column.
+int BoxTextWidth(bool withIcon)
+{
+    const RECT area = platform::GetWorkArea();
+    constexpr int kFrameAndMargins = 48;
+    constexpr int kIconColumn = 48;
+    return std::max(80, static_cast<int>(area.right - area.left) - kFrameAndMargins - (withIcon ? kIconColumn : 0));
+}
+
 // How long (real time) the test driver's "leave it up" answer leaves a box up at most.
 constexpr int kLeftUpMs = 30000;
 
@@ -81,6 +122,7 @@ int ShowQtBox(const CString& text, const CString& caption, UINT type, QPointer<Q
     }
     QWidget* parent = BoxOwner();
     QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
+    box.setText(WrapToWidth(ToQString(text), box.fontMetrics(), BoxTextWidth(icon != QMessageBox::NoIcon)));
     if (pShown)
         *pShown = &box;
     struct B {

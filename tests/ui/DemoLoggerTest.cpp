@@ -60,10 +60,11 @@ protected:
     // The record count and the first three sampling lines (state, rate, current interval) as shown.
     std::string Shown() const
     {
+        // The sampling status has its own line; the mode and the interval are the first two of the block below it.
         const CString sampling = Text(CDlgTabStatus::IDC_SAMPLING);
-        std::string lines;
+        std::string lines = " | " + Text(CDlgTabStatus::IDC_SAMPLING_STATUS).ToUtf8();
         int start = 0;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             const int end = sampling.Find(L"\r\n", start);
             lines += " | " + (end < 0 ? sampling.Mid(start) : sampling.Mid(start, end - start)).ToUtf8();
             start = end < 0 ? sampling.GetLength() : end + 2;

@@ -401,7 +401,7 @@ TEST_F(DownloadQuestionTest, OverwriteRestartsTheLogger)
     EXPECT_EQ(text, CString(L"Data downloaded successfully.\nDo you want to append new data or overwrite existing "
                             L"data records and graph display?"));
     EXPECT_TRUE(RestartStarted());
-    EXPECT_TRUE(m_main->Logger().IsProgressShown()); // the restart's own window: the idle worker closes it too
+    EXPECT_FALSE(m_main->Logger().IsProgressShown()); // the failed restart closed its own window and said so
 }
 
 TEST_F(DownloadQuestionTest, RadioHubLink_OnlyOverwriteOffered)

@@ -102,7 +102,8 @@ TEST_F(RestartLockTest, RefusedRestart_ErrorBoxCentredOnTheWindow)
 
         const std::vector<platform::test::ShownMessageBox> boxes = platform::test::MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, CString(L"Logger restart error."));
+        EXPECT_EQ(boxes[0].text.Find(L"Logger restart error.\nStopping logging (STPL) failed"), 0)
+            << boxes[0].text.ToUtf8();
         const CRect box(boxes[0].rect);
         CRect window;
         m_main->GetWindowRect(&window);
