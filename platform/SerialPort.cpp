@@ -1,6 +1,7 @@
 #include "platform/SerialPort.h"
 
 #include "platform/SerialDevice.h"
+#include "platform/SerialReadTimeouts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -422,78 +423,22 @@ BOOL SerialPortObject::Read(BYTE* buffer, DWORD count, DWORD& got)
         return FALSE;
     }
     std::unique_lock<std::mutex> lock(m_lock);
-    const COMMTIMEOUTS t = m_timeouts;
     const unsigned abortAtStart = m_rxAbort;
     auto stopping = [&] { return m_closed || m_rxAbort != abortAtStart; };
-
-    // Waits (lock held) at most ms of platform time for a byte, the device's end or an abort.
-    auto waitForBytes = [&](DWORD ms) {
-        platform::WaitOnCondition(m_dataCv, lock, ms, [&] { return m_count > 0 || m_gone || stopping(); });
-    };
-    // Ends the read: what was taken is returned; with nothing taken, the device's end is the error.
-    auto finish = [&]() -> BOOL {
-        if (got > 0)
-            m_spaceCv.notify_all();
-        if (stopping()) {
-            SetLastError(ERROR_OPERATION_ABORTED);
-            return FALSE;
-        }
-        if (got == 0 && count > 0 && m_gone && m_count == 0) {
-            SetLastError(ERROR_DEVICE_NOT_CONNECTED);
-            return FALSE;
-        }
-        return TRUE;
-    };
-
-    if (count == 0 || stopping())
-        return finish();
-
-    if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 && t.ReadTotalTimeoutConstant == 0) {
-        got = TakeLocked(buffer, count); // what is queued, at once
-        return finish();
-    }
-    if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
-        t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < MAXDWORD) {
-        if (m_count == 0)
-            waitForBytes(t.ReadTotalTimeoutConstant);
-        if (!stopping())
-            got = TakeLocked(buffer, count);
-        return finish();
-    }
-
-    // The general form: a total limit from the multiplier and constant, and an interval limit between bytes.
-    const bool hasTotal = t.ReadTotalTimeoutMultiplier != 0 || t.ReadTotalTimeoutConstant != 0;
-    const uint64_t totalMs = static_cast<uint64_t>(t.ReadTotalTimeoutMultiplier) * count + t.ReadTotalTimeoutConstant;
-    const bool hasInterval = t.ReadIntervalTimeout != 0 && t.ReadIntervalTimeout != MAXDWORD;
-    const int64_t start = platform::ClockMicroseconds();
-    int64_t lastByte = start;
-    for (;;) {
-        DWORD n = TakeLocked(buffer + got, count - got);
-        if (n > 0) {
-            got += n;
-            lastByte = platform::ClockMicroseconds();
-            m_spaceCv.notify_all();
-        }
-        if (got == count || m_gone || stopping())
-            break;
-        int64_t now = platform::ClockMicroseconds();
-        int64_t waitMs = -1; // no limit
-        if (hasTotal) {
-            int64_t left = static_cast<int64_t>(totalMs) - (now - start) / 1000;
-            if (left <= 0)
-                break;
-            waitMs = left;
-        }
-        if (hasInterval && got > 0) {
-            int64_t left = static_cast<int64_t>(t.ReadIntervalTimeout) - (now - lastByte) / 1000;
-            if (left <= 0)
-                break;
-            waitMs = waitMs < 0 ? left : std::min(waitMs, left);
-        }
-        DWORD ms = waitMs < 0 ? INFINITE : static_cast<DWORD>(std::min<int64_t>(waitMs, MAXDWORD - 1));
-        waitForBytes(ms);
-    }
-    return finish();
+    got = RunTimedRead(
+        m_timeouts, count,
+        [&](DWORD at, DWORD n) {
+            const DWORD taken = TakeLocked(buffer + at, n);
+            if (taken > 0)
+                m_spaceCv.notify_all();
+            return taken;
+        },
+        stopping, [&] { return m_gone; },
+        [&](int64_t untilUs) {
+            platform::WaitOnCondition(m_dataCv, lock, ReadTimeoutPolicy::WaitMs(untilUs, platform::ClockMicroseconds()),
+                                      [&] { return m_count > 0 || m_gone || stopping(); });
+        });
+    return ReadResult(stopping(), m_gone && m_count == 0, got, count);
 }
 
 BOOL SerialPortObject::Write(const BYTE* buffer, DWORD count, DWORD& written)

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/Clock.h"
+#include "platform/SerialReadTimeouts.h"
 #include "platform/VirtualTime.h"
 
 namespace platform {
@@ -391,73 +392,21 @@ BOOL VirtualPort::Read(BYTE* buffer, DWORD count, DWORD& got)
     }
     VirtualSerialLine& l = *m_line;
     std::unique_lock<std::mutex> lock(l.m_lock);
-    const COMMTIMEOUTS t = m_timeouts;
     const unsigned abortAtStart = m_rxAbort;
     auto stopping = [&] { return m_closed || m_rxAbort != abortAtStart; };
     auto arrived = [&] { return VirtualSerialLine::ArrivedLocked(l.m_toPort, ClockMicroseconds()); };
-    auto nextArrival = [&] {
-        const size_t n = arrived();
-        return n < l.m_toPort.bytes.size() ? l.m_toPort.bytes[n].arrivesUs : vtime::kNoDeadline;
-    };
-    // Waits at most ms of platform time (INFINITE: no limit) for a byte, the cable's end or an abort.
-    auto waitForBytes = [&](int64_t deadlineUs) {
-        l.WaitLocked(
-            lock, l.m_portCv, &l.m_portKey, deadlineUs, [&] { return arrived() > 0 || l.m_unplugged || stopping(); },
-            nextArrival);
-    };
-    auto deadlineAfter = [](uint64_t ms) {
-        return ms >= static_cast<uint64_t>(INFINITE) ? vtime::kNoDeadline
-                                                     : ClockMicroseconds() + static_cast<int64_t>(ms) * 1000;
-    };
-    auto finish = [&]() -> BOOL {
-        if (stopping()) {
-            SetLastError(ERROR_OPERATION_ABORTED);
-            return FALSE;
-        }
-        if (got == 0 && count > 0 && l.m_unplugged && arrived() == 0) {
-            SetLastError(ERROR_DEVICE_NOT_CONNECTED);
-            return FALSE;
-        }
-        return TRUE;
-    };
-
-    if (count == 0 || stopping())
-        return finish();
-    if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 && t.ReadTotalTimeoutConstant == 0) {
-        got = TakeLocked(buffer, count);
-        return finish();
-    }
-    if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
-        t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < MAXDWORD) {
-        if (arrived() == 0)
-            waitForBytes(deadlineAfter(t.ReadTotalTimeoutConstant));
-        if (!stopping())
-            got = TakeLocked(buffer, count);
-        return finish();
-    }
-    // The general form: a total limit from the multiplier and constant, and an interval limit between bytes.
-    const bool hasTotal = t.ReadTotalTimeoutMultiplier != 0 || t.ReadTotalTimeoutConstant != 0;
-    const int64_t totalEnd =
-        hasTotal
-            ? deadlineAfter(static_cast<uint64_t>(t.ReadTotalTimeoutMultiplier) * count + t.ReadTotalTimeoutConstant)
-            : vtime::kNoDeadline;
-    const bool hasInterval = t.ReadIntervalTimeout != 0 && t.ReadIntervalTimeout != MAXDWORD;
-    int64_t intervalEnd = vtime::kNoDeadline;
-    for (;;) {
-        const DWORD n = TakeLocked(buffer + got, count - got);
-        if (n > 0) {
-            got += n;
-            if (hasInterval)
-                intervalEnd = deadlineAfter(t.ReadIntervalTimeout);
-        }
-        if (got == count || l.m_unplugged || stopping())
-            break;
-        const int64_t end = std::min(totalEnd, intervalEnd);
-        if (end != vtime::kNoDeadline && ClockMicroseconds() >= end)
-            break;
-        waitForBytes(end);
-    }
-    return finish();
+    got = RunTimedRead(
+        m_timeouts, count, [&](DWORD at, DWORD n) { return TakeLocked(buffer + at, n); }, stopping,
+        [&] { return l.m_unplugged; },
+        [&](int64_t untilUs) {
+            l.WaitLocked(
+                lock, l.m_portCv, &l.m_portKey, untilUs, [&] { return arrived() > 0 || l.m_unplugged || stopping(); },
+                [&] {
+                    const size_t n = arrived();
+                    return n < l.m_toPort.bytes.size() ? l.m_toPort.bytes[n].arrivesUs : vtime::kNoDeadline;
+                });
+        });
+    return ReadResult(stopping(), l.m_unplugged && arrived() == 0, got, count);
 }
 
 std::shared_ptr<SerialDevice> VirtualSerialLine::OpenPort(bool canRead, bool canWrite, DWORD& error)

@@ -2,7 +2,8 @@
 // behind it, each a simulated logger with an image of its own (the fixtures of tests/sim). Discovery, ping and a
 // remote connect; the remote download, whose CSV file must be the one a cable download of the same logger gives, with
 // and without the memory clear afterwards; and the faults: a remote logger that stops answering in the middle of the
-// download, a hub module that ignores "+++".
+// download, a hub module that ignores "+++". Every simulator sits behind a virtual serial line on shared virtual time
+// (platform/VirtualTime.h): the protocol's pauses and windows cost no real time and hold on a busy machine.
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "persist/AppSettings.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
+#include "platform/VirtualTime.h"
 #include "tests/logger/MonitorTestSupport.h"
 #include "tests/sim/SimConnect.h"
 #include "tests/sim/SimDemo.h"
@@ -27,9 +29,9 @@ using test_support::CRecordingWnd;
 
 namespace {
 
-constexpr int kHubPort = 45;    // COM number of the hub's module
-constexpr int kDirectPort = 46; // COM number of the cable to the same logger, for the reference download
-constexpr double kScale = 2.0;  // the reply windows stay long enough for a busy machine
+constexpr int kHubPort = 45;      // COM number of the hub's module
+constexpr int kDirectPort = 46;   // COM number of the cable to the same logger, for the reference download
+constexpr int kNodePortBase = 47; // COM numbers of the remote loggers' lines (the hub holds them)
 constexpr DWORD kLongWaitMs = 600000;
 const char kDemoFixture[] = MORVANE_SIM_FIXTURES "/demo_vq3520b.sim";
 const char kVq3460Fixture[] = MORVANE_SIM_FIXTURES "/vq3460.sim";
@@ -63,11 +65,11 @@ std::string ReadFile(const CString& handheldPath)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A simulated logger with the download commands, from a fixture.
+// A simulated logger with the download commands, from a fixture, behind a virtual line on COM port comPort.
 struct SimNodeLogger {
-    explicit SimNodeLogger(const char* fixture)
+    SimNodeLogger(const char* fixture, int comPort)
     {
-        ok = logger->LoadFixture(fixture) && logger->Start();
+        ok = logger->LoadFixture(fixture) && logger->StartVirtual(comPort);
         sim::RegisterDownloadCommands(*logger, &state);
     }
     std::shared_ptr<SimLogger> logger = std::make_shared<SimLogger>();
@@ -86,12 +88,12 @@ protected:
         platform::ReloadRegistryForTest();
         m_settings.useUSBPort = 1;
         persist::SetActiveSettings(&m_settings);
-        platform::SetClockScale(kScale);
+        platform::vtime::Begin();
         platform::test::Install();
         ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"hub test", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
 
         // The hub's module: a fast guard time, the parameters the hub read after a reset asks for.
-        ASSERT_TRUE(hub.Start()) << hub.LastError();
+        ASSERT_TRUE(hub.StartVirtual(kHubPort));
         hub.EnableRadioModule(true);
         hub.SetRadioGuardTime(100);
         for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{{"SH", "0013A200"},
@@ -103,13 +105,12 @@ protected:
                                                                                           {"D5", "5"},
                                                                                           {"DB", "2B"}})
             hub.SetRadioParam(name, value);
-        platform::SetComPortPathForTest(kHubPort, hub.SlavePath());
 
         // Three loggers in range: the demo VQ3520B twice (two serial numbers) and a VQ3460.
         radio = std::make_unique<sim::SimHub>(hub);
         const char* fixtures[] = {kDemoFixture, kDemoFixture, kVq3460Fixture};
         for (int i = 0; i < 3; ++i) {
-            nodes.push_back(std::make_unique<SimNodeLogger>(fixtures[i]));
+            nodes.push_back(std::make_unique<SimNodeLogger>(fixtures[i], kNodePortBase + i));
             ASSERT_TRUE(nodes.back()->ok) << nodes.back()->logger->LastError();
             SimRemoteNode n;
             n.high = "0013A200";
@@ -142,9 +143,7 @@ protected:
             wnd.DestroyWindow();
         platform::PumpMessages(0);
         platform::test::Uninstall();
-        platform::SetComPortPathForTest(kHubPort, "");
-        platform::SetComPortPathForTest(kDirectPort, "");
-        platform::SetClockScale(1.0);
+        platform::vtime::End();
         persist::SetActiveSettings(nullptr);
         platform::SetDeviceRootForTest("");
         platform::ReloadRegistryForTest();
@@ -188,9 +187,8 @@ protected:
     // The CSV file of a cable download of a logger made from the same fixture.
     std::string DirectDownloadCsv(const char* fixture)
     {
-        SimNodeLogger direct(fixture);
+        SimNodeLogger direct(fixture, kDirectPort);
         EXPECT_TRUE(direct.ok);
-        platform::SetComPortPathForTest(kDirectPort, direct.logger->SlavePath());
         CLogger cable;
         cable.m_Serial.m_nPort = kDirectPort;
         cable.m_Serial.m_bPortSelected = 1;
@@ -344,13 +342,12 @@ TEST_F(RemoteHubEndToEndTest, RemoteLoggerThatStopsAnsweringMidDownload_NodeFail
 {
     ConnectToHub();
     const int first = AddToList(0);
-    // The logger answers up to its pages, then its radio goes out of range. Only the page reads' long windows
-    // follow, and they pass quickly.
+    // The logger answers up to its pages, then its radio goes out of range: only the page reads' long windows
+    // follow.
     SimLogger& node = *nodes[0]->logger;
     for (const char* read : {"RPRC", "RPM"}) {
         node.RegisterCommand(read, [this](SimLogger&, const sim::SimCommand&, sim::SimReply& r) {
             radio->SetSilent(0, true);
-            platform::SetClockScale(20.0);
             r.silent = true;
         });
     }
@@ -358,7 +355,6 @@ TEST_F(RemoteHubEndToEndTest, RemoteLoggerThatStopsAnsweringMidDownload_NodeFail
     Rec().m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_STARTING;
     Post(REQUEST_REMOTE_DOWNLOAD);
     ASSERT_TRUE(RunUntil([&] { return Rec().m_nRemoteDownloadStatus == REMOTE_DOWNLOAD_FAILED; })) << Trace();
-    platform::SetClockScale(kScale);
     ASSERT_TRUE(RunUntil([&] { return State() == STATE_REMOTE_IDLE; })) << Trace();
     EXPECT_TRUE(Saw(STATUS_RESULT, RESULT_DOWNLOAD)) << Trace();
     EXPECT_TRUE(Saw(STATUS_REMOTE_NODE, NODE_FAILED));

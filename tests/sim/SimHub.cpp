@@ -3,13 +3,12 @@
 #include "tests/sim/SimHub.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
+#include "platform/SerialDevice.h"
+#include "platform/VirtualSerial.h"
+#include "platform/VirtualTime.h"
 
 namespace sim {
 
@@ -17,6 +16,8 @@ namespace {
 
 constexpr size_t kPollPacketBytes = 20;
 constexpr int kNodeReplyGapMs = 5;
+constexpr DWORD kNodeLineBaud = CBR_115200; // the radio link passes bytes on without a slow line of its own
+constexpr DWORD kRelayLookMs = 1000;        // a relay's read returns at least this often without a reply
 
 unsigned long Hex(const std::string& text)
 {
@@ -42,7 +43,6 @@ std::string SimNodeIdent(int hardwareCode, const std::string& serial5, const std
 SimHub::SimHub(SimLogger& logger) : m_logger(logger)
 {
     m_logger.SetRemoteByteHook([this](SimLogger& l, unsigned char b) { return OnByte(l, b); });
-    m_relay = std::thread([this] { Relay(); });
 }
 
 SimHub::~SimHub()
@@ -54,27 +54,55 @@ void SimHub::Detach()
 {
     m_logger.SetRemoteByteHook(nullptr);
     m_running = false;
-    if (m_relay.joinable())
-        m_relay.join();
-    std::lock_guard<std::mutex> g(m_lock);
-    for (int& fd : m_lines) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
+    std::vector<std::shared_ptr<platform::SerialDevice>> ports;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        ports = m_ports;
     }
+    for (const auto& port : ports)
+        if (port)
+            port->Close(); // ends the relay's read
+    for (std::thread& relay : m_relays)
+        if (relay.joinable())
+            relay.join();
+    std::lock_guard<std::mutex> g(m_lock);
+    for (auto& port : m_ports)
+        port.reset();
 }
 
 bool SimHub::AddNode(const SimRemoteNode& node)
 {
-    int fd = -1;
+    std::shared_ptr<platform::SerialDevice> port;
     if (node.logger) {
-        fd = ::open(node.logger->SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0)
+        const std::shared_ptr<platform::VirtualSerialLine> line = node.logger->VirtualLine();
+        DWORD error = 0;
+        port = line ? line->OpenPort(true, true, error) : nullptr;
+        if (!port)
+            return false;
+        DCB dcb{};
+        port->GetState(dcb);
+        dcb.BaudRate = kNodeLineBaud;
+        COMMTIMEOUTS look{};
+        look.ReadIntervalTimeout = MAXDWORD;
+        look.ReadTotalTimeoutMultiplier = MAXDWORD;
+        look.ReadTotalTimeoutConstant = kRelayLookMs;
+        if (!port->SetState(dcb) || !port->SetTimeouts(look))
             return false;
     }
-    std::lock_guard<std::mutex> g(m_lock);
-    m_nodes.push_back(node);
-    m_lines.push_back(fd);
+    size_t index;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        index = m_nodes.size();
+        m_nodes.push_back(node);
+        m_ports.push_back(port);
+    }
+    if (port) {
+        platform::vtime::CountedThreadScope counted("a radio node's relay");
+        m_relays.emplace_back([this, index, counted = std::move(counted)]() mutable {
+            counted.Enter();
+            Relay(index);
+        });
+    }
     return true;
 }
 
@@ -90,48 +118,35 @@ bool SimHub::PassOn(size_t node, unsigned char b)
     } else if (b != '\n' && m_line.size() < 16) {
         m_line += static_cast<char>(std::toupper(b));
     }
-    const int fd = m_lines[node];
-    if (fd < 0)
+    const std::shared_ptr<platform::SerialDevice>& port = m_ports[node];
+    if (!port)
         return false;
-    while (::write(fd, &b, 1) < 0 && errno == EAGAIN && m_running.load()) {
-        ::usleep(100);
-    }
+    DWORD written = 0;
+    port->Write(&b, 1, written);
     return true;
 }
 
-void SimHub::Relay()
+void SimHub::Relay(size_t node)
 {
-    std::vector<pollfd> fds;
-    std::vector<size_t> owners;
-    char buffer[512];
+    std::shared_ptr<platform::SerialDevice> port;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        port = m_ports[node];
+    }
+    BYTE buffer[512];
     while (m_running.load()) {
-        fds.clear();
-        owners.clear();
+        DWORD got = 0;
+        if (!port->Read(buffer, sizeof buffer, got))
+            return; // closed by Detach, or the node's line is gone
+        if (got == 0)
+            continue;
+        bool silent = false;
         {
             std::lock_guard<std::mutex> g(m_lock);
-            for (size_t i = 0; i < m_lines.size(); ++i) {
-                if (m_lines[i] >= 0) {
-                    fds.push_back({m_lines[i], POLLIN, 0});
-                    owners.push_back(i);
-                }
-            }
+            silent = m_nodes[node].silent;
         }
-        if (::poll(fds.data(), fds.size(), 10) <= 0)
-            continue;
-        for (size_t k = 0; k < fds.size(); ++k) {
-            if (!(fds[k].revents & POLLIN))
-                continue;
-            const ssize_t n = ::read(fds[k].fd, buffer, sizeof buffer);
-            if (n <= 0)
-                continue;
-            bool silent = false;
-            {
-                std::lock_guard<std::mutex> g(m_lock);
-                silent = m_nodes[owners[k]].silent;
-            }
-            if (!silent)
-                m_logger.EmitRaw(std::string(buffer, static_cast<size_t>(n)));
-        }
+        if (!silent)
+            m_logger.EmitRaw(std::string(reinterpret_cast<const char*>(buffer), got));
     }
 }
 

@@ -12,12 +12,14 @@
 // busy, "X...", and followed by anything but "X"), the bytes to that node go on to
 // the node's logger until the destination changes or the node is sent "SLEEP".
 //
-// The node's logger: a SimLogger of its own (its own image, fixture and command log), started by the test; the hub
-// relays the bytes to it over that simulator's pseudo-terminal and radios its replies back through the hub's line.
-// A node without one reaches the hub's own simulator (the logger behind the module).
+// The node's logger: a SimLogger of its own (its own image, fixture and command log), started by the test behind a
+// virtual serial line (StartVirtual); the hub holds the port end of that line, relays the bytes to it and radios its
+// replies back through the hub's line. A node without one reaches the hub's own simulator (the logger behind the
+// module).
 //
-// Threads: the byte hook runs on the hub simulator's thread; a relay thread carries the node loggers' replies. Any
-// method may be called from any thread.
+// Threads: the byte hook runs on the hub simulator's thread; a relay thread for each node logger carries its replies,
+// counted by shared virtual time when that is on (so add the nodes after it is turned on). Any method may be called
+// from any thread.
 
 #include <atomic>
 #include <memory>
@@ -27,6 +29,10 @@
 #include <vector>
 
 #include "tests/sim/SimLogger.h"
+
+namespace platform {
+class SerialDevice;
+}
 
 namespace sim {
 
@@ -54,7 +60,7 @@ public:
     SimHub& operator=(const SimHub&) = delete;
     void Detach();
 
-    /// Adds a node; false when its logger's line cannot be opened.
+    /// Adds a node; false when its logger has no virtual line or the line's port is taken.
     bool AddNode(const SimRemoteNode& node);
     void SetSilent(int index, bool silent);
     /// The poll packets received (without the CR).
@@ -66,11 +72,12 @@ private:
     bool OnByte(SimLogger& logger, unsigned char b);
     // Bytes to the connected node: its own logger takes them (true), or the hub's simulator does (false).
     bool PassOn(size_t node, unsigned char b);
-    void Relay();
+    // Carries the replies of node's logger to the hub's line until Detach.
+    void Relay(size_t node);
     SimLogger& m_logger;
     mutable std::mutex m_lock;
     std::vector<SimRemoteNode> m_nodes;
-    std::vector<int> m_lines; ///< the node loggers' pseudo-terminal slaves, -1 none
+    std::vector<std::shared_ptr<platform::SerialDevice>> m_ports; ///< the node loggers' lines, null: none
     std::vector<std::string> m_packets;
     std::string m_packet;
     bool m_inPacket = false;
@@ -81,7 +88,7 @@ private:
     std::string m_line;     ///< the line being passed on to the connected node (upper case)
     unsigned long m_connectedHigh = 0, m_connectedLow = 0;
     std::atomic<bool> m_running{true};
-    std::thread m_relay;
+    std::vector<std::thread> m_relays;
 };
 
 } // namespace sim

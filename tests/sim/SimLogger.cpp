@@ -1001,6 +1001,12 @@ void SimLogger::Stop()
     d.wakeRead = d.wakeWrite = -1;
 }
 
+std::shared_ptr<platform::VirtualSerialLine> SimLogger::VirtualLine() const
+{
+    std::lock_guard<std::recursive_mutex> g(m_impl->lock);
+    return m_impl->vline;
+}
+
 std::string SimLogger::SlavePath() const
 {
     std::lock_guard<std::recursive_mutex> g(m_impl->lock);

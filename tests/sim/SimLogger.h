@@ -77,6 +77,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class VirtualSerialLine;
+}
+
 namespace sim {
 
 constexpr int kPageSize = 528; ///< bytes of one data-flash page and of a page buffer
@@ -203,6 +207,9 @@ public:
     void ServeComPort(int n, bool on);
     /// Stops the thread and closes both sides. Safe to call twice.
     void Stop();
+    /// The virtual serial line after StartVirtual (null before, after Stop() and on a pseudo-terminal): the device
+    /// end is the simulator's, the port end is free for whoever reaches the simulator through it.
+    std::shared_ptr<platform::VirtualSerialLine> VirtualLine() const;
     /// Path of the slave side ("/dev/pts/7"), empty before Start().
     std::string SlavePath() const;
     std::string LastError() const;
