@@ -362,4 +362,63 @@ TEST_F(SensorsFileTest, Probe_ChecksByLoggerLeaveTheListAlone)
     }
 }
 
+// A load that fails says why and leaves the working list (with its unsaved edit) and the pending-edits flag alone.
+TEST_F(SensorsFileTest, LoadErrors_ShowTheirMessageAndKeepTheUnsavedList)
+{
+    const std::wstring folder = L"\\My Documents\\Morvane\\CfgFiles\\";
+    const char sensors[] = "[QOR Morvane Configuration File]\nDeviceID=6\nSensorNumber=2\n"
+                           "[Sensor Info 0]\nSensorType=1\n[Sensor Info 1]\nSensorType=2\n";
+    struct Case {
+        const char* name;
+        const wchar_t* file; ///< picked in the list; nullptr: OK with nothing chosen
+        const char* text;    ///< what the file holds
+        bool removeFirst;    ///< the file goes away while the dialog is open
+        const wchar_t* box;
+    } cases[] = {
+        // First, while the folder is still empty: the dialog offers nothing.
+        {"nothing chosen", nullptr, nullptr, false, L"File read error"},
+        {"removed meanwhile", L"gone", sensors, true, L"File open error"},
+        {"not a sensor configuration", L"notes", "site notes: borehole 3, piezometers at 12 m and 18 m\n", false,
+         L"Invalid file."},
+        {"another logger kind: nodes, no sensor section", L"nodes",
+         "[QOR Morvane Configuration File]\nDeviceID=21\nSensorNumber=2\n[Node Info 0]\nAddress=1\n", false,
+         L"Invalid file."},
+        {"first sensor of no kind", L"unset",
+         "[QOR Morvane Configuration File]\nDeviceID=6\nSensorNumber=2\n[Sensor Info 0]\nSensorType=-1\n", false,
+         L"Invalid file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file) {
+            std::ofstream out(platform::ToLinuxPath((folder + c.file + L".cfg").c_str()));
+            out << c.text;
+        }
+        Connect(DEVICE_VQ3520, {VW(L"P1"), TH(L"T1")});
+        ASSERT_TRUE(Menu(Page::IDC_ADD, Page::ID_ADD_VW)); // an edit not yet uploaded
+        ASSERT_EQ(Working().GetSize(), 3);
+        const int pending = L().m_CurrentRecord.m_bSensorEditsPending;
+        const int counted = L().m_CurrentRecord.SensorNum;
+        const std::vector<CString> shown = Entries(Page::IDC_SENSOR);
+        platform::test::ClearMessageBoxes();
+        platform::test::OnNextModal([&](CWnd* pDlg) {
+            if (c.file)
+                EXPECT_TRUE(Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, c.file));
+            if (c.removeFirst)
+                DeleteFile((folder + c.file + L".cfg").c_str());
+            Click(pDlg, IDOK);
+        });
+        AnswerNextMessageBox(IDOK);
+        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_LOAD_FILE));
+        EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
+        ASSERT_EQ(BoxTexts().size(), 1u);
+        EXPECT_EQ(BoxTexts()[0], CString(c.box));
+        EXPECT_EQ(Working().GetSize(), 3);
+        EXPECT_EQ(Entries(Page::IDC_SENSOR), shown);
+        EXPECT_EQ(P()->SensorListsDiffer(), 1);
+        EXPECT_EQ(L().m_CurrentRecord.m_bSensorEditsPending, pending);
+        EXPECT_EQ(L().m_CurrentRecord.SensorNum, counted);
+        DestroyMain();
+    }
+}
+
 } // namespace

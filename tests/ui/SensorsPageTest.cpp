@@ -510,6 +510,68 @@ TEST_F(SensorsPageTest, Verify_VQ3460GetsTheShownGroupsFirstIndex)
     EXPECT_EQ(first, 20);
 }
 
+// The ten-channel loggers open the detection dialog with their CLogger; the single-channel ones say they cannot
+// verify.
+TEST_F(SensorsPageTest, Verify_TenChannelDialogOrNotSupported)
+{
+    struct Case {
+        int type;
+        int maxSensors;
+        bool dialog;
+    } cases[] = {
+        {DEVICE_VQ3520, 10, true},  {DEVICE_VQ3520B, 10, true}, {DEVICE_VQ3810, 10, true},
+        {DEVICE_VQ3170B, 2, false}, {DEVICE_VQ3170, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Connect(c.type, {VW(L"P1"), TH(L"T1")}, c.maxSensors);
+        CLogger* given = nullptr;
+        bool tenChannel = false;
+        if (c.dialog) {
+            platform::test::OnNextModal([&](CWnd* pDlg) {
+                if (CDlgVerify* dlg = dynamic_cast<CDlgVerify*>(pDlg)) {
+                    tenChannel = true;
+                    given = dlg->m_pLogger;
+                }
+                Click(pDlg, IDCANCEL);
+            });
+        } else {
+            AnswerNextMessageBox(IDOK);
+        }
+        platform::test::ClearMessageBoxes();
+        if (c.dialog) {
+            ASSERT_TRUE(Click(P(), Page::IDC_VERIFY));
+        } else {
+            // The button is greyed on these loggers; a click that still reaches the page is answered.
+            EXPECT_FALSE(platform::test::Control(P(), Page::IDC_VERIFY)->IsWindowEnabled());
+            P()->SendMessage(WM_COMMAND, MAKEWPARAM(Page::IDC_VERIFY, BN_CLICKED), 0);
+        }
+        EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
+        EXPECT_EQ(platform::test::PendingMessageBoxAnswers(), 0u);
+        EXPECT_EQ(tenChannel, c.dialog);
+        if (c.dialog) {
+            EXPECT_EQ(given, &L());
+            EXPECT_TRUE(BoxTexts().empty());
+        } else {
+            ASSERT_EQ(BoxTexts().size(), 1u);
+            EXPECT_EQ(BoxTexts()[0], CString(L"Verification not supported on this device."));
+        }
+        EXPECT_EQ(Working().GetSize(), 2);
+        DestroyMain();
+    }
+}
+
+// An empty list as read has nothing to detect: a short notice, no dialog, even on a ten-channel logger.
+TEST_F(SensorsPageTest, Verify_NothingReadNothingToVerify)
+{
+    Connect(DEVICE_VQ3520, {});
+    CatchNotice();
+    ASSERT_TRUE(Click(P(), Page::IDC_VERIFY));
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0], CString(L"No sensors to verify."));
+    EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
+}
+
 } // namespace
 
 namespace {
