@@ -44,8 +44,6 @@ BOOL DialogExists(UINT nIDTemplate)
 const TCHAR kSelectDeviceText[] = _T("Please make device selection.");
 const TCHAR kUsbResetText[] = _T("USB connection failed.\nCheck connection and click Reset.");
 const TCHAR kUsbConnectText[] = _T("USB connection failed.\nCheck connection and click Connect.");
-const TCHAR kBusyText[] = _T("Communication in progress.\nPlease wait...");
-const TCHAR kNotConnectedText[] = _T("Logger is not connected");
 const TCHAR kNoDataLogger[] = _T("----\r\n----\r\n----\r\n----");
 const TCHAR kNoDataSampling[] = _T("----\r\n----\r\n----\r\n----\r\n----\r\n----");
 const TCHAR kNoDataBattery[] = _T("----\r\n----");
@@ -589,7 +587,7 @@ LRESULT CDlgTabStatus::OnLoggerNotify(WPARAM wParam, LPARAM lParam)
 
 void CDlgTabStatus::NotCurrentNotice()
 {
-    m_msgBox.Show(3, m_pLogger->m_Serial.m_bConnected ? kBusyText : kNotConnectedText);
+    m_msgBox.Show(3, m_pLogger->m_Serial.m_bConnected ? kBusyNotice : kNotConnectedNotice);
 }
 
 void CDlgTabStatus::OnCollectData()
@@ -606,7 +604,7 @@ void CDlgTabStatus::OnCollectData()
     SetCursor(hOld);
     // The worker is still busy with an earlier request: the press is not lost without a word.
     if (!posted)
-        m_msgBox.Show(3, kBusyText);
+        m_msgBox.Show(3, kBusyNotice);
 }
 
 void CDlgTabStatus::OnViewData()

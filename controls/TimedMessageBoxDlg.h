@@ -12,6 +12,10 @@
 
 #include "controls/IconButton.h"
 
+// The notices of a request the worker cannot take now: it is busy, or no logger is connected.
+inline const TCHAR kBusyNotice[] = _T("Communication in progress.\nPlease wait...");
+inline const TCHAR kNotConnectedNotice[] = _T("Logger is not connected");
+
 class CTimedMessageBoxDlg : public CDialog {
     DECLARE_DYNAMIC(CTimedMessageBoxDlg)
 public:

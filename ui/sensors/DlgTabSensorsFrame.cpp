@@ -15,9 +15,7 @@
 
 namespace {
 
-const TCHAR kBusy[] = _T("Communication in progress.\nPlease wait...");
 constexpr int kScanAllowanceMs = 15; ///< added twice to each scan-time total
-constexpr int kDaySeconds = 86400;   ///< an interval of 0:0:0 stands for a day
 constexpr DWORD kMonitorStopPauseMs = 100;
 
 // The device types whose live monitoring this page ends by request.
@@ -37,12 +35,6 @@ bool EndsMonitorHere(int type)
     default:
         return false;
     }
-}
-
-int EntrySeconds(const CIntervalEntry& e)
-{
-    const int s = e.IntervalStructH * 3600 + e.IntervalStructM * 60 + e.IntervalStructS;
-    return s == 0 ? kDaySeconds : s;
 }
 
 // An entry `seconds` long (hours, minutes, seconds each fit the entry's signed bytes).
@@ -230,7 +222,7 @@ void CDlgTabSensors::ApplySettings()
             count = INTERVAL_TABLE_SIZE;
         BOOL askEach = TRUE;
         for (int i = 0; i < count; ++i) {
-            const int length = EntrySeconds(schedule[i]);
+            const int length = schedule[i].LengthSeconds();
             CString text;
             if (length < minSeconds) {
                 if (askEach) {
@@ -254,7 +246,7 @@ void CDlgTabSensors::ApplySettings()
             }
         }
     } else {
-        const int length = EntrySeconds(schedule[0]);
+        const int length = schedule[0].LengthSeconds();
         CString text;
         if (length < minSeconds) {
             text.Format(_T("Logging Interval too short to read all sensors. Minimum logging interval is %.1f ")
@@ -298,7 +290,7 @@ void CDlgTabSensors::ApplySettings()
             m_pLogger->m_DesiredIntervals[i] = saved[i];
         m_pLogger->m_bRestartLogging = savedRestart;
         cur.m_bSensorEditsPending = savedPending;
-        Notice(kBusy);
+        Notice(kBusyNotice);
     }
 }
 

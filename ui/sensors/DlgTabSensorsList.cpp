@@ -47,8 +47,7 @@ void CDlgTabSensors::Notice(LPCTSTR text)
 
 void CDlgTabSensors::RefusalNotice()
 {
-    Notice(m_pLogger->m_Serial.m_bConnected ? _T("Communication in progress.\nPlease wait...")
-                                            : _T("Logger is not connected"));
+    Notice(m_pLogger->m_Serial.m_bConnected ? kBusyNotice : kNotConnectedNotice);
 }
 
 BOOL CDlgTabSensors::ReadyForListChange()
