@@ -473,25 +473,37 @@ TEST_F(SensorsPageTest, DispFormat_EditsTheWorkingSensorAndTheListAsRead)
 
 TEST_F(SensorsPageTest, AdvVW_StandardSweepReadOnly_CustomSweepStored)
 {
-    Connect(DEVICE_VQ3520, {VW(L"P1"), TH(L"T1")});
-    bool readOnly = false;
-    platform::test::OnNextModal([&](CWnd* pDlg) {
-        readOnly = dynamic_cast<CDlgVW*>(pDlg)->m_bReadOnly == 1;
-        Click(pDlg, IDOK);
-    });
-    ASSERT_TRUE(Click(P(), Page::IDC_ADV_VW));
-    EXPECT_TRUE(readOnly);
-    ASSERT_TRUE(Pick(P(), Page::IDC_SWEEP, Page::SWEEP_ITEM_CUSTOM));
-    platform::test::OnNextModal([&](CWnd* pDlg) {
-        auto* dlg = dynamic_cast<CDlgVW*>(pDlg);
-        EXPECT_EQ(dlg->m_bReadOnly, 0);
-        dlg->m_sweep.vwFreq1 = 800;
-        dlg->m_sweep.vwFreq2 = 2800;
-        Click(pDlg, IDOK);
-    });
-    ASSERT_TRUE(Click(P(), Page::IDC_ADV_VW));
-    EXPECT_EQ(Working()[0]->m_CurrentSweep.vwFreq1, 800);
-    EXPECT_EQ(Working()[0]->m_CurrentSweep.vwFreq2, 2800);
+    // The VQ3170 keeps one sweep for the logger beside the sensor's: a custom sweep goes into both.
+    for (const int type : {DEVICE_VQ3520, DEVICE_VQ3170}) {
+        SCOPED_TRACE(type);
+        Connect(type, {VW(L"P1"), TH(L"T1")}, type == DEVICE_VQ3170 ? 2 : 10);
+        const int loggerFreq1 = L().m_CurrentRecord.m_Sweep.vwFreq1;
+        bool readOnly = false;
+        platform::test::OnNextModal([&](CWnd* pDlg) {
+            readOnly = dynamic_cast<CDlgVW*>(pDlg)->m_bReadOnly == 1;
+            Click(pDlg, IDOK);
+        });
+        ASSERT_TRUE(Click(P(), Page::IDC_ADV_VW));
+        EXPECT_TRUE(readOnly);
+        ASSERT_TRUE(Pick(P(), Page::IDC_SWEEP, Page::SWEEP_ITEM_CUSTOM));
+        platform::test::OnNextModal([&](CWnd* pDlg) {
+            auto* dlg = dynamic_cast<CDlgVW*>(pDlg);
+            EXPECT_EQ(dlg->m_bReadOnly, 0);
+            dlg->m_sweep.vwFreq1 = 800;
+            dlg->m_sweep.vwFreq2 = 2800;
+            Click(pDlg, IDOK);
+        });
+        ASSERT_TRUE(Click(P(), Page::IDC_ADV_VW));
+        EXPECT_EQ(Working()[0]->m_CurrentSweep.vwFreq1, 800);
+        EXPECT_EQ(Working()[0]->m_CurrentSweep.vwFreq2, 2800);
+        if (type == DEVICE_VQ3170) {
+            EXPECT_EQ(L().m_CurrentRecord.m_Sweep.vwFreq1, 800);
+            EXPECT_EQ(L().m_CurrentRecord.m_Sweep.vwFreq2, 2800);
+        } else {
+            EXPECT_EQ(L().m_CurrentRecord.m_Sweep.vwFreq1, loggerFreq1);
+        }
+        DestroyMain();
+    }
 }
 
 TEST_F(SensorsPageTest, Verify_VQ3460GetsTheShownGroupsFirstIndex)

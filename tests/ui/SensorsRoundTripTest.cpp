@@ -6,6 +6,7 @@
 
 #include "platform/VirtualTime.h"
 #include "tests/sim/SimLogger.h"
+#include "tests/sim/SimModelSettings.h"
 #include "tests/sim/SimSettings.h"
 #include "tests/sim/SimUpload.h"
 
@@ -19,15 +20,37 @@ namespace {
 
 constexpr int kCablePort = 1; ///< the RS-232 cable's COM port, where the Status tab connects
 
-class SensorsRoundTripTest : public SensorsPageTest {
+/// A logger of one model with its settings fixture. Single-channel loggers have no label to type on the page: what
+/// they store is the channel's own label.
+struct Model {
+    const char* name;
+    sim::SimSettingsFixture (*fixture)();
+    bool typedLabel;
+    const wchar_t* storedLabel; ///< the first sensor's label after Apply
+};
+
+sim::SimSettingsFixture FixtureVQ3520()
+{
+    sim::SimSettingsFixture f;
+    f.sensors = {sim::SimSensorRecord::VW("Pile 1", -0.0187f, 0), sim::SimSensorRecord::VW("Pile 2", 0.25f, 1),
+                 sim::SimSensorRecord::Thermistor("Air", 2)};
+    return f;
+}
+
+const Model kModels[] = {
+    {"VQ3520", FixtureVQ3520, true, L"Crest"},
+    {"VQ3460", sim::FixtureVQ3460, true, L"Crest"},
+    {"VQ3170B", sim::FixtureVQ3170B, false, L"VW Sensor"},
+};
+
+class SensorsRoundTripTest : public SensorsPageTest, public ::testing::WithParamInterface<Model> {
 protected:
     void SetUp() override
     {
         SensorsPageTest::SetUp();
         platform::test::UseVirtualClock(false);
         platform::vtime::Begin();
-        fixture.sensors = {sim::SimSensorRecord::VW("Pile 1", -0.0187f, 0),
-                           sim::SimSensorRecord::VW("Pile 2", 0.25f, 1), sim::SimSensorRecord::Thermistor("Air", 2)};
+        fixture = GetParam().fixture();
         fixture.Apply(m_sim);
         m_state = sim::RegisterUploadCommands(m_sim);
         ASSERT_TRUE(m_sim.StartVirtual(kCablePort));
@@ -44,27 +67,41 @@ protected:
         return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
                L().m_CurrentRecord.m_bLoggerReady && !L().IsRequestPending();
     }
+    /// The labels of the sensors as read, in list order.
+    std::vector<CString> LabelsAsRead()
+    {
+        std::vector<CString> labels;
+        for (INT_PTR i = 0; i < AsRead().GetSize(); ++i)
+            labels.push_back(AsRead()[i]->SensorLabel);
+        return labels;
+    }
 
     sim::SimLogger m_sim{"VQ3520"};
     sim::SimSettingsFixture fixture;
     std::shared_ptr<sim::SimUploadState> m_state;
 };
 
-TEST_F(SensorsRoundTripTest, EditApplyReconnect_ThePageShowsWhatTheLoggerHolds)
+TEST_P(SensorsRoundTripTest, EditApplyReconnect_ThePageShowsWhatTheLoggerHolds)
 {
+    const Model& model = GetParam();
     m_main = std::make_unique<CDlgMain>(nullptr);
     m_app->m_pMainWnd = m_main.get();
     ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
     m_main->ShowWindow(SW_SHOW);
     ASSERT_TRUE(Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
-    ASSERT_TRUE(platform::test::Run(600000, [&] { return TabCaptions().size() == 5 && SettingsRead(); }));
+    ASSERT_TRUE(platform::test::Run(600000, [&] { return TabCaptions().size() > 1 && SettingsRead(); }));
     // The logger answers "S" with the serial number its settings carry: the worker's same-logger check passes.
     m_sim.SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
     m_app->m_bDataDownloaded = TRUE;
+    const std::vector<CString> before = LabelsAsRead();
+    ASSERT_FALSE(before.empty());
+    std::vector<CString> expected = before;
     PickSensors();
-    ASSERT_EQ(Entries(Page::IDC_SENSOR), (std::vector<CString>{L"Pile 1", L"Pile 2", L"Air"}));
 
-    ASSERT_TRUE(Type(P(), Page::IDC_SENSOR, L"Crest"));
+    if (model.typedLabel) {
+        ASSERT_TRUE(Type(P(), Page::IDC_SENSOR, model.storedLabel));
+    }
+    expected[0] = model.storedLabel;
     ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"0.0456"));
     ASSERT_TRUE(Pick(P(), Page::IDC_SWEEP, 1)); // long strain gauge
     // The mailbox takes one request: wait until the worker has taken whatever is pending (its status refresh).
@@ -72,27 +109,33 @@ TEST_F(SensorsRoundTripTest, EditApplyReconnect_ThePageShowsWhatTheLoggerHolds)
     AnswerNextMessageBox(IDYES); // restart logging and erase
     ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
     EXPECT_EQ(L().GetUploadMask(), (DWORD)(UPLOAD_SENSOR_PAGES | UPLOAD_ERASE_RESTART));
-    ASSERT_TRUE(platform::test::Run(
-        600000,
-        [&] { return AsRead().GetSize() == 3 && AsRead()[0]->SensorLabel == CString(L"Crest") && SettingsRead(); }))
+    ASSERT_TRUE(platform::test::Run(600000,
+                                    [&] {
+                                        return AsRead().GetSize() == (INT_PTR)expected.size() &&
+                                               AsRead()[0]->m_Calibration.LinearCal == 0.0456f && SettingsRead();
+                                    }))
         << [&] {
                std::string out;
                for (const auto& b : BoxTexts())
                    out += "box: " + b.ToUtf8() + "\n";
                for (const auto& c : m_sim.Commands())
                    out += "cmd: " + c + "\n";
-               out += "label0: " + (AsRead().GetSize() ? AsRead()[0]->SensorLabel.ToUtf8() : std::string("-")) + "\n";
                out += "status: " + platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).ToUtf8();
                return out;
            }();
-    EXPECT_FLOAT_EQ(AsRead()[0]->m_Calibration.LinearCal, 0.0456f);
+    EXPECT_EQ(LabelsAsRead(), expected);
     EXPECT_EQ(AsRead()[0]->SweepType, 2);
 
     PickStatus();
     PickSensors();
-    EXPECT_EQ(Entries(Page::IDC_SENSOR), (std::vector<CString>{L"Crest", L"Pile 2", L"Air"}));
+    if (model.typedLabel) {
+        EXPECT_EQ(Entries(Page::IDC_SENSOR), expected);
+    }
     EXPECT_NEAR(_wtof(Text(Page::IDC_CAL_FACTOR)), 0.0456, 1e-6);
     EXPECT_EQ(Selection(Page::IDC_SWEEP), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, SensorsRoundTripTest, ::testing::ValuesIn(kModels),
+                         [](const ::testing::TestParamInfo<Model>& i) { return std::string(i.param.name); });
 
 } // namespace
