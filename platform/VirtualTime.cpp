@@ -246,7 +246,7 @@ bool Block(std::unique_lock<std::mutex>* userLock, const void* key, int64_t dead
     std::unique_lock<std::mutex> guard(s.lock);
     if (!s.active)
         return false;
-    Waiter w{key, deadlineUs, waker, CurrentSlot(s)};
+    Waiter w{key, deadlineUs, waker, CurrentSlot(s), 0, false, {}};
     if (w.slot) {
         if (first)
             ++s.progress;
