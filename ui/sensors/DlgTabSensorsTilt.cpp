@@ -311,7 +311,9 @@ void CDlgTabSensorsTilt::ShowSensor(int index)
         FillUnitTypes();
         if (valid) {
             m_staticCalState.SetWindowText(_T(" "));
-            const BOOL hidden = !CustomUnitsSupported() && cal.UnitsType > UNITS_TEMPERATURE;
+            // A custom unit the logger does not offer shows as no conversion. Incline is always offered: an Incline
+            // axis shows as it is, so that leaving the page does not store it as switched off.
+            const BOOL hidden = !CustomUnitsSupported() && cal.UnitsType >= UNITS_CUSTOM;
             m_checkEng.SetCheck(cal.EnableEng == 1 && !hidden ? BST_CHECKED : BST_UNCHECKED);
             m_checkUnits.SetCheck(cal.EnableUnits == 1 && !hidden ? BST_CHECKED : BST_UNCHECKED);
             m_fCalFactor = cal.LinearCal;
@@ -321,7 +323,7 @@ void CDlgTabSensorsTilt::ShowSensor(int index)
                 item = ITEM_DISTANCE;
             m_comboUnitType.SetCurSel(item);
             FillOutputs(item);
-            const BOOL first = !CustomUnitsSupported() && cal.UnitsType >= UNITS_INCLINE;
+            const BOOL first = !CustomUnitsSupported() && cal.UnitsType >= UNITS_CUSTOM;
             m_comboOutput.SetCurSel(first ? 0 : cal.UnitsOutput);
             UpdateData(FALSE);
             if (m_checkEng.GetCheck() != BST_CHECKED)
