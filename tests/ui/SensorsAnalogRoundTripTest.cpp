@@ -94,8 +94,9 @@ TEST_F(AnalogRoundTripTest, VQ5280_RangeDelayAndLabel_BackFromTheLogger)
     EXPECT_EQ(Text(P4::IDC_DELAY), CString(L"0.50"));
 
     ASSERT_TRUE(Type(Shown(), P4::IDC_SENSOR, L"Well 3"));
-    if (!Checked(P4::IDC_ENG))
+    if (!Checked(P4::IDC_ENG)) {
         ASSERT_TRUE(Click(Shown(), P4::IDC_ENG));
+    }
     ASSERT_TRUE(Click(Shown(), P4::IDC_RANGE));
     ASSERT_TRUE(Type(Shown(), P4::IDC_LOW_CURRENT, L"4"));
     ASSERT_TRUE(Type(Shown(), P4::IDC_HIGH_CURRENT, L"20"));
@@ -130,12 +131,14 @@ TEST_F(AnalogRoundTripTest, Tilt_AxisBFactorUnitsAndLabel_BackFromTheLogger)
     EXPECT_EQ(Text(PT::IDC_CAL_STATE), CString(L" "));
 
     ASSERT_TRUE(Type(Shown(), PT::IDC_SENSOR, L"Crest"));
-    if (!Checked(PT::IDC_ENG))
+    if (!Checked(PT::IDC_ENG)) {
         ASSERT_TRUE(Click(Shown(), PT::IDC_ENG));
+    }
     ASSERT_TRUE(Type(Shown(), PT::IDC_CAL_FACTOR, L"1.125"));
     ASSERT_TRUE(Type(Shown(), PT::IDC_ZERO, L"-0.0625"));
-    if (!Checked(PT::IDC_UNITS))
+    if (!Checked(PT::IDC_UNITS)) {
         ASSERT_TRUE(Click(Shown(), PT::IDC_UNITS));
+    }
     ASSERT_TRUE(Pick(Shown(), PT::IDC_UNIT_TYPE, (int)PT::ITEM_INCLINE));
     ASSERT_TRUE(Pick(Shown(), PT::IDC_OUTPUT, 1)); // radians
     ASSERT_TRUE(Type(Shown(), PT::IDC_OFFSET, L"0.25"));

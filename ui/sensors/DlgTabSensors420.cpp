@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/MessageBox.h"
-#include "platform/Shell.h"
 
 #include "logger/Logger.h"
 #include "model/DataConverter.h"
@@ -13,13 +12,11 @@
 using sensor_pages::kUnitLists;
 using sensor_pages::kUnsupported;
 
-IMPLEMENT_DYNAMIC(CDlgTabSensors420, CLoggerTabPage)
+IMPLEMENT_DYNAMIC(CDlgTabSensors420, CAnalogSensorPage)
 
-BEGIN_MESSAGE_MAP(CDlgTabSensors420, CLoggerTabPage)
+BEGIN_MESSAGE_MAP(CDlgTabSensors420, CAnalogSensorPage)
 ON_WM_DESTROY()
 ON_WM_SETFOCUS()
-ON_WM_KILLFOCUS()
-ON_WM_SHOWWINDOW()
 ON_CBN_SELCHANGE(IDC_SENSOR, &CDlgTabSensors420::OnSelchangeSensor)
 ON_CBN_SELCHANGE(IDC_UNIT_TYPE, &CDlgTabSensors420::OnSelchangeUnitType)
 ON_CBN_SELCHANGE(IDC_INPUT, &CDlgTabSensors420::OnSelchangeInputUnit)
@@ -134,13 +131,13 @@ CString Formatted(LPCTSTR format, double value)
 
 } // namespace
 
-CDlgTabSensors420::CDlgTabSensors420(CWnd* pParent) : CLoggerTabPage(IDD, pParent) {}
+CDlgTabSensors420::CDlgTabSensors420(CWnd* pParent) : CAnalogSensorPage(IDD, pParent) {}
 
 CDlgTabSensors420::~CDlgTabSensors420() = default;
 
 void CDlgTabSensors420::DoDataExchange(CDataExchange* pDX)
 {
-    CLoggerTabPage::DoDataExchange(pDX);
+    CAnalogSensorPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_THERM_TYPE, m_comboThermType);
     DDX_Control(pDX, IDC_UNIT_TYPE, m_comboUnitType);
     DDX_Control(pDX, IDC_OUTPUT, m_comboOutput);
@@ -169,7 +166,7 @@ void CDlgTabSensors420::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgTabSensors420::OnInitDialog()
 {
-    CLoggerTabPage::OnInitDialog();
+    CAnalogSensorPage::OnInitDialog();
     for (CIconButton* b : {&m_btnApply, &m_btnDelete, &m_btnDispFormat, &m_btnAdd, &m_btnFile})
         b->SetFlat(FALSE, TRUE);
     // The taller screen's resource library: the combos take the page font.
@@ -193,60 +190,10 @@ BOOL CDlgTabSensors420::OnInitDialog()
 
 void CDlgTabSensors420::OnDestroy()
 {
-    CLoggerTabPage::OnDestroy();
+    CAnalogSensorPage::OnDestroy();
     m_menuAdd.DestroyMenu();
     m_menuRemove.DestroyMenu();
     m_menuFile.DestroyMenu();
-}
-
-void CDlgTabSensors420::OnEditSetFocus()
-{
-    SipShowIM(SIPF_ON);
-}
-
-void CDlgTabSensors420::OnEditKillFocus()
-{
-    SipShowIM(SIPF_OFF);
-}
-
-// ---- Access -------------------------------------------------------------------------------------------------------
-
-CSensorRecordList& CDlgTabSensors420::Working() const
-{
-    return m_pLogger->m_DesiredSensors;
-}
-
-CSensorRecordList& CDlgTabSensors420::AsRead() const
-{
-    return m_pLogger->m_CurrentSensors;
-}
-
-CLoggerRecord& CDlgTabSensors420::Current() const
-{
-    return m_pLogger->m_CurrentRecord;
-}
-
-int CDlgTabSensors420::DeviceType() const
-{
-    return m_pLogger ? m_pLogger->GetDeviceType() : DEVICE_NONE;
-}
-
-CSensorRecord* CDlgTabSensors420::SensorAt(int index) const
-{
-    if (!m_pLogger || index < 0 || index >= (int)Working().GetSize())
-        return nullptr;
-    return Working()[index];
-}
-
-BOOL CDlgTabSensors420::CustomUnitsSupported() const
-{
-    return Current().m_CustomUnits.m_Label != kUnsupported;
-}
-
-BOOL CDlgTabSensors420::CustomLabelUsable() const
-{
-    const CString& label = Current().m_CustomUnits.m_Label;
-    return CustomUnitsSupported() && !label.IsEmpty() && label.Find(_T(' ')) < 0;
 }
 
 CString CDlgTabSensors420::DefaultLabel(int kind)
@@ -663,22 +610,7 @@ void CDlgTabSensors420::OnSelchangeOutputUnit()
 
 void CDlgTabSensors420::OnBnClickedDispFormat()
 {
-    // The decimals belong to the shown sensor of the working list (the sensor page writer stores its byte); the same
-    // entry of the list as read follows when there is one.
-    const int index = m_nCurSel + m_nGroupStart;
-    CSensorRecord* s = SensorAt(index);
-    if (!s)
-        return;
-    m_dlgPrecision.m_nDigits = s->m_LoggerDisplayDigits;
-    m_dlgPrecision.m_nMode = s->m_LoggerDisplayMode;
-    if (m_dlgPrecision.DoModal() != IDOK)
-        return;
-    s->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-    s->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    if (index < (int)AsRead().GetSize()) {
-        AsRead()[index]->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-        AsRead()[index]->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    }
+    EditDisplayFormat(m_nCurSel + m_nGroupStart);
 }
 
 void CDlgTabSensors420::OnBnClickedVerify()

@@ -24,15 +24,14 @@
 #include "controls/FileSaveDlg.h"
 #include "controls/FontHolder.h"
 #include "controls/IconButton.h"
-#include "controls/LoggerTabPage.h"
 #include "controls/TimedMessageBoxDlg.h"
 #include "logger/Logger.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "persist/ConfigFile.h"
+#include "ui/sensors/AnalogSensorPage.h"
 #include "ui/tools/SensorToolDialogs.h"
 
-class CDlgTabSensors420 : public CLoggerTabPage {
+class CDlgTabSensors420 : public CAnalogSensorPage {
     DECLARE_DYNAMIC(CDlgTabSensors420)
 public:
     enum { IDD = 176 };
@@ -101,7 +100,7 @@ public:
         ID_ADD_420 = 32793,
         ID_INS_420 = 32794,
     };
-    enum { kTabIndex = 3, kNoticeSeconds = 3, kComboEntries = 10 };
+    enum { kComboEntries = 10 };
     enum { kMaxReadingDelaySteps = 240 }; ///< 12 s in steps of 0.05 s
 
     explicit CDlgTabSensors420(CWnd* pParent = nullptr);
@@ -149,21 +148,14 @@ public:
     void LoadConfigFile();
 
     int CurrentSelection() const { return m_nCurSel; }
-    const CLoggerRecord& UploadRecord() const { return m_uploadRecord; }
 
-    CDlgPrecisionSensors m_dlgPrecision;
     CDlgVerify m_dlgVerify;
-    CFileBrowseDlg m_dlgLoad;
-    CFileSaveDlg m_dlgSave;
-    CTimedMessageBoxDlg m_msgBox;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnDestroy();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnSelchangeSensor();
     afx_msg void OnSelchangeUnitType();
     afx_msg void OnSelchangeInputUnit();
@@ -178,19 +170,9 @@ protected:
     afx_msg void OnBnClickedFile();
     afx_msg void OnBnClickedAdd();
     afx_msg void OnBnClickedRemoveMenu();
-    afx_msg void OnEditSetFocus();
-    afx_msg void OnEditKillFocus();
     DECLARE_MESSAGE_MAP()
 
 private:
-    CSensorRecordList& Working() const;
-    CSensorRecordList& AsRead() const;
-    CLoggerRecord& Current() const;
-    int DeviceType() const;
-    CSensorRecord* SensorAt(int index) const;
-    BOOL CustomUnitsSupported() const;
-    BOOL CustomLabelUsable() const;
-    void Notice(LPCTSTR text);
     void ShowKindControls(BOOL thermistor);
     void Show420Sensor(int index);
     void ShowThermistor(int index);
@@ -214,21 +196,17 @@ private:
     void ShowEntry(int index);
     void AddSensor(int kind, BOOL insert);
     BOOL CheckLimit();
-    void LeavePage();
+    void LeavePage() override;
     static CString DefaultLabel(int kind);
     CString EditText(int id) const;
 
-    CFontHolder m_font{_T("Arial"), 10};
     CMenu m_menuFile;
     CMenu m_menuAdd;
     CMenu m_menuRemove;
-    CLoggerRecord m_uploadRecord;
-    CConfigFile m_cfgFile;
     int m_nLastItem = -1;
     int m_nCurSel = 0;
     int m_nGroupStart = 0; ///< always 0 on this page
     int m_nOutputUnit = 0; ///< the output unit the offset box is expressed in
-    BOOL m_bLeft = FALSE;  ///< LeavePage ran since the page was last shown
 
     CComboBox m_comboThermType, m_comboUnitType, m_comboOutput, m_comboInput, m_comboLinked;
     CColorStatic m_staticKind;

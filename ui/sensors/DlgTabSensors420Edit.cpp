@@ -8,7 +8,6 @@
 
 #include "platform/MessageBox.h"
 
-#include "controls/LockableTabCtrl.h"
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "persist/AppSettings.h"
@@ -56,11 +55,6 @@ int CDlgTabSensors420::ReadingDelaySteps(float seconds)
     if (!(seconds >= 0.0f && seconds <= 12.0f))
         return -1;
     return static_cast<int>((double)seconds / 0.05);
-}
-
-void CDlgTabSensors420::Notice(LPCTSTR text)
-{
-    m_msgBox.Show(kNoticeSeconds, text);
 }
 
 // ---- Store --------------------------------------------------------------------------------------------------------
@@ -406,8 +400,8 @@ void CDlgTabSensors420::RemoveAllButTwo()
 
 void CDlgTabSensors420::OnSetFocus(CWnd* pOldWnd)
 {
-    CLoggerTabPage::OnSetFocus(pOldWnd);
-    m_bLeft = FALSE;
+    CAnalogSensorPage::OnSetFocus(pOldWnd);
+    PageShown();
     if (!m_pLogger)
         return;
     CLoggerRecord& cur = Current();
@@ -428,28 +422,8 @@ void CDlgTabSensors420::OnSetFocus(CWnd* pOldWnd)
     cur.m_bSensorPageVisited = 1;
 }
 
-void CDlgTabSensors420::OnKillFocus(CWnd* pNewWnd)
-{
-    CLoggerTabPage::OnKillFocus(pNewWnd);
-    LeavePage();
-}
-
-// A control of the page may hold the focus when the tab is left (the page itself then gets no WM_KILLFOCUS): hiding
-// the page counts as leaving it too.
-void CDlgTabSensors420::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CLoggerTabPage::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        m_bLeft = FALSE;
-    else
-        LeavePage();
-}
-
 void CDlgTabSensors420::LeavePage()
 {
-    if (m_bLeft || !m_pLogger || !m_pTabCtrl || m_pTabCtrl->m_nPrevSel != kTabIndex)
-        return;
-    m_bLeft = TRUE;
     StoreSensorControls(m_nCurSel + m_nGroupStart);
     const CLoggerRecord& cur = Current();
     if (cur.m_bSensorEditsPending && SensorListsDiffer() == 1 && cur.m_bSensorPageVisited)

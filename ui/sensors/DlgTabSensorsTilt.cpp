@@ -1,21 +1,17 @@
 #include "ui/sensors/DlgTabSensorsTilt.h"
 
 #include "platform/MessageBox.h"
-#include "platform/Shell.h"
 
-#include "controls/LockableTabCtrl.h"
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "ui/sensors/SensorPageShared.h"
 
 using sensor_pages::kUnsupported;
 
-IMPLEMENT_DYNAMIC(CDlgTabSensorsTilt, CLoggerTabPage)
+IMPLEMENT_DYNAMIC(CDlgTabSensorsTilt, CAnalogSensorPage)
 
-BEGIN_MESSAGE_MAP(CDlgTabSensorsTilt, CLoggerTabPage)
+BEGIN_MESSAGE_MAP(CDlgTabSensorsTilt, CAnalogSensorPage)
 ON_WM_SETFOCUS()
-ON_WM_KILLFOCUS()
-ON_WM_SHOWWINDOW()
 ON_WM_DESTROY()
 ON_BN_CLICKED(IDC_FILE, &CDlgTabSensorsTilt::OnBnClickedFile)
 ON_BN_CLICKED(IDC_APPLY, &CDlgTabSensorsTilt::ApplySettings)
@@ -77,13 +73,13 @@ template <size_t N> CString NameAt(const LPCTSTR (&names)[N], int index)
 
 } // namespace
 
-CDlgTabSensorsTilt::CDlgTabSensorsTilt(CWnd* pParent) : CLoggerTabPage(IDD, pParent) {}
+CDlgTabSensorsTilt::CDlgTabSensorsTilt(CWnd* pParent) : CAnalogSensorPage(IDD, pParent) {}
 
 CDlgTabSensorsTilt::~CDlgTabSensorsTilt() = default;
 
 void CDlgTabSensorsTilt::DoDataExchange(CDataExchange* pDX)
 {
-    CLoggerTabPage::DoDataExchange(pDX);
+    CAnalogSensorPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SENSOR, m_comboSensor);
     DDX_Control(pDX, IDC_UNIT_TYPE, m_comboUnitType);
     DDX_Control(pDX, IDC_OUTPUT, m_comboOutput);
@@ -106,7 +102,7 @@ void CDlgTabSensorsTilt::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgTabSensorsTilt::OnInitDialog()
 {
-    CLoggerTabPage::OnInitDialog();
+    CAnalogSensorPage::OnInitDialog();
     for (CIconButton* b : {&m_btnApply, &m_btnFile, &m_btnDispFormat, &m_btnNewCopy})
         b->SetFlat(FALSE, TRUE);
     if (AfxGetResourceHandle() != AfxGetInstanceHandle()) {
@@ -122,65 +118,12 @@ BOOL CDlgTabSensorsTilt::OnInitDialog()
 
 void CDlgTabSensorsTilt::OnDestroy()
 {
-    CLoggerTabPage::OnDestroy();
+    CAnalogSensorPage::OnDestroy();
     m_menuFile.DestroyMenu();
     m_menuAdd.DestroyMenu();
 }
 
-void CDlgTabSensorsTilt::OnEditSetFocus()
-{
-    SipShowIM(SIPF_ON);
-}
-
-void CDlgTabSensorsTilt::OnEditKillFocus()
-{
-    SipShowIM(SIPF_OFF);
-}
-
 // ---- Access -------------------------------------------------------------------------------------------------------
-
-CSensorRecordList& CDlgTabSensorsTilt::Working() const
-{
-    return m_pLogger->m_DesiredSensors;
-}
-
-CSensorRecordList& CDlgTabSensorsTilt::AsRead() const
-{
-    return m_pLogger->m_CurrentSensors;
-}
-
-CLoggerRecord& CDlgTabSensorsTilt::Current() const
-{
-    return m_pLogger->m_CurrentRecord;
-}
-
-int CDlgTabSensorsTilt::DeviceType() const
-{
-    return m_pLogger ? m_pLogger->GetDeviceType() : DEVICE_NONE;
-}
-
-CSensorRecord* CDlgTabSensorsTilt::SensorAt(int index) const
-{
-    if (!m_pLogger || index < 0 || index >= (int)Working().GetSize())
-        return nullptr;
-    return Working()[index];
-}
-
-BOOL CDlgTabSensorsTilt::CustomUnitsSupported() const
-{
-    return Current().m_CustomUnits.m_Label != kUnsupported;
-}
-
-BOOL CDlgTabSensorsTilt::CustomLabelUsable() const
-{
-    const CString& label = Current().m_CustomUnits.m_Label;
-    return CustomUnitsSupported() && !label.IsEmpty() && label.Find(_T(' ')) < 0;
-}
-
-void CDlgTabSensorsTilt::Notice(LPCTSTR text)
-{
-    m_msgBox.Show(kNoticeSeconds, text);
-}
 
 CString CDlgTabSensorsTilt::DefaultLabel(int position)
 {
@@ -526,29 +469,15 @@ void CDlgTabSensorsTilt::OnBnClickedNewCopy()
 
 void CDlgTabSensorsTilt::OnBnClickedDispFormat()
 {
-    // The decimals belong to the shown axis of the working list (the sensor page writer stores its byte); the same
-    // entry of the list as read follows when there is one.
-    CSensorRecord* s = SensorAt(m_nCurSel);
-    if (!s)
-        return;
-    m_dlgPrecision.m_nDigits = s->m_LoggerDisplayDigits;
-    m_dlgPrecision.m_nMode = s->m_LoggerDisplayMode;
-    if (m_dlgPrecision.DoModal() != IDOK)
-        return;
-    s->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-    s->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    if (m_nCurSel < (int)AsRead().GetSize()) {
-        AsRead()[m_nCurSel]->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-        AsRead()[m_nCurSel]->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    }
+    EditDisplayFormat(m_nCurSel);
 }
 
 // ---- Focus --------------------------------------------------------------------------------------------------------
 
 void CDlgTabSensorsTilt::OnSetFocus(CWnd* pOldWnd)
 {
-    CLoggerTabPage::OnSetFocus(pOldWnd);
-    m_bLeft = FALSE;
+    CAnalogSensorPage::OnSetFocus(pOldWnd);
+    PageShown();
     if (!m_pLogger)
         return;
     CLoggerRecord& cur = Current();
@@ -567,28 +496,8 @@ void CDlgTabSensorsTilt::OnSetFocus(CWnd* pOldWnd)
     cur.m_bSensorEditsPending = 1;
 }
 
-void CDlgTabSensorsTilt::OnKillFocus(CWnd* pNewWnd)
-{
-    CLoggerTabPage::OnKillFocus(pNewWnd);
-    LeavePage();
-}
-
-// A control of the page may hold the focus when the tab is left (the page itself then gets no WM_KILLFOCUS): hiding
-// the page counts as leaving it too.
-void CDlgTabSensorsTilt::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CLoggerTabPage::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        m_bLeft = FALSE;
-    else
-        LeavePage();
-}
-
 void CDlgTabSensorsTilt::LeavePage()
 {
-    if (m_bLeft || !m_pLogger || !m_pTabCtrl || m_pTabCtrl->m_nPrevSel != kTabIndex)
-        return;
-    m_bLeft = TRUE;
     if (Working().GetSize() == 0)
         return;
     StoreSensorControls(m_nCurSel);

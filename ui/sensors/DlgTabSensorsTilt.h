@@ -18,15 +18,14 @@
 #include "controls/FileSaveDlg.h"
 #include "controls/FontHolder.h"
 #include "controls/IconButton.h"
-#include "controls/LoggerTabPage.h"
 #include "controls/TimedMessageBoxDlg.h"
 #include "logger/Logger.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "persist/ConfigFile.h"
+#include "ui/sensors/AnalogSensorPage.h"
 #include "ui/tools/SensorToolDialogs.h"
 
-class CDlgTabSensorsTilt : public CLoggerTabPage {
+class CDlgTabSensorsTilt : public CAnalogSensorPage {
     DECLARE_DYNAMIC(CDlgTabSensorsTilt)
 public:
     enum { IDD = 160 };
@@ -61,7 +60,7 @@ public:
     enum { ID_SAVE_FILE = 32776, ID_LOAD_FILE = 32778 };
     // Unit-type list items.
     enum { ITEM_DISTANCE = 0, ITEM_INCLINE = 1, ITEM_CUSTOM = 2 };
-    enum { kTabIndex = 3, kNoticeSeconds = 3, kAxes = 2, kInclineMmPerM = 3 };
+    enum { kAxes = 2, kInclineMmPerM = 3 };
 
     explicit CDlgTabSensorsTilt(CWnd* pParent = nullptr);
     ~CDlgTabSensorsTilt() override;
@@ -88,20 +87,12 @@ public:
     void LoadConfigFile();
 
     int CurrentSelection() const { return m_nCurSel; }
-    const CLoggerRecord& UploadRecord() const { return m_uploadRecord; }
-
-    CDlgPrecisionSensors m_dlgPrecision;
-    CFileBrowseDlg m_dlgLoad;
-    CFileSaveDlg m_dlgSave;
-    CTimedMessageBoxDlg m_msgBox;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnDestroy();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnSelchangeSensor();
     afx_msg void OnSelchangeUnitType();
     afx_msg void OnSelchangeOutputUnit();
@@ -109,19 +100,9 @@ protected:
     afx_msg void OnBnClickedNewCopy();
     afx_msg void OnBnClickedDispFormat();
     afx_msg void OnBnClickedFile();
-    afx_msg void OnEditSetFocus();
-    afx_msg void OnEditKillFocus();
     DECLARE_MESSAGE_MAP()
 
 private:
-    CSensorRecordList& Working() const;
-    CSensorRecordList& AsRead() const;
-    CLoggerRecord& Current() const;
-    int DeviceType() const;
-    CSensorRecord* SensorAt(int index) const;
-    BOOL CustomUnitsSupported() const;
-    BOOL CustomLabelUsable() const;
-    void Notice(LPCTSTR text);
     void FillUnitTypes();
     void FillOutputs(int item);
     void SetCalibrationEnabled(BOOL disable);
@@ -130,19 +111,15 @@ private:
     void FillSensorCombo();
     // Copies every combo entry's text into the label of the working entry at the same position.
     void CopyAxisLabels();
-    void LeavePage();
+    void LeavePage() override;
     static CString DefaultLabel(int position);
 
-    CFontHolder m_font{_T("Arial"), 10};
-    CLoggerRecord m_uploadRecord;
-    CConfigFile m_cfgFile;
     CMenu m_menuFile;
     CMenu m_menuAdd;
     float m_fCalFactor = 1.0f;
     float m_fZeroRead = 0.0f;
     float m_fOffset = 0.0f;
     int m_nCurSel = 0;
-    BOOL m_bLeft = FALSE; ///< LeavePage ran since the page was last shown
 
     CAutoCompleteCombo m_comboSensor;
     CComboBox m_comboUnitType, m_comboOutput;
