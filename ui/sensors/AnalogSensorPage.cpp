@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CAnalogSensorPage, CLoggerTabPage)
 BEGIN_MESSAGE_MAP(CAnalogSensorPage, CLoggerTabPage)
 ON_WM_KILLFOCUS()
 ON_WM_SHOWWINDOW()
+ON_BN_CLICKED(IDC_FILE, &CAnalogSensorPage::OnBnClickedFile)
 END_MESSAGE_MAP()
 
 int CAnalogSensorPage::DeviceType() const
@@ -92,4 +93,18 @@ void CAnalogSensorPage::OnEditSetFocus()
 void CAnalogSensorPage::OnEditKillFocus()
 {
     SipShowIM(SIPF_OFF);
+}
+
+void CAnalogSensorPage::OnBnClickedFile()
+{
+    switch (sensor_pages::TrackUnder(m_menuFile, GetDlgItem(IDC_FILE), this)) {
+    case ID_SAVE_FILE:
+        SaveConfigFile();
+        break;
+    case ID_LOAD_FILE:
+        LoadConfigFile();
+        break;
+    default:
+        break;
+    }
 }

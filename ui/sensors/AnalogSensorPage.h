@@ -6,6 +6,8 @@
 //
 // Threads: the user-interface thread only.
 
+#include "platform/Menu.h"
+
 #include "controls/FileBrowseDlg.h"
 #include "controls/FileSaveDlg.h"
 #include "controls/FontHolder.h"
@@ -19,10 +21,16 @@ class CAnalogSensorPage : public CLoggerTabPage {
     DECLARE_DYNAMIC(CAnalogSensorPage)
 public:
     enum { kTabIndex = 3, kNoticeSeconds = 3 };
+    // The File button and its popup (138): "Save to file", "Load from File".
+    enum { IDC_FILE = 1118, IDM_FILE = 138, ID_SAVE_FILE = 32776, ID_LOAD_FILE = 32778 };
 
     CAnalogSensorPage(UINT nIDTemplate, CWnd* pParent) : CLoggerTabPage(nIDTemplate, pParent) {}
 
     const CLoggerRecord& UploadRecord() const { return m_uploadRecord; }
+
+    // The File popup's commands.
+    virtual void SaveConfigFile() = 0;
+    virtual void LoadConfigFile() = 0;
 
     CDlgPrecisionSensors m_dlgPrecision;
     CFileBrowseDlg m_dlgLoad;
@@ -54,11 +62,14 @@ protected:
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnEditSetFocus();
     afx_msg void OnEditKillFocus();
+    // Opens the File popup under its button and runs the chosen command.
+    afx_msg void OnBnClickedFile();
     DECLARE_MESSAGE_MAP()
 
     CFontHolder m_font{_T("Arial"), 10};
     CLoggerRecord m_uploadRecord; ///< what Apply hands to the worker; read by it until the write ends
     CConfigFile m_cfgFile;
+    CMenu m_menuFile; ///< popup IDM_FILE, loaded by the page's initialisation
 
 private:
     void Leave();

@@ -590,25 +590,8 @@ void CDlgTabSensors::FillLinkedThermistorList(int index)
 {
     m_comboLinked.ResetContent();
     const CSensorRecord* s = SensorAt(index);
-    if (s && IsVWKind(s->SensorType)) {
-        const CSensorRecordList& list = Working();
-        for (int i = 0; i < (int)list.GetSize(); ++i) {
-            if (list[i]->SensorType != SENSOR_THERMISTOR)
-                continue;
-            CString text;
-            text.Format(_T("%d "), i);
-            m_comboLinked.AddString(text + list[i]->SensorLabel);
-        }
-        // The link is a list index; the combo lists only the thermistors: the item is the link's position among
-        // them. A link that is not a thermistor selects nothing.
-        const int n = s->LinkedChannel;
-        if (n >= 0 && n < (int)list.GetSize() && list[n]->SensorType == SENSOR_THERMISTOR) {
-            int position = 0;
-            for (int i = 0; i < n; ++i)
-                position += list[i]->SensorType == SENSOR_THERMISTOR ? 1 : 0;
-            m_comboLinked.SetCurSel(position);
-        }
-    }
+    if (s && IsVWKind(s->SensorType))
+        sensor_pages::FillThermistorChoices(m_comboLinked, Working(), s->LinkedChannel);
     if (DeviceType() == DEVICE_VQ3170)
         m_comboLinked.SetCurSel(0);
     UpdateData(FALSE);
@@ -616,24 +599,7 @@ void CDlgTabSensors::FillLinkedThermistorList(int index)
 
 void CDlgTabSensors::FillUnitLists(int unitType)
 {
-    int shown = UNITS_PRESSURE;
-    const CString& label = Current().m_CustomUnits.m_Label;
-    if (unitType >= UNITS_PRESSURE && unitType <= UNITS_TEMPERATURE)
-        shown = unitType;
-    else if (unitType == UNITS_INCLINE && CustomUnitsSupported())
-        shown = UNITS_INCLINE;
-    else if (unitType == UNITS_CUSTOM && CustomUnitsSupported() && !label.IsEmpty() && label.Find(_T(' ')) < 0)
-        shown = UNITS_CUSTOM;
-    m_comboInput.ResetContent();
-    m_comboOutput.ResetContent();
-    for (LPCTSTR s : kUnitLists[shown].inputs)
-        m_comboInput.AddString(s);
-    for (LPCTSTR s : kUnitLists[shown].outputs)
-        m_comboOutput.AddString(s);
-    if (shown == UNITS_CUSTOM) {
-        m_comboOutput.AddString(label);
-        m_comboInput.EnableWindow(FALSE);
-    }
+    sensor_pages::FillUnitLists(m_comboInput, m_comboOutput, unitType, Current().m_CustomUnits.m_Label);
 }
 
 CString CDlgTabSensors::OutputUnitName(int unitType, int index, const CString& customLabel)

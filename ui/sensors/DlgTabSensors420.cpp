@@ -29,7 +29,6 @@ ON_BN_CLICKED(IDC_TEMP_COMP, &CDlgTabSensors420::OnBnClickedTempComp)
 ON_BN_CLICKED(IDC_DISP_FORMAT, &CDlgTabSensors420::OnBnClickedDispFormat)
 ON_BN_CLICKED(IDC_VERIFY, &CDlgTabSensors420::OnBnClickedVerify)
 ON_BN_CLICKED(IDC_APPLY, &CDlgTabSensors420::ApplySettings)
-ON_BN_CLICKED(IDC_FILE, &CDlgTabSensors420::OnBnClickedFile)
 ON_BN_CLICKED(IDC_ADD, &CDlgTabSensors420::OnBnClickedAdd)
 ON_BN_CLICKED(IDC_REMOVE_MENU, &CDlgTabSensors420::OnBnClickedRemoveMenu)
 ON_BN_CLICKED(IDC_DELETE, &CDlgTabSensors420::RemoveSelectedSensor)
@@ -249,7 +248,7 @@ void CDlgTabSensors420::RefreshPage(int index)
         AfxMessageBox(_T("Unidentified logger"), MB_OK);
         return;
     }
-    for (int id : {IDC_ADD, IDC_DELETE, IDC_REMOVE_MENU, IDC_VERIFY, IDC_FILE})
+    for (int id : {(int)IDC_ADD, (int)IDC_DELETE, (int)IDC_REMOVE_MENU, (int)IDC_VERIFY, (int)IDC_FILE})
         if (CWnd* w = GetDlgItem(id))
             w->EnableWindow(TRUE);
     ShowSensor(index);
@@ -337,23 +336,7 @@ void CDlgTabSensors420::SetFormula()
 
 void CDlgTabSensors420::FillUnitLists(int unitType)
 {
-    int shown = UNITS_PRESSURE;
-    if (unitType >= UNITS_DISTANCE && unitType <= UNITS_TEMPERATURE)
-        shown = unitType;
-    else if (unitType == UNITS_INCLINE && CustomUnitsSupported())
-        shown = UNITS_INCLINE;
-    else if (unitType == UNITS_CUSTOM && CustomLabelUsable())
-        shown = UNITS_CUSTOM;
-    m_comboInput.ResetContent();
-    m_comboOutput.ResetContent();
-    for (LPCTSTR s : kUnitLists[shown].inputs)
-        m_comboInput.AddString(s);
-    for (LPCTSTR s : kUnitLists[shown].outputs)
-        m_comboOutput.AddString(s);
-    if (shown == UNITS_CUSTOM) {
-        m_comboOutput.AddString(Current().m_CustomUnits.m_Label);
-        m_comboInput.EnableWindow(FALSE);
-    }
+    sensor_pages::FillUnitLists(m_comboInput, m_comboOutput, unitType, Current().m_CustomUnits.m_Label);
 }
 
 void CDlgTabSensors420::SetEngUnitText()
@@ -459,40 +442,8 @@ void CDlgTabSensors420::FillLinkedThermistorList(int index)
 {
     m_comboLinked.ResetContent();
     const CSensorRecord* s = SensorAt(index);
-    if (!s || (s->SensorType != SENSOR_CURRENT_LOOP && s->SensorType != SENSOR_FIXED_VALUE))
-        return;
-    const CSensorRecordList& list = Working();
-    for (int i = 0; i < (int)list.GetSize(); ++i) {
-        if (list[i]->SensorType != SENSOR_THERMISTOR)
-            continue;
-        CString text;
-        text.Format(_T("%d "), i);
-        m_comboLinked.AddString(text + list[i]->SensorLabel);
-    }
-    // The link is a list index; the combo lists only the thermistors: the entry is the link's position among them.
-    // A link that is not a thermistor selects nothing.
-    const int n = s->LinkedChannel;
-    if (n >= 0 && n < (int)list.GetSize() && list[n]->SensorType == SENSOR_THERMISTOR) {
-        int position = 0;
-        for (int i = 0; i < n; ++i)
-            position += list[i]->SensorType == SENSOR_THERMISTOR ? 1 : 0;
-        m_comboLinked.SetCurSel(position);
-    }
-}
-
-int CDlgTabSensors420::ThermistorIndexAt(int position) const
-{
-    if (position < 0)
-        return -1;
-    int seen = 0;
-    for (int i = 0; i < (int)Working().GetSize(); ++i) {
-        if (Working()[i]->SensorType != SENSOR_THERMISTOR)
-            continue;
-        if (seen == position)
-            return i;
-        ++seen;
-    }
-    return -1;
+    if (s && (s->SensorType == SENSOR_CURRENT_LOOP || s->SensorType == SENSOR_FIXED_VALUE))
+        sensor_pages::FillThermistorChoices(m_comboLinked, Working(), s->LinkedChannel);
 }
 
 // ---- Control handlers ---------------------------------------------------------------------------------------------

@@ -77,7 +77,6 @@ public:
         IDC_RANGE_GROUP = 1082,
         IDC_VERIFY = 1106,
         IDC_DISP_FORMAT = 1107,
-        IDC_FILE = 1118,
         IDC_ADD = 1122,
         IDC_CONFIG_TIME = 1416,
         IDC_LOW_CURRENT = 1420,
@@ -89,19 +88,15 @@ public:
         IDC_DEGREES = 1433,
     };
     // Popup menus and their commands.
-    enum { IDM_ADD = 162, IDM_FILE = 138, IDM_REMOVE = 159 };
+    enum { IDM_ADD = 162, IDM_REMOVE = 159 };
     enum {
         ID_ADD_TEMP = 32774,
-        ID_SAVE_FILE = 32776,
-        ID_LOAD_FILE = 32778,
         ID_NEW_COPY = 32781,
         ID_REMOVE_ALL = 32782,
         ID_INS_TEMP = 32787,
         ID_ADD_420 = 32793,
         ID_INS_420 = 32794,
     };
-    enum { kComboEntries = 10 };
-    enum { kMaxReadingDelaySteps = 240 }; ///< 12 s in steps of 0.05 s
 
     explicit CDlgTabSensors420(CWnd* pParent = nullptr);
     ~CDlgTabSensors420() override;
@@ -144,8 +139,8 @@ public:
     void RemoveAllButTwo();
 
     void ApplySettings();
-    void SaveConfigFile();
-    void LoadConfigFile();
+    void SaveConfigFile() override;
+    void LoadConfigFile() override;
 
     int CurrentSelection() const { return m_nCurSel; }
 
@@ -167,7 +162,6 @@ protected:
     afx_msg void OnBnClickedTempComp();
     afx_msg void OnBnClickedDispFormat();
     afx_msg void OnBnClickedVerify();
-    afx_msg void OnBnClickedFile();
     afx_msg void OnBnClickedAdd();
     afx_msg void OnBnClickedRemoveMenu();
     DECLARE_MESSAGE_MAP()
@@ -189,9 +183,7 @@ private:
     void SetFormula();
     // The unit of the engineering row from the check states and selections.
     void SetEngUnitText();
-    // The working-list index of the (position+1)-th thermistor, -1 when there is none.
-    int ThermistorIndexAt(int position) const;
-    // Fills the sensor combo with the labels of the first kComboEntries... entries of the list (all of them).
+    // Fills the sensor combo with the labels of every entry of the list.
     void FillSensorCombo();
     void ShowEntry(int index);
     void AddSensor(int kind, BOOL insert);
@@ -200,7 +192,6 @@ private:
     static CString DefaultLabel(int kind);
     CString EditText(int id) const;
 
-    CMenu m_menuFile;
     CMenu m_menuAdd;
     CMenu m_menuRemove;
     int m_nLastItem = -1;

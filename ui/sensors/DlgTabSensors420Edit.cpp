@@ -10,7 +10,6 @@
 
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
-#include "persist/AppSettings.h"
 #include "ui/sensors/SensorPageShared.h"
 
 namespace {
@@ -143,7 +142,7 @@ int CDlgTabSensors420::ValidateSensorControls(int index)
     BOOL tempComp = m_checkTempComp.GetCheck() == BST_CHECKED;
     int linked = -1;
     if (tempComp) {
-        linked = ThermistorIndexAt(m_comboLinked.GetCurSel());
+        linked = sensor_pages::ThermistorIndexAt(Working(), m_comboLinked.GetCurSel());
         if (linked < 0) {
             CString text;
             text.Format(_T("Temperature compensation sensor is not selected for sensor %d.\nClick \"Yes\" to disable ")
@@ -217,17 +216,9 @@ int CDlgTabSensors420::ValidateSensorControls(int index)
 
 void CDlgTabSensors420::StoreThermistorControls(int index)
 {
-    CSensorRecord* s = SensorAt(index);
-    if (!s)
-        return;
-    s->SensorType = SENSOR_THERMISTOR;
-    const int sel = m_comboThermType.GetCurSel();
-    if (sel >= 0)
-        s->ThermType = sel;
-    const BOOL fahrenheit = m_checkFahrenheit.GetCheck() == BST_CHECKED;
-    if (CAppSettings* settings = persist::GetActiveSettings())
-        settings->Fahrenheit = fahrenheit;
-    m_pLogger->m_bFahrenheit = fahrenheit;
+    if (CSensorRecord* s = SensorAt(index))
+        sensor_pages::StoreThermistor(*s, m_comboThermType.GetCurSel(), m_checkFahrenheit.GetCheck() == BST_CHECKED,
+                                      *m_pLogger);
 }
 
 int CDlgTabSensors420::SensorRecordsEqual(const CSensorRecord& a, const CSensorRecord& b)
@@ -512,20 +503,6 @@ void CDlgTabSensors420::LoadConfigFile()
 }
 
 // ---- Popup menus --------------------------------------------------------------------------------------------------
-
-void CDlgTabSensors420::OnBnClickedFile()
-{
-    switch (sensor_pages::TrackUnder(m_menuFile, &m_btnFile, this)) {
-    case ID_SAVE_FILE:
-        SaveConfigFile();
-        break;
-    case ID_LOAD_FILE:
-        LoadConfigFile();
-        break;
-    default:
-        break;
-    }
-}
 
 void CDlgTabSensors420::OnBnClickedAdd()
 {

@@ -13,7 +13,6 @@ IMPLEMENT_DYNAMIC(CDlgTabSensorsTilt, CAnalogSensorPage)
 BEGIN_MESSAGE_MAP(CDlgTabSensorsTilt, CAnalogSensorPage)
 ON_WM_SETFOCUS()
 ON_WM_DESTROY()
-ON_BN_CLICKED(IDC_FILE, &CDlgTabSensorsTilt::OnBnClickedFile)
 ON_BN_CLICKED(IDC_APPLY, &CDlgTabSensorsTilt::ApplySettings)
 ON_CBN_SELCHANGE(IDC_OUTPUT, &CDlgTabSensorsTilt::OnSelchangeOutputUnit)
 ON_CBN_SELCHANGE(IDC_SENSOR, &CDlgTabSensorsTilt::OnSelchangeSensor)
@@ -574,18 +573,4 @@ void CDlgTabSensorsTilt::LoadConfigFile()
     ReloadSensorList();
     Current().SensorNum = (int)Working().GetSize();
     AfxMessageBox(_T("File read successfully"), MB_ICONINFORMATION | MB_OK);
-}
-
-void CDlgTabSensorsTilt::OnBnClickedFile()
-{
-    switch (sensor_pages::TrackUnder(m_menuFile, &m_btnFile, this)) {
-    case ID_SAVE_FILE:
-        SaveConfigFile();
-        break;
-    case ID_LOAD_FILE:
-        LoadConfigFile();
-        break;
-    default:
-        break;
-    }
 }

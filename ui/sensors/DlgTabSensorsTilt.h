@@ -52,12 +52,10 @@ public:
         IDC_NEW_COPY = 1095,
         IDC_CAL_STATE = 1096,
         IDC_DISP_FORMAT = 1107,
-        IDC_FILE = 1118,
         IDC_UNIT_TYPE = 1339,
         IDC_CONFIG_TIME = 1416,
     };
-    enum { IDM_ADD = 137, IDM_FILE = 138 };
-    enum { ID_SAVE_FILE = 32776, ID_LOAD_FILE = 32778 };
+    enum { IDM_ADD = 137 };
     // Unit-type list items.
     enum { ITEM_DISTANCE = 0, ITEM_INCLINE = 1, ITEM_CUSTOM = 2 };
     enum { kAxes = 2, kInclineMmPerM = 3 };
@@ -83,8 +81,8 @@ public:
     CString OffsetUnitText() const;
 
     void ApplySettings();
-    void SaveConfigFile();
-    void LoadConfigFile();
+    void SaveConfigFile() override;
+    void LoadConfigFile() override;
 
     int CurrentSelection() const { return m_nCurSel; }
 
@@ -99,7 +97,6 @@ protected:
     afx_msg void OnBnClickedEng();
     afx_msg void OnBnClickedNewCopy();
     afx_msg void OnBnClickedDispFormat();
-    afx_msg void OnBnClickedFile();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -114,7 +111,6 @@ private:
     void LeavePage() override;
     static CString DefaultLabel(int position);
 
-    CMenu m_menuFile;
     CMenu m_menuAdd;
     float m_fCalFactor = 1.0f;
     float m_fZeroRead = 0.0f;

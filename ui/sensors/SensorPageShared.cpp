@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 
 #include "logger/LoggerCodes.h"
+#include "persist/AppSettings.h"
 
 namespace sensor_pages {
 
@@ -42,6 +43,71 @@ void SetEntrySeconds(CIntervalEntry& e, int seconds)
 }
 
 } // namespace
+
+void FillUnitLists(CComboBox& input, CComboBox& output, int unitType, const CString& customLabel)
+{
+    const bool custom = customLabel != kUnsupported;
+    int shown = UNITS_PRESSURE;
+    if (unitType >= UNITS_PRESSURE && unitType <= UNITS_TEMPERATURE)
+        shown = unitType;
+    else if (unitType == UNITS_INCLINE && custom)
+        shown = UNITS_INCLINE;
+    else if (unitType == UNITS_CUSTOM && custom && !customLabel.IsEmpty() && customLabel.Find(_T(' ')) < 0)
+        shown = UNITS_CUSTOM;
+    input.ResetContent();
+    output.ResetContent();
+    for (LPCTSTR s : kUnitLists[shown].inputs)
+        input.AddString(s);
+    for (LPCTSTR s : kUnitLists[shown].outputs)
+        output.AddString(s);
+    if (shown == UNITS_CUSTOM) {
+        output.AddString(customLabel);
+        input.EnableWindow(FALSE);
+    }
+}
+
+void FillThermistorChoices(CComboBox& combo, const CSensorRecordList& list, int linked)
+{
+    for (int i = 0; i < (int)list.GetSize(); ++i) {
+        if (list[i]->SensorType != SENSOR_THERMISTOR)
+            continue;
+        CString text;
+        text.Format(_T("%d "), i);
+        combo.AddString(text + list[i]->SensorLabel);
+    }
+    // The link is a list index; the combo lists only the thermistors: the entry is the link's position among them.
+    if (linked >= 0 && linked < (int)list.GetSize() && list[linked]->SensorType == SENSOR_THERMISTOR) {
+        int position = 0;
+        for (int i = 0; i < linked; ++i)
+            position += list[i]->SensorType == SENSOR_THERMISTOR ? 1 : 0;
+        combo.SetCurSel(position);
+    }
+}
+
+int ThermistorIndexAt(const CSensorRecordList& list, int position)
+{
+    if (position < 0)
+        return -1;
+    int seen = 0;
+    for (int i = 0; i < (int)list.GetSize(); ++i) {
+        if (list[i]->SensorType != SENSOR_THERMISTOR)
+            continue;
+        if (seen == position)
+            return i;
+        ++seen;
+    }
+    return -1;
+}
+
+void StoreThermistor(CSensorRecord& s, int thermType, BOOL fahrenheit, CLogger& logger)
+{
+    s.SensorType = SENSOR_THERMISTOR;
+    if (thermType >= 0)
+        s.ThermType = thermType;
+    if (CAppSettings* settings = persist::GetActiveSettings())
+        settings->Fahrenheit = fahrenheit;
+    logger.m_bFahrenheit = fahrenheit;
+}
 
 void SetNewSensorDefaults(CSensorRecord& s, const CSweepRecord& b)
 {

@@ -34,6 +34,20 @@ extern const LPCTSTR kThermistorTypes[5];
 /// The logger's custom-unit label when it offers none.
 extern const TCHAR kUnsupported[];
 
+/// Fills `input` and `output` with the unit lists of quantity `unitType` as the pages offer them: Incline and Custom
+/// only where the logger has a custom unit (`customLabel` not kUnsupported), Custom only with a label that can name a
+/// unit (not empty, no blank), where Custom has no input unit (the list is greyed) and the label as its one output;
+/// any other quantity gives the Pressure lists.
+void FillUnitLists(CComboBox& input, CComboBox& output, int unitType, const CString& customLabel);
+
+/// Fills `combo` with the thermistors of `list` ("<list index> <label>") and selects the one that `linked` (a list
+/// index) names; nothing is selected when it names no thermistor.
+void FillThermistorChoices(CComboBox& combo, const CSensorRecordList& list, int linked);
+/// The list index of the (position+1)-th thermistor of list, -1 when there is none.
+int ThermistorIndexAt(const CSensorRecordList& list, int position);
+/// A thermistor's controls stored: its type (a selection below 0 keeps it) and the program's Fahrenheit setting.
+void StoreThermistor(CSensorRecord& sensor, int thermType, BOOL fahrenheit, CLogger& logger);
+
 /// The defaults of a sensor added on a page (after the record's own): linear conversion -1.0 and 0, K 1.0, To 25.0,
 /// every conversion switch off, no link, thermistor type 0, the standard sweep `sweepB` ('B').
 void SetNewSensorDefaults(CSensorRecord& sensor, const CSweepRecord& sweepB);
