@@ -455,24 +455,8 @@ TEST_F(Sensors420Test, Apply_QuestionsAndTheirAnswers)
 
 class Sensors420FileTest : public Sensors420Test {
 protected:
-    void Save(const wchar_t* name)
-    {
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            Type(pDlg, CFileSaveDlg::IDC_NAME, name);
-            Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
-        ASSERT_TRUE(Menu(P4::IDC_FILE, P4::ID_SAVE_FILE));
-    }
-    void Load(const wchar_t* name)
-    {
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
-            Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
-        ASSERT_TRUE(Menu(P4::IDC_FILE, P4::ID_LOAD_FILE));
-    }
+    void Save(const wchar_t* name) { SaveCfg(name); }
+    void Load(const wchar_t* name) { LoadCfg(name); }
 };
 
 TEST_F(Sensors420FileTest, SaveThenLoad_TheSameSensors)
@@ -504,12 +488,7 @@ TEST_F(Sensors420FileTest, Probe_RowOfTheVQ5280)
         DestroyMain();
     }
     Connect(DEVICE_VQ3520, {VW(L"P1"), TH(L"T1")});
-    platform::test::OnNextModal([](CWnd* pDlg) {
-        Type(pDlg, CFileSaveDlg::IDC_NAME, L"vw");
-        Click(pDlg, IDOK);
-    });
-    AnswerNextMessageBox(IDOK);
-    ASSERT_TRUE(Menu(CDlgTabSensors::IDC_FILE, CDlgTabSensors::ID_SAVE_FILE));
+    Save(L"vw");
     DestroyMain();
     Connect420({MA(L"Only")});
     Save(L"one");

@@ -129,6 +129,26 @@ protected:
         platform::test::AnswerNextMenu(command);
         return platform::test::Click(Shown(), id);
     }
+    // Saves the shown page's list as `name` through its File popup and the save dialog (the outcome box answered).
+    void SaveCfg(const wchar_t* name)
+    {
+        platform::test::OnNextModal([name](CWnd* pDlg) {
+            platform::test::Type(pDlg, CFileSaveDlg::IDC_NAME, name);
+            platform::test::Click(pDlg, IDOK);
+        });
+        platform::test::AnswerNextMessageBox(IDOK);
+        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_SAVE_FILE));
+    }
+    // Loads `name` through the File popup and the browse dialog (the outcome box answered).
+    void LoadCfg(const wchar_t* name)
+    {
+        platform::test::OnNextModal([name](CWnd* pDlg) {
+            platform::test::Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
+            platform::test::Click(pDlg, IDOK);
+        });
+        platform::test::AnswerNextMessageBox(IDOK);
+        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_LOAD_FILE));
+    }
     CString Text(int id) { return platform::test::Text(Shown(), id); }
     BOOL Visible(int id)
     {

@@ -267,36 +267,18 @@ TEST_F(SensorsTiltTest, Apply_RestartQuestionAndThePostedWrite)
 
 TEST_F(SensorsTiltTest, Files_SaveLoadAndTheChecks)
 {
-    const auto save = [&](const wchar_t* name) {
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            Type(pDlg, CFileSaveDlg::IDC_NAME, name);
-            Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
-        ASSERT_TRUE(Menu(PT::IDC_FILE, PT::ID_SAVE_FILE));
-    };
     const auto load = [&](const wchar_t* name) {
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
-            Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
         platform::test::ClearMessageBoxes();
-        ASSERT_TRUE(Menu(PT::IDC_FILE, PT::ID_LOAD_FILE));
+        LoadCfg(name);
     };
     ConnectTilt({Axis(L"A", 0.5f), Axis(L"B")});
     ASSERT_TRUE(Type(Pg(), PT::IDC_SENSOR, L"East"));
-    save(L"tilt_site");
+    SaveCfg(L"tilt_site");
     EXPECT_EQ(BoxTexts().back(), CString(L"File saved."));
     DestroyMain();
 
     Connect(DEVICE_VQ3520, {VW(L"P1"), TH(L"T1")});
-    platform::test::OnNextModal([](CWnd* pDlg) {
-        Type(pDlg, CFileSaveDlg::IDC_NAME, L"vw");
-        Click(pDlg, IDOK);
-    });
-    AnswerNextMessageBox(IDOK);
-    ASSERT_TRUE(Menu(CDlgTabSensors::IDC_FILE, CDlgTabSensors::ID_SAVE_FILE));
+    SaveCfg(L"vw");
     DestroyMain();
     struct Case {
         const wchar_t* file;
