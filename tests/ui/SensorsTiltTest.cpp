@@ -4,6 +4,7 @@
 
 #include "SensorsPageTestSupport.h"
 
+#include "ui/sensors/DlgTabSensors420.h"
 #include "ui/sensors/DlgTabSensorsTilt.h"
 
 using namespace sensors_test;
@@ -299,6 +300,54 @@ TEST_F(SensorsTiltTest, Files_SaveLoadAndTheChecks)
         const bool loaded = CString(c.box) == L"File read successfully";
         EXPECT_EQ(Working()[0]->SensorLabel, CString(loaded ? L"East" : L"A"));
         EXPECT_FLOAT_EQ(Cal(0).LinearCal, loaded ? 0.5f : 2.0f);
+        DestroyMain();
+    }
+}
+
+// Both pages of this family: focus ends live monitoring by request and arms the pending-edits flag (the 4-20 mA page
+// also marks the page visited); Disp Format edits the working sensor, and the list as read where it has the entry.
+TEST_F(SensorsTiltTest, BothPages_FocusEndsMonitoring_DispFormatOnTheWorkingSensor)
+{
+    for (const int type : {DEVICE_VQ5280, DEVICE_TILT_L}) {
+        SCOPED_TRACE(type);
+        const bool tilt = type == DEVICE_TILT_L;
+        if (tilt)
+            ConnectTilt({Axis(L"A"), Axis(L"B")}, type, false);
+        else
+            Connect(type, {TH(L"T1"), TH(L"T2")}, 10, false);
+        L().m_CurrentRecord.m_bSensorPageVisited = 0;
+        m_app->m_bMonitorRunning = TRUE;
+        L().m_bMonitorMode = 1;
+        PickSensors();
+        EXPECT_TRUE(L().IsRequestPending());
+        EXPECT_EQ(L().m_Request.m_nRequestCode.load(), (DWORD)REQUEST_MONITOR_STOP);
+        EXPECT_FALSE(m_app->m_bMonitorRunning.load());
+        EXPECT_EQ(L().m_bMonitorMode.load(), 0);
+        EXPECT_EQ(L().m_CurrentRecord.m_bSensorEditsPending, 1);
+        EXPECT_EQ(L().m_CurrentRecord.m_bSensorPageVisited, tilt ? 0 : 1);
+        L().m_Request.m_bRequestPending = FALSE; // no worker runs here: the stop is taken by hand
+
+        int index = 1;
+        if (!tilt) {
+            ASSERT_TRUE(Menu(CDlgTabSensors420::IDC_ADD, CDlgTabSensors420::ID_ADD_420)); // not in the list as read
+            index = 2;
+        } else {
+            ASSERT_TRUE(Pick(Pg(), PT::IDC_SENSOR, 1));
+        }
+        platform::test::OnNextModal([](CWnd* pDlg) {
+            auto* dlg = dynamic_cast<CDlgPrecisionSensors*>(pDlg);
+            ASSERT_NE(dlg, nullptr);
+            dlg->m_nDigits = 5;
+            dlg->m_nMode = 2;
+            Click(pDlg, IDOK);
+        });
+        ASSERT_TRUE(Click(Shown(), PT::IDC_DISP_FORMAT));
+        EXPECT_EQ(Working()[index]->m_LoggerDisplayDigits, 5);
+        EXPECT_EQ(Working()[index]->m_LoggerDisplayMode, 2);
+        if (tilt) {
+            EXPECT_EQ(AsRead()[index]->m_LoggerDisplayDigits, 5);
+        }
+        EXPECT_EQ(AsRead().GetSize(), 2);
         DestroyMain();
     }
 }
