@@ -264,6 +264,18 @@ TEST_F(SensorsTiltTest, Apply_RestartQuestionAndThePostedWrite)
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(BoxTexts()[0].Find(L"WARNING: Existing logger data has not been recently downloaded."), 0);
     EXPECT_FALSE(L().IsRequestPending());
+    DestroyMain();
+
+    // A request already waiting refuses the write: the user is told, and the erase and pending-edits flags stay.
+    ConnectTilt({Axis(L"A"), Axis(L"B")});
+    L().m_Request.m_bRequestPending = TRUE;
+    L().m_bRestartLogging = 0;
+    AnswerNextMessageBox(IDYES);
+    CatchNotice();
+    ASSERT_TRUE(Click(Pg(), PT::IDC_APPLY));
+    EXPECT_EQ(m_notices, (std::vector<CString>{kBusyNotice}));
+    EXPECT_EQ(L().m_bRestartLogging.load(), 0);
+    EXPECT_EQ(L().m_CurrentRecord.m_bSensorEditsPending, 1);
 }
 
 TEST_F(SensorsTiltTest, Files_SaveLoadAndTheChecks)
