@@ -261,24 +261,8 @@ TEST_F(SensorsApplyTest, NotConnected_NoticeAndNothingPosted)
 
 class SensorsFileTest : public SensorsApplyTest {
 protected:
-    void Save(const wchar_t* name)
-    {
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            Type(pDlg, CFileSaveDlg::IDC_NAME, name);
-            Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
-        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_SAVE_FILE));
-    }
-    void Load(const wchar_t* name)
-    {
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
-            Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
-        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_LOAD_FILE));
-    }
+    void Save(const wchar_t* name) { SaveCfg(name); }
+    void Load(const wchar_t* name) { LoadCfg(name); }
     std::string FileText(const wchar_t* name)
     {
         const std::wstring handheld = std::wstring(L"\\My Documents\\Morvane\\CfgFiles\\") + name;

@@ -89,6 +89,10 @@ protected:
             pageSet = STATUS_PAGES_VQ3170B;
         else if (type == DEVICE_VQ3170)
             pageSet = STATUS_PAGES_VQ3170;
+        else if (type == DEVICE_VQ5280)
+            pageSet = STATUS_PAGES_VQ5280;
+        else if (type == DEVICE_TILT_L || type == DEVICE_TILT_LOG)
+            pageSet = STATUS_PAGES_TILT;
         else if (type == DEVICE_VQ3810) {
             pageSet = STATUS_PAGES_VQ3810;
             r.m_HasSkinnyIni = 1; // the marker file that gives the VQ3810 its "VWT" page
@@ -105,6 +109,8 @@ protected:
     void PickStatus() { ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 0)); }
 
     Page* P() { return dynamic_cast<Page*>(m_main->TabCtrl().GetTabPage(Page::kTabIndex)); }
+    // The page the Sensors tab shows, whichever family's it is; the helpers below act on it.
+    CWnd* Shown() { return m_main->TabCtrl().GetTabPage(Page::kTabIndex); }
     CLogger& L() { return m_main->Logger(); }
     CSensorRecordList& Working() { return L().m_DesiredSensors; }
     CSensorRecordList& AsRead() { return L().m_CurrentSensors; }
@@ -121,23 +127,43 @@ protected:
     BOOL Menu(int id, UINT command)
     {
         platform::test::AnswerNextMenu(command);
-        return platform::test::Click(P(), id);
+        return platform::test::Click(Shown(), id);
     }
-    CString Text(int id) { return platform::test::Text(P(), id); }
+    // Saves the shown page's list as `name` through its File popup and the save dialog (the outcome box answered).
+    void SaveCfg(const wchar_t* name)
+    {
+        platform::test::OnNextModal([name](CWnd* pDlg) {
+            platform::test::Type(pDlg, CFileSaveDlg::IDC_NAME, name);
+            platform::test::Click(pDlg, IDOK);
+        });
+        platform::test::AnswerNextMessageBox(IDOK);
+        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_SAVE_FILE));
+    }
+    // Loads `name` through the File popup and the browse dialog (the outcome box answered).
+    void LoadCfg(const wchar_t* name)
+    {
+        platform::test::OnNextModal([name](CWnd* pDlg) {
+            platform::test::Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
+            platform::test::Click(pDlg, IDOK);
+        });
+        platform::test::AnswerNextMessageBox(IDOK);
+        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_LOAD_FILE));
+    }
+    CString Text(int id) { return platform::test::Text(Shown(), id); }
     BOOL Visible(int id)
     {
-        CWnd* w = P()->GetDlgItem(id);
+        CWnd* w = Shown()->GetDlgItem(id);
         return w && w->IsWindowVisible();
     }
     BOOL Checked(int id)
     {
-        CButton* b = dynamic_cast<CButton*>(P()->GetDlgItem(id));
+        CButton* b = dynamic_cast<CButton*>(Shown()->GetDlgItem(id));
         return b && b->GetCheck() == BST_CHECKED;
     }
     std::vector<CString> Entries(int id)
     {
         std::vector<CString> out;
-        CComboBox* c = dynamic_cast<CComboBox*>(P()->GetDlgItem(id));
+        CComboBox* c = dynamic_cast<CComboBox*>(Shown()->GetDlgItem(id));
         for (int i = 0; c && i < c->GetCount(); ++i) {
             CString t;
             c->GetLBText(i, t);
@@ -147,7 +173,7 @@ protected:
     }
     int Selection(int id)
     {
-        CComboBox* c = dynamic_cast<CComboBox*>(P()->GetDlgItem(id));
+        CComboBox* c = dynamic_cast<CComboBox*>(Shown()->GetDlgItem(id));
         return c ? c->GetCurSel() : -2;
     }
     std::vector<CString> BoxTexts()

@@ -5,6 +5,11 @@
 
 #include "logger/Logger.h"
 #include "persist/AppSettings.h"
+#include "ui/sensors/SensorPageShared.h"
+
+using sensor_pages::kThermistorTypes;
+using sensor_pages::kUnitLists;
+using sensor_pages::kUnsupported;
 
 IMPLEMENT_DYNAMIC(CDlgTabSensors, CLoggerTabPage)
 
@@ -46,28 +51,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const TCHAR kUnsupported[] = _T("unsup");
-
-// The unit lists per unit type, in the order the sensor's UnitsInput and UnitsOutput index them.
-struct UnitListRow {
-    LPCTSTR type;
-    std::initializer_list<LPCTSTR> inputs;
-    std::initializer_list<LPCTSTR> outputs;
-};
-const UnitListRow kUnitLists[] = {
-    {_T("Pressure"),
-     {_T("kPa"), _T("psi"), _T("MPa")},
-     {_T("kPa"), _T("psi"), _T("atm"), _T("bar"), _T("in H2O"), _T("ft H2O"), _T("mm H2O"), _T("m H2O"), _T("MPa")}},
-    {_T("Distance"), {_T("mm")}, {_T("mm"), _T("cm"), _T("m"), _T("in"), _T("ft")}},
-    {_T("Force"),
-     {_T("kips"), _T("kN"), _T("ton US"), _T("ton Metric")},
-     {_T("kips"), _T("kN"), _T("ton US"), _T("ton Metric")}},
-    {_T("Strain"), {_T("uE")}, {_T("uE")}},
-    {_T("Temp"), {_T("\u00B0C")}, {_T("\u00B0C")}},
-    {_T("Incline"), {_T("degrees"), _T("radians"), _T("sin()")}, {_T("degrees"), _T("radians"), _T("sin()")}},
-    {_T("Custom"), {}, {}},
-};
-
 // The output unit names of the readings (they differ from the list entries in places).
 const std::initializer_list<LPCTSTR> kOutputNames[] = {
     {_T("kPa"), _T("psi"), _T("atm"), _T("bar"), _T("in H20"), _T("ft H20"), _T("mm H20"), _T("m H20"), _T("MPA")},
@@ -80,7 +63,6 @@ const std::initializer_list<LPCTSTR> kOutputNames[] = {
 
 const LPCTSTR kSweepItems[] = {_T("Normal (1200Hz-3550Hz)"), _T("Long Strain Gauge (450Hz-1200Hz)"),
                                _T("Borehole Stress Gauge (2500Hz-6000Hz)"), _T("Custom (Advanced)"), _T("Undefined")};
-const LPCTSTR kThermistorTypes[] = {_T("3k NTC"), _T("2252 NTC"), _T("2k RTD"), _T("5k NTC"), _T("10k NTC")};
 
 // The sweep-type item of a sensor: by letter on the VQ3170, by code on the other VW loggers.
 int SweepItemOfLetter(char letter)
@@ -608,25 +590,8 @@ void CDlgTabSensors::FillLinkedThermistorList(int index)
 {
     m_comboLinked.ResetContent();
     const CSensorRecord* s = SensorAt(index);
-    if (s && IsVWKind(s->SensorType)) {
-        const CSensorRecordList& list = Working();
-        for (int i = 0; i < (int)list.GetSize(); ++i) {
-            if (list[i]->SensorType != SENSOR_THERMISTOR)
-                continue;
-            CString text;
-            text.Format(_T("%d "), i);
-            m_comboLinked.AddString(text + list[i]->SensorLabel);
-        }
-        // The link is a list index; the combo lists only the thermistors: the item is the link's position among
-        // them. A link that is not a thermistor selects nothing.
-        const int n = s->LinkedChannel;
-        if (n >= 0 && n < (int)list.GetSize() && list[n]->SensorType == SENSOR_THERMISTOR) {
-            int position = 0;
-            for (int i = 0; i < n; ++i)
-                position += list[i]->SensorType == SENSOR_THERMISTOR ? 1 : 0;
-            m_comboLinked.SetCurSel(position);
-        }
-    }
+    if (s && IsVWKind(s->SensorType))
+        sensor_pages::FillThermistorChoices(m_comboLinked, Working(), s->LinkedChannel);
     if (DeviceType() == DEVICE_VQ3170)
         m_comboLinked.SetCurSel(0);
     UpdateData(FALSE);
@@ -634,24 +599,7 @@ void CDlgTabSensors::FillLinkedThermistorList(int index)
 
 void CDlgTabSensors::FillUnitLists(int unitType)
 {
-    int shown = UNITS_PRESSURE;
-    const CString& label = Current().m_CustomUnits.m_Label;
-    if (unitType >= UNITS_PRESSURE && unitType <= UNITS_TEMPERATURE)
-        shown = unitType;
-    else if (unitType == UNITS_INCLINE && CustomUnitsSupported())
-        shown = UNITS_INCLINE;
-    else if (unitType == UNITS_CUSTOM && CustomUnitsSupported() && !label.IsEmpty() && label.Find(_T(' ')) < 0)
-        shown = UNITS_CUSTOM;
-    m_comboInput.ResetContent();
-    m_comboOutput.ResetContent();
-    for (LPCTSTR s : kUnitLists[shown].inputs)
-        m_comboInput.AddString(s);
-    for (LPCTSTR s : kUnitLists[shown].outputs)
-        m_comboOutput.AddString(s);
-    if (shown == UNITS_CUSTOM) {
-        m_comboOutput.AddString(label);
-        m_comboInput.EnableWindow(FALSE);
-    }
+    sensor_pages::FillUnitLists(m_comboInput, m_comboOutput, unitType, Current().m_CustomUnits.m_Label);
 }
 
 CString CDlgTabSensors::OutputUnitName(int unitType, int index, const CString& customLabel)

@@ -12,11 +12,11 @@
 #include "controls/LockableTabCtrl.h"
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "ui/sensors/SensorPageShared.h"
 
 namespace {
 
 constexpr int kScanAllowanceMs = 15; ///< added twice to each scan-time total
-constexpr DWORD kMonitorStopPauseMs = 100;
 
 // The device types whose live monitoring this page ends by request.
 bool EndsMonitorHere(int type)
@@ -37,19 +37,11 @@ bool EndsMonitorHere(int type)
     }
 }
 
-// An entry `seconds` long (hours, minutes, seconds each fit the entry's signed bytes).
-void SetEntrySeconds(CIntervalEntry& e, int seconds)
-{
-    e.IntervalStructH = static_cast<signed char>(seconds / 3600);
-    e.IntervalStructM = static_cast<signed char>(seconds % 3600 / 60);
-    e.IntervalStructS = static_cast<signed char>(seconds % 60);
-}
-
 } // namespace
 
 CString CDlgTabSensors::ConfigFolder()
 {
-    return _T("\\My Documents\\Morvane\\CfgFiles\\");
+    return sensor_pages::ConfigFolder();
 }
 
 // ---- Focus --------------------------------------------------------------------------------------------------------
@@ -63,14 +55,7 @@ void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
     CLoggerRecord& cur = Current();
     if (!cur.m_bPagesActive)
         return;
-    if (m_pLogger->m_pMonitorRunning && m_pLogger->m_pMonitorRunning->load()) {
-        if (EndsMonitorHere(DeviceType())) {
-            m_pLogger->PostRequest(REQUEST_MONITOR_STOP); // a refused request is not reported
-            Sleep(kMonitorStopPauseMs);
-        }
-        *m_pLogger->m_pMonitorRunning = FALSE;
-        m_pLogger->m_bMonitorMode = 0;
-    }
+    sensor_pages::EndLiveMonitoring(*m_pLogger, EndsMonitorHere(DeviceType()));
     if (!cur.m_bLoggerReady)
         return;
     // A combo whose entry was just renamed has no selection: the sensor shown before stays.
@@ -146,12 +131,7 @@ void CDlgTabSensors::ApplySettings()
                       _T("Load Cell mode?\nIf not activated now, Load Cell settings will be lost."),
                       MB_ICONINFORMATION | MB_YESNO | MB_TOPMOST) == IDYES)
         mask |= UPLOAD_LOAD_CELLS;
-    const BOOL downloaded = m_pLogger->m_pDataDownloaded && m_pLogger->m_pDataDownloaded->load();
-    if (!downloaded &&
-        AfxMessageBox(_T("WARNING: Existing logger data has not been recently downloaded.\nData should be downloaded ")
-                      _T("(via Status Tab) before applying new settings.\nWould you like to proceed with new setup ")
-                      _T("anyways?"),
-                      MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
+    if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, MB_ICONEXCLAMATION))
         return;
     UpdateData(TRUE);
     // An emptied list (the VQ3810 keeps its bus nodes) has no sensor to store and is still written.
@@ -166,24 +146,9 @@ void CDlgTabSensors::ApplySettings()
         forced = m_pLogger->SensorTypesChanged() == 1 || m_pLogger->BusSensorListChanged() == 1;
     else
         forced = m_pLogger->SensorTypesChanged() == 1 || type == DEVICE_VQ3170;
-    BOOL erase = FALSE;
-    if (forced) {
-        if (AfxMessageBox(_T("WARNING: All existing logger data will be erased.\nClick \"No\" and download data if ")
-                          _T("not saved yet.\nAre you sure you want to apply new settings and restart logging?"),
-                          MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-            return;
-        erase = TRUE;
-    } else {
-        const int answer = AfxMessageBox(_T("Do you want to restart logging and erase old data?\nIf you click \"yes\" ")
-                                         _T("then all existing data will be overwritten!\nTo append to existing data, ")
-                                         _T("click \"no\""),
-                                         MB_ICONEXCLAMATION | MB_YESNOCANCEL | MB_TOPMOST);
-        if (answer == IDCANCEL)
-            return;
-        erase = answer == IDYES;
-    }
-    if (erase)
-        mask |= UPLOAD_ERASE_RESTART;
+    const int erase = sensor_pages::AskErase(forced);
+    if (erase < 0)
+        return;
 
     int minimum = 0, recommended = 0;
     m_pLogger->MinimumScanTime(Working(), &minimum, &recommended);
@@ -204,94 +169,9 @@ void CDlgTabSensors::ApplySettings()
     }
     minimum += kScanAllowanceMs;
     recommended += kScanAllowanceMs;
-    const double minSeconds = minimum / 1000.0;
-    const double recSeconds = recommended / 1000.0;
-    const int n = static_cast<int>(std::ceil(minSeconds));
-    const int r = static_cast<int>(std::ceil(recSeconds));
-
-    // The fix-ups go into a copy of the schedule; the CLogger's table changes only when the write is posted.
-    CIntervalEntry schedule[INTERVAL_TABLE_SIZE];
-    for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i)
-        schedule[i] = m_pLogger->m_DesiredIntervals[i];
-    CString intervalCommand;
-    if (cur.m_MultiInterval) {
-        int count = cur.IntervalNumMulti;
-        if (count < 0)
-            count = 0;
-        if (count > INTERVAL_TABLE_SIZE)
-            count = INTERVAL_TABLE_SIZE;
-        BOOL askEach = TRUE;
-        for (int i = 0; i < count; ++i) {
-            const int length = schedule[i].LengthSeconds();
-            CString text;
-            if (length < minSeconds) {
-                if (askEach) {
-                    text.Format(_T("Logging Interval #%d is too short to read all sensors. Minimum logging interval ")
-                                _T("is %.1f sec.\nWould you like to set this and any other inadequate Logging ")
-                                _T("Intervals to %.1f sec. and proceed with new setup ?"),
-                                i + 1, (double)n, (double)n);
-                    if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                        return;
-                    askEach = FALSE;
-                }
-                SetEntrySeconds(schedule[i], n);
-                mask |= UPLOAD_MULTI_INTERVAL;
-            } else if (length < recSeconds) {
-                text.Format(_T("Logging Interval #%d might be too short to read all sensors. Recommended Minimum ")
-                            _T("logging interval is %.1f sec.\nWould you like to proceed with new setup anyway?\nYou ")
-                            _T("can change interval later in Logging tab."),
-                            i + 1, (double)r);
-                if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                    return;
-            }
-        }
-    } else {
-        const int length = schedule[0].LengthSeconds();
-        CString text;
-        if (length < minSeconds) {
-            text.Format(_T("Logging Interval too short to read all sensors. Minimum logging interval is %.1f ")
-                        _T("sec.\nWould you like to set Logging Interval to %.1f sec. and proceed with new setup?"),
-                        (double)n, (double)n);
-            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                return;
-            intervalCommand.Format(_T("INTW 1 0:0:%d 0"), n);
-            SetEntrySeconds(schedule[0], n);
-            mask |= UPLOAD_SINGLE_INTERVAL;
-        } else if (length < recSeconds) {
-            text.Format(_T("Logging Interval might be too short to read all sensors. Recommended Minimum logging ")
-                        _T("interval is %.1f sec.\nWould you like to proceed with new setup anyway?\nYou can change ")
-                        _T("interval later in Logging tab."),
-                        (double)r);
-            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                return;
-        }
-    }
-
-    // Post. The record the worker writes is the current one with this write's commands; the schedule and the erase
-    // flag go into the CLogger with it, and come back as they were when the mailbox refuses.
     BeginWaitCursor();
-    m_uploadRecord = cur;
-    m_uploadRecord.m_strRestartCmd = cur.m_strRestartCmd;
-    if (mask & UPLOAD_SINGLE_INTERVAL)
-        m_uploadRecord.m_IntervalCommand = intervalCommand;
-    CIntervalEntry saved[INTERVAL_TABLE_SIZE];
-    for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i) {
-        saved[i] = m_pLogger->m_DesiredIntervals[i];
-        m_pLogger->m_DesiredIntervals[i] = schedule[i];
-    }
-    const int savedRestart = m_pLogger->m_bRestartLogging.load();
-    const int savedPending = cur.m_bSensorEditsPending;
-    m_pLogger->m_bRestartLogging = erase ? 1 : 0;
-    cur.m_bSensorEditsPending = 0;
-    const int posted = m_pLogger->PostCustomRequest(&m_uploadRecord, mask);
+    sensor_pages::CheckIntervalsAndPost(*m_pLogger, m_uploadRecord, mask, erase == 1, minimum, recommended, m_msgBox);
     EndWaitCursor();
-    if (!posted) {
-        for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i)
-            m_pLogger->m_DesiredIntervals[i] = saved[i];
-        m_pLogger->m_bRestartLogging = savedRestart;
-        cur.m_bSensorEditsPending = savedPending;
-        Notice(kBusyNotice);
-    }
 }
 
 // ---- Configuration files ------------------------------------------------------------------------------------------
@@ -301,16 +181,7 @@ void CDlgTabSensors::SaveConfigFile()
     if (!m_pLogger)
         return;
     StoreSensorControls(m_nGroupStart + m_nCurSel);
-    if (m_dlgSave.DoModal() != IDOK)
-        return;
-    m_cfgFile.SetLogger(m_pLogger);
-    m_cfgFile.SetPath(ConfigFolder() + m_dlgSave.m_strName + _T(".cfg"));
-    // The file carries the logger's custom unit (label and factor), so a load elsewhere knows what the offsets mean.
-    CCustomUnitsRecord units = Current().m_CustomUnits;
-    if (m_cfgFile.SaveSensorConfig(Working(), units))
-        AfxMessageBox(_T("File saved."), MB_ICONINFORMATION | MB_OK);
-    else
-        AfxMessageBox(_T("File saving error."), MB_OK);
+    sensor_pages::SaveConfigFile(m_dlgSave, m_cfgFile, *m_pLogger, Working());
 }
 
 void CDlgTabSensors::LoadConfigFile()
@@ -319,26 +190,9 @@ void CDlgTabSensors::LoadConfigFile()
         return;
     if (!ReadyForListChange())
         return;
-    m_dlgLoad.m_strFolder = ConfigFolder();
-    m_dlgLoad.m_strExt = _T("cfg");
-    if (m_dlgLoad.DoModal() != IDOK)
-        return;
-    if (m_dlgLoad.m_strFile.IsEmpty()) {
-        AfxMessageBox(_T("File read error"), MB_OK);
-        return;
-    }
-    m_cfgFile.SetLogger(m_pLogger);
-    m_cfgFile.SetPath(ConfigFolder() + m_dlgLoad.m_strFile);
     int count = 0, firstType = -1;
-    const int probe = m_cfgFile.ProbeSensorConfig(&count, &firstType);
-    if (probe == -2) {
-        AfxMessageBox(_T("File open error"), MB_OK);
+    if (!sensor_pages::ProbeConfigFile(m_dlgLoad, m_cfgFile, *m_pLogger, &count, &firstType))
         return;
-    }
-    if (probe == -1 || firstType == -1) {
-        AfxMessageBox(_T("Invalid file."), MB_OK);
-        return;
-    }
     struct Limits {
         int type, most;
         LPCTSTR tooMany, badType, tooFew;
@@ -396,18 +250,7 @@ void CDlgTabSensors::LoadConfigFile()
 
 // ---- Popup menus --------------------------------------------------------------------------------------------------
 
-namespace {
-// The command the user chose in the first popup of menu, opened under the button; 0 when none.
-UINT TrackUnder(CMenu& menu, CWnd* button, CWnd* owner)
-{
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup || !button)
-        return 0;
-    CRect rect;
-    button->GetWindowRect(&rect);
-    return (UINT)popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, rect.left, rect.bottom, owner);
-}
-} // namespace
+using sensor_pages::TrackUnder;
 
 void CDlgTabSensors::OnBnClickedFile()
 {

@@ -8,37 +8,17 @@
 #include "platform/MessageBox.h"
 
 #include "logger/Logger.h"
+#include "ui/sensors/SensorPageShared.h"
 
 namespace {
 
 const TCHAR kAtLeastTwo[] = _T("At least 2 sensors required.");
 const TCHAR kNoneToRemove[] = _T("No sensors to remove.");
 
-// Links are working-list indexes: a removal or an insertion moves the entries behind it, so the links follow them;
-// a link to a removed thermistor is dropped with its compensation.
-void ShiftLinks(CSensorRecordList& list, int at, int delta)
-{
-    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        CSensorRecord* s = list[i];
-        if (s->LinkedChannel < 0)
-            continue;
-        if (delta < 0 && s->LinkedChannel == at) {
-            s->LinkedChannel = -1;
-            s->m_Calibration.EnableTemp = 0;
-        } else if (s->LinkedChannel >= at) {
-            s->LinkedChannel += delta;
-        }
-    }
-}
-
-void RemoveEntry(CSensorRecordList& list, int index)
-{
-    delete list[index];
-    list.RemoveAt(index);
-    ShiftLinks(list, index, -1);
-}
-
 } // namespace
+
+using sensor_pages::RemoveEntry;
+using sensor_pages::ShiftLinks;
 
 void CDlgTabSensors::Notice(LPCTSTR text)
 {
@@ -47,46 +27,17 @@ void CDlgTabSensors::Notice(LPCTSTR text)
 
 void CDlgTabSensors::RefusalNotice()
 {
-    Notice(m_pLogger->m_Serial.m_bConnected ? kBusyNotice : kNotConnectedNotice);
+    sensor_pages::RefusalNotice(*m_pLogger, m_msgBox);
 }
 
 BOOL CDlgTabSensors::ReadyForListChange()
 {
-    if (!m_pLogger)
-        return FALSE;
-    if (!Current().m_bLoggerReady || m_pLogger->IsRequestPending()) {
-        RefusalNotice();
-        return FALSE;
-    }
-    return TRUE;
+    return sensor_pages::ReadyForListChange(m_pLogger, m_msgBox);
 }
 
 void CDlgTabSensors::SetNewSensorDefaults(CSensorRecord& s) const
 {
-    CCalibrationRecord& cal = s.m_Calibration;
-    cal.PolyA = 0.0f;
-    cal.PolyB = 1.0f;
-    cal.PolyC = 0.0f;
-    cal.LinearCal = -1.0f;
-    cal.LinearZero = 0.0f;
-    cal.PolyConversion = 0;
-    cal.EnableEng = cal.EnableTemp = cal.EnableUnits = 0;
-    cal.TempCal = 1.0f;
-    cal.TempInitial = 25.0f;
-    cal.UnitsType = cal.UnitsInput = cal.UnitsOutput = 0;
-    cal.UnitsOffset = 0.0f;
-    s.m_SweepLetter = 'B';
-    s.SweepType = 1;
-    s.m_SweepCommand = _T("VW B");
-    const CSweepRecord& b = m_pLogger->m_sweepPresets[0];
-    const char letter = s.m_CurrentSweep.m_Letter;
-    static_cast<CSweepFields&>(s.m_CurrentSweep) = static_cast<const CSweepFields&>(b);
-    s.m_CurrentSweep.m_Letter = letter;
-    s.vwFreq1Sq = (double)b.vwFreq1 * b.vwFreq1 / 1000.0;
-    s.vwFreq2Sq = (double)b.vwFreq2 * b.vwFreq2 / 1000.0;
-    s.ThermType = 0;
-    s.LinkedChannel = -1;
-    s.DefaultValue = 0.0f;
+    sensor_pages::SetNewSensorDefaults(s, m_pLogger->m_sweepPresets[0]);
 }
 
 BOOL CDlgTabSensors::CheckLimit()

@@ -6,7 +6,7 @@
 #include "platform/MessageBox.h"
 
 #include "logger/Logger.h"
-#include "persist/AppSettings.h"
+#include "ui/sensors/SensorPageShared.h"
 
 namespace {
 
@@ -30,17 +30,7 @@ const SweepChoice kSweepChoices[] = {
 
 int CDlgTabSensors::ThermistorIndexAt(const CSensorRecordList& list, int position)
 {
-    if (position < 0)
-        return -1;
-    int seen = 0;
-    for (int i = 0; i < (int)list.GetSize(); ++i) {
-        if (list[i]->SensorType != SENSOR_THERMISTOR)
-            continue;
-        if (seen == position)
-            return i;
-        ++seen;
-    }
-    return -1;
+    return sensor_pages::ThermistorIndexAt(list, position);
 }
 
 BOOL CDlgTabSensors::StoreSensorControls(int index)
@@ -147,17 +137,9 @@ int CDlgTabSensors::ValidateSensorControls(int index)
 
 void CDlgTabSensors::StoreThermistorControls(int index)
 {
-    CSensorRecord* s = SensorAt(index);
-    if (!s)
-        return;
-    s->SensorType = SENSOR_THERMISTOR;
-    const int sel = m_comboThermType.GetCurSel();
-    if (sel >= 0)
-        s->ThermType = sel;
-    const BOOL fahrenheit = m_checkFahrenheit.GetCheck() == BST_CHECKED;
-    if (CAppSettings* settings = persist::GetActiveSettings())
-        settings->Fahrenheit = fahrenheit;
-    m_pLogger->m_bFahrenheit = fahrenheit;
+    if (CSensorRecord* s = SensorAt(index))
+        sensor_pages::StoreThermistor(*s, m_comboThermType.GetCurSel(), m_checkFahrenheit.GetCheck() == BST_CHECKED,
+                                      *m_pLogger);
 }
 
 int CDlgTabSensors::SensorRecordsEqual(const CSensorRecord& a, const CSensorRecord& b, int deviceType)

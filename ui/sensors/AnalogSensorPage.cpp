@@ -1,0 +1,110 @@
+#include "ui/sensors/AnalogSensorPage.h"
+
+#include "platform/Shell.h"
+
+#include "controls/LockableTabCtrl.h"
+#include "ui/sensors/SensorPageShared.h"
+
+IMPLEMENT_DYNAMIC(CAnalogSensorPage, CLoggerTabPage)
+
+BEGIN_MESSAGE_MAP(CAnalogSensorPage, CLoggerTabPage)
+ON_WM_KILLFOCUS()
+ON_WM_SHOWWINDOW()
+ON_BN_CLICKED(IDC_FILE, &CAnalogSensorPage::OnBnClickedFile)
+END_MESSAGE_MAP()
+
+int CAnalogSensorPage::DeviceType() const
+{
+    return m_pLogger ? m_pLogger->GetDeviceType() : DEVICE_NONE;
+}
+
+CSensorRecord* CAnalogSensorPage::SensorAt(int index) const
+{
+    if (!m_pLogger || index < 0 || index >= (int)Working().GetSize())
+        return nullptr;
+    return Working()[index];
+}
+
+BOOL CAnalogSensorPage::CustomUnitsSupported() const
+{
+    return Current().m_CustomUnits.m_Label != sensor_pages::kUnsupported;
+}
+
+BOOL CAnalogSensorPage::CustomLabelUsable() const
+{
+    const CString& label = Current().m_CustomUnits.m_Label;
+    return CustomUnitsSupported() && !label.IsEmpty() && label.Find(_T(' ')) < 0;
+}
+
+void CAnalogSensorPage::Notice(LPCTSTR text)
+{
+    m_msgBox.Show(kNoticeSeconds, text);
+}
+
+void CAnalogSensorPage::EditDisplayFormat(int index)
+{
+    // The decimals belong to the sensor of the working list (the sensor page writer stores its byte); the same entry
+    // of the list as read follows when there is one.
+    CSensorRecord* s = SensorAt(index);
+    if (!s)
+        return;
+    m_dlgPrecision.m_nDigits = s->m_LoggerDisplayDigits;
+    m_dlgPrecision.m_nMode = s->m_LoggerDisplayMode;
+    if (m_dlgPrecision.DoModal() != IDOK)
+        return;
+    s->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
+    s->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
+    if (index < (int)AsRead().GetSize()) {
+        AsRead()[index]->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
+        AsRead()[index]->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
+    }
+}
+
+void CAnalogSensorPage::OnKillFocus(CWnd* pNewWnd)
+{
+    CLoggerTabPage::OnKillFocus(pNewWnd);
+    Leave();
+}
+
+// A control of the page may hold the focus when the tab is left (the page itself then gets no WM_KILLFOCUS): hiding
+// the page counts as leaving it too.
+void CAnalogSensorPage::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CLoggerTabPage::OnShowWindow(bShow, nStatus);
+    if (bShow)
+        m_bLeft = FALSE;
+    else
+        Leave();
+}
+
+void CAnalogSensorPage::Leave()
+{
+    if (m_bLeft || !m_pLogger || !m_pTabCtrl || m_pTabCtrl->m_nPrevSel != kTabIndex)
+        return;
+    m_bLeft = TRUE;
+    LeavePage();
+}
+
+void CAnalogSensorPage::OnEditSetFocus()
+{
+    SipShowIM(SIPF_ON);
+}
+
+void CAnalogSensorPage::OnEditKillFocus()
+{
+    SipShowIM(SIPF_OFF);
+}
+
+void CAnalogSensorPage::OnBnClickedFile()
+{
+    switch (sensor_pages::TrackUnder(m_menuFile, GetDlgItem(IDC_FILE), this)) {
+    case ID_SAVE_FILE:
+        SaveConfigFile();
+        break;
+    case ID_LOAD_FILE:
+        LoadConfigFile();
+        break;
+    default:
+        break;
+    }
+}

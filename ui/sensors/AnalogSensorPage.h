@@ -1,0 +1,78 @@
+#pragma once
+// CAnalogSensorPage: what the 4-20 mA and tilt Sensors tabs share as pages: access to the CLogger's lists and
+// current record, the short notices, the display-format dialog on a sensor, the soft input panel of the edits, and
+// leaving the page: once per visit, when the tab control's previous selection is the Sensors tab, whether the page
+// or one of its controls held the focus (hiding the page counts as leaving it), LeavePage runs.
+//
+// Threads: the user-interface thread only.
+
+#include "platform/Menu.h"
+
+#include "controls/FileBrowseDlg.h"
+#include "controls/FileSaveDlg.h"
+#include "controls/FontHolder.h"
+#include "controls/LoggerTabPage.h"
+#include "controls/TimedMessageBoxDlg.h"
+#include "logger/Logger.h"
+#include "persist/ConfigFile.h"
+#include "ui/tools/SensorToolDialogs.h"
+
+class CAnalogSensorPage : public CLoggerTabPage {
+    DECLARE_DYNAMIC(CAnalogSensorPage)
+public:
+    enum { kTabIndex = 3, kNoticeSeconds = 3 };
+    // The File button and its popup (138): "Save to file", "Load from File".
+    enum { IDC_FILE = 1118, IDM_FILE = 138, ID_SAVE_FILE = 32776, ID_LOAD_FILE = 32778 };
+
+    CAnalogSensorPage(UINT nIDTemplate, CWnd* pParent) : CLoggerTabPage(nIDTemplate, pParent) {}
+
+    const CLoggerRecord& UploadRecord() const { return m_uploadRecord; }
+
+    // The File popup's commands.
+    virtual void SaveConfigFile() = 0;
+    virtual void LoadConfigFile() = 0;
+
+    CDlgPrecisionSensors m_dlgPrecision;
+    CFileBrowseDlg m_dlgLoad;
+    CFileSaveDlg m_dlgSave;
+    CTimedMessageBoxDlg m_msgBox;
+
+protected:
+    CSensorRecordList& Working() const { return m_pLogger->m_DesiredSensors; }
+    CSensorRecordList& AsRead() const { return m_pLogger->m_CurrentSensors; }
+    CLoggerRecord& Current() const { return m_pLogger->m_CurrentRecord; }
+    int DeviceType() const;
+    // The working-list entry, or null outside the list.
+    CSensorRecord* SensorAt(int index) const;
+    // The logger offers a custom unit; and its label can name an output unit (not empty, no blank).
+    BOOL CustomUnitsSupported() const;
+    BOOL CustomLabelUsable() const;
+    // The 3-second notice.
+    void Notice(LPCTSTR text);
+    // The display-format dialog on working entry index; on OK the entry, and the same entry of the list as read when
+    // there is one, take the new decimals and mode.
+    void EditDisplayFormat(int index);
+
+    // The page was left (see the header); the page stores the shown sensor and may show the unsaved-changes notice.
+    virtual void LeavePage() = 0;
+    // The page got the focus: the next leave counts again.
+    void PageShown() { m_bLeft = FALSE; }
+
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnEditSetFocus();
+    afx_msg void OnEditKillFocus();
+    // Opens the File popup under its button and runs the chosen command.
+    afx_msg void OnBnClickedFile();
+    DECLARE_MESSAGE_MAP()
+
+    CFontHolder m_font{_T("Arial"), 10};
+    CLoggerRecord m_uploadRecord; ///< what Apply hands to the worker; read by it until the write ends
+    CConfigFile m_cfgFile;
+    CMenu m_menuFile; ///< popup IDM_FILE, loaded by the page's initialisation
+
+private:
+    void Leave();
+
+    BOOL m_bLeft = FALSE; ///< LeavePage ran since the page was last shown
+};

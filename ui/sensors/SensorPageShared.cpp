@@ -1,0 +1,387 @@
+// What the analog sensor pages share (SensorPageShared.h).
+
+#include "ui/sensors/SensorPageShared.h"
+
+#include <cmath>
+
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+#include "logger/LoggerCodes.h"
+#include "persist/AppSettings.h"
+
+namespace sensor_pages {
+
+const UnitListRow kUnitLists[UNITS_CUSTOM + 1] = {
+    {_T("Pressure"),
+     {_T("kPa"), _T("psi"), _T("MPa")},
+     {_T("kPa"), _T("psi"), _T("atm"), _T("bar"), _T("in H2O"), _T("ft H2O"), _T("mm H2O"), _T("m H2O"), _T("MPa")}},
+    {_T("Distance"), {_T("mm")}, {_T("mm"), _T("cm"), _T("m"), _T("in"), _T("ft")}},
+    {_T("Force"),
+     {_T("kips"), _T("kN"), _T("ton US"), _T("ton Metric")},
+     {_T("kips"), _T("kN"), _T("ton US"), _T("ton Metric")}},
+    {_T("Strain"), {_T("uE")}, {_T("uE")}},
+    {_T("Temp"), {_T("\u00B0C")}, {_T("\u00B0C")}},
+    {_T("Incline"), {_T("degrees"), _T("radians"), _T("sin()")}, {_T("degrees"), _T("radians"), _T("sin()")}},
+    {_T("Custom"), {}, {}},
+};
+
+const LPCTSTR kThermistorTypes[5] = {_T("3k NTC"), _T("2252 NTC"), _T("2k RTD"), _T("5k NTC"), _T("10k NTC")};
+
+const TCHAR kUnsupported[] = _T("unsup");
+
+namespace {
+
+constexpr DWORD kMonitorStopPauseMs = 100; ///< lets the worker take the stop before the page reads the lists
+
+// An entry `seconds` long (hours, minutes, seconds each fit the entry's signed bytes).
+void SetEntrySeconds(CIntervalEntry& e, int seconds)
+{
+    e.IntervalStructH = static_cast<signed char>(seconds / 3600);
+    e.IntervalStructM = static_cast<signed char>(seconds % 3600 / 60);
+    e.IntervalStructS = static_cast<signed char>(seconds % 60);
+}
+
+} // namespace
+
+void FillUnitLists(CComboBox& input, CComboBox& output, int unitType, const CString& customLabel)
+{
+    const bool custom = customLabel != kUnsupported;
+    int shown = UNITS_PRESSURE;
+    if (unitType >= UNITS_PRESSURE && unitType <= UNITS_TEMPERATURE)
+        shown = unitType;
+    else if (unitType == UNITS_INCLINE && custom)
+        shown = UNITS_INCLINE;
+    else if (unitType == UNITS_CUSTOM && custom && !customLabel.IsEmpty() && customLabel.Find(_T(' ')) < 0)
+        shown = UNITS_CUSTOM;
+    input.ResetContent();
+    output.ResetContent();
+    for (LPCTSTR s : kUnitLists[shown].inputs)
+        input.AddString(s);
+    for (LPCTSTR s : kUnitLists[shown].outputs)
+        output.AddString(s);
+    if (shown == UNITS_CUSTOM) {
+        output.AddString(customLabel);
+        input.EnableWindow(FALSE);
+    }
+}
+
+void FillThermistorChoices(CComboBox& combo, const CSensorRecordList& list, int linked)
+{
+    for (int i = 0; i < (int)list.GetSize(); ++i) {
+        if (list[i]->SensorType != SENSOR_THERMISTOR)
+            continue;
+        CString text;
+        text.Format(_T("%d "), i);
+        combo.AddString(text + list[i]->SensorLabel);
+    }
+    // The link is a list index; the combo lists only the thermistors: the entry is the link's position among them.
+    if (linked >= 0 && linked < (int)list.GetSize() && list[linked]->SensorType == SENSOR_THERMISTOR) {
+        int position = 0;
+        for (int i = 0; i < linked; ++i)
+            position += list[i]->SensorType == SENSOR_THERMISTOR ? 1 : 0;
+        combo.SetCurSel(position);
+    }
+}
+
+int ThermistorIndexAt(const CSensorRecordList& list, int position)
+{
+    if (position < 0)
+        return -1;
+    int seen = 0;
+    for (int i = 0; i < (int)list.GetSize(); ++i) {
+        if (list[i]->SensorType != SENSOR_THERMISTOR)
+            continue;
+        if (seen == position)
+            return i;
+        ++seen;
+    }
+    return -1;
+}
+
+void StoreThermistor(CSensorRecord& s, int thermType, BOOL fahrenheit, CLogger& logger)
+{
+    s.SensorType = SENSOR_THERMISTOR;
+    if (thermType >= 0)
+        s.ThermType = thermType;
+    if (CAppSettings* settings = persist::GetActiveSettings())
+        settings->Fahrenheit = fahrenheit;
+    logger.m_bFahrenheit = fahrenheit;
+}
+
+void SetNewSensorDefaults(CSensorRecord& s, const CSweepRecord& b)
+{
+    CCalibrationRecord& cal = s.m_Calibration;
+    cal.PolyA = 0.0f;
+    cal.PolyB = 1.0f;
+    cal.PolyC = 0.0f;
+    cal.LinearCal = -1.0f;
+    cal.LinearZero = 0.0f;
+    cal.PolyConversion = 0;
+    cal.EnableEng = cal.EnableTemp = cal.EnableUnits = 0;
+    cal.TempCal = 1.0f;
+    cal.TempInitial = 25.0f;
+    cal.UnitsType = cal.UnitsInput = cal.UnitsOutput = 0;
+    cal.UnitsOffset = 0.0f;
+    s.m_SweepLetter = 'B';
+    s.SweepType = 1;
+    s.m_SweepCommand = _T("VW B");
+    const char letter = s.m_CurrentSweep.m_Letter;
+    static_cast<CSweepFields&>(s.m_CurrentSweep) = static_cast<const CSweepFields&>(b);
+    s.m_CurrentSweep.m_Letter = letter;
+    s.vwFreq1Sq = (double)b.vwFreq1 * b.vwFreq1 / 1000.0;
+    s.vwFreq2Sq = (double)b.vwFreq2 * b.vwFreq2 / 1000.0;
+    s.ThermType = 0;
+    s.LinkedChannel = -1;
+    s.DefaultValue = 0.0f;
+}
+
+void ShiftLinks(CSensorRecordList& list, int at, int delta)
+{
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CSensorRecord* s = list[i];
+        if (s->LinkedChannel < 0)
+            continue;
+        if (delta < 0 && s->LinkedChannel == at) {
+            s->LinkedChannel = -1;
+            s->m_Calibration.EnableTemp = 0;
+        } else if (s->LinkedChannel >= at) {
+            s->LinkedChannel += delta;
+        }
+    }
+}
+
+void RemoveEntry(CSensorRecordList& list, int index)
+{
+    delete list[index];
+    list.RemoveAt(index);
+    ShiftLinks(list, index, -1);
+}
+
+CString ConfigFolder()
+{
+    return _T("\\My Documents\\Morvane\\CfgFiles\\");
+}
+
+UINT TrackUnder(CMenu& menu, CWnd* button, CWnd* owner)
+{
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup || !button)
+        return 0;
+    CRect rect;
+    button->GetWindowRect(&rect);
+    return (UINT)popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, rect.left, rect.bottom, owner);
+}
+
+CString ConfigTimeText(CLogger& logger)
+{
+    const int stamp = (int)logger.m_CurrentRecord.m_LastUpdateDate2;
+    if (stamp <= 0)
+        return _T("- - -");
+    LoggerDateTime dt{};
+    CString text;
+    logger.m_decoder.SecondsToDateTime(stamp, &dt);
+    logger.m_decoder.FormatDateTime(text, 1, &dt);
+    return text;
+}
+
+void EndLiveMonitoring(CLogger& logger, bool postStop)
+{
+    if (!logger.m_pMonitorRunning || !logger.m_pMonitorRunning->load())
+        return;
+    if (postStop) {
+        logger.PostRequest(REQUEST_MONITOR_STOP); // a refused request is not reported
+        Sleep(kMonitorStopPauseMs);
+    }
+    *logger.m_pMonitorRunning = FALSE;
+    logger.m_bMonitorMode = 0;
+}
+
+void RefusalNotice(CLogger& logger, CTimedMessageBoxDlg& box)
+{
+    box.Show(kNoticeSeconds, logger.m_Serial.m_bConnected ? kBusyNotice : kNotConnectedNotice);
+}
+
+BOOL ReadyForListChange(CLogger* logger, CTimedMessageBoxDlg& box)
+{
+    if (!logger)
+        return FALSE;
+    if (!logger->m_CurrentRecord.m_bLoggerReady || logger->IsRequestPending()) {
+        RefusalNotice(*logger, box);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL ConfirmWithoutDownload(CLogger& logger, UINT icon)
+{
+    const BOOL downloaded = logger.m_pDataDownloaded && logger.m_pDataDownloaded->load();
+    return downloaded ||
+           AfxMessageBox(_T("WARNING: Existing logger data has not been recently downloaded.\nData should be ")
+                         _T("downloaded (via Status Tab) before applying new settings.\nWould you like to proceed ")
+                         _T("with new setup anyways?"),
+                         icon | MB_YESNO | MB_TOPMOST) == IDYES;
+}
+
+int AskErase(BOOL forced)
+{
+    if (forced)
+        return AfxMessageBox(_T("WARNING: All existing logger data will be erased.\nClick \"No\" and download data ")
+                             _T("if not saved yet.\nAre you sure you want to apply new settings and restart logging?"),
+                             MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) == IDYES
+                   ? 1
+                   : -1;
+    const int answer = AfxMessageBox(_T("Do you want to restart logging and erase old data?\nIf you click \"yes\" ")
+                                     _T("then all existing data will be overwritten!\nTo append to existing data, ")
+                                     _T("click \"no\""),
+                                     MB_ICONEXCLAMATION | MB_YESNOCANCEL | MB_TOPMOST);
+    if (answer == IDCANCEL)
+        return -1;
+    return answer == IDYES ? 1 : 0;
+}
+
+BOOL CheckIntervalsAndPost(CLogger& logger, CLoggerRecord& upload, DWORD mask, BOOL erase, int minimumMs,
+                           int recommendedMs, CTimedMessageBoxDlg& box)
+{
+    CLoggerRecord& cur = logger.m_CurrentRecord;
+    const double minSeconds = minimumMs / 1000.0;
+    const double recSeconds = recommendedMs / 1000.0;
+    const int n = static_cast<int>(std::ceil(minSeconds));
+    const int r = static_cast<int>(std::ceil(recSeconds));
+
+    // The fix-ups go into a copy of the schedule; the CLogger's table changes only when the write is posted.
+    CIntervalEntry schedule[INTERVAL_TABLE_SIZE];
+    for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i)
+        schedule[i] = logger.m_DesiredIntervals[i];
+    CString intervalCommand;
+    if (cur.m_MultiInterval) {
+        int count = cur.IntervalNumMulti;
+        if (count < 0)
+            count = 0;
+        if (count > INTERVAL_TABLE_SIZE)
+            count = INTERVAL_TABLE_SIZE;
+        BOOL askEach = TRUE;
+        for (int i = 0; i < count; ++i) {
+            const int length = schedule[i].LengthSeconds();
+            CString text;
+            if (length < minSeconds) {
+                if (askEach) {
+                    text.Format(_T("Logging Interval #%d is too short to read all sensors. Minimum logging interval ")
+                                _T("is %.1f sec.\nWould you like to set this and any other inadequate Logging ")
+                                _T("Intervals to %.1f sec. and proceed with new setup ?"),
+                                i + 1, (double)n, (double)n);
+                    if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
+                        return FALSE;
+                    askEach = FALSE;
+                }
+                SetEntrySeconds(schedule[i], n);
+                mask |= UPLOAD_MULTI_INTERVAL;
+            } else if (length < recSeconds) {
+                text.Format(_T("Logging Interval #%d might be too short to read all sensors. Recommended Minimum ")
+                            _T("logging interval is %.1f sec.\nWould you like to proceed with new setup anyway?\nYou ")
+                            _T("can change interval later in Logging tab."),
+                            i + 1, (double)r);
+                if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
+                    return FALSE;
+            }
+        }
+    } else {
+        const int length = schedule[0].LengthSeconds();
+        CString text;
+        if (length < minSeconds) {
+            text.Format(_T("Logging Interval too short to read all sensors. Minimum logging interval is %.1f ")
+                        _T("sec.\nWould you like to set Logging Interval to %.1f sec. and proceed with new setup?"),
+                        (double)n, (double)n);
+            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
+                return FALSE;
+            intervalCommand.Format(_T("INTW 1 0:0:%d 0"), n);
+            SetEntrySeconds(schedule[0], n);
+            mask |= UPLOAD_SINGLE_INTERVAL;
+        } else if (length < recSeconds) {
+            text.Format(_T("Logging Interval might be too short to read all sensors. Recommended Minimum logging ")
+                        _T("interval is %.1f sec.\nWould you like to proceed with new setup anyway?\nYou can change ")
+                        _T("interval later in Logging tab."),
+                        (double)r);
+            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
+                return FALSE;
+        }
+    }
+    return PostSettingsWrite(logger, upload, mask, erase, schedule, intervalCommand, box);
+}
+
+BOOL PostSettingsWrite(CLogger& logger, CLoggerRecord& upload, DWORD mask, BOOL erase, const CIntervalEntry* schedule,
+                       const CString& intervalCommand, CTimedMessageBoxDlg& box)
+{
+    CLoggerRecord& cur = logger.m_CurrentRecord;
+    if (erase)
+        mask |= UPLOAD_ERASE_RESTART;
+    // The record the worker writes is the current one with this write's commands; the schedule and the erase flag go
+    // into the CLogger with it, and come back as they were when the mailbox refuses.
+    upload = cur;
+    upload.m_strRestartCmd = cur.m_strRestartCmd;
+    if (mask & UPLOAD_SINGLE_INTERVAL)
+        upload.m_IntervalCommand = intervalCommand;
+    CIntervalEntry saved[INTERVAL_TABLE_SIZE];
+    for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i) {
+        saved[i] = logger.m_DesiredIntervals[i];
+        if (schedule)
+            logger.m_DesiredIntervals[i] = schedule[i];
+    }
+    const int savedRestart = logger.m_bRestartLogging.load();
+    const int savedPending = cur.m_bSensorEditsPending;
+    logger.m_bRestartLogging = erase ? 1 : 0;
+    cur.m_bSensorEditsPending = 0;
+    if (!logger.PostCustomRequest(&upload, mask)) {
+        for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i)
+            logger.m_DesiredIntervals[i] = saved[i];
+        logger.m_bRestartLogging = savedRestart;
+        cur.m_bSensorEditsPending = savedPending;
+        box.Show(kNoticeSeconds, kBusyNotice);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL SaveConfigFile(CFileSaveDlg& dlg, CConfigFile& file, CLogger& logger, CSensorListRef list)
+{
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    file.SetLogger(&logger);
+    file.SetPath(ConfigFolder() + dlg.m_strName + _T(".cfg"));
+    // The file carries the logger's custom unit (label and factor), so a load elsewhere knows what the offsets mean.
+    CCustomUnitsRecord units = logger.m_CurrentRecord.m_CustomUnits;
+    if (file.SaveSensorConfig(list, units)) {
+        AfxMessageBox(_T("File saved."), MB_ICONINFORMATION | MB_OK);
+        return TRUE;
+    }
+    AfxMessageBox(_T("File saving error."), MB_OK);
+    return FALSE;
+}
+
+BOOL ProbeConfigFile(CFileBrowseDlg& dlg, CConfigFile& file, CLogger& logger, int* pCount, int* pFirstType)
+{
+    dlg.m_strFolder = ConfigFolder();
+    dlg.m_strExt = _T("cfg");
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    if (dlg.m_strFile.IsEmpty()) {
+        AfxMessageBox(_T("File read error"), MB_OK);
+        return FALSE;
+    }
+    file.SetLogger(&logger);
+    file.SetPath(ConfigFolder() + dlg.m_strFile);
+    *pCount = 0;
+    *pFirstType = -1;
+    const int probe = file.ProbeSensorConfig(pCount, pFirstType);
+    if (probe == -2) {
+        AfxMessageBox(_T("File open error"), MB_OK);
+        return FALSE;
+    }
+    if (probe == -1 || *pFirstType == -1) {
+        AfxMessageBox(_T("Invalid file."), MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace sensor_pages

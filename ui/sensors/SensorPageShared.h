@@ -1,0 +1,112 @@
+#pragma once
+// What the analog sensor pages share besides their controls: the popup under a button, the text of the logger's last
+// sensor-configuration write, ending live monitoring when a page gets the focus, the questions of Apply, the logging-
+// interval check that ends in the settings write, and the .cfg file dialogs with the probe of a file.
+//
+// Threads: the user-interface thread only (they show message boxes and change the CLogger's working state).
+
+#include <initializer_list>
+
+#include "platform/Controls.h"
+#include "platform/Menu.h"
+
+#include "controls/FileBrowseDlg.h"
+#include "controls/FileSaveDlg.h"
+#include "controls/TimedMessageBoxDlg.h"
+#include "logger/Logger.h"
+#include "model/DeviceTypes.h"
+#include "persist/ConfigFile.h"
+
+namespace sensor_pages {
+
+enum { kNoticeSeconds = 3 };
+
+/// The unit lists of a quantity (UnitFamily order, Pressure to Custom) in the order the sensor's UnitsInput and
+/// UnitsOutput index them. Custom has none: its one output is the logger's custom-unit label.
+struct UnitListRow {
+    LPCTSTR type;
+    std::initializer_list<LPCTSTR> inputs;
+    std::initializer_list<LPCTSTR> outputs;
+};
+extern const UnitListRow kUnitLists[UNITS_CUSTOM + 1];
+/// The thermistor types in ThermType order.
+extern const LPCTSTR kThermistorTypes[5];
+/// The logger's custom-unit label when it offers none.
+extern const TCHAR kUnsupported[];
+
+/// Fills `input` and `output` with the unit lists of quantity `unitType` as the pages offer them: Incline and Custom
+/// only where the logger has a custom unit (`customLabel` not kUnsupported), Custom only with a label that can name a
+/// unit (not empty, no blank), where Custom has no input unit (the list is greyed) and the label as its one output;
+/// any other quantity gives the Pressure lists.
+void FillUnitLists(CComboBox& input, CComboBox& output, int unitType, const CString& customLabel);
+
+/// Fills `combo` with the thermistors of `list` ("<list index> <label>") and selects the one that `linked` (a list
+/// index) names; nothing is selected when it names no thermistor.
+void FillThermistorChoices(CComboBox& combo, const CSensorRecordList& list, int linked);
+/// The list index of the (position+1)-th thermistor of list, -1 when there is none.
+int ThermistorIndexAt(const CSensorRecordList& list, int position);
+/// A thermistor's controls stored: its type (a selection below 0 keeps it) and the program's Fahrenheit setting.
+void StoreThermistor(CSensorRecord& sensor, int thermType, BOOL fahrenheit, CLogger& logger);
+
+/// The defaults of a sensor added on a page (after the record's own): linear conversion -1.0 and 0, K 1.0, To 25.0,
+/// every conversion switch off, no link, thermistor type 0, the standard sweep `sweepB` ('B').
+void SetNewSensorDefaults(CSensorRecord& sensor, const CSweepRecord& sweepB);
+
+/// Links are working-list indexes: after an insertion (delta +1) or a removal (delta -1) at `at` they follow the
+/// entries that moved; a link to a removed entry is dropped with its temperature correction.
+void ShiftLinks(CSensorRecordList& list, int at, int delta);
+/// Deletes entry index and shifts the links behind it.
+void RemoveEntry(CSensorRecordList& list, int index);
+
+/// "\My Documents\Morvane\CfgFiles\"
+CString ConfigFolder();
+
+/// The command chosen in the first popup of `menu`, opened under `button`; 0 when the menu was closed without one.
+UINT TrackUnder(CMenu& menu, CWnd* button, CWnd* owner);
+
+/// The logger's last sensor-configuration write as the pages show it, "- - -" when the stamp is not positive.
+CString ConfigTimeText(CLogger& logger);
+
+/// Focus on a sensor page while a monitor page left live monitoring on: posts the monitor stop when `postStop` (the
+/// page ends it on this logger type), waits briefly for the worker, and clears both monitoring flags in any case.
+void EndLiveMonitoring(CLogger& logger, bool postStop);
+
+/// The busy or not-connected notice of a refusal.
+void RefusalNotice(CLogger& logger, CTimedMessageBoxDlg& box);
+
+/// FALSE (after the refusal notice) when the logger is not ready or a request is pending: the working list and the
+/// record the worker would write must not change then.
+BOOL ReadyForListChange(CLogger* logger, CTimedMessageBoxDlg& box);
+
+/// The warning when the logger's data were not downloaded since connecting: TRUE to go on (downloaded, or Yes).
+BOOL ConfirmWithoutDownload(CLogger& logger, UINT icon);
+
+/// The erase question of Apply. forced: the data must go (sensor kinds changed), Yes/No. Otherwise the restart
+/// question with Yes/No/Cancel. Returns 1 erase and restart, 0 append, -1 stop.
+int AskErase(BOOL forced);
+
+/// The logging-interval check against the scan time, then the settings write. minimumMs and recommendedMs are the
+/// page's totals; N and R (whole seconds, rounded up) are what the questions offer. Intervals too short are raised on
+/// a copy of the schedule, which reaches the CLogger only with the post; `upload` becomes the current record with
+/// the restart command and, when the single interval was raised, its interval command. A refused post puts the
+/// schedule, the erase flag and the pending-edits flag back and shows the busy notice. Returns TRUE when posted.
+BOOL CheckIntervalsAndPost(CLogger& logger, CLoggerRecord& upload, DWORD mask, BOOL erase, int minimumMs,
+                           int recommendedMs, CTimedMessageBoxDlg& box);
+
+/// Posts the settings write: `upload` becomes the current record with the restart command (and `intervalCommand`
+/// when the mask holds UPLOAD_SINGLE_INTERVAL); `schedule` (16 entries; null: unchanged) and the erase flag go into
+/// the CLogger with it. A refused post puts the schedule, the erase flag and the pending-edits flag back and shows the
+/// busy notice. Returns TRUE when posted.
+BOOL PostSettingsWrite(CLogger& logger, CLoggerRecord& upload, DWORD mask, BOOL erase, const CIntervalEntry* schedule,
+                       const CString& intervalCommand, CTimedMessageBoxDlg& box);
+
+/// Runs the save dialog and writes `list` with the logger's custom unit into "<folder><name>.cfg"; the outcome is
+/// shown ("File saved." / "File saving error."). Returns TRUE when saved.
+BOOL SaveConfigFile(CFileSaveDlg& dlg, CConfigFile& file, CLogger& logger, CSensorListRef list);
+
+/// Runs the load dialog over the configuration folder and probes the chosen file. TRUE with the file's sensor count
+/// and first sensor type when the file can be read; FALSE after its message ("File read error", "File open error",
+/// "Invalid file.") or when the dialog was cancelled. `file` is left pointing at the chosen file.
+BOOL ProbeConfigFile(CFileBrowseDlg& dlg, CConfigFile& file, CLogger& logger, int* pCount, int* pFirstType);
+
+} // namespace sensor_pages
