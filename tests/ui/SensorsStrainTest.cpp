@@ -61,8 +61,10 @@ TEST_F(SensorsStrainTest, Show_WiringRangeAndUnits)
 {
     CSensorRecord* raw = Gauge(L"SG 2");
     raw->m_Calibration.EnableEng = 0;
-    ConnectStrain({Gauge(L"SG 1"), raw});
-    EXPECT_EQ(Entries(Page::IDC_SENSOR), (std::vector<CString>{L"SG 1", L"SG 2"}));
+    CSensorRecord* noUnits = Gauge(L"SG 3");
+    noUnits->m_Calibration.EnableUnits = 0;
+    ConnectStrain({Gauge(L"SG 1"), raw, noUnits});
+    EXPECT_EQ(Entries(Page::IDC_SENSOR), (std::vector<CString>{L"SG 1", L"SG 2", L"SG 3"}));
     EXPECT_EQ(Text(Page::IDC_KIND), CString(L"Strain 4 wire"));
     EXPECT_EQ(Text(Page::IDC_HIGH_READING), CString(L"2.50"));
     EXPECT_EQ(Text(Page::IDC_BM), CString(L"4.0000e+02"));
@@ -71,6 +73,7 @@ TEST_F(SensorsStrainTest, Show_WiringRangeAndUnits)
     EXPECT_EQ(Text(Page::IDC_UNIT_TYPE), CString(L"Strain"));
     EXPECT_EQ(Text(Page::IDC_OFFSET_UNIT), CString(L"uE"));
     EXPECT_EQ(Text(Page::IDC_OFFSET), CString(L"0.00000e+00"));
+    EXPECT_EQ(P()->SensorListsDiffer(), 0); // showing changes nothing
     ASSERT_TRUE(Pick(Page::IDC_SENSOR, 1));
     EXPECT_FALSE(Checked(Page::IDC_ENG));
     EXPECT_FALSE(Checked(Page::IDC_UNITS));
@@ -78,8 +81,15 @@ TEST_F(SensorsStrainTest, Show_WiringRangeAndUnits)
     EXPECT_FALSE(Enabled(Page::IDC_BM));
     EXPECT_FALSE(Enabled(Page::IDC_OUTPUT));
     EXPECT_EQ(Text(Page::IDC_OFFSET_UNIT), CString(L"mV/V"));
-    // Nothing was changed by showing it.
-    EXPECT_EQ(P()->SensorListsDiffer(), 0);
+    // Without units only the unit controls are greyed: the conversion below the Units frame stays usable.
+    ASSERT_TRUE(Pick(Page::IDC_SENSOR, 2));
+    EXPECT_TRUE(Checked(Page::IDC_ENG));
+    EXPECT_FALSE(Checked(Page::IDC_UNITS));
+    EXPECT_FALSE(Enabled(Page::IDC_OUTPUT));
+    EXPECT_TRUE(Enabled(Page::IDC_RANGE));
+    EXPECT_TRUE(Enabled(Page::IDC_COEFFICIENT));
+    EXPECT_TRUE(Enabled(Page::IDC_LOW_READING));
+    EXPECT_EQ(Text(Page::IDC_OFFSET_UNIT), CString(L"EU"));
 }
 
 TEST_F(SensorsStrainTest, Store_RangeCoefficientsAndQuantities)
