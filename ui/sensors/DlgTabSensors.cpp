@@ -5,6 +5,7 @@
 
 #include "logger/Logger.h"
 #include "persist/AppSettings.h"
+#include "ui/sensors/SensorPageShared.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabSensors, CLoggerTabPage)
 
@@ -404,16 +405,7 @@ void CDlgTabSensors::RefreshPage(int position)
         m_comboThermType.SetCurSel(therm ? therm->ThermType : 0);
     }
     m_staticConfigTime.ShowWindow(type == DEVICE_VQ3170 ? SW_HIDE : SW_SHOW);
-    const int stamp = (int)Current().m_LastUpdateDate2;
-    if (stamp > 0) {
-        LoggerDateTime dt{};
-        CString text;
-        m_pLogger->m_decoder.SecondsToDateTime(stamp, &dt);
-        m_pLogger->m_decoder.FormatDateTime(text, 1, &dt);
-        m_staticConfigTime.SetWindowText(text);
-    } else {
-        m_staticConfigTime.SetWindowText(_T("- - -"));
-    }
+    m_staticConfigTime.SetWindowText(sensor_pages::ConfigTimeText(*m_pLogger, (int)Current().m_LastUpdateDate2));
 }
 
 void CDlgTabSensors::ShowSensor(int index)

@@ -6,17 +6,16 @@
 
 #include <cmath>
 
-#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
 #include "controls/LockableTabCtrl.h"
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "ui/sensors/SensorPageShared.h"
 
 namespace {
 
 constexpr int kScanAllowanceMs = 15; ///< added twice to each scan-time total
-constexpr DWORD kMonitorStopPauseMs = 100;
 
 // The device types whose live monitoring this page ends by request.
 bool EndsMonitorHere(int type)
@@ -37,14 +36,6 @@ bool EndsMonitorHere(int type)
     }
 }
 
-// An entry `seconds` long (hours, minutes, seconds each fit the entry's signed bytes).
-void SetEntrySeconds(CIntervalEntry& e, int seconds)
-{
-    e.IntervalStructH = static_cast<signed char>(seconds / 3600);
-    e.IntervalStructM = static_cast<signed char>(seconds % 3600 / 60);
-    e.IntervalStructS = static_cast<signed char>(seconds % 60);
-}
-
 } // namespace
 
 CString CDlgTabSensors::ConfigFolder()
@@ -63,14 +54,7 @@ void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
     CLoggerRecord& cur = Current();
     if (!cur.m_bPagesActive)
         return;
-    if (m_pLogger->m_pMonitorRunning && m_pLogger->m_pMonitorRunning->load()) {
-        if (EndsMonitorHere(DeviceType())) {
-            m_pLogger->PostRequest(REQUEST_MONITOR_STOP); // a refused request is not reported
-            Sleep(kMonitorStopPauseMs);
-        }
-        *m_pLogger->m_pMonitorRunning = FALSE;
-        m_pLogger->m_bMonitorMode = 0;
-    }
+    sensor_pages::EndMonitoringOnFocus(*m_pLogger, EndsMonitorHere(DeviceType()));
     if (!cur.m_bLoggerReady)
         return;
     // A combo whose entry was just renamed has no selection: the sensor shown before stays.
@@ -204,68 +188,23 @@ void CDlgTabSensors::ApplySettings()
     }
     minimum += kScanAllowanceMs;
     recommended += kScanAllowanceMs;
-    const double minSeconds = minimum / 1000.0;
-    const double recSeconds = recommended / 1000.0;
-    const int n = static_cast<int>(std::ceil(minSeconds));
-    const int r = static_cast<int>(std::ceil(recSeconds));
+    // Whole seconds rounded up: an interval (whole seconds) below the total is below its ceiling too.
+    const int n = static_cast<int>(std::ceil(minimum / 1000.0));
+    const int r = static_cast<int>(std::ceil(recommended / 1000.0));
 
     // The fix-ups go into a copy of the schedule; the CLogger's table changes only when the write is posted.
     CIntervalEntry schedule[INTERVAL_TABLE_SIZE];
     for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i)
         schedule[i] = m_pLogger->m_DesiredIntervals[i];
     CString intervalCommand;
-    if (cur.m_MultiInterval) {
-        int count = cur.IntervalNumMulti;
-        if (count < 0)
-            count = 0;
-        if (count > INTERVAL_TABLE_SIZE)
-            count = INTERVAL_TABLE_SIZE;
-        BOOL askEach = TRUE;
-        for (int i = 0; i < count; ++i) {
-            const int length = schedule[i].LengthSeconds();
-            CString text;
-            if (length < minSeconds) {
-                if (askEach) {
-                    text.Format(_T("Logging Interval #%d is too short to read all sensors. Minimum logging interval ")
-                                _T("is %.1f sec.\nWould you like to set this and any other inadequate Logging ")
-                                _T("Intervals to %.1f sec. and proceed with new setup ?"),
-                                i + 1, (double)n, (double)n);
-                    if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                        return;
-                    askEach = FALSE;
-                }
-                SetEntrySeconds(schedule[i], n);
-                mask |= UPLOAD_MULTI_INTERVAL;
-            } else if (length < recSeconds) {
-                text.Format(_T("Logging Interval #%d might be too short to read all sensors. Recommended Minimum ")
-                            _T("logging interval is %.1f sec.\nWould you like to proceed with new setup anyway?\nYou ")
-                            _T("can change interval later in Logging tab."),
-                            i + 1, (double)r);
-                if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                    return;
-            }
-        }
-    } else {
-        const int length = schedule[0].LengthSeconds();
-        CString text;
-        if (length < minSeconds) {
-            text.Format(_T("Logging Interval too short to read all sensors. Minimum logging interval is %.1f ")
-                        _T("sec.\nWould you like to set Logging Interval to %.1f sec. and proceed with new setup?"),
-                        (double)n, (double)n);
-            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                return;
-            intervalCommand.Format(_T("INTW 1 0:0:%d 0"), n);
-            SetEntrySeconds(schedule[0], n);
-            mask |= UPLOAD_SINGLE_INTERVAL;
-        } else if (length < recSeconds) {
-            text.Format(_T("Logging Interval might be too short to read all sensors. Recommended Minimum logging ")
-                        _T("interval is %.1f sec.\nWould you like to proceed with new setup anyway?\nYou can change ")
-                        _T("interval later in Logging tab."),
-                        (double)r);
-            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                return;
-        }
-    }
+    sensor_pages::ScanTexts texts;
+    texts.minimumIs.Format(_T("%.1f sec"), (double)n);
+    texts.minimumTo = texts.minimumIs + _T(".");
+    texts.recommendedIs.Format(_T("%.1f sec"), (double)r);
+    if (!sensor_pages::CheckSchedule(cur, schedule, n, r, texts, &mask))
+        return;
+    if (mask & UPLOAD_SINGLE_INTERVAL)
+        intervalCommand.Format(_T("INTW 1 0:0:%d 0"), n);
 
     // Post. The record the worker writes is the current one with this write's commands; the schedule and the erase
     // flag go into the CLogger with it, and come back as they were when the mailbox refuses.
@@ -396,18 +335,7 @@ void CDlgTabSensors::LoadConfigFile()
 
 // ---- Popup menus --------------------------------------------------------------------------------------------------
 
-namespace {
-// The command the user chose in the first popup of menu, opened under the button; 0 when none.
-UINT TrackUnder(CMenu& menu, CWnd* button, CWnd* owner)
-{
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup || !button)
-        return 0;
-    CRect rect;
-    button->GetWindowRect(&rect);
-    return (UINT)popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, rect.left, rect.bottom, owner);
-}
-} // namespace
+using sensor_pages::TrackUnder;
 
 void CDlgTabSensors::OnBnClickedFile()
 {

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 
 #include "logger/Logger.h"
+#include "ui/sensors/SensorPageShared.h"
 
 namespace {
 
@@ -47,18 +48,12 @@ void CDlgTabSensors::Notice(LPCTSTR text)
 
 void CDlgTabSensors::RefusalNotice()
 {
-    Notice(m_pLogger->m_Serial.m_bConnected ? kBusyNotice : kNotConnectedNotice);
+    sensor_pages::RefusalNotice(m_msgBox, *m_pLogger);
 }
 
 BOOL CDlgTabSensors::ReadyForListChange()
 {
-    if (!m_pLogger)
-        return FALSE;
-    if (!Current().m_bLoggerReady || m_pLogger->IsRequestPending()) {
-        RefusalNotice();
-        return FALSE;
-    }
-    return TRUE;
+    return m_pLogger && sensor_pages::ReadyForListChange(m_msgBox, *m_pLogger);
 }
 
 void CDlgTabSensors::SetNewSensorDefaults(CSensorRecord& s) const

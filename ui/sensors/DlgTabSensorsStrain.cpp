@@ -5,6 +5,7 @@
 #include "logger/LoggerCodes.h"
 #include "model/DataConverter.h"
 #include "ui/sensors/DlgTabSensors.h"
+#include "ui/sensors/SensorPageShared.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabSensorsStrain, CLinearSensorPage)
 
@@ -42,14 +43,6 @@ const QuantityRow kQuantities[] = {
     {_T("Custom"), UNITS_CUSTOM, {}, {}},
 };
 static_assert(std::size(kQuantities) == CDlgTabSensorsStrain::QUANTITY_COUNT);
-
-// An entry `seconds` long (hours, minutes, seconds each fit the entry's signed bytes for any scan time of the page).
-void SetEntrySeconds(CIntervalEntry& e, int seconds)
-{
-    e.IntervalStructH = static_cast<signed char>(seconds / 3600);
-    e.IntervalStructM = static_cast<signed char>(seconds % 3600 / 60);
-    e.IntervalStructS = static_cast<signed char>(seconds % 60);
-}
 
 } // namespace
 
@@ -400,58 +393,14 @@ void CDlgTabSensorsStrain::ApplySettings()
     CIntervalEntry schedule[INTERVAL_TABLE_SIZE];
     for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i)
         schedule[i] = m_pLogger->m_DesiredIntervals[i];
+    sensor_pages::ScanTexts texts;
+    texts.minimumIs = texts.minimumTo = nText;
+    texts.recommendedIs = rText;
+    if (!sensor_pages::CheckSchedule(cur, schedule, n, r, texts, &mask))
+        return;
     CString intervalCommand;
-    CString text;
-    if (cur.m_MultiInterval) {
-        int count = cur.IntervalNumMulti;
-        if (count < 0)
-            count = 0;
-        if (count > INTERVAL_TABLE_SIZE)
-            count = INTERVAL_TABLE_SIZE;
-        BOOL askEach = TRUE;
-        for (int i = 0; i < count; ++i) {
-            const int length = schedule[i].LengthSeconds();
-            if (length < n) {
-                if (askEach) {
-                    text.Format(_T("Logging Interval #%d is too short to read all sensors. Minimum logging interval ")
-                                _T("is %s.\nWould you like to set this and any other inadequate Logging Intervals ")
-                                _T("to %s and proceed with new setup ?"),
-                                i + 1, nText.GetString(), nText.GetString());
-                    if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                        return;
-                    askEach = FALSE;
-                }
-                SetEntrySeconds(schedule[i], n);
-                mask |= UPLOAD_MULTI_INTERVAL;
-            } else if (length < r) {
-                text.Format(_T("Logging Interval #%d might be too short to read all sensors. Recommended Minimum ")
-                            _T("logging interval is %s.\nWould you like to proceed with new setup anyway?\nYou can ")
-                            _T("change interval later in Logging tab."),
-                            i + 1, rText.GetString());
-                if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                    return;
-            }
-        }
-    } else {
-        const int length = schedule[0].LengthSeconds();
-        if (length < n) {
-            text.Format(_T("Logging Interval too short to read all sensors. Minimum logging interval is %s.\nWould ")
-                        _T("you like to set Logging Interval to %s and proceed with new setup?"),
-                        nText.GetString(), nText.GetString());
-            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                return;
-            intervalCommand = _T("INTW 1 ") + nText + _T(" 0");
-            SetEntrySeconds(schedule[0], n);
-            mask |= UPLOAD_SINGLE_INTERVAL;
-        } else if (length < r) {
-            text.Format(_T("Logging Interval might be too short to read all sensors. Recommended Minimum logging ")
-                        _T("interval is %s.\nWould you like to proceed with new setup anyway?\nYou can change ")
-                        _T("interval later in Logging tab."),
-                        rText.GetString());
-            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                return;
-        }
-    }
+    if (mask & UPLOAD_SINGLE_INTERVAL)
+        intervalCommand = _T("INTW 1 ") + nText + _T(" 0");
     if (Working().GetSize() == 0) {
         AfxMessageBox(_T("Data array error"), MB_ICONSTOP | MB_OK);
         return;

@@ -2,12 +2,12 @@
 
 #include <cwchar>
 
-#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 
 #include "controls/LockableTabCtrl.h"
 #include "logger/LoggerCodes.h"
+#include "ui/sensors/SensorPageShared.h"
 
 IMPLEMENT_DYNAMIC(CLinearSensorPage, CLoggerTabPage)
 
@@ -41,21 +41,9 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr double kCoefficientLimit = 10000000.0;
-constexpr DWORD kMonitorStopPauseMs = 100;
 const TCHAR kUnsupported[] = _T("unsup");
 const TCHAR kUnsavedNotice[] =
     _T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded");
-
-// The command the user chose in the first popup of menu, opened under the button; 0 when none.
-UINT TrackUnder(CMenu& menu, CWnd* button, CWnd* owner)
-{
-    CMenu* popup = menu.GetSubMenu(0);
-    if (!popup || !button)
-        return 0;
-    CRect rect;
-    button->GetWindowRect(&rect);
-    return (UINT)popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, rect.left, rect.bottom, owner);
-}
 
 } // namespace
 
@@ -198,16 +186,7 @@ void CLinearSensorPage::RefreshPage(int index)
         return;
     }
     ShowSensor(index);
-    const int stamp = (int)Current().m_LastUpdateDate2;
-    if (stamp > 0) {
-        LoggerDateTime dt{};
-        CString text;
-        m_pLogger->m_decoder.SecondsToDateTime(stamp, &dt);
-        m_pLogger->m_decoder.FormatDateTime(text, 1, &dt);
-        m_staticConfigTime.SetWindowText(text);
-    } else {
-        m_staticConfigTime.SetWindowText(_T("- - -"));
-    }
+    m_staticConfigTime.SetWindowText(sensor_pages::ConfigTimeText(*m_pLogger, (int)Current().m_LastUpdateDate2));
     m_staticConfigTime.ShowWindow(SW_SHOW);
     AfterRefresh();
 }
@@ -257,14 +236,7 @@ void CLinearSensorPage::OnSetFocus(CWnd* pOldWnd)
     CLoggerRecord& cur = Current();
     if (!cur.m_bPagesActive)
         return;
-    if (m_pLogger->m_pMonitorRunning && m_pLogger->m_pMonitorRunning->load()) {
-        if (EndsMonitorHere()) {
-            m_pLogger->PostRequest(REQUEST_MONITOR_STOP); // a refused request is not reported
-            Sleep(kMonitorStopPauseMs);
-        }
-        *m_pLogger->m_pMonitorRunning = FALSE;
-        m_pLogger->m_bMonitorMode = 0;
-    }
+    sensor_pages::EndMonitoringOnFocus(*m_pLogger, EndsMonitorHere());
     if (!cur.m_bLoggerReady)
         return;
     // A combo whose entry was just renamed has no selection: the channel shown before stays.
@@ -314,18 +286,12 @@ void CLinearSensorPage::Notice(LPCTSTR text)
 
 void CLinearSensorPage::RefusalNotice()
 {
-    Notice(m_pLogger->m_Serial.m_bConnected ? kBusyNotice : kNotConnectedNotice);
+    sensor_pages::RefusalNotice(m_msgBox, *m_pLogger);
 }
 
 BOOL CLinearSensorPage::ReadyForListChange()
 {
-    if (!m_pLogger)
-        return FALSE;
-    if (!Current().m_bLoggerReady || m_pLogger->IsRequestPending()) {
-        RefusalNotice();
-        return FALSE;
-    }
-    return TRUE;
+    return m_pLogger && sensor_pages::ReadyForListChange(m_msgBox, *m_pLogger);
 }
 
 BOOL CLinearSensorPage::ApplyMayStart()
@@ -435,7 +401,7 @@ void CLinearSensorPage::AfterLoad()
 
 void CLinearSensorPage::OnBnClickedFile()
 {
-    switch (TrackUnder(m_menuFile, &m_btnFile, this)) {
+    switch (sensor_pages::TrackUnder(m_menuFile, &m_btnFile, this)) {
     case ID_SAVE_FILE:
         SaveConfigFile();
         break;
