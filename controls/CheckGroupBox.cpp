@@ -26,13 +26,24 @@ void CCheckGroupBox::PreSubclassWindow()
     CString strCaption;
     GetWindowText(strCaption);
     const int nCaptionWidth = MakeCaptionGap(strCaption);
+    // The box is as tall as its caption's line (and at most kCheckBoxHeight), so that on the small screen it does
+    // not reach down over the first row of controls inside the frame, which would hide it.
+    int nLineHeight = kCheckBoxHeight;
+    {
+        CClientDC dc(this);
+        CFont* pFont = GetFont();
+        CFont* pOldFont = pFont ? dc.SelectObject(pFont) : nullptr;
+        nLineHeight = dc.GetTextExtent(strCaption).cy + kCheckBoxMargin;
+        if (pOldFont)
+            dc.SelectObject(pOldFont);
+    }
 
     CRect rcBox;
     GetWindowRect(&rcBox);
     ScreenToClient(&rcBox);
     rcBox.OffsetRect(kCheckBoxLeft, 0);
     rcBox.right = rcBox.left + kCheckBoxExtraWidth + nCaptionWidth;
-    rcBox.bottom = rcBox.top + kCheckBoxHeight;
+    rcBox.bottom = rcBox.top + (nLineHeight < kCheckBoxHeight ? nLineHeight : kCheckBoxHeight);
 
     if (m_checkBox.Create(strCaption, WS_CHILD | BS_AUTOCHECKBOX, rcBox, this, kCheckBoxId)) {
         m_checkBox.SetFont(GetFont(), TRUE);

@@ -14,7 +14,14 @@ class CCheckGroupBox : public CButton {
 public:
     enum { kCheckBoxId = 65534 };
     // Gap kept in the frame's top line beyond the caption's width, and the check box's place, in pixels.
-    enum { kCaptionGapExtra = 37, kCheckBoxLeft = 12, kCheckBoxExtraWidth = 32, kCheckBoxHeight = 32 };
+    // kCheckBoxHeight is the most; the box takes its caption's line height and kCheckBoxMargin.
+    enum {
+        kCaptionGapExtra = 37,
+        kCheckBoxLeft = 12,
+        kCheckBoxExtraWidth = 32,
+        kCheckBoxHeight = 32,
+        kCheckBoxMargin = 4
+    };
 
     CCheckGroupBox();
     ~CCheckGroupBox() override;

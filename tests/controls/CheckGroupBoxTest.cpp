@@ -19,13 +19,14 @@ CAPTION "Group"
 FONT 8, "MS Sans Serif"
 BEGIN
     GROUPBOX "Thermistor", 1100, 5, 5, 100, 60
-    EDITTEXT 1101, 15, 25, 50, 12, WS_TABSTOP
+    EDITTEXT 1101, 15, 30, 50, 12, WS_TABSTOP
+    EDITTEXT 1104, 15, 15, 50, 8, WS_TABSTOP
     LTEXT "Edge", 1102, 95, 40, 30, 10
     PUSHBUTTON "Outside", 1103, 5, 80, 50, 14, WS_TABSTOP
 END
 )";
 
-enum { kGroup = 1100, kInside = 1101, kEdgeLabel = 1102, kOutside = 1103 };
+enum { kGroup = 1100, kInside = 1101, kEdgeLabel = 1102, kOutside = 1103, kFirstRow = 1104 };
 
 class CGroupHost : public CDialog {
 public:
@@ -120,6 +121,22 @@ TEST_F(CheckGroupBoxTest, TapOnCheckBox_TogglesAndGreys_ParentGetsOneClickFromTh
     EXPECT_EQ(BST_CHECKED, m_host.m_group.GetCheck());
     EXPECT_TRUE(Enabled(kInside));
     EXPECT_EQ(2u, m_host.m_clicks.size());
+}
+
+// A control right under the caption line (the first row of a small screen's frame) is not covered by the check box,
+// which would otherwise be hidden under it.
+TEST_F(CheckGroupBoxTest, CheckBox_NoTallerThanItsCaptionLine)
+{
+    CWnd* pCheck = m_host.m_group.GetDlgItem(CCheckGroupBox::kCheckBoxId);
+    ASSERT_NE(nullptr, pCheck);
+    CRect check, row, overlap;
+    pCheck->GetWindowRect(&check);
+    m_host.GetDlgItem(kFirstRow)->GetWindowRect(&row);
+    CRect group;
+    m_host.m_group.GetWindowRect(&group);
+    EXPECT_FALSE(overlap.IntersectRect(&check, &row))
+        << check.top << " " << check.bottom << " " << row.top << " " << group.top;
+    EXPECT_GT(check.Height(), 8);
 }
 
 TEST_F(CheckGroupBoxTest, DisablingTheGroup_GreysCheckBoxAndInside_EnablingFollowsTheCheck)

@@ -35,12 +35,6 @@ namespace {
 constexpr DWORD kMonitorStopPauseMs = 100; ///< lets the worker take the stop before the page reads the lists
 
 // An entry `seconds` long (hours, minutes, seconds each fit the entry's signed bytes).
-void SetEntrySeconds(CIntervalEntry& e, int seconds)
-{
-    e.IntervalStructH = static_cast<signed char>(seconds / 3600);
-    e.IntervalStructM = static_cast<signed char>(seconds % 3600 / 60);
-    e.IntervalStructS = static_cast<signed char>(seconds % 60);
-}
 
 } // namespace
 
@@ -240,72 +234,90 @@ int AskErase(BOOL forced)
     return answer == IDYES ? 1 : 0;
 }
 
+void SetEntrySeconds(CIntervalEntry& e, int seconds)
+{
+    e.IntervalStructH = static_cast<signed char>(seconds / 3600);
+    e.IntervalStructM = static_cast<signed char>(seconds % 3600 / 60);
+    e.IntervalStructS = static_cast<signed char>(seconds % 60);
+}
+
+BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minimum, int recommended, const ScanTexts& t,
+                   DWORD* pMask)
+{
+    constexpr UINT kQuestion = MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST;
+    CString text;
+    if (!cur.m_MultiInterval) {
+        const int length = schedule[0].LengthSeconds();
+        if (length < minimum) {
+            text.Format(_T("Logging Interval too short to read all sensors. Minimum logging interval is %s.\nWould ")
+                        _T("you like to set Logging Interval to %s and proceed with new setup?"),
+                        t.minimumIs.GetString(), t.minimumTo.GetString());
+            if (AfxMessageBox(text, kQuestion) != IDYES)
+                return FALSE;
+            SetEntrySeconds(schedule[0], minimum);
+            *pMask |= UPLOAD_SINGLE_INTERVAL;
+        } else if (length < recommended) {
+            text.Format(_T("Logging Interval might be too short to read all sensors. Recommended Minimum logging ")
+                        _T("interval is %s.\nWould you like to proceed with new setup anyway?\nYou can change ")
+                        _T("interval later in Logging tab."),
+                        t.recommendedIs.GetString());
+            if (AfxMessageBox(text, kQuestion) != IDYES)
+                return FALSE;
+        }
+        return TRUE;
+    }
+    int count = cur.IntervalNumMulti;
+    if (count < 0)
+        count = 0;
+    if (count > INTERVAL_TABLE_SIZE)
+        count = INTERVAL_TABLE_SIZE;
+    BOOL askEach = TRUE;
+    for (int i = 0; i < count; ++i) {
+        const int length = schedule[i].LengthSeconds();
+        if (length < minimum) {
+            if (askEach) {
+                text.Format(_T("Logging Interval #%d is too short to read all sensors. Minimum logging interval is ")
+                            _T("%s.\nWould you like to set this and any other inadequate Logging Intervals to %s ")
+                            _T("and proceed with new setup ?"),
+                            i + 1, t.minimumIs.GetString(), t.minimumTo.GetString());
+                if (AfxMessageBox(text, kQuestion) != IDYES)
+                    return FALSE;
+                askEach = FALSE;
+            }
+            SetEntrySeconds(schedule[i], minimum);
+            *pMask |= UPLOAD_MULTI_INTERVAL;
+        } else if (length < recommended) {
+            text.Format(_T("Logging Interval #%d might be too short to read all sensors. Recommended Minimum logging ")
+                        _T("interval is %s.\nWould you like to proceed with new setup anyway?\nYou can change ")
+                        _T("interval later in Logging tab."),
+                        i + 1, t.recommendedIs.GetString());
+            if (AfxMessageBox(text, kQuestion) != IDYES)
+                return FALSE;
+        }
+    }
+    return TRUE;
+}
+
 BOOL CheckIntervalsAndPost(CLogger& logger, CLoggerRecord& upload, DWORD mask, BOOL erase, int minimumMs,
                            int recommendedMs, CTimedMessageBoxDlg& box)
 {
-    CLoggerRecord& cur = logger.m_CurrentRecord;
-    const double minSeconds = minimumMs / 1000.0;
-    const double recSeconds = recommendedMs / 1000.0;
-    const int n = static_cast<int>(std::ceil(minSeconds));
-    const int r = static_cast<int>(std::ceil(recSeconds));
+    // Whole seconds rounded up: an interval (whole seconds) below the total is below its ceiling too.
+    const int n = static_cast<int>(std::ceil(minimumMs / 1000.0));
+    const int r = static_cast<int>(std::ceil(recommendedMs / 1000.0));
 
     // The fix-ups go into a copy of the schedule; the CLogger's table changes only when the write is posted.
     CIntervalEntry schedule[INTERVAL_TABLE_SIZE];
     for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i)
         schedule[i] = logger.m_DesiredIntervals[i];
+    ScanTexts texts;
+    texts.minimumIs.Format(_T("%.1f sec"), (double)n);
+    texts.minimumTo = texts.minimumIs + _T(".");
+    texts.recommendedIs.Format(_T("%.1f sec"), (double)r);
+    if (!CheckSchedule(logger.m_CurrentRecord, schedule, n, r, texts, &mask))
+        return FALSE;
     CString intervalCommand;
-    if (cur.m_MultiInterval) {
-        int count = cur.IntervalNumMulti;
-        if (count < 0)
-            count = 0;
-        if (count > INTERVAL_TABLE_SIZE)
-            count = INTERVAL_TABLE_SIZE;
-        BOOL askEach = TRUE;
-        for (int i = 0; i < count; ++i) {
-            const int length = schedule[i].LengthSeconds();
-            CString text;
-            if (length < minSeconds) {
-                if (askEach) {
-                    text.Format(_T("Logging Interval #%d is too short to read all sensors. Minimum logging interval ")
-                                _T("is %.1f sec.\nWould you like to set this and any other inadequate Logging ")
-                                _T("Intervals to %.1f sec. and proceed with new setup ?"),
-                                i + 1, (double)n, (double)n);
-                    if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                        return FALSE;
-                    askEach = FALSE;
-                }
-                SetEntrySeconds(schedule[i], n);
-                mask |= UPLOAD_MULTI_INTERVAL;
-            } else if (length < recSeconds) {
-                text.Format(_T("Logging Interval #%d might be too short to read all sensors. Recommended Minimum ")
-                            _T("logging interval is %.1f sec.\nWould you like to proceed with new setup anyway?\nYou ")
-                            _T("can change interval later in Logging tab."),
-                            i + 1, (double)r);
-                if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                    return FALSE;
-            }
-        }
-    } else {
-        const int length = schedule[0].LengthSeconds();
-        CString text;
-        if (length < minSeconds) {
-            text.Format(_T("Logging Interval too short to read all sensors. Minimum logging interval is %.1f ")
-                        _T("sec.\nWould you like to set Logging Interval to %.1f sec. and proceed with new setup?"),
-                        (double)n, (double)n);
-            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                return FALSE;
-            intervalCommand.Format(_T("INTW 1 0:0:%d 0"), n);
-            SetEntrySeconds(schedule[0], n);
-            mask |= UPLOAD_SINGLE_INTERVAL;
-        } else if (length < recSeconds) {
-            text.Format(_T("Logging Interval might be too short to read all sensors. Recommended Minimum logging ")
-                        _T("interval is %.1f sec.\nWould you like to proceed with new setup anyway?\nYou can change ")
-                        _T("interval later in Logging tab."),
-                        (double)r);
-            if (AfxMessageBox(text, MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-                return FALSE;
-        }
-    }
+    if (mask & UPLOAD_SINGLE_INTERVAL)
+        intervalCommand.Format(_T("INTW 1 0:0:%d 0"), n);
     return PostSettingsWrite(logger, upload, mask, erase, schedule, intervalCommand, box);
 }
 

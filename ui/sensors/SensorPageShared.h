@@ -85,6 +85,24 @@ BOOL ConfirmWithoutDownload(CLogger& logger, UINT icon);
 /// question with Yes/No/Cancel. Returns 1 erase and restart, 0 append, -1 stop.
 int AskErase(BOOL forced);
 
+/// How the schedule questions name the scan times: the minimum after "is " and after "to " (the vibrating-wire page
+/// writes "12.0 sec" and "12.0 sec.", the strain page "0:0:12" twice) and the recommended one after "is ".
+struct ScanTexts {
+    CString minimumIs, minimumTo, recommendedIs;
+};
+
+/// Checks a copy of the schedule (INTERVAL_TABLE_SIZE entries) against a scan of minimum seconds (recommended
+/// seconds), both whole seconds rounded up. Multi-interval schedules: the first IntervalNumMulti entries of cur,
+/// one question for the first too-short entry raising every such entry, a question for each one below the
+/// recommendation; otherwise entry 0. An entry of 0:0:0 is a day. Raised entries become `minimum` long and add
+/// UPLOAD_MULTI_INTERVAL or UPLOAD_SINGLE_INTERVAL to *pMask. FALSE when a question was not answered Yes (the copy
+/// may then hold raised entries; the caller drops it).
+BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minimum, int recommended,
+                   const ScanTexts& texts, DWORD* pMask);
+
+/// Sets an entry to `seconds` (hours, minutes, seconds).
+void SetEntrySeconds(CIntervalEntry& entry, int seconds);
+
 /// The logging-interval check against the scan time, then the settings write. minimumMs and recommendedMs are the
 /// page's totals; N and R (whole seconds, rounded up) are what the questions offer. Intervals too short are raised on
 /// a copy of the schedule, which reaches the CLogger only with the post; `upload` becomes the current record with

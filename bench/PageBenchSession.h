@@ -1,0 +1,89 @@
+#pragma once
+// What the page benchmarks share: the program's main dialog on the 480 x 640 screen with the resource library, its
+// worker not started (the mailbox takes requests nobody serves), a logger as a settings read leaves it (device type,
+// hardware variant, the sensor list as read and its working copy) and the family's page set, with the Sensors tab
+// picked as a user would.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DlgMain.h"
+#include "app/MainApp.h"
+#include "persist/AppSettings.h"
+#include "platform/FileSystem.h"
+#include "platform/Resources.h"
+#include "platform/Shell.h"
+#include "platform/TestDriver.h"
+
+namespace bench {
+
+constexpr int kSensorsTab = 3; ///< the Sensors tab's place in every page set
+
+struct PageBenchSession {
+    std::string root;
+    std::unique_ptr<CMainApp> app;
+    std::unique_ptr<CDlgMain> main;
+
+    // sensors: owned by the list as read; the working list gets copies.
+    PageBenchSession(int deviceType, int variant, int pageSet, const std::vector<CSensorRecord*>& sensors)
+    {
+        char tmpl[] = "/tmp/morvane-bench-XXXXXX";
+        root = mkdtemp(tmpl);
+        platform::SetDeviceRootForTest(root);
+        platform::test::Install();
+        platform::test::UseVirtualClock();
+        platform::SetScreenSize(480, 640);
+        app = std::make_unique<CMainApp>();
+        app->m_settings.SetStartupValues();
+        app->m_settings.FillEmptyFolders();
+        app->m_settings.DeviceID = 0;
+        persist::SetActiveSettings(&app->m_settings);
+        app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
+        if (app->m_hResourceLib)
+            AfxSetResourceHandle(app->m_hResourceLib);
+        main = std::make_unique<CDlgMain>(nullptr);
+        main->Logger().m_bWorkerRunning = TRUE;
+        app->m_pMainWnd = main.get();
+        main->Create(CDlgMain::IDD, nullptr);
+        main->ShowWindow(SW_SHOW);
+        CLogger& L = main->Logger();
+        L.m_Serial.m_nDeviceType = deviceType;
+        L.m_Serial.m_bConnected = 1;
+        CLoggerRecord& r = L.m_CurrentRecord;
+        r.m_Variant = static_cast<signed char>(variant);
+        r.MaxSensorNum = static_cast<int>(sensors.size());
+        r.SensorMode = 1;
+        r.m_CustomUnits.m_Label = L"unsup";
+        for (size_t i = 0; i < sensors.size(); ++i) {
+            sensors[i]->SensorNumber = static_cast<int>(i);
+            L.m_CurrentSensors.Add(sensors[i]);
+            L.m_DesiredSensors.Add(new CSensorRecord(*sensors[i]));
+        }
+        r.SensorNum = static_cast<int>(sensors.size());
+        main->OnLoggerStatus(STATUS_CONNECTED, CONNECTED_LOGGER);
+        main->OnLoggerStatus(pageSet, 0);
+        main->OnLoggerStatus(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+        platform::test::PickTab(main.get(), CDlgMain::IDC_TAB, kSensorsTab);
+    }
+    ~PageBenchSession()
+    {
+        main->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        main.reset();
+        AfxSetResourceHandle(AfxGetInstanceHandle());
+        if (app->m_hResourceLib)
+            FreeLibrary(app->m_hResourceLib);
+        app.reset();
+        platform::test::Run(0);
+        platform::test::Uninstall();
+        platform::SetDeviceRootForTest("");
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    // The Sensors tab's page as PageT, null when it is another.
+    template <class PageT> PageT* Page() { return dynamic_cast<PageT*>(main->TabCtrl().GetTabPage(kSensorsTab)); }
+};
+
+} // namespace bench
