@@ -698,8 +698,8 @@ void CDlgTabSensorsBus::EnableCalibrationEdits(BOOL disable)
 
 void CDlgTabSensorsBus::EnableUnitsControls(BOOL disable)
 {
-    for (int id : {IDC_TYPE_LABEL, IDC_TYPE, IDC_INPUT_LABEL, IDC_INPUT_UNIT, IDC_OUTPUT, IDC_OFFSET_LABEL, IDC_OFFSET,
-                   IDC_OFFSET_UNIT})
+    for (int id : {IDC_TYPE_LABEL, IDC_TYPE, IDC_INPUT_LABEL, IDC_INPUT_UNIT, IDC_OUTPUT_LABEL, IDC_OUTPUT,
+                   IDC_OFFSET_LABEL, IDC_OFFSET, IDC_OFFSET_UNIT})
         EnableControl(id, !disable);
 }
 
@@ -990,7 +990,9 @@ void CDlgTabSensorsBus::FillModbusNodeList(int first, int count)
     const CSensorRecord* head = EntryAt(first);
     m_listModbus.DeleteAllItems(RSM_ALL);
     m_listModbus.DeleteAllColumns();
-    m_listModbus.SetColumns(_T("#, 30; Serial, 80; Type, 80; Label, 150"));
+    // Pixel widths: the list spans 340 pixels on the taller screen and half of that on the small one.
+    m_listModbus.SetColumns(HighResolution() ? _T("#, 30; Serial, 80; Type, 80; Label, 150")
+                                             : _T("#, 16; Serial, 34; Type, 42; Label, 75"));
     m_listModbus.SetGridLines(TRUE);
     m_listModbus.SetCheckboxes(0);
     m_listModbus.SetEditable(TRUE);

@@ -61,23 +61,26 @@ void CDlgTabSensorsBus::OnSetFocus(CWnd* pOldWnd)
     if (!cur.m_bLoggerReady)
         return;
     // The node shown stays; the checked radio says which of its entries (none checked: a Modbus node, its head).
-    m_nAxis = GetCheckedAxis();
+    int axis = GetCheckedAxis();
     int head = NodeHead(m_nNode);
     if (head < 0 || head >= ListSize()) {
         m_nNode = 0;
         head = NodeHead(0) >= 0 ? NodeHead(0) : 0;
-        m_nAxis = AXIS_U;
+        axis = AXIS_U;
     }
-    m_nSensor = m_nAxis == AXIS_NONE ? head : AxisEntry(m_nAxis);
+    m_nSensor = axis == AXIS_NONE ? head : AxisEntry(axis);
     if (m_nSensor < 0 || m_nSensor > ListSize() - 1)
         m_nSensor = 0;
     m_editSerial.SetBkColor(kWhite);
+    // The whole node is shown from its head, then the entry of the checked radio.
+    const int modbusRow = m_nModbusRow;
     RefreshPage(head >= 0 && head < ListSize() ? head : m_nSensor);
-    if (m_nSensor != head && EntryAt(m_nSensor)) {
+    if (m_nSensor != head && axis != AXIS_NONE && EntryAt(m_nSensor)) {
+        m_nAxis = axis;
         ShowEntry(m_nSensor);
-        SetCheckedAxis(m_nAxis);
-    } else if (m_nAxis != AXIS_NONE) {
-        m_nAxis = AXIS_U;
+        SetCheckedAxis(axis);
+    } else if (axis == AXIS_NONE && modbusRow >= 0) {
+        m_nSensor = head + modbusRow; // the Modbus row stays selected
     }
     const CAppSettings* settings = persist::GetActiveSettings();
     m_chkIncrSerial.SetCheck(settings && settings->IncrementSerialIPInodeCopy ? BST_CHECKED : BST_UNCHECKED);

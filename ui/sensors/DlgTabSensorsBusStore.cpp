@@ -359,7 +359,7 @@ void CDlgTabSensorsBus::OnBnClickedCal()
         return;
     if (!ReadyForListChange())
         return;
-    int row = m_listModbus.GetNextItem(-1, LVNI_SELECTED);
+    int row = m_listModbus.CListCtrl::GetNextItem(-1, LVNI_SELECTED);
     if (row < 0)
         row = 0;
     const int head = NodeHead(node);
@@ -422,7 +422,7 @@ void CDlgTabSensorsBus::OnItemChangedModbusList(NMHDR* pNMHDR, LRESULT* pResult)
     if (!(nm->uChanged & LVIF_STATE) || !(nm->uNewState & LVIS_SELECTED))
         return;
     const int head = NodeHead(m_nNode);
-    const int row = m_listModbus.GetNextItem(-1, LVNI_SELECTED);
+    const int row = m_listModbus.CListCtrl::GetNextItem(-1, LVNI_SELECTED);
     if (row >= 0)
         EnableControl(IDC_BIAXIAL, row > 0);
     // While the worker may use the list the typed label stays in its cell; the next store takes it.
