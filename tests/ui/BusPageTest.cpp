@@ -266,6 +266,79 @@ TEST_F(BusPageTest, WorkerBusy_NothingStoredAndTheNodeStays)
     EXPECT_EQ(Text(Page::IDC_SERIAL), CString(L"99")); // the typed value waits in the edit
 }
 
+// What Eng, the unit type and the output unit leave stored, and what they offer while the user chooses.
+TEST_F(BusPageTest, UnitControls_DecideWhatTheTiltEntryStores)
+{
+    ConnectVQ3690(3.4);
+    L().m_CurrentRecord.m_CustomUnits.m_Label = L"kPa";
+    PickBusTab();
+    struct Case {
+        const char* name;
+        bool eng;
+        int typeRow, outputRow;
+        int unitsType, unitsOutput;
+        float offset;
+        bool calibrationOn;
+    };
+    const Case cases[] = {
+        {"eng off: distance, unit 0, no offset", false, 1, 2, UNITS_DISTANCE, 0, 0.0f, true},
+        {"distance in cm", true, 0, 1, UNITS_DISTANCE, 1, 2.5f, true},
+        {"incline in mm/m: no calibration", true, 1, 3, UNITS_INCLINE, 3, 2.5f, false},
+        {"custom: its one unit", true, 2, 0, UNITS_CUSTOM, 0, 2.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PickNode(kTiltNode));
+        if (Checked(Page::IDC_ENG) != c.eng)
+            ASSERT_TRUE(Click(Page::IDC_ENG));
+        if (c.eng) { // without Eng the unit controls are off
+            ASSERT_TRUE(platform::test::Pick(P(), Page::IDC_TYPE, c.typeRow));
+            ASSERT_TRUE(platform::test::Pick(P(), Page::IDC_OUTPUT, c.outputRow));
+            EXPECT_EQ(Enabled(Page::IDC_CAL_FACTOR), c.calibrationOn);
+        } else {
+            EXPECT_FALSE(Enabled(Page::IDC_TYPE) || Enabled(Page::IDC_OUTPUT));
+        }
+        if (Enabled(Page::IDC_OFFSET))
+            ASSERT_TRUE(Type(Page::IDC_OFFSET, L"2.5"));
+        ASSERT_TRUE(PickNode(kThermNode));
+        const CCalibrationRecord& cal = Entry(kTiltA).m_Calibration;
+        EXPECT_EQ(cal.EnableEng, c.eng ? 1 : 0);
+        EXPECT_EQ(cal.EnableUnits, c.eng ? 1 : 0);
+        EXPECT_EQ(cal.UnitsType, c.unitsType);
+        EXPECT_EQ(cal.UnitsInput, 2);
+        EXPECT_EQ(cal.UnitsOutput, c.unitsOutput);
+        EXPECT_FLOAT_EQ(cal.UnitsOffset, c.offset);
+    }
+}
+
+// "Incr S/N" is the program's one option for both bus pages; the display decimals go to the entry shown.
+TEST_F(BusPageTest, IncrSerialAndDisplayFormat_KeptWhereTheyBelong)
+{
+    ConnectVQ3690(3.4);
+    PickBusTab();
+    ASSERT_TRUE(Click(Page::IDC_INCR_SERIAL));
+    EXPECT_EQ(m_app->m_settings.IncrementSerialIPInodeCopy, (DWORD)(Checked(Page::IDC_INCR_SERIAL) ? 1 : 0));
+    const DWORD option = m_app->m_settings.IncrementSerialIPInodeCopy;
+    PickLogging();
+    PickBusTab();
+    EXPECT_EQ(Checked(Page::IDC_INCR_SERIAL), option != 0);
+
+    ASSERT_TRUE(Click(Page::IDC_AXIS_B));
+    const int digitsA = Entry(kTiltA).m_LoggerDisplayDigits;
+    const int digitsB = Entry(kTiltB).m_LoggerDisplayDigits;
+    for (int result : {IDCANCEL, IDOK}) {
+        platform::test::OnNextModal([result](CWnd* dlg) {
+            static_cast<CDlgPrecisionSensors*>(dlg)->m_nDigits = 4;
+            static_cast<CDlgPrecisionSensors*>(dlg)->m_nMode = 3;
+            platform::test::Click(dlg, result);
+        });
+        ASSERT_TRUE(Click(Page::IDC_DISP_FORMAT));
+        EXPECT_EQ(Entry(kTiltB).m_LoggerDisplayDigits, result == IDOK ? 4 : digitsB);
+    }
+    EXPECT_EQ(Entry(kTiltB).m_LoggerDisplayMode, 3);
+    EXPECT_EQ(Entry(kTiltA).m_LoggerDisplayDigits, digitsA);
+}
+
 // ---- The Modbus page ----------------------------------------------------------------------------------------------
 
 TEST_F(BusPageTest, ModbusNode_ShowsItsChannelListAndFields)
