@@ -54,6 +54,42 @@ SimSettingsFixture FixtureVQ3690()
     return f;
 }
 
+SimSettingsFixture FixtureVQ3690Bus(double firmware)
+{
+    SimSettingsFixture f;
+    f.model = "VQ3690";
+    f.firmware = firmware;
+    f.sensorPages = 4;
+    f.maxSensors = 170;
+    const int tiltLayout = 3; // biaxial with temperature: NodeSensorNum 3
+    auto tilt = [&](int kind, const char* label) {
+        return SimSensorRecord(kind).Label(label).U16(53, 1234).U8(55, 3).U16(56, tiltLayout).F32(12, 1.5f);
+    };
+    // Modbus channel: parent kind 20, parent record 9, pressure-less data channel (type 3), encoding 1, index n.
+    auto channel = [](const char* label, int index) {
+        return SimSensorRecord(19).Label(label).U8(49, 20).U8(50, 9).U8(51, 3).U8(52, 1).U8(53, index);
+    };
+    f.sensors = {
+        tilt(12, "North").EnableEng(1).U8(31, 1).U8(33, 0).F32(16, 0.25f).U8(38, 1).U8(80, 240),
+        tilt(13, "East").F32(16, -0.5f),
+        tilt(14, ""),
+        SimSensorRecord(17).U16(49, 5).F32(86, 1.5f),
+        SimSensorRecord(18).U8(49, 7).U8(51, 2).U16(52, 6).U8(54, 3).EnableEng(1).U8(31, 0).U8(33, 1).U8(38, 1),
+        SimSensorRecord(19).U8(49, 18).U8(50, 4).U8(51, 2).U8(52, 1).U8(53, 1),
+        SimSensorRecord(20).U8(49, 12).U8(50, 4).U16(51, 100).U8(53, 4).U8(54, 2).U8(55, 6).U8(56, 3).U8(
+            57, 50), // time code 50: 0.5 s
+        channel("Flow", 1),
+        channel("Level", 2),
+        channel("", 3),
+        SimSensorRecord(19).U8(49, 20).U8(50, 9), // fillers: encoding 0, no channel
+        SimSensorRecord(19).U8(49, 20).U8(50, 9),
+    };
+    f.sensorCount = 12;
+    f.image.U8(188, 10).U8(187, 0).U8(564, 30).F32(574, 2.25f);
+    SimTiltBlock().Write(f.image);
+    return f;
+}
+
 SimSettingsFixture FixtureVQ3810()
 {
     SimSettingsFixture f;

@@ -25,6 +25,12 @@ SimSettingsFixture FixtureTilt(const std::string& model = "TILT");
 /// configuration (59 holds 5, 188 holds 4), scan retry 12, retried channels 255, node maximum 0 on board revision 3,
 /// head length 12.5, settle delays 100 and 200, bus display byte 0x83, the tilt block.
 SimSettingsFixture FixtureVQ3690();
+/// VQ3690 with a node of every kind (firmware 3.4 for the bus page, 3.50 for the Modbus page): a biaxial tilt node
+/// with temperature at address 1234 (axis A "North", engineering units in mm, reading delay code 240; axis B
+/// "East"), a thermistor array at 5 (position 1.5, head length 2.25, delay code 0), a pressure node with temperature
+/// at 7 (range "1.2 m", output psi), and a Modbus node of floats at Modbus address 12 (first register 100, function
+/// 4, 3 tries, time-out 0.5 s) with three channels ("Flow", "Level", "") and the two filler records its blocks take.
+SimSettingsFixture FixtureVQ3690Bus(double firmware);
 /// VQ3810 at firmware 3.45: a VW sensor, two thermistors, an axis-A and an axis-B tilt node at bus address 9,
 /// 8 VW/TH sensors at most, settle delays 300 and 400, bus display byte 0x41, the tilt block.
 SimSettingsFixture FixtureVQ3810();

@@ -1,7 +1,3 @@
 #include "ui/sensors/DlgTabSensorsMODBus.h"
 
-IMPLEMENT_DYNAMIC(CDlgTabSensorsMODBus, CLoggerTabPage)
-
-CDlgTabSensorsMODBus::CDlgTabSensorsMODBus(CWnd* pParent) : CLoggerTabPage(IDD, pParent) {}
-
-void CDlgTabSensorsMODBus::ReloadSensorList() {}
+IMPLEMENT_DYNAMIC(CDlgTabSensorsMODBus, CDlgTabSensorsBus)

@@ -1,18 +1,16 @@
 #pragma once
-// CDlgTabSensorsMODBus: the Modbus sensors tab page of the main dialog (template 292).
-// Its page is built by a later step; until then it shows an empty page and offers what the main dialog calls.
+// CDlgTabSensorsMODBus: the bus sensors tab page of the VQ3690 from firmware 3.5 ("VQBus", template 292): the bus
+// page with Modbus nodes, their channel list, their Modbus fields and the channel calibration ("Cal"). Everything it
+// does is the shared bus page (ui/sensors/DlgTabSensorsBus.h); this class names the template.
 //
 // Threads: the user-interface thread only.
 
-#include "controls/LoggerTabPage.h"
+#include "ui/sensors/DlgTabSensorsBus.h"
 
-class CDlgTabSensorsMODBus : public CLoggerTabPage {
+class CDlgTabSensorsMODBus : public CDlgTabSensorsBus {
     DECLARE_DYNAMIC(CDlgTabSensorsMODBus)
 public:
     enum { IDD = 292 };
 
-    explicit CDlgTabSensorsMODBus(CWnd* pParent = nullptr);
-
-    // Re-initialises the page from the CLogger's lists after a settings read.
-    void ReloadSensorList();
+    explicit CDlgTabSensorsMODBus(CWnd* pParent = nullptr) : CDlgTabSensorsBus(IDD, TRUE, pParent) {}
 };

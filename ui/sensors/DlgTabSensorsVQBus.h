@@ -1,18 +1,16 @@
 #pragma once
-// CDlgTabSensorsVQBus: the digital-bus sensors tab page of the main dialog (template 189).
-// Its page is built by a later step; until then it shows an empty page and offers what the main dialog calls.
+// CDlgTabSensorsVQBus: the digital-bus sensors tab page (template 189) of the VQ3690 below firmware 3.5 ("VQBus")
+// and of the VQ3810 with "skinny.ini" ("IPI"): tilt nodes, thermistor arrays and pressure nodes. Everything it does
+// is the shared bus page (ui/sensors/DlgTabSensorsBus.h); this class names the template.
 //
 // Threads: the user-interface thread only.
 
-#include "controls/LoggerTabPage.h"
+#include "ui/sensors/DlgTabSensorsBus.h"
 
-class CDlgTabSensorsVQBus : public CLoggerTabPage {
+class CDlgTabSensorsVQBus : public CDlgTabSensorsBus {
     DECLARE_DYNAMIC(CDlgTabSensorsVQBus)
 public:
     enum { IDD = 189 };
 
-    explicit CDlgTabSensorsVQBus(CWnd* pParent = nullptr);
-
-    // Re-initialises the page from the CLogger's lists after a settings read.
-    void ReloadSensorList();
+    explicit CDlgTabSensorsVQBus(CWnd* pParent = nullptr) : CDlgTabSensorsBus(IDD, FALSE, pParent) {}
 };

@@ -1,0 +1,279 @@
+#pragma once
+// CDlgTabSensorsBus: what the two digital-bus sensors tab pages share, the page of the VQ3690 below firmware 3.5 and
+// of the VQ3810 with "skinny.ini" (CDlgTabSensorsVQBus, template 189) and its twin with Modbus nodes, the VQ3690 from
+// firmware 3.5 (CDlgTabSensorsMODBus, template 292). Both templates carry the same controls under the same ids; the
+// Modbus template adds the node's channel list, its four Modbus fields and "Cal", and has no node-info static 1096.
+//
+// The page shows the CLogger's working bus list (m_DesiredBusSensors) one node at a time: a node is a head entry
+// (tilt axis A, thermistor array, pressure, Modbus) followed by its sub-entries; m_BusNodeIndex holds the list index
+// of each node's head and the current record's m_BusNodeCount the number of nodes. The node combo picks the node, the
+// U/B/T radios the entry of a tilt or pressure node; the controls show one entry and StoreSensorControls writes them
+// back, with range checks, into that entry. Apply asks the questions that guard the logger's data, checks the scan
+// time against the logging intervals and posts the settings write (REQUEST_SETTINGS_WRITE, UPLOAD_SENSOR_PAGES).
+//
+// The code is split by concern: DlgTabSensorsBus.cpp (set-up, reload, display of a node and of an entry, the node
+// combo and the Modbus list), DlgTabSensorsBusStore.cpp (reading the controls back, the unit, node and axis
+// handlers, Disp F., Incr S/N, Cal), DlgTabSensorsBusFrame.cpp (focus, the unsaved-changes notice, Apply).
+//
+// Indexes: every list access checks the index against the working list first; node table entries are checked
+// against the list and the node count against the table, so a short or damaged list shows what exists.
+//
+// Threads: the user-interface thread only. The worker writes the lists and the current record while it reads
+// settings and reads them while it uploads; the page changes no entry while m_bLoggerReady is 0 or a request is
+// pending (the handlers that would store refuse with the busy notice and leave the controls as they are).
+
+#include "platform/Controls.h"
+#include "platform/Menu.h"
+
+#include "controls/AutoCompleteCombo.h"
+#include "controls/ColorEdit.h"
+#include "controls/ColorStatic.h"
+#include "controls/EditableListCtrl.h"
+#include "controls/FontHolder.h"
+#include "controls/IconButton.h"
+#include "controls/LoggerTabPage.h"
+#include "controls/TimedMessageBoxDlg.h"
+#include "logger/Logger.h"
+#include "model/LoggerRecord.h"
+#include "model/SensorRecord.h"
+#include "ui/tools/SensorToolDialogs.h"
+
+class CDlgTabSensorsBus : public CLoggerTabPage {
+    DECLARE_DYNAMIC(CDlgTabSensorsBus)
+public:
+    enum {
+        IDC_ADD = 1101,
+        IDC_INS = 1102,
+        IDC_NODE_KIND = 1006,
+        IDC_NODE_EXTRA = 1007,
+        IDC_NODE_COUNT = 1016,
+        IDC_ENTRY_KIND = 1017,
+        IDC_CAL_LABEL = 1023,
+        IDC_UNITS = 1024,
+        IDC_OFFSET = 1027,
+        IDC_ZERO_LABEL = 1028,
+        IDC_INPUT_LABEL = 1034,
+        IDC_APPLY = 1037,
+        IDC_CAL_FACTOR = 1038,
+        IDC_ZERO = 1039,
+        IDC_ENG = 1040,
+        IDC_OUTPUT = 1042,
+        IDC_TYPE_LABEL = 1045,
+        IDC_OUTPUT_LABEL = 1046,
+        IDC_OFFSET_LABEL = 1047,
+        IDC_OFFSET_UNIT = 1081,
+        IDC_COPY = 1095,
+        IDC_NODE_INFO = 1096,
+        IDC_UNIAXIAL = 1097,
+        IDC_UNI_TMP = 1098,
+        IDC_BIAXIAL = 1099,
+        IDC_BI_TMP = 1100,
+        IDC_DISP_FORMAT = 1107,
+        IDC_FILE = 1118,
+        IDC_EDIT_MENU = 1119,
+        IDC_HEAD_LENGTH_LABEL = 1120,
+        IDC_CAL = 1121,
+        IDC_SENSOR_POS = 1219,
+        IDC_TYPE = 1339,
+        IDC_UPDATE = 1414,
+        IDC_LAST_UPDATE = 1416,
+        IDC_READ_DELAY_LABEL = 1431,
+        IDC_READ_DELAY = 1432,
+        IDC_SEC = 1433,
+        IDC_AXIS_U = 1452,
+        IDC_AXIS_B = 1453,
+        IDC_AXIS_T = 1454,
+        IDC_INPUT_UNIT = 1455,
+        IDC_TEMP_UNITS_LABEL = 1456,
+        IDC_NODE = 1457,
+        IDC_RANGE = 1465,
+        IDC_RANGE_LABEL = 1466,
+        IDC_SERIAL_LABEL = 1467,
+        IDC_MODBUS_LIST = 1468,
+        IDC_INCR_SERIAL = 1479,
+        IDC_EXCLUDE = 1480,
+        IDC_TEMP_UNITS = 1485,
+        IDC_SERIAL = 1493,
+        IDC_HEAD_LENGTH = 1494,
+        IDC_COPY_COUNT = 1525,
+        IDC_SENSOR_POS_LABEL = 1533,
+        IDC_START_LABEL = 1539,
+        IDC_FUNCTION_LABEL = 1540,
+        IDC_TRIES_LABEL = 1541,
+        IDC_TIMEOUT_LABEL = 1542,
+        IDC_START = 1543,
+        IDC_FUNCTION = 1544,
+        IDC_TRIES = 1545,
+        IDC_TIMEOUT = 1546,
+    };
+    // Popup menus: File, Edit (node removal), Add and Ins (311 and 313; 314 and 315 with the Modbus node item, from
+    // firmware 3.5). Their commands are carried out by the list-editing step.
+    enum { IDM_FILE = 138, IDM_EDIT = 188, IDM_ADD = 311, IDM_INS = 313, IDM_ADD_MODBUS = 314, IDM_INS_MODBUS = 315 };
+    // Axis radios: the entry of the node shown.
+    enum { AXIS_NONE = -1, AXIS_U = 0, AXIS_B = 1, AXIS_T = 2 };
+    // Type combo rows of a tilt entry.
+    enum { TYPE_ROW_DISTANCE = 0, TYPE_ROW_INCLINE = 1, TYPE_ROW_CUSTOM = 2 };
+    enum { kNoticeSeconds = 3, kMaxLabel = 15 };
+    // The node serial number (bus address) a node takes.
+    enum { kMaxSerial = 65535 };
+
+    // nIDTemplate 189 or 292; modbus: the page shows Modbus nodes (template 292 with its Modbus controls).
+    CDlgTabSensorsBus(UINT nIDTemplate, BOOL modbus, CWnd* pParent = nullptr);
+    ~CDlgTabSensorsBus() override;
+
+    // ---- Reload and display ----------------------------------------------------------------------------------------
+    // Re-initialises the page for the connected logger: node 0, the Add and Ins menus of its firmware, the node combo
+    // and the first node. An empty list leaves the controls as they were.
+    void ReloadSensorList();
+    // Shows the node whose head is list entry `sensor` (the focus handler's refresh), and on a VQ3690 the date of
+    // the logger's last configuration update.
+    void RefreshPage(int sensor);
+    // Shows the node that begins at list index first; the empty list hides every node control.
+    void ShowSensor(int first);
+    // Shows the settings block of list entry `sensor`; an index outside the list changes only the node count.
+    void ShowEntry(int sensor);
+    // The node combo row of node k; one blank for a node table entry outside the list. Raises the current record's
+    // highest bus (or Modbus) address to the node's.
+    CString NodeComboText(int node);
+    void UpdateNodeComboEntry(int node);
+    void RefillNodeCombo();
+    // The Modbus channel list of the node that starts at first (count entries).
+    void FillModbusNodeList(int first, int count);
+    int GetCheckedAxis() const;
+    void SetCheckedAxis(int axis);
+
+    // ---- Store ---------------------------------------------------------------------------------------------------
+    // Reads the controls back into working-list entry `entry`. FALSE (after the refused field's notice) when the
+    // list is empty, the index is outside it, or a field is out of range: the serial number (0 to 65535), the
+    // reading delay (0 to 68 s), the calibration factor and zero reading (within +-1.0e7) or a Modbus field.
+    BOOL StoreSensorControls(int entry);
+
+    // ---- Apply ---------------------------------------------------------------------------------------------------
+    void ApplySettings();
+
+    // ---- Reading delay codes (the byte the logger keeps) ---------------------------------------------------------
+    // Seconds of a code: 0 and 255 not set (0.10 s for a tilt head, 0.30 s for other entries), 1-240 code x 0.05 s,
+    // 241-254 12 s + (code - 240) x 4 s.
+    static double ReadingDelaySeconds(int code, int headKind);
+    // The code of a delay in seconds (single precision, as typed): FALSE outside 0 to 68 s (code unchanged).
+    static BOOL ReadingDelayCode(float seconds, BYTE* code);
+
+    // State the tests read.
+    int Node() const { return m_nNode; }
+    int Sensor() const { return m_nSensor; }
+    int Axis() const { return m_nAxis; }
+    int ModbusRow() const { return m_nModbusRow; }
+    BOOL IsModbusPage() const { return m_bModbus; }
+    const CLoggerRecord& UploadRecord() const { return m_record; }
+
+    CDlgPrecisionSensors m_dlgPrecision;
+    CTimedMessageBoxDlg m_msgBox;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnCbnSelchangeNode();
+    afx_msg void OnBnClickedEng();
+    afx_msg void OnCbnSelchangeType();
+    afx_msg void OnCbnSelchangeOutputUnits();
+    afx_msg void OnBnClickedDispFormat();
+    afx_msg void OnBnClickedIncrSerial();
+    afx_msg void OnBnClickedAxisU() { OnAxis(AXIS_U); }
+    afx_msg void OnBnClickedAxisB() { OnAxis(AXIS_B); }
+    afx_msg void OnBnClickedAxisT() { OnAxis(AXIS_T); }
+    afx_msg void OnBnClickedCal();
+    afx_msg void OnItemChangedModbusList(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CSensorRecordList& Working() const { return m_pLogger->m_DesiredBusSensors; }
+    CLoggerRecord& Current() const { return m_pLogger->m_CurrentRecord; }
+    int DeviceType() const { return m_pLogger->GetDeviceType(); }
+    int ListSize() const { return (int)Working().GetSize(); }
+    // The working-list entry, or null outside the list.
+    CSensorRecord* EntryAt(int index) const;
+    // Nodes the node table holds (the record's count, within the table).
+    int NodeCount() const;
+    // The list index of node k's head, -1 for a node outside the table.
+    int NodeHead(int node) const;
+    // The entries of the node whose head is `head` (a thermistor array has one; at most three on the bus page),
+    // cut to the list's end.
+    int NodeEntryCount(int head) const;
+    // The entry that axis radio `axis` designates in node m_nNode: U the head, B the head + 1, T the last entry.
+    int AxisEntry(int axis) const;
+    BOOL CustomUnitsSupported() const;
+    BOOL HighResolution() const;
+    // FALSE (after the busy or not-connected notice) while the worker may use the lists.
+    BOOL ReadyForListChange();
+    void Notice(LPCTSTR text);
+    // The page is left: the Incr S/N option kept and the unsaved-changes notice. Once per visit.
+    void LeavePage();
+    void OnAxis(int axis);
+
+    void ShowControl(int id, BOOL show);
+    void EnableControl(int id, BOOL enable);
+    void ShowTiltControls(BOOL hide);
+    void ShowPressureControls(BOOL hide);
+    void ShowModbusControls(BOOL hide);
+    void ShowTempUnitsLabels(BOOL hide);
+    void EnableCalibrationEdits(BOOL disable);
+    void EnableUnitsControls(BOOL disable);
+    void ShowTiltEntry(int sensor);
+    void ShowPressureEntry(int sensor);
+    void ShowModbusEntry(int sensor);
+    void ShowEntryTag(LPCTSTR text, COLORREF colour);
+    void ShowTempTag(LPCTSTR text);
+    void FillUnits(std::initializer_list<LPCTSTR> units);
+    void FillDistanceUnits();
+    void FillInclineUnits();
+    void FillCustomUnits();
+    void FillPressureUnits();
+    CString GetOffsetUnitText() const;
+    // The name of an entry shown on its radio and in the node summary ("Axis A 3"), and the radio it takes.
+    CString EntryName(const CSensorRecord& s, BOOL shortName) const;
+    static int RadioOf(const CSensorRecord& s);
+    // The Incline rule of the unit handlers: the calibration edits, the offset and its unit off for Incline.
+    void ApplyInclineRule(int typeRow);
+    // The unit family of the Type combo's selection, and the value-type text of a Modbus node ("Int ", "Float ").
+    int SelectedUnitsType() const;
+    static CString ValueTypeText(int dataType);
+    CString ModbusTypeCell(const CSensorRecord& s, const CString& typeText) const;
+
+    BOOL StoreSerialAndDelay(CSensorRecord& s);
+    BOOL StoreCalibrationControls(CSensorRecord& s);
+    BOOL StorePressureControls(CSensorRecord& s);
+    BOOL StoreModbusNode(int head);
+    // The Label cell of Modbus row `row` into the entry of that row (an empty cell keeps the label).
+    void CommitModbusLabel(int row);
+
+    const BOOL m_bModbus;
+    CFontHolder m_font;
+    CFontHolder m_fontCombo{_T("Arial"), 12};
+    CFontHolder m_fontSmall{_T("Arial"), 10};
+    int m_nLastAxis = -1;
+    int m_nSensor = 0;
+    int m_nModbusRow = -1;
+    int m_nAxis = 0;
+    BOOL m_bPromptUnsaved = TRUE;
+    int m_nOutputUnit = 0;
+    int m_nNode = 0;
+    int m_nMaxSensors = 40;
+    BOOL m_bLeft = FALSE; ///< LeavePage ran since the page was last shown
+    CLoggerRecord m_record;
+    CMenu m_menuEdit, m_menuFile, m_menuAdd, m_menuIns;
+    CString m_strModbusCell;
+    float m_fCalFactor = 1.0f;
+    float m_fZeroRead = 0.0f;
+    float m_fOffset = 0.0f;
+
+    CAutoCompleteCombo m_comboNode;
+    CComboBox m_comboType, m_comboOutputUnits, m_comboRange;
+    CIconButton m_btnUniaxial, m_btnUniTmp, m_btnBiaxial, m_btnBiTmp, m_btnCopy, m_btnApply, m_btnFile, m_btnDispFormat;
+    CColorStatic m_staticEntryKind, m_staticNodeInfo;
+    CColorEdit m_editSerial, m_editHeadLength;
+    CButton m_chkEng, m_chkUnits, m_chkExclude, m_chkIncrSerial, m_radioU, m_radioB, m_radioT;
+    CEditableListCtrl m_listModbus;
+};
