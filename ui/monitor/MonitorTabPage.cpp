@@ -198,6 +198,9 @@ void CMonitorTabPage::OnTimer(UINT_PTR nIDEvent)
 void CMonitorTabPage::OnKillFocus(CWnd* pNewWnd)
 {
     CLoggerTabPage::OnKillFocus(pNewWnd);
+    // A tap on one of the page's own controls takes the focus from the page without leaving it.
+    if (pNewWnd && pNewWnd->GetSafeHwnd() && IsChild(pNewWnd))
+        return;
     LeavePage();
 }
 
