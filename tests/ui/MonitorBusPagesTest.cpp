@@ -6,6 +6,7 @@
 
 #include "persist/AppSettings.h"
 #include "ui/monitor/DlgTabMonitorVQBus.h"
+#include "ui/monitor/DlgTabMonitorVQBusList.h"
 
 using namespace monitor_test;
 using platform::test::Click;
@@ -169,6 +170,138 @@ TEST_F(MonitorBusPageTest, Pictures_BothScreens)
         for (const int id : {Bus::IDC_READING_A, Bus::IDC_READING_B, Bus::IDC_READING_T})
             ExpectTextFits(B()->GetDlgItem(id), false);
         Picture(m_main.get(), small ? "monitor_bus_240x320" : "monitor_bus_480x640");
+    });
+}
+
+} // namespace
+
+// ---- The VQ3690's list page -----------------------------------------------------------------------------------
+
+namespace {
+
+using List = CDlgTabMonitorVQBusList;
+
+class MonitorBusListTest : public MonitorPageTest {
+protected:
+    void ConnectList(std::vector<CSensorRecord*> sensors)
+    {
+        CreateMain();
+        CLogger& l = L();
+        l.m_Serial.m_nDeviceType = DEVICE_VQ3690;
+        l.m_Serial.m_bConnected = 1;
+        l.m_pMonitorRunning = &m_app->m_bMonitorRunning;
+        for (CSensorRecord* s : sensors)
+            l.m_CurrentBusSensors.Add(s);
+        l.m_CurrentRecord.m_BusNodeCount = sensors.empty() ? 0 : 1;
+        l.m_CurrentRecord.m_SettingsValid = 1;
+        l.m_CurrentRecord.Firmware = 3.5f;
+        Status(STATUS_CONNECTED, CONNECTED_LOGGER);
+        Status(STATUS_PAGES_VQ3690, 0);
+        Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+        l.m_CurrentRecord.m_bLoggerReady = 1;
+        platform::test::Run(0);
+    }
+    List* P() { return dynamic_cast<List*>(m_main->TabCtrl().GetTabPage(1)); }
+    CString Cell(int row, int col) { return P()->m_list.GetItemText(row, col); }
+};
+
+CSensorRecord* Custom(int encoding)
+{
+    CSensorRecord* s = BusSensor(SENSOR_BUS_CUSTOM, L"", 1, 0);
+    s->CustomSensorEncoding = (BYTE)encoding;
+    return s;
+}
+
+CSensorRecord* Modbus(int dataType, int address)
+{
+    CSensorRecord* s = BusSensor(SENSOR_MODBUS, L"Flow", 3, 0);
+    s->ModBusDataType = (BYTE)dataType;
+    s->ModBusAddress = (BYTE)address;
+    return s;
+}
+
+TEST_F(MonitorBusListTest, Rows_TypeAndAddressOfEachSensor)
+{
+    ConnectList({BusSensor(SENSOR_BUS_TILT_A, L"Incl 1", 3, 5), BusSensor(SENSOR_BUS_TILT_B, L"", 3, 5),
+                 BusSensor(SENSOR_BUS_TILT_TEMP, L"", 3, 5), BusSensor(SENSOR_BUS_PRESSURE, L"Piezo", 1, 9),
+                 Modbus(2, 17), Custom(20), Custom(20), Custom(7), Modbus(9, 18), Custom(1), Custom(2),
+                 BusSensor(SENSOR_VW, L"Odd", 1, 0)});
+    PickMonitor();
+    ASSERT_NE(P(), nullptr);
+    const struct {
+        const wchar_t *label, *type, *address;
+    } rows[] = {
+        {L"Incl 1", L"Tilt", L"5"},          {L"Channel 2", L"Tilt", L"5"},   {L"Channel 3", L"Temp", L"5"},
+        {L"Piezo", L"Pressure", L"9"},       {L"Flow", L"Float", L"17"},      {L"Channel 6", L"Float", L"17"},
+        {L"Channel 7", L"Float", L"17"},     {L"Channel 8", L"X", L"17"},     {L"Flow", L"None", L"18"},
+        {L"Channel 10", L"Pressure", L"18"}, {L"Channel 11", L"Temp", L"18"}, {L"Odd", L"X", L"X"},
+    };
+    ASSERT_EQ(P()->m_list.GetItemCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        CString number;
+        number.Format(L"%d", i + 1);
+        EXPECT_EQ(Cell(i, List::COL_NUMBER), number);
+        EXPECT_EQ(Cell(i, List::COL_LABEL), CString(rows[i].label));
+        EXPECT_EQ(Cell(i, List::COL_TYPE), CString(rows[i].type));
+        EXPECT_EQ(Cell(i, List::COL_ADDRESS), CString(rows[i].address));
+    }
+    // Only the monitored values change from "--".
+    L().SetReadingText(3, L"101.5");
+    platform::test::Run(2000);
+    EXPECT_EQ(Cell(0, List::COL_READING), CString(L"--"));
+    EXPECT_NE(Cell(3, List::COL_READING), CString(L"--"));
+}
+
+TEST_F(MonitorBusListTest, CheckedRow_IsTheGraphSensor_AndStaysCheckedAfterReturning)
+{
+    ConnectList({BusSensor(SENSOR_BUS_PRESSURE, L"P1", 1, 1), BusSensor(SENSOR_BUS_PRESSURE, L"P2", 1, 2),
+                 BusSensor(SENSOR_BUS_PRESSURE, L"P3", 1, 3), BusSensor(SENSOR_BUS_PRESSURE, L"P4", 1, 4)});
+    PickMonitor();
+    ASSERT_TRUE(platform::test::ClickListItem(P(), List::IDC_LIST, 3, -1));
+    int channel = -9;
+    platform::test::OnNextModal([&](CWnd* dlg) {
+        channel = L().m_CurrentRecord.m_nGraphChannel;
+        dynamic_cast<CDialog*>(dlg)->EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(Click(P(), List::IDC_GRAPH));
+    EXPECT_EQ(channel, 3);
+    PickStatus();
+    PickMonitor();
+    EXPECT_EQ(P()->m_list.GetNextItem(RSM_CHECKED, -1), 3);
+}
+
+TEST_F(MonitorBusListTest, NoNodeInTheList_ColumnsWithoutRows)
+{
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty list" : "first node beyond the list");
+        if (empty)
+            ConnectList({});
+        else
+            ConnectList({BusSensor(SENSOR_BUS_PRESSURE, L"P1", 1, 1)});
+        if (!empty)
+            L().m_BusNodeIndex[0] = 40;
+        PickMonitor();
+        EXPECT_EQ(P()->m_list.GetColumnCount(), 5);
+        EXPECT_EQ(P()->m_list.GetItemCount(), 0);
+        platform::test::Run(2000);
+        DestroyMain();
+        m_app->m_bMonitorRunning = FALSE;
+    }
+}
+
+TEST_F(MonitorBusListTest, Pictures_BothScreens)
+{
+    OnBothScreens([&](bool small) {
+        ConnectList({BusSensor(SENSOR_BUS_TILT_A, L"Incl 1", 3, 5), BusSensor(SENSOR_BUS_TILT_B, L"Incl 1", 3, 5),
+                     BusSensor(SENSOR_BUS_TILT_TEMP, L"Incl 1", 3, 5), BusSensor(SENSOR_BUS_PRESSURE, L"Piezo", 1, 9),
+                     Modbus(2, 17), Custom(20)});
+        PickMonitor();
+        const wchar_t* texts[] = {L"0.0123", L"-0.2", L"18.5", L"101.5", L"3.25", L"7.5"};
+        for (int i = 0; i < 6; ++i)
+            L().SetReadingText(i, texts[i]);
+        platform::test::Run(2000);
+        Picture(m_main.get(), small ? "monitor_bus_list_240x320" : "monitor_bus_list_480x640");
     });
 }
 
