@@ -14,6 +14,7 @@ namespace {
 // EscapeCommFunction codes that raise the modem lines.
 constexpr DWORD kSetRts = 3;
 constexpr DWORD kSetDtr = 5;
+constexpr DWORD kPortLockPollMs = 1; // ms between tries for the port lock held by the other thread
 
 } // namespace
 
@@ -21,7 +22,11 @@ constexpr DWORD kSetDtr = 5;
 
 CSerial::PortLock::PortLock(const CSerial& serial) : m_mutex(serial.m_pPortMutex)
 {
-    m_mutex->lock();
+    // The holder may be in a pause or a reply window of its exchange, waiting on the platform clock: this thread
+    // waits for it in short platform sleeps, so it is never blocked outside a platform wait while the clock must move
+    // for the holder to finish (a virtual clock stands still while a counted thread is blocked elsewhere).
+    while (!m_mutex->try_lock())
+        Sleep(kPortLockPollMs);
 }
 
 CSerial::PortLock::~PortLock()

@@ -457,11 +457,10 @@ TEST_F(SensorsPageTest, DispFormat_EditsTheWorkingSensorAndTheListAsRead)
         SCOPED_TRACE(index);
         ASSERT_TRUE(Pick(P(), Page::IDC_SENSOR, index));
         platform::test::OnNextModal([](CWnd* pDlg) {
-            auto* dlg = dynamic_cast<CDlgPrecisionSensors*>(pDlg);
-            ASSERT_NE(dlg, nullptr);
-            dlg->m_nDigits = 4;
-            dlg->m_nMode = 3;
-            Click(pDlg, IDOK);
+            ASSERT_NE(dynamic_cast<CDlgPrecisionSensors*>(pDlg), nullptr);
+            EXPECT_TRUE(Click(pDlg, precision_dialog::IDC_SCIENTIFIC));
+            EXPECT_TRUE(Type(pDlg, precision_dialog::IDC_DIGITS, L"4"));
+            EXPECT_TRUE(Click(pDlg, IDOK));
         });
         ASSERT_TRUE(Click(P(), Page::IDC_DISP_FORMAT));
         EXPECT_EQ(Working()[index]->m_LoggerDisplayDigits, 4);

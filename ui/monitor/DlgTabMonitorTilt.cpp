@@ -1,5 +1,200 @@
 #include "ui/monitor/DlgTabMonitorTilt.h"
 
+#include "logger/Logger.h"
+#include "persist/AppSettings.h"
+
 IMPLEMENT_DYNAMIC(CDlgTabMonitorTilt, CMonitorTabPage)
 
-CDlgTabMonitorTilt::CDlgTabMonitorTilt(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
+namespace {
+
+const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
+constexpr int kDegrees = 1; // combo item and setting value: raw tilt in degrees (0: sine)
+constexpr int kRows = 2;
+
+// Per row: reading, Units, "F", Graph choice, raw tilt unit.
+const int kReadingIds[kRows] = {CDlgTabMonitorTilt::IDC_READING_A, CDlgTabMonitorTilt::IDC_READING_B};
+const int kUnitsIds[kRows] = {CDlgTabMonitorTilt::IDC_UNITS_A, CDlgTabMonitorTilt::IDC_UNITS_B};
+const int kPrecisionIds[kRows] = {CDlgTabMonitorTilt::IDC_PRECISION_A, CDlgTabMonitorTilt::IDC_PRECISION_B};
+const int kRadioIds[kRows] = {CDlgTabMonitorTilt::IDC_GRAPH_A, CDlgTabMonitorTilt::IDC_GRAPH_B};
+const int kComboIds[kRows] = {CDlgTabMonitorTilt::IDC_TILT_UNITS_A, CDlgTabMonitorTilt::IDC_TILT_UNITS_B};
+
+const CMonitorPageProfile kProfile = {
+    CDlgTabMonitorTilt::kTimerId,
+    CDlgTabMonitorTilt::kTimerPeriodMs,
+    nullptr, // every logger
+    false,   // the current sensor list
+    true,    // tab test
+    true,    // wait cursor on leave
+    2000,    // ms pause on leave
+    false,
+    MONITOR_STOP_DIRECT,
+    0,
+    true, // wait cursor on destroy
+    false,
+    true,
+};
+
+DWORD& TiltSetting(CAppSettings& settings, int row)
+{
+    return row == 0 ? settings.MonitorUserTiltUnitsA : settings.MonitorUserTiltUnitsB;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDlgTabMonitorTilt, CMonitorTabPage)
+ON_CBN_SELCHANGE(CDlgTabMonitorTilt::IDC_TILT_UNITS_A, &CDlgTabMonitorTilt::OnCbnSelchangeTiltUnitsA)
+ON_CBN_SELCHANGE(CDlgTabMonitorTilt::IDC_TILT_UNITS_B, &CDlgTabMonitorTilt::OnCbnSelchangeTiltUnitsB)
+ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_UNITS_A, &CDlgTabMonitorTilt::OnBnClickedUnitsA)
+ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_UNITS_B, &CDlgTabMonitorTilt::OnBnClickedUnitsB)
+ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_PRECISION_A, &CDlgTabMonitorTilt::OnBnClickedPrecisionA)
+ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_PRECISION_B, &CDlgTabMonitorTilt::OnBnClickedPrecisionB)
+ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_GRAPH, &CDlgTabMonitorTilt::OnBnClickedGraph)
+END_MESSAGE_MAP()
+
+CDlgTabMonitorTilt::CDlgTabMonitorTilt(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}
+
+void CDlgTabMonitorTilt::DoDataExchange(CDataExchange* pDX)
+{
+    CMonitorTabPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TILT_UNITS_A, m_comboTiltA);
+    DDX_Control(pDX, IDC_TILT_UNITS_B, m_comboTiltB);
+    DDX_Control(pDX, IDC_PRECISION_A, m_btnPrecisionA);
+    DDX_Control(pDX, IDC_PRECISION_B, m_btnPrecisionB);
+    DDX_Control(pDX, IDC_GRAPH, m_btnGraph);
+}
+
+BOOL CDlgTabMonitorTilt::OnInitDialog()
+{
+    CMonitorTabPage::OnInitDialog();
+    for (CIconButton* b : {&m_btnPrecisionA, &m_btnPrecisionB, &m_btnGraph})
+        b->SetFlat(FALSE, TRUE);
+    for (const int id : kReadingIds)
+        GetDlgItem(id)->SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), FALSE);
+    if (AfxGetResourceHandle() != AfxGetInstanceHandle())
+        for (CComboBox* c : {&m_comboTiltA, &m_comboTiltB})
+            c->SendMessage(WM_SETFONT, (WPARAM)m_fontSmall.m_font.GetSafeHandle(), TRUE);
+    if (!IsChecked(IDC_GRAPH_A) && !IsChecked(IDC_GRAPH_B))
+        SetChecked(IDC_GRAPH_A, TRUE);
+    for (CComboBox* c : {&m_comboTiltA, &m_comboTiltB}) {
+        c->ResetContent();
+        for (const TCHAR* item : kTiltUnitItems)
+            c->AddString(item);
+    }
+    return TRUE;
+}
+
+// ---- Rows ---------------------------------------------------------------------------------------------------------
+
+void CDlgTabMonitorTilt::RefreshRowLabels()
+{
+    for (int k = 0; k < kRows; ++k) {
+        const int i = m_nFirstRow + k;
+        const CSensorRecord* s = SensorAt(i);
+        if (!s) {
+            EnableControl(kPrecisionIds[k], FALSE);
+            SetDlgItemText(kReadingIds[k], _T("XX"));
+            EnableControl(kUnitsIds[k], FALSE);
+            SetChecked(kRadioIds[k], FALSE);
+            EnableControl(kRadioIds[k], FALSE);
+            continue;
+        }
+        CString caption;
+        caption.Format(_T("%d %s"), i + 1, (LPCTSTR)s->SensorLabel);
+        SetDlgItemText(kReadingIds[k], caption); // until the first refresh
+        const BOOL eng = s->TiltCalValid && s->m_Calibration.EnableEng;
+        EnableControl(kPrecisionIds[k], eng);
+        EnableControl(kUnitsIds[k], eng);
+        SetChecked(kUnitsIds[k], eng && s->m_MonitorUnitsOn);
+        EnableControl(kRadioIds[k], TRUE);
+    }
+}
+
+void CDlgTabMonitorTilt::RefreshReadings()
+{
+    StoreUnitsToggles();
+    ShowActivity(kLampRefresh);
+    for (int k = 0; k < kRows; ++k)
+        SetDlgItemText(kReadingIds[k], ReadingFor(m_nFirstRow + k, SensorAt(m_nFirstRow + k)));
+}
+
+void CDlgTabMonitorTilt::StoreUnitsToggles()
+{
+    for (int k = 0; k < kRows; ++k)
+        if (CSensorRecord* s = SensorAt(m_nFirstRow + k))
+            s->m_MonitorUnitsOn = IsChecked(kUnitsIds[k]);
+}
+
+// ---- Focus and leaving --------------------------------------------------------------------------------------------
+
+void CDlgTabMonitorTilt::OnFocusReset()
+{
+    m_nFirstRow = 0;
+}
+
+void CDlgTabMonitorTilt::OnFocusShown()
+{
+    const CAppSettings* settings = persist::GetActiveSettings();
+    for (int k = 0; k < kRows; ++k) {
+        const CSensorRecord* s = SensorAt(k);
+        if (!s)
+            continue; // a row without a sensor keeps its combo as it is
+        CComboBox& combo = k == 0 ? m_comboTiltA : m_comboTiltB;
+        combo.EnableWindow(s->TiltCalValid && (!s->m_Calibration.EnableEng || !s->m_MonitorUnitsOn));
+        const DWORD degrees =
+            settings ? (k == 0 ? settings->MonitorUserTiltUnitsA : settings->MonitorUserTiltUnitsB) : 0;
+        combo.SetCurSel(degrees == kDegrees ? kDegrees : 0);
+    }
+}
+
+void CDlgTabMonitorTilt::OnLeaveStore()
+{
+    if (CAppSettings* settings = persist::GetActiveSettings())
+        for (int k = 0; k < kRows; ++k)
+            TiltSetting(*settings, k) = (k == 0 ? m_comboTiltA : m_comboTiltB).GetCurSel() == kDegrees ? 1 : 0;
+}
+
+// ---- Row controls -------------------------------------------------------------------------------------------------
+
+void CDlgTabMonitorTilt::TakeTiltUnits(int row)
+{
+    const int value = (row == 0 ? m_comboTiltA : m_comboTiltB).GetCurSel() == kDegrees ? 1 : 0;
+    if (CAppSettings* settings = persist::GetActiveSettings())
+        TiltSetting(*settings, row) = value;
+    if (CSensorRecord* s = SensorAt(row))
+        s->MonitorUserTiltUnits = value;
+}
+
+void CDlgTabMonitorTilt::OnCbnSelchangeTiltUnitsA()
+{
+    TakeTiltUnits(0);
+}
+
+void CDlgTabMonitorTilt::OnCbnSelchangeTiltUnitsB()
+{
+    TakeTiltUnits(1);
+}
+
+void CDlgTabMonitorTilt::OnBnClickedUnitsA()
+{
+    m_comboTiltA.EnableWindow(!IsChecked(IDC_UNITS_A));
+}
+
+void CDlgTabMonitorTilt::OnBnClickedUnitsB()
+{
+    m_comboTiltB.EnableWindow(!IsChecked(IDC_UNITS_B));
+}
+
+void CDlgTabMonitorTilt::OnBnClickedPrecisionA()
+{
+    RunPrecision(SensorAt(m_nFirstRow));
+}
+
+void CDlgTabMonitorTilt::OnBnClickedPrecisionB()
+{
+    RunPrecision(SensorAt(m_nFirstRow + 1));
+}
+
+void CDlgTabMonitorTilt::OnBnClickedGraph()
+{
+    RunGraph(m_dlgGraph, m_pLogger->m_CurrentSensors, IsChecked(IDC_GRAPH_B) ? 1 : 0);
+}

@@ -1,24 +1,132 @@
 #pragma once
-// CMonitorTabPage: what the nine live monitor pages share: the activity lamp ("Act") that the main dialog turns green
-// on every monitor reading the worker reports.
+// CMonitorTabPage: what the nine live monitor pages share, the monitor page protocol, driven by each page's profile
+// (CMonitorPageProfile):
+// - focus: with a connected logger whose pages are set up, the activity lamp turns red, the page's reading texts read
+//   "--", and when live monitoring is off the page starts its timer and, for the logger types it serves, posts
+//   REQUEST_MONITOR_START (100 ms pause); the monitoring flags (the application's m_bMonitorRunning and the logger's
+//   m_bMonitorMode) are set only when the logger's mailbox took the start, else the page says "Communication in
+//   progress.\nPlease wait..." and the next focus tries again;
+// - timer: while the page is active, RefreshReadings;
+// - leaving: the page stops refreshing, stores its choices and waits (the tab test: only when the monitor tab itself
+//   was left);
+// - destroy: the page ends the monitor run it started, by request or directly, with the stop sequence of the family
+//   the run was started for (a family without one gets nothing sent);
+// - the "F" buttons' precision dialog and the Graph button's graph window.
+// The activity lamp ("Act") turns green when the main dialog reports a monitor reading.
+//
+// Reading texts are read only through CLogger::GetReadingText (a copy under the reading lock), and every index is
+// checked against the list it indexes before use: what cannot be shown reads "--".
 //
 // Threads: the user-interface thread only.
 
 #include "controls/ColorStatic.h"
 #include "controls/LoggerTabPage.h"
+#include "model/SensorRecord.h"
+#include "ui/tools/DlgPrecision.h"
+
+class CDlgGraph;
+typedef CTypedPtrArray<CPtrArray, CSensorRecord*> CSensorRecordList;
+
+/// How a page ends live monitoring when it is destroyed.
+enum MonitorStopMode {
+    MONITOR_STOP_REQUEST = 0, ///< REQUEST_MONITOR_STOP to the worker, both flags cleared
+    MONITOR_STOP_DIRECT = 1,  ///< CLogger::StopMonitor on this thread; the flags are left as they are
+};
+
+/// What one monitor page does differently from the others in the protocol.
+struct CMonitorPageProfile {
+    UINT timerId;                ///< the page's own window timer
+    UINT periodMs;               ///< its period
+    bool (*startsFor)(int type); ///< logger types the page posts REQUEST_MONITOR_START for; null: every type
+    bool busValues;              ///< the page shows the bus sensor list (value count: its size)
+    bool tabTest;                ///< leaving acts only when the monitor tab itself was left
+    bool waitCursorOnLeave;      ///< the wait cursor shows while the page is left
+    DWORD leavePauseMs;          ///< pause when the page is left
+    bool keepActiveOnLeave;      ///< the page keeps refreshing after it was left
+    MonitorStopMode stopMode;    ///< destroy
+    DWORD stopPauseMs;           ///< pause after the stop request at destroy
+    bool waitCursorOnDestroy;
+    bool copiesThermistor; ///< focus copies the record's thermistor corrections into the logger's conversion
+    bool connectionTest;   ///< focus does nothing without a connected logger whose pages are set up
+};
 
 class CMonitorTabPage : public CLoggerTabPage {
     DECLARE_DYNAMIC(CMonitorTabPage)
 public:
-    explicit CMonitorTabPage(UINT nIDTemplate, CWnd* pParent = nullptr) : CLoggerTabPage(nIDTemplate, pParent) {}
+    enum { IDC_ACTIVITY = 1009, kTabIndex = 1 };
+    /// The lamp's colours (COLORREF).
+    static constexpr COLORREF kLampFocus = 0x241CED;   ///< red: the page got the focus
+    static constexpr COLORREF kLampRefresh = 0x99F8F9; ///< pale yellow: the rows were refreshed
+    static constexpr COLORREF kLampReading = 0x40FF00; ///< green: a reading arrived
+
+    CMonitorTabPage(UINT nIDTemplate, const CMonitorPageProfile& profile, CWnd* pParent = nullptr);
+    /// A page not built yet: an empty page that takes no part in the protocol (only its lamp answers).
+    explicit CMonitorTabPage(UINT nIDTemplate, CWnd* pParent = nullptr);
 
     /// Turns the activity lamp to crColor when the page has one (its control exists). The main dialog calls it with
-    /// green (0x40FF00) for every monitor reading.
+    /// green for every monitor reading.
     void ShowActivity(COLORREF crColor)
     {
         if (m_staticAct.GetSafeHwnd())
             m_staticAct.SetBkColor(crColor);
     }
 
+    /// Redraws the visible rows from the reading texts (the timer's work).
+    virtual void RefreshReadings() {}
+    /// Row captions and which row controls can be used.
+    virtual void RefreshRowLabels() {}
+    /// Copies the visible rows' Units boxes into their sensors' m_MonitorUnitsOn.
+    virtual void StoreUnitsToggles() {}
+
     CColorStatic m_staticAct; ///< the activity lamp "Act"
+    int m_bPageActive = 0;    ///< 1 while the page has the focus: the timer refreshes only then
+    int m_nFirstRow = 0;      ///< list index of the sensor in the first row
+    CDlgPrecision m_dlgPrecision;
+    const CMonitorPageProfile m_profile;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+    /// The page's own steps of the focus, after the common ones: resets before monitoring starts (step 5) ...
+    virtual void OnFocusReset() {}
+    /// ... and its further settings after RefreshRowLabels (step 9).
+    virtual void OnFocusShown() {}
+    /// What the page stores when it is left, after StoreUnitsToggles and the pause.
+    virtual void OnLeaveStore() {}
+
+    /// The list the page shows: the current sensor list, or the bus sensor list.
+    CSensorRecordList& Sensors() const;
+    /// Sensor i of that list, or null outside it.
+    CSensorRecord* SensorAt(int i) const;
+    int SensorCount() const;
+    /// The connected logger's type.
+    int DeviceType() const;
+    /// CLogger::FormatReading of reading text `textIndex` for sensor; "--" without a sensor.
+    CString ReadingFor(int textIndex, const CSensorRecord* sensor) const;
+    /// The precision hand-off: the sensor's digits and mode into the dialog, back after IDOK. TRUE after IDOK.
+    BOOL RunPrecision(CSensorRecord* sensor);
+    /// The graph hand-off: runs graph modally on list with the logger's graph channel := channel.
+    void RunGraph(CDlgGraph& graph, CSensorRecordList& list, int channel);
+    /// Whether the live monitor runs (the application's flag).
+    BOOL MonitoringRuns() const;
+    /// A check box, or null.
+    CButton* Button(int id) const;
+    void EnableControl(int id, BOOL bEnable);
+    BOOL IsChecked(int id) const;
+    void SetChecked(int id, BOOL bChecked);
+
+private:
+    void FocusSteps();
+    void StartMonitoring();
+    void LeavePage();
+    BOOL m_bLeft = TRUE;            ///< the page was left since its last focus (leaving acts once)
+    BOOL m_bStartedMonitor = FALSE; ///< this page started the running monitor
+    BOOL m_bInFocus = FALSE;        ///< the focus steps run (a notice they show gives the focus back)
+    BOOL m_bProtocol = TRUE;        ///< the page follows the protocol (FALSE: a page not built yet)
 };

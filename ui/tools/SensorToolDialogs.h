@@ -1,25 +1,26 @@
 #pragma once
-// The tool dialogs that the vibrating-wire sensors page opens on the shown sensor, as shells: each holds what its
-// opener sets before DoModal and reads back after IDOK, and offers OK and Cancel. The full dialogs (the precision
-// choices, the sweep fields and their estimate, sensor detection) are built by the tool-dialogs step; until then OK
-// hands back what the opener set and Cancel hands back nothing.
+// The tool dialogs that the sensor pages open on the shown sensor: each holds what its opener sets before DoModal and
+// reads back after IDOK. The display precision dialog is complete; the others are shells with OK and Cancel (the
+// sweep fields and their estimate, sensor detection are built by the tool-dialogs step; until then OK hands back what
+// the opener set and Cancel hands back nothing).
 //
 // Threads: the user-interface thread only. The pages keep one of each as a member, constructed without parent.
 
 #include "model/SensorRecord.h"
 #include "platform/Dialog.h"
+#include "ui/tools/DlgPrecision.h"
 
 class CLogger;
 
-/// Display precision of one sensor (dialog 166 "Precision").
-class CDlgPrecisionSensors : public CDialog {
+/// Display precision of one sensor as the logger and the configuration files keep it (dialog 166 "Precision"): the
+/// controls of CDlgPrecision without Auto, which the logger's display format cannot hold. m_nDigits: decimals 0-7 (a
+/// typed count is taken as typed); m_nMode: 0 fixed by the unit type, 2 manual, 3 scientific, any other value (Auto
+/// included) shown as Fixed and given back as 0 after OK. Both set by the owner, read back after IDOK.
+class CDlgPrecisionSensors : public CPrecisionDialogBase {
     DECLARE_DYNAMIC(CDlgPrecisionSensors)
 public:
     enum { IDD = 166 };
-    explicit CDlgPrecisionSensors(CWnd* pParent = nullptr) : CDialog(UINT(IDD), pParent) {}
-
-    int m_nDigits = 2; ///< decimals 0-7; set by the owner, read back after IDOK
-    int m_nMode = 0;   ///< 0 fixed by the unit type, 2 manual, 3 scientific; set by the owner, read back after IDOK
+    explicit CDlgPrecisionSensors(CWnd* pParent = nullptr) : CPrecisionDialogBase(UINT(IDD), FALSE, pParent) {}
 };
 
 /// The vibrating-wire sweep of a sensor (dialog 133 "VW Settings").

@@ -1,0 +1,109 @@
+// The whole way with the worker and the simulated logger in monitor mode on shared virtual time: connect a VQ3460
+// from the Status tab, pick the Monitor tab, and the rows show the logger's live readings; the group combo moves the
+// logger to another group of ten; the Status tab ends monitor mode.
+
+#include "MonitorPageTestSupport.h"
+
+#include "platform/VirtualTime.h"
+#include "tests/sim/SimLogger.h"
+#include "tests/sim/SimModelSettings.h"
+#include "tests/sim/SimMonitor.h"
+
+using namespace monitor_test;
+using platform::test::Pick;
+
+namespace {
+
+constexpr int kCablePort = 1; ///< the RS-232 cable's COM port, where the Status tab connects
+constexpr DWORD kWaitMs = 600000;
+
+class MonitorRoundTripTest : public MonitorPageTest {
+protected:
+    void SetUp() override
+    {
+        MonitorPageTest::SetUp();
+        platform::test::UseVirtualClock(false);
+        platform::vtime::Begin();
+        sim::SimSettingsFixture f = sim::FixtureVQ3460();
+        f.image.U8(105, 0); // no load cells: the multi-sensor page
+        f.sensorPages = 5;
+        f.sensors.clear();
+        for (int i = 0; i < 13; ++i)
+            f.sensors.push_back(sim::SimSensorRecord::VW("Pile " + std::to_string(i + 1), 0.5f, i));
+        f.Apply(m_sim);
+        ASSERT_TRUE(m_sim.StartVirtual(kCablePort));
+        m_monitor = std::make_unique<sim::SimMonitor>(m_sim);
+        m_monitor->SetChannelCount(40);
+    }
+    void TearDown() override
+    {
+        DestroyMain();
+        m_monitor.reset();
+        m_sim.Stop();
+        platform::vtime::End();
+        MonitorPageTest::TearDown();
+    }
+    bool SettingsRead()
+    {
+        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
+               L().m_CurrentRecord.m_bLoggerReady && !L().IsRequestPending();
+    }
+    // The first `rows` rows of the page show a reading (none "--").
+    bool RowsShowReadings(int rows = CDlgTabMonitor::kRows)
+    {
+        for (int k = 0; k < rows; ++k) {
+            const CString t = MText(CDlgTabMonitor::kReadingIds[k]);
+            if (t == CString(L"--") || t == CString(L"---"))
+                return false;
+        }
+        return true;
+    }
+
+    sim::SimLogger m_sim{"VQ3460"};
+    std::unique_ptr<sim::SimMonitor> m_monitor;
+};
+
+TEST_F(MonitorRoundTripTest, FocusMonitorsTheLogger_GroupChangeMovesIt_StatusTabEndsIt)
+{
+    m_main = std::make_unique<CDlgMain>(nullptr);
+    m_app->m_pMainWnd = m_main.get();
+    ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
+    m_main->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return TabCaptions().size() == 5 && SettingsRead(); }));
+    ASSERT_EQ(TabCaptions()[1], CString(L"Monitor"));
+    ASSERT_EQ(L().m_CurrentSensors.GetSize(), 13);
+
+    PickMonitor();
+    ASSERT_TRUE(m_app->m_bMonitorRunning);
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return RowsShowReadings(); }));
+    EXPECT_TRUE(m_monitor->Monitoring());
+    EXPECT_EQ(m_monitor->MonitoredChannels(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    for (int k = 0; k < CDlgTabMonitor::kRows; ++k)
+        EXPECT_EQ(MText(CDlgTabMonitor::kReadingIds[k]),
+                  L().FormatReading(L().GetReadingText(k), L().m_CurrentSensors[k]));
+    EXPECT_EQ(MText(CDlgTabMonitor::kCaptionIds[0]), CString(L"A1 Pile 1"));
+
+    // Group B: "#" and "# 20" on the port, then the worker starts monitor mode for channels 10-19.
+    const size_t before = m_sim.Commands().size();
+    ASSERT_TRUE(Pick(M(), CDlgTabMonitor::IDC_GROUP, L"B"));
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] {
+        return m_monitor->MonitoredChannels() == std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19} &&
+               RowsShowReadings(3);
+    }));
+    const std::vector<std::string> cmds = m_sim.Commands();
+    const std::vector<std::string> sent(cmds.begin() + (long)before, cmds.end());
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[0], "#");
+    EXPECT_EQ(sent[1], "# 20");
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "M -2"), sent.end());
+    EXPECT_EQ(MText(CDlgTabMonitor::kCaptionIds[0]), CString(L"B1 Pile 11"));
+    EXPECT_EQ(MText(CDlgTabMonitor::kCaptionIds[3]), CString(L"XX"));
+    EXPECT_EQ(MText(CDlgTabMonitor::kReadingIds[3]), CString(L"--")) << "row 4 has no sensor";
+
+    PickStatus();
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return !m_monitor->Monitoring(); }));
+    EXPECT_FALSE(m_app->m_bMonitorRunning);
+}
+
+} // namespace
