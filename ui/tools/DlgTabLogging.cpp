@@ -30,6 +30,8 @@ ON_EN_CHANGE(IDC_SECONDS, &CDlgTabLogging::OnEnChangeInterval)
 ON_BN_CLICKED(IDC_SYNC_TO_INTERVAL, &CDlgTabLogging::OnStartModeFixed)
 ON_BN_CLICKED(IDC_START_NOW, &CDlgTabLogging::OnStartModeFixed)
 ON_BN_CLICKED(IDC_USE_START_TIME, &CDlgTabLogging::OnStartModeTime)
+ON_BN_CLICKED(IDC_FIXED, &CDlgTabLogging::OnBnClickedFixed)
+ON_BN_CLICKED(IDC_MULTI, &CDlgTabLogging::OnBnClickedMulti)
 ON_EN_SETFOCUS(IDC_LABEL, &CDlgTabLogging::OnEditSetFocus)
 ON_EN_KILLFOCUS(IDC_LABEL, &CDlgTabLogging::OnEditKillFocus)
 END_MESSAGE_MAP()
@@ -212,6 +214,19 @@ void CDlgTabLogging::OnStartModeTime()
     SetStartTimeEditsLocked(FALSE);
 }
 
+// A logger that logs with the schedule can be given a fixed interval again: choosing Fixed opens the interval edits.
+void CDlgTabLogging::OnBnClickedFixed()
+{
+    SetIntervalEditsLocked(FALSE);
+    ShowIntervalCheck(FALSE);
+}
+
+void CDlgTabLogging::OnBnClickedMulti()
+{
+    SetIntervalEditsLocked(TRUE);
+    ShowIntervalCheck(TRUE);
+}
+
 void CDlgTabLogging::OnEditSetFocus()
 {
     SipShowIM(SIPF_ON);
@@ -257,7 +272,7 @@ void CDlgTabLogging::OnSetFocus(CWnd* pOldWnd)
         m_nHours = 24; // 0:0:0 logs once a day
     m_nStartHour = cur.TimeStart.GetHour();
     m_nStartMinute = cur.TimeStart.GetMinute();
-    UpdateData(FALSE);
+    Fill();
     ShowIntervalCheck(multi);
     m_editLabel.SetWindowText(cur.LoggerLabel);
 
@@ -305,7 +320,16 @@ void CDlgTabLogging::OnSetFocus(CWnd* pOldWnd)
         m_editCheck.SetBkColor(GetSysColor(COLOR_BTNFACE));
     }
     EnableControl(IDC_OPTIONS, DeviceType() != DEVICE_VQ3170);
+    Fill();
+}
+
+void CDlgTabLogging::Fill()
+{
+    // Writing the interval edits sends their change notices, whose handler reads the controls back: while the
+    // members are being written, it must not read the edits that are not written yet.
+    m_bFilling = TRUE;
     UpdateData(FALSE);
+    m_bFilling = FALSE;
 }
 
 // ---- Interval check, graph points, clock ---------------------------------------------------------------------------
@@ -359,7 +383,7 @@ void CDlgTabLogging::ShowGraphPoints(BOOL bReadControls)
 
 void CDlgTabLogging::OnEnChangeInterval()
 {
-    if (!m_pLogger || !IsWindowVisible())
+    if (!m_pLogger || m_bFilling || !IsWindowVisible())
         return;
     if (IsConvergence())
         ShowGraphPoints(TRUE);

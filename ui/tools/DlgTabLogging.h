@@ -94,6 +94,7 @@ public:
     CColorEdit m_editCheck;
     CColorStatic m_staticPoints;
     int m_bPointsWarning = 0;
+    BOOL m_bFilling = FALSE; ///< the controls are being filled: their change notices read nothing back
     CSpinButtonCtrl m_spinHours, m_spinMinutes, m_spinSeconds, m_spinStartHour, m_spinStartMinute;
 
 protected:
@@ -108,6 +109,8 @@ protected:
     afx_msg void OnBnClickedAdvSettings();
     afx_msg void OnBnClickedOptions();
     afx_msg void OnEnChangeInterval();
+    afx_msg void OnBnClickedFixed();
+    afx_msg void OnBnClickedMulti();
     afx_msg void OnStartModeFixed();
     afx_msg void OnStartModeTime();
     afx_msg void OnEditSetFocus();
@@ -122,6 +125,7 @@ private:
     /// FALSE (and the busy or not-connected notice) while the logger's settings are not read.
     BOOL LoggerReady();
     void Notice(LPCTSTR text) { m_msgBox.Show(kNoticeSeconds, text); }
+    void Fill(); ///< members to controls
     void SetIntervalEditsLocked(BOOL bLocked);
     void SetStartTimeEditsLocked(BOOL bLocked);
     void ShowCheck(const logging::IntervalCheckResult& r);
