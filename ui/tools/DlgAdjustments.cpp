@@ -51,8 +51,8 @@ CDlgAdjustments::~CDlgAdjustments() = default;
 
 bool CDlgAdjustments::HasThermistorDelay(int type, float firmware)
 {
-    return (type == DEVICE_VQ3460 || type == DEVICE_VQ3520B || type == DEVICE_VQ5280) &&
-           static_cast<double>(firmware) >= 3.33;
+    // Compared as float: the version is held as a float, and 3.33f lies just below the double 3.33.
+    return (type == DEVICE_VQ3460 || type == DEVICE_VQ3520B || type == DEVICE_VQ5280) && firmware >= 3.33f;
 }
 
 void CDlgAdjustments::DoDataExchange(CDataExchange* pDX)
