@@ -148,6 +148,8 @@ void CDlgMain::CreatePages()
     m_monitorPages[7] = make(m_pTabMonitorVQBusList, new CDlgTabMonitorVQBusList());
     m_monitorPages[8] = make(m_pTabMonitorSkinny, new CDlgTabMonitorSkinny());
     make(m_pTabLogging, new CDlgTabLogging());
+    if (CMainApp* pApp = theApp())
+        m_pTabLogging->m_pFileStoreSync = &pApp->m_fileStoreSync; // the options dialog's Data Backup
     make(m_pTabSensors, new CDlgTabSensors());
     make(m_pTabSensorsTilt, new CDlgTabSensorsTilt());
     make(m_pTabSensorsZELK, new CDlgTabSensorsZELK());

@@ -611,6 +611,9 @@ public:
     int m_nRadioReportTotal = 0;                ///< entry lines the running radio report announced (worker)
     /// Leave the hub module's RR and D5 settings as they are: the application copies its SkipHubLedRR setting here.
     std::atomic<int> m_bSkipHubLedRR{0};
+    /// The program's access code was accepted at a prompt that honours it: such prompts are skipped for the rest of
+    /// the run (set by the prompts' openers; nothing clears it and it is never stored).
+    std::atomic<int> m_bAccessCodeAccepted{0};
 
     // Texts and buffers of the worker's exchanges (worker thread; a user-interface caller of the primitives holds a
     // CSerial::PortLock while the worker is idle).

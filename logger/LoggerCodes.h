@@ -85,7 +85,7 @@ enum SettingsUploadMask : DWORD {
     UPLOAD_KAVEX = 0x4000,           ///< KAVEX step
     UPLOAD_STOP_ON_FULL = 0x8000,    ///< stop logging when the memory is full
     UPLOAD_ZELK_ALARMS = 0x10000,    ///< ZELK alarm settings
-    UPLOAD_MISC = 0x40000,           ///< one miscellaneous setting, chosen by the record's MiscChangeMask
+    UPLOAD_MISC = 0x40000,           ///< the miscellaneous settings the record's MiscChangeMask names
     UPLOAD_NO_PROGRESS = 0x80000,    ///< starts no step: the worker opens no progress window for this write
     UPLOAD_SENSOR_PAGES = 0x100000,  ///< the sensor pages (the working sensor lists)
     UPLOAD_ZELK_CHANNEL = 0x200000,  ///< ZELK channel number
@@ -94,9 +94,9 @@ enum SettingsUploadMask : DWORD {
     UPLOAD_LOAD_CELLS = 0x80000000,  ///< load-cell mode (tested as a bit of the unsigned mask)
 };
 
-/// Bits of a record's MiscChangeMask: the one miscellaneous setting an UPLOAD_MISC write sends. The upload tests them
-/// in the order label, test for VW, serial, sensor mode, battery init, battery type, scan settings, thermistor delay,
-/// VQLink retry, and writes only the first that is set.
+/// Bits of a record's MiscChangeMask: the miscellaneous settings an UPLOAD_MISC write sends. The upload writes every
+/// bit that is set, in the order label, test for VW, serial, sensor mode, battery init, battery type, scan settings,
+/// thermistor delay, VQLink retry, and stops at the first that fails.
 enum MiscChangeMask : DWORD {
     MISC_LABEL = 0x1,          ///< logger label
     MISC_SERIAL = 0x2,         ///< serial number

@@ -8,6 +8,8 @@ namespace persist {
 
 const wchar_t kSettingsSubKey[] = L"Software\\QOR Instruments\\Morvane";
 const wchar_t kDefaultLoggerAccessCode[] = L"QL753";
+const wchar_t kDefaultUiAccessCode[] = L"hyx";
+const wchar_t kDefaultRebootCode[] = L"Brume";
 const wchar_t kDefaultDataFolder[] = L"\\My Documents\\Morvane";
 const wchar_t kDefaultCfgFolder[] = L"\\My Documents\\Morvane\\CfgFiles";
 const wchar_t kDefaultCacheFolder[] = L"\\My Documents\\Morvane\\cacheFiles";
@@ -146,7 +148,8 @@ CAppSettings::CAppSettings()
       CharDelaySkinny(25), CharDelaySkinnyRemote(35), CmdTimeoutGeneral(1200), CmdTimeoutRemote(1200),
       CmdTimeoutSkinny(1200), SkipStatusReadIPI(1), SkipStatusReadVQLink(1), JEXmonDisplayFormat(0),
       JEXmonDisplayPerHour(0), MonitorVQBusList(0), AutoBackup(1), SkipHubLedRR(0),
-      LoggerAccessCode(persist::kDefaultLoggerAccessCode)
+      LoggerAccessCode(persist::kDefaultLoggerAccessCode), UiAccessCode(persist::kDefaultUiAccessCode),
+      RebootCode(persist::kDefaultRebootCode)
 {
 }
 
@@ -210,6 +213,8 @@ void CAppSettings::Transfer(BOOL bSave)
     TransferString(bSave, L"Password", Password);
     if (!bSave) {
         TransferString(FALSE, L"LoggerAccessCode", LoggerAccessCode);
+        TransferString(FALSE, L"UiAccessCode", UiAccessCode);
+        TransferString(FALSE, L"RebootCode", RebootCode);
     }
     TransferDword(bSave, L"BitReadDelay", BitReadDelay);
     TransferDword(bSave, L"MonitorUserTiltUnitsA", MonitorUserTiltUnitsA);

@@ -101,6 +101,11 @@ public:
     /// loggers are built with; a value under "LoggerAccessCode" replaces it. It is only read, never saved, so the
     /// 42 values the program writes stay as they are, and it is never logged or shown.
     CString LoggerAccessCode;
+    /// The code that opens the program's protected dialogs and operations, and the code that allows a logger reboot.
+    /// Like LoggerAccessCode: built-in defaults, replaced by values under "UiAccessCode" and "RebootCode", read only,
+    /// never saved, never logged or shown.
+    CString UiAccessCode;
+    CString RebootCode;
 
 protected:
     void Transfer(BOOL bSave) override;
@@ -114,6 +119,8 @@ extern const wchar_t kDefaultCfgFolder[];        // "\My Documents\Morvane\CfgFi
 extern const wchar_t kDefaultCacheFolder[];      // "\My Documents\Morvane\cacheFiles"
 extern const wchar_t kDefaultBackupFolder[];     // "\ZidevOD File Store\Morvane"
 extern const wchar_t kDefaultLoggerAccessCode[]; // the loggers' built-in access code
+extern const wchar_t kDefaultUiAccessCode[];     // the program's built-in access code
+extern const wchar_t kDefaultRebootCode[];       // the built-in reboot code
 
 // The application object's settings, which the data files take their folder from. Registered by the application at
 // start-up (null detaches); not owned. Call from the user-interface thread before the worker starts.

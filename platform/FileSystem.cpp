@@ -488,6 +488,13 @@ std::string ToLinuxPath(const wchar_t* handheldPath)
     return LinuxPathOfParts(parts);
 }
 
+bool IsSymbolicLink(const wchar_t* handheldPath)
+{
+    const std::string path = ToLinuxPath(handheldPath);
+    struct stat st;
+    return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::wstring ToHandheldPath(const std::string& linuxPath)
 {
     std::string path = Absolute(linuxPath);

@@ -130,6 +130,9 @@ void SetDeviceRootForTest(const std::string& path);
 std::string ToLinuxPath(const wchar_t* handheldPath);
 // The handheld path of a Linux path inside one of the mapped folders, empty when it lies outside all of them.
 std::wstring ToHandheldPath(const std::string& linuxPath);
+// Whether the handheld path names a symbolic link itself (the link, not what it points to). False when it does not
+// exist or is refused.
+bool IsSymbolicLink(const wchar_t* handheldPath);
 
 // The folder names of the mounted storage cards, in name order (what FindFirstFlashCard/FindNextFlashCard list).
 std::vector<std::wstring> StorageCardNames();

@@ -160,34 +160,57 @@ void MiscVQLinkRetry(CUploadRun& u)
 
 void StepMisc(CUploadRun& u)
 {
-    u.stepFailed = false;
+    // Every setting whose bit is set is written, in this fixed order; a refused one fails the write and the ones
+    // after it are not tried.
     const DWORD m = u.want.m_MiscChangeMask;
-    bool ran = true;
-    if (m & MISC_LABEL)
-        MiscLabel(u);
-    else if (m & MISC_TEST_FOR_VW)
-        MiscTestForVW(u);
-    else if (m & MISC_SERIAL)
-        MiscSerial(u);
-    else if (m & MISC_SENSOR_MODE)
-        MiscSensorMode(u);
-    else if (m & MISC_BATTERY_INIT)
-        MiscBatteryInit(u);
-    else if (m & MISC_BATTERY_TYPE)
-        ran = MiscBatteryType(u);
-    else if (m & MISC_SCAN_SETTINGS)
-        ran = MiscScanSettings(u);
-    else if (m & MISC_THERM_DELAY)
-        MiscThermDelay(u);
-    else if (m & MISC_VQLINK_RETRY) {
-        MiscVQLinkRetry(u);
-        ran = false; // a radio-module setting: no settings stamp on its account
-    } else {
-        u.Pause(100);
-        ran = false;
+    const DWORD order[] = {MISC_LABEL,        MISC_TEST_FOR_VW,   MISC_SERIAL,      MISC_SENSOR_MODE, MISC_BATTERY_INIT,
+                           MISC_BATTERY_TYPE, MISC_SCAN_SETTINGS, MISC_THERM_DELAY, MISC_VQLINK_RETRY};
+    bool any = false;
+    for (const DWORD bit : order) {
+        if (!(m & bit))
+            continue;
+        any = true;
+        u.stepFailed = false;
+        bool ran = true;
+        switch (bit) {
+        case MISC_LABEL:
+            MiscLabel(u);
+            break;
+        case MISC_TEST_FOR_VW:
+            MiscTestForVW(u);
+            break;
+        case MISC_SERIAL:
+            MiscSerial(u);
+            break;
+        case MISC_SENSOR_MODE:
+            MiscSensorMode(u);
+            break;
+        case MISC_BATTERY_INIT:
+            MiscBatteryInit(u);
+            break;
+        case MISC_BATTERY_TYPE:
+            ran = MiscBatteryType(u);
+            break;
+        case MISC_SCAN_SETTINGS:
+            ran = MiscScanSettings(u);
+            break;
+        case MISC_THERM_DELAY:
+            MiscThermDelay(u);
+            break;
+        default:
+            MiscVQLinkRetry(u);
+            ran = false; // a radio-module setting: no settings stamp on its account
+            break;
+        }
+        if (ran)
+            u.written = true;
+        if (u.stepFailed) {
+            u.failed = true;
+            break;
+        }
     }
-    if (ran)
-        u.written = true;
+    if (!any)
+        u.Pause(100);
 }
 
 // ---- Calibration, modes and custom units --------------------------------------------------------------------------

@@ -163,19 +163,33 @@ TEST_F(UploadTest, MultiIntervalSchedule_CommandsWithoutLeadingZeros)
     EXPECT_EQ(wnd.Status(STATUS_INTERVAL_WRITTEN, STEP_DONE), 1);
 }
 
-TEST_F(UploadTest, MiscSettings_OnlyTheFirstBitAndTheLabelClamped)
+TEST_F(UploadTest, MiscSettings_EveryBitWrittenAndTheLabelClamped)
 {
     ConnectVQ3520();
     desired.m_MiscChangeMask = MISC_LABEL | MISC_TEST_FOR_VW;
     desired.LoggerLabel = CString(L"A") + CString(L'x', 39); // 40 characters
+    desired.TestForVWbeforeReading = 1;
     const std::string after = Eeprom(224, 4);
     EXPECT_EQ(1, Upload(UPLOAD_MISC));
     EXPECT_EQ(Eeprom(192, 32), "A" + std::string(31, 'x'));
-    EXPECT_EQ(Eeprom(224, 4), after); // nothing past the field
-    EXPECT_EQ(Count("WE 11B"), 0);    // 283: the test-for-VW bit was dropped
+    EXPECT_EQ(Eeprom(224, 4), after);                  // nothing past the field
+    EXPECT_EQ(Eeprom(283, 1), std::string(1, '\x01')); // the second bit is written too
     EXPECT_EQ(wnd.Status(STATUS_LABEL_WRITTEN, STEP_DONE), 1);
+    EXPECT_EQ(wnd.Status(STATUS_TEST_FOR_VW_WRITTEN, STEP_DONE), 1);
     ASSERT_EQ(1, ReadBack());
     EXPECT_EQ(logger.m_CurrentRecord.LoggerLabel, CString(L"A") + CString(L'x', 31));
+}
+
+TEST_F(UploadTest, MiscSettings_ARefusedBitFailsTheWriteAndStopsThere)
+{
+    ConnectVQ3520();
+    Refuse("WE", "WE C0"); // 192: the label
+    desired.m_MiscChangeMask = MISC_LABEL | MISC_TEST_FOR_VW;
+    desired.LoggerLabel = L"Dam crest";
+    desired.TestForVWbeforeReading = 1;
+    EXPECT_EQ(0, Upload(UPLOAD_MISC));
+    EXPECT_EQ(wnd.Status(STATUS_LABEL_WRITTEN, STEP_FAILED), 1);
+    EXPECT_EQ(Count("WE 11B"), 0); // 283 is not tried after the refusal
 }
 
 TEST_F(UploadTest, SensorModeRefused_RecordKeepsTheOldValue)

@@ -1,0 +1,340 @@
+#include "ui/tools/DlgAdjustments.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+
+#include "logger/Logger.h"
+#include "model/DeviceTypes.h"
+
+IMPLEMENT_DYNAMIC(CDlgAdjustments, CDialog)
+
+BEGIN_MESSAGE_MAP(CDlgAdjustments, CDialog)
+ON_BN_CLICKED(CDlgAdjustments::IDC_SCAN_RETRY, &CDlgAdjustments::OnBnClickedScanRetry)
+ON_CONTROL_RANGE(EN_SETFOCUS, 1510, 1520, &CDlgAdjustments::OnEditSetFocus)
+ON_CONTROL_RANGE(EN_KILLFOCUS, 1510, 1520, &CDlgAdjustments::OnEditKillFocus)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr const wchar_t* kUnchanged = L"---";
+
+// A typed number: the whole text must be one (blanks around it allowed). FALSE for an empty or other text.
+BOOL ParseNumber(const CString& text, double* pValue)
+{
+    CString t = text;
+    t.Trim();
+    if (t.IsEmpty())
+        return FALSE;
+    const std::string s = t.ToUtf8();
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end == s.c_str() || *end != '\0' || !std::isfinite(v))
+        return FALSE;
+    *pValue = v;
+    return TRUE;
+}
+
+// Tenths and thousandths are compared after rounding to the unit the logger keeps, so 1.7 s is 1700 ms.
+long long Scaled(double value, double factor)
+{
+    return std::llround(value * factor);
+}
+
+} // namespace
+
+CDlgAdjustments::CDlgAdjustments(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+CDlgAdjustments::~CDlgAdjustments() = default;
+
+bool CDlgAdjustments::HasThermistorDelay(int type, float firmware)
+{
+    // Compared as float: the version is held as a float, and 3.33f lies just below the double 3.33.
+    return (type == DEVICE_VQ3460 || type == DEVICE_VQ3520B || type == DEVICE_VQ5280) && firmware >= 3.33f;
+}
+
+void CDlgAdjustments::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SCAN_DELAY, m_editScanDelay);
+    DDX_Control(pDX, IDC_SCAN_RETRY, m_chkScanRetry);
+    DDX_Control(pDX, IDC_AUTO_STOP, m_chkAutoStop);
+    DDX_Control(pDX, IDC_SKIP_HUB, m_chkSkipHubLedRR);
+    DDX_Control(pDX, IDC_HUB_RETRY_LABEL, m_staticHubRetry);
+    DDX_Control(pDX, IDC_HUB_RETRY_DEFAULT, m_staticHubRetryDefault);
+}
+
+int CDlgAdjustments::DeviceType() const
+{
+    return m_pLogger ? m_pLogger->GetDeviceType() : DEVICE_NONE;
+}
+
+CString CDlgAdjustments::FieldText(int id)
+{
+    CString text;
+    if (CWnd* w = GetDlgItem(id))
+        w->GetWindowText(text);
+    return text;
+}
+
+void CDlgAdjustments::SetFieldText(int id, const CString& text)
+{
+    if (CWnd* w = GetDlgItem(id))
+        w->SetWindowText(text);
+}
+
+void CDlgAdjustments::EnableField(int id, BOOL bEnable)
+{
+    if (CWnd* w = GetDlgItem(id))
+        w->EnableWindow(bEnable);
+}
+
+BOOL CDlgAdjustments::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CString text;
+    text.Format(_T("%.1f"), m_nUniaxialDelay / 1000.0);
+    SetFieldText(IDC_UNIAXIAL, text);
+    text.Format(_T("%.1f"), m_nBiaxialDelay / 1000.0);
+    SetFieldText(IDC_BIAXIAL, text);
+    text.Format(_T("%d"), m_nCharDelay);
+    SetFieldText(IDC_CHAR_DELAY, text);
+    text.Format(_T("%d"), m_nCharDelayRemote);
+    SetFieldText(IDC_CHAR_DELAY_REMOTE, text);
+    SetFieldText(IDC_HUB_RETRY, kUnchanged);
+    if (m_byScanDelay < kScanDelayUnsupported) {
+        text.Format(_T("%.1f"), m_byScanDelay * 0.1);
+        SetFieldText(IDC_SCAN_DELAY, text);
+        EnableField(IDC_SCAN_DELAY, TRUE);
+    } else {
+        SetFieldText(IDC_SCAN_DELAY, _T("Unsupported"));
+        EnableField(IDC_SCAN_DELAY, FALSE);
+    }
+    const int type = DeviceType();
+    if (type == DEVICE_VQ3690 || type == DEVICE_VQ3810) {
+        EnableField(IDC_SCAN_RETRY, TRUE);
+        m_chkAutoStop.SetCheck((m_byScanFlags & kAutoStopBit) ? BST_CHECKED : BST_UNCHECKED);
+        const BOOL retry = (m_byScanFlags & kScanRetryBit) != 0;
+        m_chkScanRetry.SetCheck(retry ? BST_CHECKED : BST_UNCHECKED);
+        for (int id : {IDC_RETRY_CHAN_MAX, IDC_RETRY_POWER_OFF, IDC_AUTO_STOP})
+            EnableField(id, retry);
+        text.Format(_T("%d"), m_byRetryChanMax);
+        SetFieldText(IDC_RETRY_CHAN_MAX, text);
+        text.Format(_T("%.1f"), m_byRetryPowerOff / 10.0);
+        SetFieldText(IDC_RETRY_POWER_OFF, text);
+    } else {
+        SetFieldText(IDC_RETRY_CHAN_MAX, kUnchanged);
+        SetFieldText(IDC_RETRY_POWER_OFF, kUnchanged);
+        for (int id : {IDC_RETRY_CHAN_MAX, IDC_RETRY_POWER_OFF, IDC_SCAN_RETRY, IDC_AUTO_STOP})
+            EnableField(id, FALSE);
+    }
+    const float firmware = m_pLogger ? m_pLogger->m_CurrentRecord.Firmware : 0.0f;
+    if (HasThermistorDelay(type, firmware)) {
+        text.Format(_T("%d"), m_byThermistorDelay);
+        SetFieldText(IDC_THERM_DELAY, text);
+        EnableField(IDC_THERM_DELAY, TRUE);
+    } else {
+        SetFieldText(IDC_THERM_DELAY, kUnchanged);
+        EnableField(IDC_THERM_DELAY, FALSE);
+    }
+    const BOOL hub = type == DEVICE_REMOTE;
+    for (int id : {IDC_HUB_RETRY, IDC_HUB_RETRY_LABEL, IDC_HUB_RETRY_DEFAULT})
+        if (CWnd* w = GetDlgItem(id))
+            w->ShowWindow(hub ? SW_HIDE : SW_SHOW);
+    m_staticHubRetryDefault.SetWindowText(_T("3"));
+    m_chkSkipHubLedRR.ShowWindow(hub ? SW_SHOW : SW_HIDE);
+    m_chkSkipHubLedRR.SetCheck(m_bSkipHubLedRR ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+}
+
+void CDlgAdjustments::OnBnClickedScanRetry()
+{
+    const BOOL on = m_chkScanRetry.GetCheck() == BST_CHECKED;
+    for (int id : {IDC_RETRY_CHAN_MAX, IDC_RETRY_POWER_OFF, IDC_AUTO_STOP})
+        EnableField(id, on);
+}
+
+BOOL CDlgAdjustments::Refuse(LPCTSTR text)
+{
+    AfxMessageBox(text, MB_OK);
+    return FALSE;
+}
+
+void CDlgAdjustments::OnOK()
+{
+    const int type = DeviceType();
+    const float firmware = m_pLogger ? m_pLogger->m_CurrentRecord.Firmware : 0.0f;
+    const bool thermistor = HasThermistorDelay(type, firmware);
+    const bool busRetry = m_chkScanRetry.GetCheck() == BST_CHECKED;
+    const bool hubShown = type != DEVICE_REMOTE;
+
+    // Empty fields first, in the order of the form.
+    struct Required {
+        int id;
+        LPCTSTR message;
+        bool asked;
+    } required[] = {
+        {IDC_UNIAXIAL, _T("Invalid Uniaxial SR Delay."), true},
+        {IDC_BIAXIAL, _T("Invalid Biaxial SR Delay."), true},
+        {IDC_CHAR_DELAY, _T("Invalid Cmd Char Delay."), true},
+        {IDC_CHAR_DELAY_REMOTE, _T("Invalid Cmd Char Remote Delay."), true},
+        {IDC_HUB_RETRY, _T("Invalid VQLink Retry Retry."), hubShown},
+        {IDC_RETRY_CHAN_MAX, _T("Invalid Retry Chan Max."), true},
+        {IDC_RETRY_POWER_OFF, _T("Invalid Retry Power Off."), true},
+        {IDC_THERM_DELAY, _T("Invalid Thermistor Read Delay."), thermistor},
+    };
+    for (const Required& r : required) {
+        if (r.asked && FieldText(r.id).Trim().IsEmpty()) {
+            Refuse(r.message);
+            return;
+        }
+    }
+
+    double uniaxial = 0, biaxial = 0, charDelay = 0, charRemote = 0;
+    if (!ParseNumber(FieldText(IDC_UNIAXIAL), &uniaxial)) {
+        Refuse(_T("Invalid Uniaxial SR Delay."));
+        return;
+    }
+    if (!ParseNumber(FieldText(IDC_BIAXIAL), &biaxial)) {
+        Refuse(_T("Invalid Biaxial SR Delay."));
+        return;
+    }
+    if (!ParseNumber(FieldText(IDC_CHAR_DELAY), &charDelay)) {
+        Refuse(_T("Invalid Cmd Char Delay."));
+        return;
+    }
+    if (!ParseNumber(FieldText(IDC_CHAR_DELAY_REMOTE), &charRemote)) {
+        Refuse(_T("Invalid Cmd Char Remote Delay."));
+        return;
+    }
+
+    int thermistorDelay = m_byThermistorDelay;
+    if (thermistor) {
+        double v = 0;
+        if (!ParseNumber(FieldText(IDC_THERM_DELAY), &v)) {
+            Refuse(_T("Invalid Thermistor Read Delay."));
+            return;
+        }
+        if (v < 75) {
+            Refuse(_T("Invalid Thermistor Read Delay. Minimum 75 ms"));
+            return;
+        }
+        if (v > 200) {
+            Refuse(_T("Invalid Thermistor Read Delay. Maximum 200 ms"));
+            return;
+        }
+        thermistorDelay = static_cast<int>(v);
+    }
+
+    int hubRetry = -1;
+    const CString hubText = FieldText(IDC_HUB_RETRY);
+    if (hubShown && hubText.Find(kUnchanged) < 0) {
+        double v = 0;
+        if (!ParseNumber(hubText, &v) || v < 0) {
+            Refuse(_T("Invalid VQLink Retry Retry."));
+            return;
+        }
+        if (v > 10) {
+            Refuse(_T("Invalid VQLink Retry Retry. Maximum 10"));
+            return;
+        }
+        hubRetry = static_cast<int>(v);
+    }
+
+    int retryChanMax = m_byRetryChanMax;
+    int retryPowerOff = m_byRetryPowerOff;
+    if (busRetry) {
+        double chan = 0, power = 0;
+        if (!ParseNumber(FieldText(IDC_RETRY_CHAN_MAX), &chan) || chan < 0 || chan > 170) {
+            Refuse(_T("Invalid Retry Chan Number. 0 thru 170."));
+            return;
+        }
+        if (!ParseNumber(FieldText(IDC_RETRY_POWER_OFF), &power) || power < 0 || Scaled(power, 10) > 100) {
+            Refuse(_T("Invalid Retry Power Off. 0 thru 10."));
+            return;
+        }
+        retryChanMax = static_cast<int>(chan);
+        retryPowerOff = static_cast<int>(Scaled(power, 10));
+    }
+
+    float scanDelay = -1.0f;
+    int scanCode = m_byScanDelay;
+    if (m_byScanDelay < kScanDelayUnsupported) {
+        double v = 0;
+        if (!ParseNumber(FieldText(IDC_SCAN_DELAY), &v) || v < 0.0 || Scaled(v, 10) > 100) {
+            Refuse(_T("Invalid Delay Before Scan. 0 to 10.0 range"));
+            return;
+        }
+        scanDelay = static_cast<float>(v);
+        scanCode = static_cast<int>(Scaled(v, 10));
+    }
+
+    struct Delay {
+        double seconds;
+        LPCTSTR minimum, maximum, increments;
+    } delays[] = {
+        {uniaxial, _T("Invalid Uniaxial SR Delay. Minimum 0.1 s"), _T("Invalid Uniaxial SR Delay. Maximum 10 s"),
+         _T("Invalid Uniaxial SR Delay. 0.1 s increments only")},
+        {biaxial, _T("Invalid Biaxial SR Delay. Minimum 0.1 s"), _T("Invalid Biaxial SR Delay. Maximum 10 s"),
+         _T("Invalid Biaxial SR Delay. 0.1 s increments only")},
+    };
+    for (const Delay& d : delays) {
+        const long long ms = Scaled(d.seconds, 1000);
+        if (ms < 100) {
+            Refuse(d.minimum);
+            return;
+        }
+        if (ms > 10000) {
+            Refuse(d.maximum);
+            return;
+        }
+        if (ms % 100 != 0) {
+            Refuse(d.increments);
+            return;
+        }
+    }
+    if (charDelay < 2) {
+        Refuse(_T("Invalid command character delay. Minimum 2 ms"));
+        return;
+    }
+    if (charRemote < 5) {
+        Refuse(_T("Invalid command character remote delay. Minimum 5 ms"));
+        return;
+    }
+
+    // Every field passed: the members take the values.
+    m_nUniaxialDelay = static_cast<int>(Scaled(uniaxial, 1000));
+    m_nBiaxialDelay = static_cast<int>(Scaled(biaxial, 1000));
+    m_nCharDelay = static_cast<int>(charDelay);
+    m_nCharDelayRemote = static_cast<int>(charRemote);
+    m_byThermistorDelay = static_cast<BYTE>(thermistorDelay);
+    m_nHubRetry = hubRetry;
+    m_byRetryChanMax = static_cast<BYTE>(retryChanMax);
+    m_byRetryPowerOff = static_cast<BYTE>(retryPowerOff);
+    m_fScanDelay = scanDelay;
+    m_byScanDelay = static_cast<BYTE>(scanCode);
+    m_byScanFlags =
+        static_cast<BYTE>((m_byScanFlags & ~(kScanRetryBit | kAutoStopBit)) | (busRetry ? kScanRetryBit : 0) |
+                          (m_chkAutoStop.GetCheck() == BST_CHECKED ? kAutoStopBit : 0));
+    m_bSkipHubLedRR = m_chkSkipHubLedRR.GetCheck() == BST_CHECKED ? 1 : 0;
+    CDialog::OnOK();
+}
+
+LRESULT CDlgAdjustments::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTINGCHANGE)
+        return 0;
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CDlgAdjustments::OnEditSetFocus(UINT)
+{
+    SipShowIM(SIPF_ON);
+}
+
+void CDlgAdjustments::OnEditKillFocus(UINT)
+{
+    SipShowIM(SIPF_OFF);
+}
