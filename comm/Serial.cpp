@@ -14,6 +14,8 @@ namespace {
 // EscapeCommFunction codes that raise the modem lines.
 constexpr DWORD kSetRts = 3;
 constexpr DWORD kSetDtr = 5;
+// ms between two tries of a port lock that another thread holds.
+constexpr DWORD kPortLockPollMs = 1;
 
 } // namespace
 
@@ -21,7 +23,10 @@ constexpr DWORD kSetDtr = 5;
 
 CSerial::PortLock::PortLock(const CSerial& serial) : m_mutex(serial.m_pPortMutex)
 {
-    m_mutex->lock();
+    // The holder may be in the middle of an exchange, waiting for the logger's reply on the platform clock: the
+    // second caller waits through the platform too (1 ms steps), so that wait can end while this one waits.
+    while (!m_mutex->try_lock())
+        Sleep(kPortLockPollMs);
 }
 
 CSerial::PortLock::~PortLock()
