@@ -1,0 +1,115 @@
+#pragma once
+// What the tool dialog tests share: the program's main dialog with its worker, connected from the Status tab to a
+// simulated logger on the virtual serial line (shared virtual time), as a user connects; a dialog run modally from a
+// small opener of the test with a script; the dialog's short notices caught; pictures of a dialog on both screens.
+
+#include "ShellTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/TimedMessageBoxDlg.h"
+#include "platform/VirtualTime.h"
+#include "tests/sim/SimLogger.h"
+#include "tests/sim/SimModelSettings.h"
+#include "tests/sim/SimMonitor.h"
+#include "tests/sim/SimSettings.h"
+
+namespace tools_test {
+
+constexpr int kCablePort = 1; ///< the RS-232 cable's COM port, where the Status tab connects
+
+inline std::string ReadBytes(const wchar_t* handheldPath)
+{
+    std::ifstream in(platform::ToLinuxPath(handheldPath), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool WriteBytes(const wchar_t* handheldPath, const std::string& bytes)
+{
+    std::ofstream out(platform::ToLinuxPath(handheldPath), std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+/// The data folder as the program makes it at start-up.
+inline const wchar_t kDataFolder[] = L"\\My Documents\\Morvane\\";
+
+class ToolDialogTest : public shell_test::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_app->m_settings.DeviceID = 0; // nothing chosen: no connect at start-up
+        for (const wchar_t* folder :
+             {L"\\My Documents", L"\\My Documents\\Morvane", L"\\My Documents\\Morvane\\CfgFiles"})
+            CreateDirectory(folder, nullptr);
+    }
+
+    std::vector<CString> m_notices;
+    // Catches the dialog's next short notice (it closes at once).
+    void CatchNotice()
+    {
+        platform::test::OnNextModal([this](CWnd* pDlg) {
+            m_notices.push_back(platform::test::Text(pDlg, CTimedMessageBoxDlg::IDC_MESSAGE));
+            platform::test::Click(pDlg, IDCANCEL);
+        });
+    }
+    std::vector<CString> BoxTexts()
+    {
+        std::vector<CString> out;
+        for (const auto& b : platform::test::MessageBoxes())
+            out.push_back(b.text);
+        return out;
+    }
+};
+
+/// The same with the worker and a simulated VQ3520 (settings fixture, live monitor and sensor scan) on shared virtual
+/// time; Connect() connects from the Status tab and waits until the settings are read.
+class ConnectedToolDialogTest : public ToolDialogTest {
+protected:
+    void SetUp() override
+    {
+        ToolDialogTest::SetUp();
+        platform::test::UseVirtualClock(false);
+        platform::vtime::Begin();
+        m_fixture.sensors = {sim::SimSensorRecord::VW("Pile 1", -0.0187f, 0),
+                             sim::SimSensorRecord::VW("Pile 2", 0.25f, 1), sim::SimSensorRecord::Thermistor("Air", 2)};
+        m_fixture.Apply(m_sim);
+        m_monitor = std::make_unique<sim::SimMonitor>(m_sim);
+        ASSERT_TRUE(m_sim.StartVirtual(kCablePort));
+    }
+    void TearDown() override
+    {
+        DestroyMain();
+        m_monitor.reset();
+        m_sim.Stop();
+        platform::vtime::End();
+        ToolDialogTest::TearDown();
+    }
+    bool Idle()
+    {
+        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
+               L().m_CurrentRecord.m_bLoggerReady && !L().IsRequestPending();
+    }
+    void Connect()
+    {
+        m_main = std::make_unique<CDlgMain>(nullptr);
+        m_app->m_pMainWnd = m_main.get();
+        ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
+        m_main->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(platform::test::Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
+        ASSERT_TRUE(platform::test::Run(600000, [&] { return TabCaptions().size() > 1 && Idle(); }));
+        m_sim.SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
+    }
+    CLogger& L() { return m_main->Logger(); }
+
+    sim::SimLogger m_sim{"VQ3520"};
+    sim::SimSettingsFixture m_fixture;
+    std::unique_ptr<sim::SimMonitor> m_monitor;
+};
+
+} // namespace tools_test
