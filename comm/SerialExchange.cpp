@@ -25,6 +25,9 @@ constexpr size_t kTextReplyLimit = 8192;
 // The drain gives up after this long or this many bytes when the line never falls silent.
 constexpr DWORD kDrainLimitMs = 1000;
 constexpr int kDrainLimitBytes = 65536;
+// An echo line's wait for its next byte, a slice at a time: the read wakes as the byte is queued, and between slices
+// the window and the stop flag are looked at as often as the millisecond polls did.
+constexpr DWORD kEchoWaitSliceMs = 1;
 // The banner text is capped; a banner is one short line.
 constexpr size_t kBannerLimit = 8192;
 // An identification attempt whose input never stops ends this long after its window.
@@ -170,12 +173,16 @@ int CSerial::ReadEchoLine(char* line, int capacity, bool onTimer, int span, int*
     int lateChars = 0;
     int result = 0;
     for (;;) {
-        const char c = ReadPort();
+        char c = ReadPort();
         if (c == 0) {
             if (WindowEnded(window))
                 break;
-            PollSleep(50);
-            continue;
+            // Every command's answer starts here: the byte is taken as it comes, not at the next look at the queue.
+            const int got = ReadDataWithin(&c, 1, kEchoWaitSliceMs);
+            if (got < 0)
+                PollSleep(50); // a failing port: look again a poll period later
+            if (got != 1 || c == 0)
+                continue;
         }
         ++taken;
         if (c == kCR && lineChars > 0) {

@@ -123,7 +123,15 @@ public:
     void ReleaseBuffer(int nNewLength = -1);
     void ReleaseBufferSetLength(int nNewLength) { ReleaseBuffer(nNewLength < 0 ? 0 : nNewLength); }
     void SetString(const wchar_t* psz) { *this = psz; }
-    void SetString(const wchar_t* pch, int nLength) { *this = CString(pch, nLength); }
+    // The nLength characters at pch (none when pch is null or nLength <= 0), written in the room the text has.
+    void SetString(const wchar_t* pch, int nLength)
+    {
+        if (pch && nLength > 0)
+            m_s.assign(pch, static_cast<size_t>(nLength));
+        else
+            m_s.clear();
+        m_nBufferLength = -1;
+    }
 
     CString& operator+=(const CString& s);
     CString& operator+=(const wchar_t* psz);

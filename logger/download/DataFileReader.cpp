@@ -69,6 +69,22 @@ int ToInt(const CString& text)
     return static_cast<int>(std::wcstol(text.GetString(), nullptr, 10));
 }
 
+// n bytes into n characters of the same values, in runs of a fixed length that the compiler turns into a few wide
+// moves (the two buffers never overlap): every row of a file passes here.
+void WidenBytes(const unsigned char* __restrict bytes, int n, wchar_t* __restrict out)
+{
+    constexpr int kRun = 16;
+    int i = 0;
+    for (; i + kRun <= n; i += kRun) {
+        for (int k = 0; k < kRun; ++k) {
+            out[i + k] = bytes[i + k];
+        }
+    }
+    for (; i < n; ++i) {
+        out[i] = bytes[i];
+    }
+}
+
 bool IsDigit(wchar_t ch)
 {
     return ch >= L'0' && ch <= L'9';
@@ -81,6 +97,7 @@ BOOL CDataFileReader::Open()
     m_nFirstRecordOffset = -1;
     m_rowOffsets.clear();
     m_bRowsEnd = false;
+    m_nBlockLength = 0;
     m_bOpen = CFile::Open(m_strPath, modeRead | shareDenyNone | typeBinary);
     if (!m_bOpen) {
         m_strError.Format(L"The data file %s could not be opened.", m_strPath.GetString());
@@ -93,6 +110,7 @@ BOOL CDataFileReader::Close()
     m_nFirstRecordOffset = -1;
     m_rowOffsets.clear();
     m_bRowsEnd = false;
+    m_nBlockLength = 0;
     m_bOpen = FALSE;
     return IsOpen() ? CFile::Close() : FALSE;
 }
@@ -135,10 +153,9 @@ BOOL CDataFileReader::ReadLine(CString& out)
     }
     // One character per byte.
     const int length = static_cast<int>(m_line.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_line.data());
     wchar_t* text = out.GetBufferSetLength(length);
-    for (int i = 0; i < length; ++i) {
-        text[i] = static_cast<wchar_t>(static_cast<unsigned char>(m_line[static_cast<size_t>(i)]));
-    }
+    WidenBytes(bytes, length, text);
     out.ReleaseBuffer(length);
     return TRUE;
 }
@@ -349,6 +366,8 @@ bool CDataFileReader::IndexRowsTo(size_t n)
     At at = At::LineStart;
     for (;;) {
         const UINT got = Read(block, kIndexBlock);
+        m_nBlockStart = blockStart;
+        m_nBlockLength = got;
         for (size_t i = 0; i < got;) {
             if (at == At::LineStart) {
                 const unsigned char first = block[i];
@@ -397,6 +416,24 @@ bool CDataFileReader::IndexRowsTo(size_t n)
     }
 }
 
+bool CDataFileReader::RowFromBlock(ULONGLONG at, CString& out) const
+{
+    if (at < m_nBlockStart || at >= m_nBlockStart + m_nBlockLength) {
+        return false;
+    }
+    const unsigned char* const blockEnd = m_block.data() + m_nBlockLength;
+    const unsigned char* const line = m_block.data() + (at - m_nBlockStart);
+    const auto* cr = static_cast<const unsigned char*>(std::memchr(line, '\r', static_cast<size_t>(blockEnd - line)));
+    // A row that runs past the block, or holds a line feed that the line reader drops, is read from the file.
+    if (!cr || std::memchr(line, '\n', static_cast<size_t>(cr - line))) {
+        return false;
+    }
+    const int length = static_cast<int>(cr - line);
+    WidenBytes(line, length, out.GetBufferSetLength(length));
+    out.ReleaseBuffer(length);
+    return true;
+}
+
 int CDataFileReader::ReadRecords(int first, int count)
 {
     if (!m_bOpen || !IsOpen()) {
@@ -427,6 +464,9 @@ int CDataFileReader::ReadRecords(int first, int count)
         const long long index = static_cast<long long>(first) - 1 + i;
         if (index >= 0 && static_cast<size_t>(index) < m_rowOffsets.size()) {
             const ULONGLONG at = m_rowOffsets[static_cast<size_t>(index)];
+            if (RowFromBlock(at, row)) {
+                continue;
+            }
             if (GetPosition() != at) {
                 Seek(static_cast<LONGLONG>(at), begin);
             }
@@ -444,7 +484,23 @@ int CDataFileReader::ParseRecord(int index)
     CDataFileRow& row = m_row;
     row.m_bValid = FALSE;
     const CString& line = m_rows.GetAt(index);
-    if (line.Find(L',') < 0) {
+    const wchar_t* text = line.GetString();
+    const int length = line.GetLength();
+    const size_t n = static_cast<size_t>(m_info.m_nChannels);
+    const size_t cells = static_cast<size_t>(m_info.m_nLoadCells);
+    // Every field taken is followed by a comma: the time stamp, record number and battery, a value per channel, and
+    // with load cells the empty field and two values per cell. Only the commas up to the last of them are looked for.
+    const size_t wanted = cells > 0 ? 4 + n + 2 * cells : 3 + n;
+    m_commas.clear();
+    for (const wchar_t* at = text; m_commas.size() < wanted;) {
+        const wchar_t* comma = std::wmemchr(at, L',', static_cast<size_t>(text + length - at));
+        if (!comma) {
+            break;
+        }
+        m_commas.push_back(static_cast<int>(comma - text));
+        at = comma + 1;
+    }
+    if (m_commas.empty()) {
         row.m_values.RemoveAll();
         row.m_loadCellValues.RemoveAll();
         row.m_strTimestamp.Empty();
@@ -454,29 +510,28 @@ int CDataFileReader::ParseRecord(int index)
         m_strError = L"The row holds no fields.";
         return 0;
     }
-    SplitInto(line, m_fields);
-    const std::vector<CString>& fields = m_fields;
-    // Every field taken is followed by a comma.
-    const auto taken = [&](size_t i) { return i + 1 < fields.size(); };
-    const size_t n = static_cast<size_t>(m_info.m_nChannels);
-    const size_t cells = static_cast<size_t>(m_info.m_nLoadCells);
-    row.m_strTimestamp = fields[0];
-    if (!taken(2 + n) || (cells > 0 && !taken(3 + n + 2 * cells))) {
+    // Field i lies between the comma before it and its own; the texts of the last row are written over in the room
+    // their strings have.
+    const auto field = [&](size_t i, CString& out) {
+        const int start = i == 0 ? 0 : m_commas[i - 1] + 1;
+        out.SetString(text + start, m_commas[i] - start);
+    };
+    field(0, row.m_strTimestamp);
+    if (m_commas.size() < wanted) {
         row.m_values.RemoveAll();
         row.m_loadCellValues.RemoveAll();
         m_strError = L"The row has fewer fields than the file's sensors.";
         return 0;
     }
-    row.m_strRecordNumber = fields[1];
-    row.m_strBattery = fields[2];
-    // The texts of the last row are written over: their strings keep their room.
+    field(1, row.m_strRecordNumber);
+    field(2, row.m_strBattery);
     row.m_values.SetSize(static_cast<INT_PTR>(n));
     for (size_t i = 0; i < n; ++i) {
-        row.m_values[static_cast<INT_PTR>(i)] = fields[3 + i];
+        field(3 + i, row.m_values[static_cast<INT_PTR>(i)]);
     }
     row.m_loadCellValues.SetSize(static_cast<INT_PTR>(2 * cells));
     for (size_t i = 0; i < 2 * cells; ++i) {
-        row.m_loadCellValues[static_cast<INT_PTR>(i)] = fields[4 + n + i];
+        field(4 + n + i, row.m_loadCellValues[static_cast<INT_PTR>(i)]);
     }
     row.m_bValid = TRUE;
     return 1;

@@ -77,9 +77,15 @@ private:
     std::vector<ULONGLONG> m_rowOffsets;         ///< start of each data row found so far
     ULONGLONG m_nIndexEnd = 0;                   ///< where the line after the last row found starts
     std::string m_line;                          ///< the bytes of the line being read
-    std::vector<CString> m_fields;               ///< the fields of the row being parsed
+    std::vector<int> m_commas;                   ///< where the commas of the row being parsed are
     static constexpr UINT kIndexBlock = 1 << 16; ///< bytes the row index looks at a read
-    std::vector<unsigned char> m_block;          ///< the block of the file being indexed
-    bool m_bRowsEnd = false;                     ///< every row is indexed
-    bool m_bLastLineCut = false;                 ///< the last line read was longer than MAX_LINE
+    /// Row at file offset `at` from the block the index read last, when the whole row lies in it: TRUE with its text
+    /// in out (as ReadLine gives it), else false and out untouched.
+    bool RowFromBlock(ULONGLONG at, CString& out) const;
+
+    std::vector<unsigned char> m_block; ///< the block of the file being indexed
+    ULONGLONG m_nBlockStart = 0;        ///< where in the file m_block starts
+    UINT m_nBlockLength = 0;            ///< the bytes of m_block read (0: none)
+    bool m_bRowsEnd = false;            ///< every row is indexed
+    bool m_bLastLineCut = false;        ///< the last line read was longer than MAX_LINE
 };

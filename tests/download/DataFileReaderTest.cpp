@@ -173,15 +173,20 @@ TEST_F(DataFileReaderTest, RowsByTheirLineEnds)
     EXPECT_EQ(0, reader.ParseRecord(2));
 }
 
-// A file larger than the blocks the rows are indexed by, rows of varying lengths (some after a stray line feed),
-// the last one without its line end: pages read in any order hold the rows asked for, and the rows end with the file.
+// A file larger than the blocks the rows are indexed by, rows of varying lengths (some after a stray line feed, some
+// with one inside, which the row drops), the last one without its line end: pages read in any order hold the rows
+// asked for, and the rows end with the file.
 TEST_F(DataFileReaderTest, RowsOfALargeFile_InAnyOrderOfPages)
 {
     const int kRows = 3000;
     std::string file = Header("VQ3520", "1") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"EU\",\r\n";
     for (int r = 1; r <= kRows; ++r) {
-        file += (r % 97 == 0 ? "\n" : "") + std::string("2021/08/04 10:30:00,") + std::to_string(r) + ",3.30," +
-                std::string(static_cast<size_t>(r % 50), '7') + ",";
+        std::string value(static_cast<size_t>(r % 50), '7');
+        if (r % 89 == 0 && value.size() > 1) {
+            value.insert(1, "\n");
+        }
+        file += (r % 97 == 0 ? "\n" : "") + std::string("2021/08/04 10:30:00,") + std::to_string(r) + ",3.30," + value +
+                ",";
         if (r < kRows) {
             file += r % 13 == 0 ? "\r" : "\r\n"; // a CR alone ends a row too
         }
