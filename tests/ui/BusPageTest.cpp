@@ -328,8 +328,8 @@ TEST_F(BusPageTest, IncrSerialAndDisplayFormat_KeptWhereTheyBelong)
     const int digitsB = Entry(kTiltB).m_LoggerDisplayDigits;
     for (int result : {IDCANCEL, IDOK}) {
         platform::test::OnNextModal([result](CWnd* dlg) {
-            static_cast<CDlgPrecisionSensors*>(dlg)->m_nDigits = 4;
-            static_cast<CDlgPrecisionSensors*>(dlg)->m_nMode = 3;
+            EXPECT_TRUE(platform::test::Click(dlg, precision_dialog::IDC_SCIENTIFIC));
+            EXPECT_TRUE(platform::test::Type(dlg, precision_dialog::IDC_DIGITS, L"4"));
             platform::test::Click(dlg, result);
         });
         ASSERT_TRUE(Click(Page::IDC_DISP_FORMAT));

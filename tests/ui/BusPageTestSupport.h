@@ -24,6 +24,11 @@ constexpr int kCablePort = 1;       ///< the RS-232 cable's COM port, where the 
 constexpr DWORD kLongWait = 600000; ///< ms of virtual time for a connection or an upload
 
 class BusPageTest : public shell_test::ShellTest {
+public:
+    // The page of these tests, named in the fixture too: in a batch of test files compiled together, other suites'
+    // namespaces name other pages "Page".
+    using Page = CDlgTabSensorsBus;
+
 protected:
     void SetUp() override
     {

@@ -16,6 +16,11 @@ namespace logging_test {
 using Page = CDlgTabLogging;
 
 class LoggingTest : public shell_test::ShellTest {
+public:
+    // The page of these tests, named in the fixture too: in a batch of test files compiled together, other suites'
+    // namespaces name other pages "Page".
+    using Page = CDlgTabLogging;
+
 protected:
     void SetUp() override
     {

@@ -12,7 +12,7 @@ using platform::test::Type;
 
 namespace {
 
-using Page = CDlgTabMonitor;
+using MonitorPage = CDlgTabMonitor;
 
 std::vector<CSensorRecord*> Gauges(int n)
 {
@@ -25,18 +25,18 @@ std::vector<CSensorRecord*> Gauges(int n)
     return out;
 }
 
-std::vector<CString> Captions(Page* p)
+std::vector<CString> Captions(MonitorPage* p)
 {
     std::vector<CString> out;
-    for (const int id : Page::kCaptionIds)
+    for (const int id : MonitorPage::kCaptionIds)
         out.push_back(platform::test::Text(p, id));
     return out;
 }
 
-std::vector<CString> Readings(Page* p)
+std::vector<CString> Readings(MonitorPage* p)
 {
     std::vector<CString> out;
-    for (const int id : Page::kReadingIds)
+    for (const int id : MonitorPage::kReadingIds)
         out.push_back(platform::test::Text(p, id));
     return out;
 }
@@ -52,7 +52,7 @@ TEST(MonitorPageNames, SensorNameForIndex_GroupLettersOnTheFortySensorLogger)
         {DEVICE_VQ3520, 10, L"11 "},  {DEVICE_VQ3930, 4, L"5 "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Page::SensorNameForIndex(c.type, c.index), CString(c.name)) << c.type << " " << c.index;
+        EXPECT_EQ(MonitorPage::SensorNameForIndex(c.type, c.index), CString(c.name)) << c.type << " " << c.index;
 }
 
 TEST_F(MonitorPageTest, Focus_StartsMonitoringOnce_RowsShowSensorsAndFormattedReadings)
@@ -79,19 +79,19 @@ TEST_F(MonitorPageTest, Focus_StartsMonitoringOnce_RowsShowSensorsAndFormattedRe
 
     // Rows without a sensor: caption "XX", their controls unusable.
     for (const int k : {3, 4}) {
-        EXPECT_FALSE(MEnabled(Page::kPrecisionIds[k]));
-        EXPECT_FALSE(MEnabled(Page::kUnitsIds[k]));
-        EXPECT_FALSE(MEnabled(Page::kRadioIds[k]));
+        EXPECT_FALSE(MEnabled(MonitorPage::kPrecisionIds[k]));
+        EXPECT_FALSE(MEnabled(MonitorPage::kUnitsIds[k]));
+        EXPECT_FALSE(MEnabled(MonitorPage::kRadioIds[k]));
     }
     // The gauge with a conversion has "F" and Units; the thermistor Units only; the raw 4-20 mA neither.
-    EXPECT_TRUE(MEnabled(Page::kPrecisionIds[0]));
-    EXPECT_TRUE(MEnabled(Page::kUnitsIds[0]));
-    EXPECT_FALSE(MEnabled(Page::kPrecisionIds[1]));
-    EXPECT_TRUE(MEnabled(Page::kUnitsIds[1]));
-    EXPECT_FALSE(MEnabled(Page::kPrecisionIds[2]));
-    EXPECT_FALSE(MEnabled(Page::kUnitsIds[2]));
-    EXPECT_FALSE(MEnabled(Page::IDC_PAGE_DOWN));
-    EXPECT_FALSE(M()->GetDlgItem(Page::IDC_GROUP)->IsWindowVisible());
+    EXPECT_TRUE(MEnabled(MonitorPage::kPrecisionIds[0]));
+    EXPECT_TRUE(MEnabled(MonitorPage::kUnitsIds[0]));
+    EXPECT_FALSE(MEnabled(MonitorPage::kPrecisionIds[1]));
+    EXPECT_TRUE(MEnabled(MonitorPage::kUnitsIds[1]));
+    EXPECT_FALSE(MEnabled(MonitorPage::kPrecisionIds[2]));
+    EXPECT_FALSE(MEnabled(MonitorPage::kUnitsIds[2]));
+    EXPECT_FALSE(MEnabled(MonitorPage::IDC_PAGE_DOWN));
+    EXPECT_FALSE(M()->GetDlgItem(MonitorPage::IDC_GROUP)->IsWindowVisible());
 
     // A reading arriving turns the lamp green (the main dialog's dispatcher).
     Status(STATUS_MONITOR_READING, 0);
@@ -136,36 +136,36 @@ TEST_F(MonitorPageTest, FortySensorLogger_GroupsPagingAndTheMonitoredGroup)
     ConnectLogger(DEVICE_VQ3460, Gauges(25), 40);
     PickMonitor();
     TakeRequest();
-    EXPECT_TRUE(M()->GetDlgItem(Page::IDC_GROUP)->IsWindowVisible());
-    EXPECT_EQ(MEntries(Page::IDC_GROUP), (std::vector<CString>{L"A", L"B", L"C"}));
-    EXPECT_EQ(MSelected(Page::IDC_GROUP), CString(L"A"));
+    EXPECT_TRUE(M()->GetDlgItem(MonitorPage::IDC_GROUP)->IsWindowVisible());
+    EXPECT_EQ(MEntries(MonitorPage::IDC_GROUP), (std::vector<CString>{L"A", L"B", L"C"}));
+    EXPECT_EQ(MSelected(MonitorPage::IDC_GROUP), CString(L"A"));
 
-    ASSERT_TRUE(Pick(M(), Page::IDC_GROUP, L"C"));
+    ASSERT_TRUE(Pick(M(), MonitorPage::IDC_GROUP, L"C"));
     EXPECT_EQ(Captions(M()), (std::vector<CString>{L"C1 G21", L"C2 G22", L"C3 G23", L"C4 G24", L"C5 G25"}));
-    EXPECT_FALSE(MEnabled(Page::IDC_PAGE_DOWN));
-    EXPECT_TRUE(MEnabled(Page::IDC_PAGE_UP));
+    EXPECT_FALSE(MEnabled(MonitorPage::IDC_PAGE_DOWN));
+    EXPECT_TRUE(MEnabled(MonitorPage::IDC_PAGE_UP));
     EXPECT_EQ(L().m_nMonitorGroup, 20);
     EXPECT_EQ(Posted(), (DWORD)REQUEST_MONITOR_START);
     TakeRequest();
 
     // The group already monitored: nothing is sent and nothing posted.
-    ASSERT_TRUE(Pick(M(), Page::IDC_GROUP, L"C"));
+    ASSERT_TRUE(Pick(M(), MonitorPage::IDC_GROUP, L"C"));
     EXPECT_EQ(Posted(), 0u);
 
-    ASSERT_TRUE(Pick(M(), Page::IDC_GROUP, L"B"));
+    ASSERT_TRUE(Pick(M(), MonitorPage::IDC_GROUP, L"B"));
     TakeRequest();
-    EXPECT_EQ(MText(Page::kCaptionIds[0]), CString(L"B1 G11"));
-    ASSERT_TRUE(Click(M(), Page::IDC_PAGE_UP)); // from 10 to 9
-    EXPECT_EQ(MText(Page::kCaptionIds[0]), CString(L"A10 G10"));
-    EXPECT_EQ(MSelected(Page::IDC_GROUP), CString(L"A"));
+    EXPECT_EQ(MText(MonitorPage::kCaptionIds[0]), CString(L"B1 G11"));
+    ASSERT_TRUE(Click(M(), MonitorPage::IDC_PAGE_UP)); // from 10 to 9
+    EXPECT_EQ(MText(MonitorPage::kCaptionIds[0]), CString(L"A10 G10"));
+    EXPECT_EQ(MSelected(MonitorPage::IDC_GROUP), CString(L"A"));
     EXPECT_EQ(L().m_nMonitorGroup, 10) << "paging does not move the monitored group";
     EXPECT_EQ(Posted(), 0u);
 
     // Paging on to the end of the list.
-    for (int i = 0; i < 30 && MEnabled(Page::IDC_PAGE_DOWN); ++i)
-        ASSERT_TRUE(Click(M(), Page::IDC_PAGE_DOWN));
+    for (int i = 0; i < 30 && MEnabled(MonitorPage::IDC_PAGE_DOWN); ++i)
+        ASSERT_TRUE(Click(M(), MonitorPage::IDC_PAGE_DOWN));
     EXPECT_EQ(M()->m_nFirstRow, 20);
-    EXPECT_EQ(MText(Page::kCaptionIds[4]), CString(L"C5 G25"));
+    EXPECT_EQ(MText(MonitorPage::kCaptionIds[4]), CString(L"C5 G25"));
 }
 
 TEST_F(MonitorPageTest, ThermistorInRowTwo_UnitsOnlyOnTheLoggersThatMonitorIt)
@@ -174,10 +174,10 @@ TEST_F(MonitorPageTest, ThermistorInRowTwo_UnitsOnlyOnTheLoggersThatMonitorIt)
     PickMonitor();
     EXPECT_EQ(Posted(), 0u); // this logger is monitored without a start request
     EXPECT_TRUE(m_app->m_bMonitorRunning);
-    EXPECT_FALSE(MEnabled(Page::kUnitsIds[1]));
-    ASSERT_TRUE(Click(M(), Page::IDC_PAGE_DOWN)); // the thermistor moves to row 1
-    EXPECT_EQ(MText(Page::kCaptionIds[0]), CString(L"2 T1"));
-    EXPECT_TRUE(MEnabled(Page::kUnitsIds[0]));
+    EXPECT_FALSE(MEnabled(MonitorPage::kUnitsIds[1]));
+    ASSERT_TRUE(Click(M(), MonitorPage::IDC_PAGE_DOWN)); // the thermistor moves to row 1
+    EXPECT_EQ(MText(MonitorPage::kCaptionIds[0]), CString(L"2 T1"));
+    EXPECT_TRUE(MEnabled(MonitorPage::kUnitsIds[0]));
 }
 
 TEST_F(MonitorPageTest, Precision_OkChangesTheSensorAndMarksTheFormats_CancelChangesNothing)
@@ -190,7 +190,7 @@ TEST_F(MonitorPageTest, Precision_OkChangesTheSensorAndMarksTheFormats_CancelCha
         EXPECT_TRUE(Type(dlg, precision_dialog::IDC_DIGITS, L"4"));
         EXPECT_TRUE(Click(dlg, IDCANCEL));
     });
-    ASSERT_TRUE(Click(M(), Page::kPrecisionIds[1]));
+    ASSERT_TRUE(Click(M(), MonitorPage::kPrecisionIds[1]));
     EXPECT_EQ(s->m_MonitorPrecisionMode, 0);
     EXPECT_EQ(s->m_MonitorDigits, 2);
     EXPECT_FALSE(L().m_bPrecisionChanged);
@@ -200,13 +200,13 @@ TEST_F(MonitorPageTest, Precision_OkChangesTheSensorAndMarksTheFormats_CancelCha
         EXPECT_TRUE(Type(dlg, precision_dialog::IDC_DIGITS, L"4"));
         EXPECT_TRUE(Click(dlg, IDOK));
     });
-    ASSERT_TRUE(Click(M(), Page::kPrecisionIds[1]));
+    ASSERT_TRUE(Click(M(), MonitorPage::kPrecisionIds[1]));
     EXPECT_EQ(s->m_MonitorPrecisionMode, 2);
     EXPECT_EQ(s->m_MonitorDigits, 4);
     EXPECT_TRUE(L().m_bPrecisionChanged);
     L().SetReadingText(1, L"8300.0");
     platform::test::Run(2000);
-    const CString shown = MText(Page::kReadingIds[1]);
+    const CString shown = MText(MonitorPage::kReadingIds[1]);
     const int point = shown.Find(L'.');
     ASSERT_GE(point, 0) << shown.ToUtf8();
     EXPECT_EQ(shown.Mid(point + 1).SpanIncluding(L"0123456789").GetLength(), 4) << shown.ToUtf8();
@@ -219,15 +219,15 @@ TEST_F(MonitorPageTest, UnitsBox_CountsFromTheNextRefresh_AndIsStoredWhenTheTabI
     TakeRequest();
     L().SetReadingText(0, L"8234.5");
     platform::test::Run(2000);
-    const CString eng = MText(Page::kReadingIds[0]);
-    ASSERT_TRUE(MChecked(Page::kUnitsIds[0]));
-    ASSERT_TRUE(Click(M(), Page::kUnitsIds[0])); // off: the raw reading
+    const CString eng = MText(MonitorPage::kReadingIds[0]);
+    ASSERT_TRUE(MChecked(MonitorPage::kUnitsIds[0]));
+    ASSERT_TRUE(Click(M(), MonitorPage::kUnitsIds[0])); // off: the raw reading
     platform::test::Run(2000);
-    EXPECT_NE(MText(Page::kReadingIds[0]), eng);
+    EXPECT_NE(MText(MonitorPage::kReadingIds[0]), eng);
     EXPECT_FALSE(L().m_CurrentSensors[0]->m_MonitorUnitsOn);
 
-    ASSERT_TRUE(Click(M(), Page::IDC_PAGE_DOWN));
-    ASSERT_TRUE(Click(M(), Page::kUnitsIds[4])); // sensor 6 off
+    ASSERT_TRUE(Click(M(), MonitorPage::IDC_PAGE_DOWN));
+    ASSERT_TRUE(Click(M(), MonitorPage::kUnitsIds[4])); // sensor 6 off
     const DWORD before = GetTickCount();
     PickStatus();
     EXPECT_GE(GetTickCount() - before, 2000u) << "the page waits while it is left";
@@ -240,14 +240,14 @@ TEST_F(MonitorPageTest, Graph_OpensOnTheCheckedRowsSensor)
 {
     ConnectLogger(DEVICE_VQ3520, Gauges(7));
     PickMonitor();
-    ASSERT_TRUE(Click(M(), Page::IDC_PAGE_DOWN));
-    ASSERT_TRUE(Click(M(), Page::kRadioIds[2]));
+    ASSERT_TRUE(Click(M(), MonitorPage::IDC_PAGE_DOWN));
+    ASSERT_TRUE(Click(M(), MonitorPage::kRadioIds[2]));
     int channel = -9;
     platform::test::OnNextModal([&](CWnd* dlg) {
         channel = L().m_CurrentRecord.m_nGraphChannel;
         dynamic_cast<CDialog*>(dlg)->EndDialog(IDCANCEL);
     });
-    ASSERT_TRUE(Click(M(), Page::IDC_GRAPH));
+    ASSERT_TRUE(Click(M(), MonitorPage::IDC_GRAPH));
     EXPECT_EQ(channel, 3);
 }
 
@@ -286,9 +286,9 @@ TEST_F(MonitorPageTest, Pictures_BothScreens)
             L().SetReadingText(i, texts[i]);
         platform::test::Run(2000);
         Status(STATUS_MONITOR_READING, 0);
-        for (const int id : Page::kCaptionIds)
+        for (const int id : MonitorPage::kCaptionIds)
             ExpectTextFits(M()->GetDlgItem(id), false);
-        for (const int id : Page::kReadingIds)
+        for (const int id : MonitorPage::kReadingIds)
             ExpectTextFits(M()->GetDlgItem(id), false);
         Picture(m_main.get(), small ? "monitor_page_240x320" : "monitor_page_480x640");
     });

@@ -43,6 +43,11 @@ inline CSensorRecord* TH(const wchar_t* label, int thermType = 0)
 }
 
 class SensorsPageTest : public shell_test::ShellTest {
+public:
+    // The page of these tests, named in the fixture too: in a batch of test files compiled together, other suites'
+    // namespaces name other pages "Page".
+    using Page = CDlgTabSensors;
+
 protected:
     void SetUp() override
     {

@@ -349,8 +349,8 @@ TEST_F(SensorsTiltTest, BothPages_FocusEndsMonitoring_DispFormatOnTheWorkingSens
         platform::test::OnNextModal([](CWnd* pDlg) {
             auto* dlg = dynamic_cast<CDlgPrecisionSensors*>(pDlg);
             ASSERT_NE(dlg, nullptr);
-            dlg->m_nDigits = 5;
-            dlg->m_nMode = 2;
+            EXPECT_TRUE(Click(pDlg, precision_dialog::IDC_MANUAL));
+            EXPECT_TRUE(platform::test::Type(pDlg, precision_dialog::IDC_DIGITS, L"5"));
             Click(pDlg, IDOK);
         });
         ASSERT_TRUE(Click(Shown(), PT::IDC_DISP_FORMAT));
