@@ -385,8 +385,9 @@ TEST_F(SensorsFileTest, LoadErrors_ShowTheirMessageAndKeepTheUnsavedList)
         const std::vector<CString> shown = Entries(Page::IDC_SENSOR);
         platform::test::ClearMessageBoxes();
         platform::test::OnNextModal([&](CWnd* pDlg) {
-            if (c.file)
+            if (c.file) {
                 EXPECT_TRUE(Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, c.file));
+            }
             if (c.removeFirst)
                 DeleteFile((folder + c.file + L".cfg").c_str());
             Click(pDlg, IDOK);
