@@ -293,6 +293,9 @@ TEST_F(SensorsTiltTest, Files_SaveLoadAndTheChecks)
     Connect(DEVICE_VQ3520, {VW(L"P1"), TH(L"T1")});
     SaveCfg(L"vw");
     DestroyMain();
+    Connect(DEVICE_VQ3520, {VW(L"P1"), VW(L"P2"), TH(L"T1")});
+    SaveCfg(L"vw3");
+    DestroyMain();
     struct Case {
         const wchar_t* file;
         int channels;
@@ -300,6 +303,7 @@ TEST_F(SensorsTiltTest, Files_SaveLoadAndTheChecks)
     } cases[] = {
         {L"tilt_site", 2, L"File read successfully"},
         {L"vw", 2, L"Incompatible sensor type.\nOnly Tilt sensors supported in MR7713L loggers."},
+        {L"vw3", 2, L"Too many sensors detected.\nIncompatible config file."},
         {L"tilt_site", 1, L"Incompatible config file.\nThe file holds 2 sensors, the logger has 1 channels."},
     };
     for (const Case& c : cases) {

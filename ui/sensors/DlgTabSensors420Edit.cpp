@@ -238,14 +238,7 @@ int CDlgTabSensors420::SensorRecordsEqual(const CSensorRecord& a, const CSensorR
 
 int CDlgTabSensors420::SensorListsDiffer() const
 {
-    const CSensorRecordList& w = Working();
-    const CSensorRecordList& r = AsRead();
-    if (w.GetSize() != r.GetSize())
-        return 1;
-    for (INT_PTR i = 0; i < w.GetSize(); ++i)
-        if (!SensorRecordsEqual(*r[i], *w[i]))
-            return 1;
-    return 0;
+    return sensor_pages::ListsDiffer(AsRead(), Working(), SensorRecordsEqual);
 }
 
 // ---- List editing -------------------------------------------------------------------------------------------------

@@ -171,12 +171,8 @@ int CDlgTabSensors::SensorRecordsEqual(const CSensorRecord& a, const CSensorReco
 
 int CDlgTabSensors::SensorListsDiffer() const
 {
-    const CSensorRecordList& w = Working();
-    const CSensorRecordList& r = AsRead();
-    if (w.GetSize() != r.GetSize())
-        return 1;
-    for (INT_PTR i = 0; i < w.GetSize(); ++i)
-        if (!SensorRecordsEqual(*w[i], *r[i], DeviceType()))
-            return 1;
-    return 0;
+    const int type = DeviceType();
+    return sensor_pages::ListsDiffer(AsRead(), Working(), [type](const CSensorRecord& r, const CSensorRecord& w) {
+        return SensorRecordsEqual(w, r, type);
+    });
 }

@@ -410,14 +410,7 @@ int CDlgTabSensorsTilt::SameTiltSensor(const CSensorRecord& a, const CSensorReco
 
 int CDlgTabSensorsTilt::SensorListsDiffer() const
 {
-    const CSensorRecordList& w = Working();
-    const CSensorRecordList& r = AsRead();
-    if (w.GetSize() != r.GetSize())
-        return 1;
-    for (INT_PTR i = 0; i < w.GetSize(); ++i)
-        if (!SameTiltSensor(*r[i], *w[i]))
-            return 1;
-    return 0;
+    return sensor_pages::ListsDiffer(AsRead(), Working(), SameTiltSensor);
 }
 
 void CDlgTabSensorsTilt::CopyAxisLabels()

@@ -48,6 +48,18 @@ int ThermistorIndexAt(const CSensorRecordList& list, int position);
 /// A thermistor's controls stored: its type (a selection below 0 keeps it) and the program's Fahrenheit setting.
 void StoreThermistor(CSensorRecord& sensor, int thermType, BOOL fahrenheit, CLogger& logger);
 
+/// 1 when the working list differs from the list as read: in count, or where same(as read, working) is 0 for a pair
+/// at the same index; else 0.
+template <typename Same> int ListsDiffer(const CSensorRecordList& asRead, const CSensorRecordList& working, Same same)
+{
+    if (asRead.GetSize() != working.GetSize())
+        return 1;
+    for (INT_PTR i = 0; i < working.GetSize(); ++i)
+        if (!same(*asRead[i], *working[i]))
+            return 1;
+    return 0;
+}
+
 /// The defaults of a sensor added on a page (after the record's own): linear conversion -1.0 and 0, K 1.0, To 25.0,
 /// every conversion switch off, no link, thermistor type 0, the standard sweep `sweepB` ('B').
 void SetNewSensorDefaults(CSensorRecord& sensor, const CSweepRecord& sweepB);
