@@ -246,3 +246,26 @@ TEST_F(BusApplyTest, RefusedPost_ChangesNothingAndKeepsThePageArmed)
 }
 
 } // namespace
+
+namespace {
+
+// On the Modbus page a record count that differs from the logger's (a float node's blocks) demands the erase.
+TEST_F(BusApplyTest, ModbusPage_ChangedRecordCountDemandsTheErase)
+{
+    for (const bool countChanged : {false, true}) {
+        SCOPED_TRACE(countChanged);
+        ConnectVQ3690(3.5);
+        PickBusTab();
+        SetSingleInterval(3600);
+        if (countChanged)
+            --L().m_CurrentRecord.SensorNUMInclNullConf;
+        platform::test::ClearMessageBoxes();
+        AnswerNextMessageBox(IDNO);
+        ASSERT_TRUE(Click(Page::IDC_APPLY));
+        EXPECT_EQ(BoxTexts(), (std::vector<CString>{countChanged ? kEraseWarning : kRestartQuestion}));
+        EXPECT_EQ(Posted(), !countChanged); // No to the erase warning stops; No to the restart question appends
+        DestroyMain();
+    }
+}
+
+} // namespace
