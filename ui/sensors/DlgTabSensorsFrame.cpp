@@ -151,21 +151,8 @@ void CDlgTabSensors::ApplySettings()
     else
         forced = m_pLogger->SensorTypesChanged() == 1 || type == DEVICE_VQ3170;
     BOOL erase = FALSE;
-    if (forced) {
-        if (AfxMessageBox(_T("WARNING: All existing logger data will be erased.\nClick \"No\" and download data if ")
-                          _T("not saved yet.\nAre you sure you want to apply new settings and restart logging?"),
-                          MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-            return;
-        erase = TRUE;
-    } else {
-        const int answer = AfxMessageBox(_T("Do you want to restart logging and erase old data?\nIf you click \"yes\" ")
-                                         _T("then all existing data will be overwritten!\nTo append to existing data, ")
-                                         _T("click \"no\""),
-                                         MB_ICONEXCLAMATION | MB_YESNOCANCEL | MB_TOPMOST);
-        if (answer == IDCANCEL)
-            return;
-        erase = answer == IDYES;
-    }
+    if (!sensor_pages::AskErase(forced, &erase))
+        return;
     if (erase)
         mask |= UPLOAD_ERASE_RESTART;
 

@@ -19,6 +19,26 @@ void SetEntrySeconds(CIntervalEntry& e, int seconds)
     e.IntervalStructS = static_cast<signed char>(seconds % 60);
 }
 
+BOOL AskErase(BOOL forced, BOOL* pErase)
+{
+    if (forced) {
+        if (AfxMessageBox(_T("WARNING: All existing logger data will be erased.\nClick \"No\" and download data if ")
+                          _T("not saved yet.\nAre you sure you want to apply new settings and restart logging?"),
+                          kQuestion) != IDYES)
+            return FALSE;
+        *pErase = TRUE;
+        return TRUE;
+    }
+    const int answer = AfxMessageBox(_T("Do you want to restart logging and erase old data?\nIf you click \"yes\" ")
+                                     _T("then all existing data will be overwritten!\nTo append to existing data, ")
+                                     _T("click \"no\""),
+                                     MB_ICONEXCLAMATION | MB_YESNOCANCEL | MB_TOPMOST);
+    if (answer == IDCANCEL)
+        return FALSE;
+    *pErase = answer == IDYES;
+    return TRUE;
+}
+
 BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minimum, int recommended, const ScanTexts& t,
                    DWORD* pMask)
 {

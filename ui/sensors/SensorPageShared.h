@@ -1,7 +1,8 @@
 #pragma once
-// What the analog sensor pages (vibrating-wire, linear-potentiometer, strain) do alike, as free functions: the
-// check of the logging schedule against the minimum scan time with its questions, the configuration time stamp's
-// text, live monitoring ended when a page gets the focus, the refusal notices and the popup under a button.
+// What the analog sensor pages (vibrating-wire, linear-potentiometer, strain) do alike, as free functions: the erase
+// question, the check of the logging schedule against the minimum scan time with its questions, the configuration
+// time stamp's text, live monitoring ended when a page gets the focus, the refusal notices and the popup under a
+// button.
 //
 // Threads: the user-interface thread only.
 
@@ -30,6 +31,10 @@ struct ScanTexts {
 /// may then hold raised entries; the caller drops it).
 BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minimum, int recommended,
                    const ScanTexts& texts, DWORD* pMask);
+
+/// The question before a write that restarts logging: when forced, that all data will be erased (Yes erases, else
+/// FALSE), otherwise whether to erase or append (*pErase tells; FALSE on Cancel).
+BOOL AskErase(BOOL forced, BOOL* pErase);
 
 /// Sets an entry to `seconds` (hours, minutes, seconds).
 void SetEntrySeconds(CIntervalEntry& entry, int seconds);
