@@ -2,8 +2,12 @@
 // What the page benchmarks share: the program's main dialog on the 480 x 640 screen with the resource library, its
 // worker not started (the mailbox takes requests nobody serves), a logger as a settings read leaves it (device type,
 // hardware variant, the sensor list as read and its working copy) and the family's page set, with the Sensors tab
-// picked as a user would.
+// picked as a user would; and the main of a page benchmark.
 
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -85,5 +89,17 @@ struct PageBenchSession {
     // The Sensors tab's page as PageT, null when it is another.
     template <class PageT> PageT* Page() { return dynamic_cast<PageT*>(main->TabCtrl().GetTabPage(kSensorsTab)); }
 };
+
+// Runs the file's benchmarks offscreen, then prints the mean time per selection they left in msPerSelection
+// against the goal.
+inline int RunSelectionBenchmarks(int argc, char** argv, const double& msPerSelection, double goalMs)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("mean time per selection / %.0f ms goal: %.3f\n", goalMs, msPerSelection / goalMs);
+    return 0;
+}
 
 } // namespace bench

@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 #include "PageBenchSession.h"
 #include "ui/sensors/DlgTabSensorsZELK.h"
@@ -72,10 +70,5 @@ BENCHMARK(BM_SensorsPage_VQ3930EveryChannel)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("mean time per selection / 20 ms goal: %.3f\n", g_msPerSelection / kGoalMs);
-    return 0;
+    return bench::RunSelectionBenchmarks(argc, argv, g_msPerSelection, kGoalMs);
 }

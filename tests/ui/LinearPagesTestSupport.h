@@ -4,17 +4,17 @@
 // family's page set and the Sensors tab picked as a user would, the page's short notices caught as they are shown,
 // and the File menu's save and load scripted through their dialogs.
 
-#include "ShellTestSupport.h"
+#include "SensorTabTestSupport.h"
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
 
 #include "controls/FileBrowseDlg.h"
 #include "controls/FileSaveDlg.h"
-#include "controls/TimedMessageBoxDlg.h"
 #include "ui/sensors/DlgTabSensorsStrain.h"
 #include "ui/sensors/DlgTabSensorsZELK.h"
 
@@ -55,119 +55,45 @@ inline CSensorRecord* Gauge(const wchar_t* label, float lowR = 0.0f, float highR
     return Channel(SENSOR_STRAIN, label, lowR, highR, lowE, highE, UNITS_STRAIN);
 }
 
-template <class PageT> class LinearPageTest : public shell_test::ShellTest {
+template <class PageT> class LinearPageTest : public sensor_tab_test::SensorTabTest<PageT> {
 protected:
+    using Base = sensor_tab_test::SensorTabTest<PageT>;
     using Page = PageT;
-
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        m_app->m_settings.DeviceID = 0; // nothing chosen: no connect at start-up
-        for (const wchar_t* folder :
-             {L"\\My Documents", L"\\My Documents\\Morvane", L"\\My Documents\\Morvane\\CfgFiles"})
-            CreateDirectory(folder, nullptr);
-    }
+    using Base::L;
+    using Base::Menu;
+    using Base::P;
+    using Base::Text;
+    using Base::Working;
 
     // The logger of `type` (variant 2 on a VQ3520B: the VQ3930) with `sensors` (owned by the list as read; the
     // working list gets copies), connected and read, with its page set; then the Sensors tab is picked.
     void Connect(int type, std::vector<CSensorRecord*> sensors, int variant = 0, bool pickTab = true)
     {
-        if (!m_main)
-            CreateMain();
-        CLogger& L = m_main->Logger();
-        L.m_Serial.m_nDeviceType = type;
-        L.m_Serial.m_bConnected = 1;
-        CLoggerRecord& r = L.m_CurrentRecord;
+        if (!this->m_main)
+            this->CreateMain();
+        CLoggerRecord& r = L().m_CurrentRecord;
         r.m_Variant = (signed char)variant;
         r.SerialNumber = L"41177";
         r.Firmware = 3.1f;
         r.MaxSensorNum = 18;
         r.SGtype = 4;
-        r.m_CustomUnits.m_Label = L"unsup";
-        r.m_LastUpdateDate2 = 850000000; // 2026/12/07 ...
-        r.m_strRestartCmd = L"RL 0";
-        r.m_SettingsValid = 1;
         r.m_ZelkSettings.GraphYAxisAbsMaxZELK = 300.0f;
         r.m_ZelkSettings.GraphYAxisAbsMinZELK = 10.0f;
         r.m_ZelkSettings.GraphYAxisMaxZELK = 250.0f;
         r.m_ZelkSettings.GraphYAxisMinZELK = 20.0f;
-        for (int i = 0; i < (int)sensors.size(); ++i) {
-            sensors[i]->SensorNumber = i;
-            L.m_CurrentSensors.Add(sensors[i]);
-            L.m_DesiredSensors.Add(new CSensorRecord(*sensors[i]));
-        }
-        r.SensorNum = (int)sensors.size();
-        L.m_DesiredIntervals[0].IntervalStructM = 15;
-        L.m_ReadIntervals[0].IntervalStructM = 15;
-        m_app->m_bDataDownloaded = TRUE;
         int pageSet = STATUS_PAGES_VQ3520;
         if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C)
             pageSet = STATUS_PAGES_ZELK;
         else if (type == DEVICE_VQ3740)
             pageSet = STATUS_PAGES_VQ3740;
-        Status(STATUS_CONNECTED, CONNECTED_LOGGER);
-        Status(pageSet, 0);
-        Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
-        platform::test::Run(0);
-        if (pickTab)
-            PickSensors();
+        this->ConnectLogger(type, std::move(sensors), pageSet, pickTab);
     }
-    void PickSensors() { ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, Page::kTabIndex)); }
-    void PickStatus() { ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 0)); }
 
-    Page* P() { return dynamic_cast<Page*>(m_main->TabCtrl().GetTabPage(Page::kTabIndex)); }
-    CLogger& L() { return m_main->Logger(); }
-    CSensorRecordList& Working() { return L().m_DesiredSensors; }
-    CSensorRecordList& AsRead() { return L().m_CurrentSensors; }
     CCalibrationRecord& Cal(int i) { return Working()[i]->m_Calibration; }
-
-    // Catches the page's next short notice (it closes at once).
-    void CatchNotice()
-    {
-        platform::test::OnNextModal([this](CWnd* pDlg) {
-            m_notices.push_back(platform::test::Text(pDlg, CTimedMessageBoxDlg::IDC_MESSAGE));
-            platform::test::Click(pDlg, IDCANCEL);
-        });
-    }
-    BOOL Menu(int id, UINT command)
-    {
-        platform::test::AnswerNextMenu(command);
-        return platform::test::Click(P(), id);
-    }
+    double Number(int id) { return _wtof(Text(id)); }
     BOOL Type(int id, const wchar_t* text) { return platform::test::Type(P(), id, text); }
     BOOL Click(int id) { return platform::test::Click(P(), id); }
     BOOL Pick(int id, int item) { return platform::test::Pick(P(), id, item); }
-    CString Text(int id) { return platform::test::Text(P(), id); }
-    double Number(int id) { return _wtof(Text(id)); }
-    BOOL Visible(int id)
-    {
-        CWnd* w = P()->GetDlgItem(id);
-        return w && w->IsWindowVisible();
-    }
-    BOOL Enabled(int id)
-    {
-        CWnd* w = P()->GetDlgItem(id);
-        return w && w->IsWindowEnabled();
-    }
-    BOOL Checked(int id) { return P()->IsDlgButtonChecked(id) == BST_CHECKED; }
-    std::vector<CString> Entries(int id)
-    {
-        std::vector<CString> out;
-        CComboBox* c = dynamic_cast<CComboBox*>(P()->GetDlgItem(id));
-        for (int i = 0; c && i < c->GetCount(); ++i) {
-            CString t;
-            c->GetLBText(i, t);
-            out.push_back(t);
-        }
-        return out;
-    }
-    std::vector<CString> BoxTexts()
-    {
-        std::vector<CString> out;
-        for (const auto& b : platform::test::MessageBoxes())
-            out.push_back(b.text);
-        return out;
-    }
     void ClickApply()
     {
         platform::test::ClearMessageBoxes();
@@ -208,8 +134,6 @@ protected:
         std::ofstream out(platform::ToLinuxPath(path.c_str()));
         out << text;
     }
-
-    std::vector<CString> m_notices;
 };
 
 } // namespace linear_test

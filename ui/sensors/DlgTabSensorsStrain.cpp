@@ -361,23 +361,10 @@ void CDlgTabSensorsStrain::ApplySettings()
     }
     CLoggerRecord& cur = Current();
     DWORD mask = UPLOAD_SENSOR_PAGES;
-    BOOL erase = FALSE;
-    if (Working().GetSize() != AsRead().GetSize()) {
-        // Another channel count is another record layout: the old data cannot be appended to.
-        if (AfxMessageBox(_T("WARNING: All existing logger data will be erased.\nClick \"No\" and download data if ")
-                          _T("not saved yet.\nAre you sure you want to apply new settings and restart logging?"),
-                          MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST) != IDYES)
-            return;
-        erase = TRUE;
-    } else {
-        const int answer = AfxMessageBox(_T("Do you want to restart logging and erase old data?\nIf you click \"yes\" ")
-                                         _T("then all existing data will be overwritten!\nTo append to existing data, ")
-                                         _T("click \"no\""),
-                                         MB_ICONEXCLAMATION | MB_YESNOCANCEL | MB_TOPMOST);
-        if (answer == IDCANCEL)
-            return;
-        erase = answer == IDYES;
-    }
+    // Another channel count is another record layout: the old data cannot be appended to.
+    const int erase = sensor_pages::AskErase(Working().GetSize() != AsRead().GetSize());
+    if (erase < 0)
+        return;
     if (erase)
         mask |= UPLOAD_ERASE_RESTART;
 
