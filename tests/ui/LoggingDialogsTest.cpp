@@ -635,4 +635,48 @@ TEST_F(LoggingDialogsTest, ClearCache_OnlyRegularFilesBelowTheCacheFolder)
     EXPECT_TRUE(fs::exists(cache / "VQ3520_3.ini"));
 }
 
+// ---- Pictures -------------------------------------------------------------------------------------------------------
+
+TEST_F(LoggingDialogsTest, Pictures_TabAndDialogs_BothScreens)
+{
+    OnBothScreens([&](bool small) {
+        const std::string screen = small ? "_240x320" : "_480x640";
+        auto name = [&](const char* what) { return std::string("logging_") + what + screen; };
+        Connect(DEVICE_VQ3520B);
+        Cur().Firmware = 3.33f;
+        Cur().ThermistorReadingDelay = 100;
+        Cur().DelayBeforeScan = 5;
+        Cur().rs485UniaxialSrDelay = 1700;
+        Cur().rs485BiaxialSrDelay = 2500;
+        platform::test::Run(2100); // the clock shows
+        Picture(m_main.get(), name("tab").c_str());
+        OpenMulti([&](CWnd* d) {
+            Row(d, 0, L"0", L"1", L"0", L"60");
+            Row(d, 1, L"0", L"15", L"0", L"0");
+            platform::test::Click(d, CDlgMulti::IDC_UPDATE);
+            Picture(d, name("schedule").c_str());
+            platform::test::Click(d, IDCANCEL);
+        });
+        OpenAdvSettings([&](CWnd* adv) {
+            Picture(adv, name("advanced").c_str());
+            OnNextModal([&](CWnd* d) {
+                Picture(d, name("adjustments").c_str());
+                platform::test::Click(d, IDCANCEL);
+            });
+            platform::test::Click(adv, CDlgAdvSettings::IDC_ADJUSTMENTS);
+            OnNextModal([&](CWnd* d) {
+                Picture(d, name("access_code").c_str());
+                platform::test::Click(d, IDCANCEL);
+            });
+            platform::test::Click(adv, CDlgAdvSettings::IDC_REBOOT);
+            platform::test::Click(adv, IDCANCEL);
+        });
+        OpenOptions([&](CWnd* d) {
+            Picture(d, name("options").c_str());
+            platform::test::Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
+    });
+}
+
 } // namespace
