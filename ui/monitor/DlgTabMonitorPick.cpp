@@ -234,8 +234,10 @@ void CDlgTabMonitorPick::StoreUnitsToggles()
 
 // ---- Focus, timer and leaving -------------------------------------------------------------------------------------
 
+// The worker monitors the picked sensors ("M -10") and its stop writes changed picks back.
 void CDlgTabMonitorPick::OnFocusReset()
 {
+    m_pLogger->m_bMonitorPick = 1;
     ReadPickTable();
     FillPickCombos();
     ClearPending();
