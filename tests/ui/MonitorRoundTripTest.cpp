@@ -5,6 +5,7 @@
 #include "MonitorPageTestSupport.h"
 
 #include "platform/VirtualTime.h"
+#include "ui/monitor/DlgTabMonitorPick.h"
 #include "tests/sim/SimLogger.h"
 #include "tests/sim/SimModelSettings.h"
 #include "tests/sim/SimMonitor.h"
@@ -104,6 +105,55 @@ TEST_F(MonitorRoundTripTest, FocusMonitorsTheLogger_GroupChangeMovesIt_StatusTab
     PickStatus();
     ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return !m_monitor->Monitoring(); }));
     EXPECT_FALSE(m_app->m_bMonitorRunning);
+}
+
+} // namespace
+
+namespace {
+
+// The pick page against the simulated logger: the focus reads the logger's pick list from its EEPROM and the worker
+// monitors the picked channels; Refresh stores the user's pick, the stop writes it into the logger, and the restart
+// monitors it.
+TEST_F(MonitorRoundTripTest, PickPage_ReadsTheLoggersPicks_RefreshWritesTheUsersPickBack)
+{
+    m_app->m_settings.MonitorPick = 1;
+    m_sim.SetBytes(sim::SimMemory::Eeprom, CDlgTabMonitorPick::kPickAddress, std::string("\x03\x0B\xFF", 3));
+    m_main = std::make_unique<CDlgMain>(nullptr);
+    m_app->m_pMainWnd = m_main.get();
+    ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
+    m_main->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return TabCaptions().size() == 5 && SettingsRead(); }));
+    ASSERT_EQ(TabCaptions()[1], CString(L"Mon Pick"));
+
+    PickMonitor();
+    auto* page = dynamic_cast<CDlgTabMonitorPick*>(m_main->TabCtrl().GetTabPage(1));
+    ASSERT_NE(page, nullptr);
+    auto selected = [&](int row) {
+        return dynamic_cast<CComboBox*>(page->GetDlgItem(CDlgTabMonitorPick::kComboIds[row]))->GetCurSel();
+    };
+    EXPECT_EQ(selected(0), 4);
+    EXPECT_EQ(selected(1), 12);
+    EXPECT_EQ(selected(2), 0);
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] {
+        return m_monitor->MonitoredChannels() == std::vector<int>{3, 11} &&
+               platform::test::Text(page, CDlgTabMonitorPick::kReadingIds[1]) != CString(L"--");
+    }));
+
+    ASSERT_TRUE(Pick(page, CDlgTabMonitorPick::kComboIds[0], 6)); // sensor 6, index 5
+    ASSERT_TRUE(platform::test::Click(page, CDlgTabMonitorPick::IDC_REFRESH));
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] {
+        return m_monitor->MonitoredChannels() == std::vector<int>{5, 11} &&
+               platform::test::Text(page, CDlgTabMonitorPick::kReadingIds[0]) != CString(L"--");
+    }));
+    EXPECT_EQ(m_sim.GetBytes(sim::SimMemory::Eeprom, CDlgTabMonitorPick::kPickAddress, 3),
+              std::string("\x05\x0B\xFF", 3));
+    const std::vector<std::string> cmds = m_sim.Commands();
+    EXPECT_NE(std::find(cmds.begin(), cmds.end(), "MCL 1"), cmds.end());
+    EXPECT_EQ(platform::test::Text(page, CDlgTabMonitorPick::kCaptionIds[0]), CString(L"A6 Pile 6"));
+
+    PickStatus();
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return !m_monitor->Monitoring(); }));
 }
 
 } // namespace

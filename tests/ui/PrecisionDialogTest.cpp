@@ -60,15 +60,18 @@ template <class Dlg> int RunCase(Dlg& dlg, const Case& c)
             ASSERT_NE(b, nullptr) << id;
             EXPECT_EQ(b->GetCheck() == BST_CHECKED, id == c.shownChecked) << "button " << id;
         }
-        if (c.sensors)
+        if (c.sensors) {
             EXPECT_EQ(p->GetDlgItem(IDC_AUTO), nullptr); // the logger's format cannot hold Auto
+        }
         CString digits;
         digits.Format(L"%d", c.digitsIn);
         EXPECT_EQ(platform::test::Text(p, IDC_DIGITS), digits);
-        if (c.click)
+        if (c.click) {
             EXPECT_TRUE(Click(p, c.click));
-        if (c.typed)
+        }
+        if (c.typed) {
             EXPECT_TRUE(Type(p, IDC_DIGITS, c.typed));
+        }
         EXPECT_TRUE(Click(p, c.closeWith));
     });
     return (int)dlg.DoModal();

@@ -198,6 +198,7 @@ void CDlgTabMonitor::StoreUnitsToggles()
 
 void CDlgTabMonitor::OnFocusReset()
 {
+    m_pLogger->m_bMonitorPick = 0; // the worker monitors the group shown
     m_nFirstRow = 0;
     for (CButton& b : m_btnUnits)
         b.SetCheck(BST_UNCHECKED);

@@ -1,5 +1,138 @@
 #include "ui/monitor/DlgTabMonitorSingle.h"
 
+#include "logger/Logger.h"
+#include "model/DeviceTypes.h"
+
 IMPLEMENT_DYNAMIC(CDlgTabMonitorSingle, CMonitorTabPage)
 
-CDlgTabMonitorSingle::CDlgTabMonitorSingle(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
+namespace {
+
+constexpr int kRows = 2;
+
+// Per row (VW, Therm): reading, Units, Graph choice.
+const int kReadingIds[kRows] = {CDlgTabMonitorSingle::IDC_READING_VW, CDlgTabMonitorSingle::IDC_READING_THERM};
+const int kUnitsIds[kRows] = {CDlgTabMonitorSingle::IDC_UNITS_VW, CDlgTabMonitorSingle::IDC_UNITS_THERM};
+const int kRadioIds[kRows] = {CDlgTabMonitorSingle::IDC_GRAPH_VW, CDlgTabMonitorSingle::IDC_GRAPH_THERM};
+
+// The first-generation logger needs no start request: the worker reads it on every idle pass.
+bool StartsFor(int type)
+{
+    return type == DEVICE_VQ3170B;
+}
+
+// The loggers whose thermistor readings can be shown in engineering units.
+bool ThermistorUnits(int type)
+{
+    return type == DEVICE_VQ3520 || type == DEVICE_VQ3460 || type == DEVICE_VQ3170B || type == DEVICE_VQ3520B;
+}
+
+const CMonitorPageProfile kProfile = {
+    CDlgTabMonitorSingle::kTimerId,
+    CDlgTabMonitorSingle::kTimerPeriodMs,
+    StartsFor,
+    false, // the current sensor list
+    true,  // tab test
+    true,  // wait cursor on leave
+    2000,  // ms pause on leave
+    false,
+    MONITOR_STOP_REQUEST,
+    0,
+    true, // wait cursor on destroy
+    true, // thermistor corrections
+    true,
+};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDlgTabMonitorSingle, CMonitorTabPage)
+ON_BN_CLICKED(CDlgTabMonitorSingle::IDC_GRAPH, &CDlgTabMonitorSingle::OnBnClickedGraph)
+ON_BN_CLICKED(CDlgTabMonitorSingle::IDC_PRECISION, &CDlgTabMonitorSingle::OnBnClickedPrecision)
+END_MESSAGE_MAP()
+
+CDlgTabMonitorSingle::CDlgTabMonitorSingle(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}
+
+void CDlgTabMonitorSingle::DoDataExchange(CDataExchange* pDX)
+{
+    CMonitorTabPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PRECISION, m_btnPrecision);
+    DDX_Control(pDX, IDC_GRAPH, m_btnGraph);
+}
+
+BOOL CDlgTabMonitorSingle::OnInitDialog()
+{
+    CMonitorTabPage::OnInitDialog();
+    m_btnPrecision.SetFlat(FALSE, TRUE);
+    m_btnGraph.SetFlat(FALSE, TRUE);
+    for (const int id : kReadingIds)
+        GetDlgItem(id)->SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), FALSE);
+    if (!IsChecked(IDC_GRAPH_VW) && !IsChecked(IDC_GRAPH_THERM))
+        SetChecked(IDC_GRAPH_VW, TRUE);
+    return TRUE;
+}
+
+// ---- Rows ---------------------------------------------------------------------------------------------------------
+
+void CDlgTabMonitorSingle::RefreshRowLabels()
+{
+    for (int k = 0; k < kRows; ++k) {
+        const CSensorRecord* s = SensorAt(m_nFirstRow + k);
+        if (!s) {
+            if (k == 0)
+                EnableControl(IDC_PRECISION, FALSE);
+            SetDlgItemText(kReadingIds[k], _T("XX"));
+            EnableControl(kUnitsIds[k], FALSE);
+            SetChecked(kRadioIds[k], FALSE);
+            EnableControl(kRadioIds[k], FALSE);
+            continue;
+        }
+        if (k == 0) {
+            const BOOL eng = s->m_Calibration.EnableEng != 0;
+            EnableControl(IDC_PRECISION, eng);
+            EnableControl(IDC_UNITS_VW, eng);
+            SetChecked(IDC_UNITS_VW, eng && s->m_MonitorUnitsOn);
+        } else {
+            EnableControl(IDC_UNITS_THERM, ThermistorUnits(DeviceType()));
+            SetChecked(IDC_UNITS_THERM, s->m_MonitorUnitsOn);
+        }
+        EnableControl(kRadioIds[k], TRUE);
+    }
+}
+
+void CDlgTabMonitorSingle::RefreshReadings()
+{
+    StoreUnitsToggles();
+    ShowActivity(kLampRefresh);
+    for (int k = 0; k < kRows; ++k)
+        SetDlgItemText(kReadingIds[k], ReadingFor(m_nFirstRow + k, SensorAt(m_nFirstRow + k)));
+}
+
+void CDlgTabMonitorSingle::StoreUnitsToggles()
+{
+    for (int k = 0; k < kRows; ++k)
+        if (CSensorRecord* s = SensorAt(m_nFirstRow + k))
+            s->m_MonitorUnitsOn = IsChecked(kUnitsIds[k]);
+}
+
+void CDlgTabMonitorSingle::OnFocusReset()
+{
+    SetChecked(IDC_UNITS_VW, FALSE);
+    SetChecked(IDC_UNITS_THERM, FALSE);
+    m_nFirstRow = 0;
+}
+
+// ---- Buttons ------------------------------------------------------------------------------------------------------
+
+// With neither Graph choice checked the channel is out of range, and the graph window starts at channel 0.
+void CDlgTabMonitorSingle::OnBnClickedGraph()
+{
+    int row = -1;
+    for (int k = 0; k < kRows; ++k)
+        if (IsChecked(kRadioIds[k]))
+            row = k;
+    RunGraph(m_dlgGraph, m_pLogger->m_CurrentSensors, row < 0 ? -1 : row + m_nFirstRow);
+}
+
+void CDlgTabMonitorSingle::OnBnClickedPrecision()
+{
+    RunPrecision(SensorAt(m_nFirstRow));
+}

@@ -1,5 +1,116 @@
 #include "ui/monitor/DlgTabMonitorZELK.h"
 
+#include "logger/Logger.h"
+
 IMPLEMENT_DYNAMIC(CDlgTabMonitorZELK, CMonitorTabPage)
 
-CDlgTabMonitorZELK::CDlgTabMonitorZELK(CWnd* pParent) : CMonitorTabPage(IDD, pParent) {}
+namespace {
+
+constexpr int kRows = 2;
+const int kCaptionIds[kRows] = {CDlgTabMonitorZELK::IDC_CAPTION_1, CDlgTabMonitorZELK::IDC_CAPTION_2};
+const int kReadingIds[kRows] = {CDlgTabMonitorZELK::IDC_READING_1, CDlgTabMonitorZELK::IDC_READING_2};
+const int kUnitsIds[kRows] = {CDlgTabMonitorZELK::IDC_UNITS_1, CDlgTabMonitorZELK::IDC_UNITS_2};
+const int kRadioIds[kRows] = {CDlgTabMonitorZELK::IDC_GRAPH_1, CDlgTabMonitorZELK::IDC_GRAPH_2};
+const int kPrecisionIds[kRows] = {CDlgTabMonitorZELK::IDC_PRECISION_1, CDlgTabMonitorZELK::IDC_PRECISION_2};
+
+const CMonitorPageProfile kProfile = {
+    CDlgTabMonitorZELK::kTimerId,
+    CDlgTabMonitorZELK::kTimerPeriodMs,
+    nullptr, // every logger
+    false,   // the current sensor list
+    true,    // tab test
+    true,    // wait cursor on leave
+    2000,    // ms pause on leave
+    false,
+    MONITOR_STOP_DIRECT,
+    0,
+    true, // wait cursor on destroy
+    false,
+    true,
+};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDlgTabMonitorZELK, CMonitorTabPage)
+ON_BN_CLICKED(CDlgTabMonitorZELK::IDC_GRAPH, &CDlgTabMonitorZELK::OnBnClickedGraph)
+ON_BN_CLICKED(CDlgTabMonitorZELK::IDC_PRECISION_1, &CDlgTabMonitorZELK::OnBnClickedPrecision1)
+ON_BN_CLICKED(CDlgTabMonitorZELK::IDC_PRECISION_2, &CDlgTabMonitorZELK::OnBnClickedPrecision2)
+END_MESSAGE_MAP()
+
+CDlgTabMonitorZELK::CDlgTabMonitorZELK(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}
+
+void CDlgTabMonitorZELK::DoDataExchange(CDataExchange* pDX)
+{
+    CMonitorTabPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PRECISION_1, m_btnPrecision1);
+    DDX_Control(pDX, IDC_PRECISION_2, m_btnPrecision2);
+    DDX_Control(pDX, IDC_GRAPH, m_btnGraph);
+}
+
+BOOL CDlgTabMonitorZELK::OnInitDialog()
+{
+    CMonitorTabPage::OnInitDialog();
+    for (CIconButton* b : {&m_btnPrecision1, &m_btnPrecision2, &m_btnGraph})
+        b->SetFlat(FALSE, TRUE);
+    for (const int id : kReadingIds)
+        GetDlgItem(id)->SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), FALSE);
+    if (!IsChecked(IDC_GRAPH_1) && !IsChecked(IDC_GRAPH_2))
+        SetChecked(IDC_GRAPH_1, TRUE);
+    return TRUE;
+}
+
+void CDlgTabMonitorZELK::RefreshRowLabels()
+{
+    for (int k = 0; k < kRows; ++k) {
+        const int i = m_nFirstRow + k;
+        const CSensorRecord* s = SensorAt(i);
+        if (!s) {
+            EnableControl(kPrecisionIds[k], FALSE);
+            SetDlgItemText(kCaptionIds[k], _T("XX"));
+            EnableControl(kUnitsIds[k], FALSE);
+            SetChecked(kRadioIds[k], FALSE);
+            EnableControl(kRadioIds[k], FALSE);
+            continue;
+        }
+        CString caption;
+        caption.Format(_T("%d %s"), i + 1, (LPCTSTR)s->SensorLabel);
+        SetDlgItemText(kCaptionIds[k], caption);
+        const BOOL eng = s->m_Calibration.EnableEng != 0;
+        EnableControl(kPrecisionIds[k], eng);
+        EnableControl(kUnitsIds[k], eng);
+        SetChecked(kUnitsIds[k], eng && s->m_MonitorUnitsOn);
+        EnableControl(kRadioIds[k], TRUE);
+    }
+}
+
+void CDlgTabMonitorZELK::RefreshReadings()
+{
+    StoreUnitsToggles();
+    ShowActivity(kLampRefresh);
+    SetDlgItemText(IDC_READING_1, ReadingFor(m_nFirstRow, SensorAt(m_nFirstRow)));
+    // A second row without a sensor keeps what it showed last.
+    if (const CSensorRecord* s = SensorAt(m_nFirstRow + 1))
+        SetDlgItemText(IDC_READING_2, ReadingFor(m_nFirstRow + 1, s));
+}
+
+void CDlgTabMonitorZELK::StoreUnitsToggles()
+{
+    for (int k = 0; k < kRows; ++k)
+        if (CSensorRecord* s = SensorAt(m_nFirstRow + k))
+            s->m_MonitorUnitsOn = IsChecked(kUnitsIds[k]);
+}
+
+void CDlgTabMonitorZELK::OnBnClickedGraph()
+{
+    RunGraph(m_dlgGraph, m_pLogger->m_CurrentSensors, IsChecked(IDC_GRAPH_2) ? 1 : 0);
+}
+
+void CDlgTabMonitorZELK::OnBnClickedPrecision1()
+{
+    RunPrecision(SensorAt(m_nFirstRow));
+}
+
+void CDlgTabMonitorZELK::OnBnClickedPrecision2()
+{
+    RunPrecision(SensorAt(m_nFirstRow + 1));
+}
