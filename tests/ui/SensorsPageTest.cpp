@@ -516,7 +516,7 @@ TEST_F(SensorsPageTest, Verify_VQ3460GetsTheShownGroupsFirstIndex)
     int first = -1;
     platform::test::OnNextModal([&](CWnd* pDlg) {
         first = dynamic_cast<CDlgVerify40Chan*>(pDlg)->m_nFirstSensor;
-        Click(pDlg, IDCANCEL);
+        pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0); // the caption's close box
     });
     ASSERT_TRUE(Click(P(), Page::IDC_VERIFY));
     EXPECT_EQ(first, 20);
@@ -545,7 +545,7 @@ TEST_F(SensorsPageTest, Verify_TenChannelDialogOrNotSupported)
                     tenChannel = true;
                     given = dlg->m_pLogger;
                 }
-                Click(pDlg, IDCANCEL);
+                pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0); // the caption's close box
             });
         } else {
             AnswerNextMessageBox(IDOK);

@@ -2,5 +2,3 @@
 
 IMPLEMENT_DYNAMIC(CDlgPrecisionSensors, CDialog)
 IMPLEMENT_DYNAMIC(CDlgVW, CDialog)
-IMPLEMENT_DYNAMIC(CDlgVerify, CDialog)
-IMPLEMENT_DYNAMIC(CDlgVerify40Chan, CDialog)
