@@ -489,8 +489,10 @@ TEST_F(SensorsPageTest, AdvVW_StandardSweepReadOnly_CustomSweepStored)
         platform::test::OnNextModal([&](CWnd* pDlg) {
             auto* dlg = dynamic_cast<CDlgVW*>(pDlg);
             EXPECT_EQ(dlg->m_bReadOnly, 0);
-            dlg->m_sweep.vwFreq1 = 800;
-            dlg->m_sweep.vwFreq2 = 2800;
+            Type(pDlg, CDlgVW::IDC_START, L"800");
+            Type(pDlg, CDlgVW::IDC_END, L"2800");
+            Type(pDlg, CDlgVW::IDC_DELAY, L"75");
+            Type(pDlg, CDlgVW::IDC_PULSES, L"100");
             Click(pDlg, IDOK);
         });
         ASSERT_TRUE(Click(P(), Page::IDC_ADV_VW));

@@ -1,4 +1,3 @@
 #include "ui/tools/SensorToolDialogs.h"
 
 IMPLEMENT_DYNAMIC(CDlgPrecisionSensors, CDialog)
-IMPLEMENT_DYNAMIC(CDlgVW, CDialog)

@@ -12,6 +12,7 @@
 #include "controls/IconButton.h"
 #include "controls/TimedMessageBoxDlg.h"
 #include "model/SensorRecord.h"
+#include "ui/tools/DlgDecrSweep.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
 
@@ -28,16 +29,69 @@ public:
     int m_nMode = 0;   ///< 0 fixed by the unit type, 2 manual, 3 scientific; set by the owner, read back after IDOK
 };
 
-/// The vibrating-wire sweep of a sensor (dialog 133 "VW Settings").
+/// The vibrating-wire sweep of a sensor (dialog 133 "VW Settings"): start and end frequency, delay after the sweep and
+/// receive pulse count typed in (unless read-only), the decrement, half cycles and the estimated sweep time derived.
+/// Defaults loads the 'B' preset, Custom the logger's custom sweep as read, Sweep opens CDlgDecrSweep, Save writes the
+/// shown sweep as the logger's custom sweep (UPLOAD_CUSTOM_SWEEP on the desired record; a ready logger and a free
+/// mailbox first), OK hands the values back in m_sweep. Every refusal ends its handler before anything is stored.
 class CDlgVW : public CDialog {
     DECLARE_DYNAMIC(CDlgVW)
 public:
     enum { IDD = 133 };
+    enum {
+        IDC_START = 1015,
+        IDC_END = 1016,
+        IDC_SWEEP_TIME = 1017,
+        IDC_DELAY = 1018,
+        IDC_PULSES = 1019,
+        IDC_DECREMENT = 1020,
+        IDC_HALF_CYCLES = 1021,
+        IDC_DEFAULTS = 1052,
+        IDC_CUSTOM = 1053,
+        IDC_SAVE = 1054,
+        IDC_SWEEP = 1080,
+    };
+    static constexpr double kClockHz = 7380000.0; ///< the clock of this dialog's estimate
     explicit CDlgVW(CWnd* pParent = nullptr) : CDialog(UINT(IDD), pParent) {}
+
+    /// The estimated sweep time in ms; -1 (shown "---") when the decrement, the half cycles or a frequency is 0.
+    static int EstimateSweepTime(int fs, int fe, int d, int h);
+    /// The first refusal of the shown values for Save (bSave: the sweep-time minimum too), or an empty text.
+    static CString CheckValues(int fs, int fe, int delay, int pulses, int sweepMs, BOOL bSave);
 
     CLogger* m_pLogger = nullptr; ///< set by the owner; not owned
     CSweepRecord m_sweep;         ///< the sweep shown; the owner reads it back after IDOK
-    int m_bReadOnly = 0;          ///< 1: every sweep value is shown read-only and greyed
+    int m_bReadOnly = 1;          ///< 1: a preset, shown read-only; 0: the custom sweep, editable
+    CDlgDecrSweep m_decrSweep;
+
+    CIconButton m_btnDefaults;
+    CIconButton m_btnCustom;
+    CIconButton m_btnSave;
+    CIconButton m_btnOK;
+    CIconButton m_btnSweep;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    afx_msg void OnBnClickedDefaults();
+    afx_msg void OnBnClickedCustom();
+    afx_msg void OnBnClickedSave();
+    afx_msg void OnBnClickedOk();
+    afx_msg void OnBnClickedSweep();
+    afx_msg void OnEditSetFocus();
+    afx_msg void OnEditKillFocus();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    /// Shows a sweep's values and its estimated time.
+    void ShowSweep(const CSweepRecord& sweep);
+    /// Reads the typed values; FALSE after the refusal's message (bSave: Save's checks).
+    BOOL ReadChecked(BOOL bSave, int* fs, int* fe, int* delay, int* pulses, int* sweepMs);
+    /// The reply time-out check and the total-time question; FALSE when the handler ends.
+    BOOL TimesAccepted(int timeoutMs, int fs, int delay, int pulses, int sweepMs);
+    int EditInt(int id);
+    CTimedMessageBoxDlg m_msgBox;
 };
 
 /// Sensor detection of the 10-channel loggers (dialog 143): Detect asks the worker for the scan
