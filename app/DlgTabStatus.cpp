@@ -610,6 +610,8 @@ void CDlgTabStatus::OnCollectData()
 void CDlgTabStatus::OnViewData()
 {
     CDlgFileView dlg;
+    if (CMainApp* pApp = theApp())
+        dlg.m_strPlace = pApp->m_strLocation;
     dlg.DoModal();
 }
 

@@ -542,7 +542,9 @@ int CDataFileReader::ParseRecordSingleChannel(int index)
     CDataFileRow& row = m_row;
     const CString line = m_rows.GetAt(index);
     const std::vector<CString> fields = Split(line);
-    if (fields.size() < 4) {
+    // The logger's own rows hold the time stamp and two or three values (engineering units only when they are on):
+    // a row with a time stamp and one value at least is shown, the fields it lacks empty.
+    if (fields.size() < 2) {
         row.m_strTimestamp.Empty();
         row.m_strValue1.Empty();
         row.m_strValue2.Empty();
@@ -553,12 +555,12 @@ int CDataFileReader::ParseRecordSingleChannel(int index)
     }
     row.m_strTimestamp = fields[0].Right(14);
     row.m_strValue1 = fields[1];
-    row.m_strValue2 = fields[2];
+    row.m_strValue2 = fields.size() > 2 ? fields[2] : CString();
     int third = -1;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3 && (k == 0 || third >= 0); ++k) {
         third = line.Find(L',', third + 1);
     }
-    row.m_strRest = line.Mid(third + 1);
+    row.m_strRest = third >= 0 ? line.Mid(third + 1) : CString();
     row.m_bValid = TRUE;
     return 1;
 }

@@ -241,3 +241,19 @@ TEST_F(DataFileReaderTest, SingleChannelLayouts)
     ASSERT_EQ(1, reader.ParseRecord(0));
     EXPECT_EQ(CString(L"21.3"), reader.m_row.m_values[1]);
 }
+
+// The single-channel logger's rows without engineering units hold two values: they parse, the missing field empty.
+TEST_F(DataFileReaderTest, SingleChannelRowsOfTwoValues)
+{
+    ASSERT_EQ(DEVICE_VQ3170, Open(GoldenFile("single/legacy_plain.csv"))) << reader.m_strError.GetString();
+    ASSERT_TRUE(reader.m_bLegacySingleChannel);
+    ASSERT_EQ(1, reader.FindFirstRecord());
+    ASSERT_EQ(1, reader.ReadRecords(1, 2));
+    ASSERT_EQ(1, reader.ParseRecordSingleChannel(0));
+    EXPECT_EQ(CString(L"03/26 00:45:00"), reader.m_row.m_strTimestamp);
+    EXPECT_EQ(CString(L"304.14"), reader.m_row.m_strValue1);
+    EXPECT_EQ(CString(L"10.86"), reader.m_row.m_strValue2);
+    EXPECT_EQ(CString(), reader.m_row.m_strRest);
+    reader.m_rows.SetAt(1, L"no comma");
+    EXPECT_EQ(0, reader.ParseRecordSingleChannel(1));
+}

@@ -488,8 +488,10 @@ TEST_F(SensorsPageTest, AdvVW_StandardSweepReadOnly_CustomSweepStored)
         platform::test::OnNextModal([&](CWnd* pDlg) {
             auto* dlg = dynamic_cast<CDlgVW*>(pDlg);
             EXPECT_EQ(dlg->m_bReadOnly, 0);
-            dlg->m_sweep.vwFreq1 = 800;
-            dlg->m_sweep.vwFreq2 = 2800;
+            Type(pDlg, CDlgVW::IDC_START, L"800");
+            Type(pDlg, CDlgVW::IDC_END, L"2800");
+            Type(pDlg, CDlgVW::IDC_DELAY, L"75");
+            Type(pDlg, CDlgVW::IDC_PULSES, L"100");
             Click(pDlg, IDOK);
         });
         ASSERT_TRUE(Click(P(), Page::IDC_ADV_VW));
@@ -515,7 +517,7 @@ TEST_F(SensorsPageTest, Verify_VQ3460GetsTheShownGroupsFirstIndex)
     int first = -1;
     platform::test::OnNextModal([&](CWnd* pDlg) {
         first = dynamic_cast<CDlgVerify40Chan*>(pDlg)->m_nFirstSensor;
-        Click(pDlg, IDCANCEL);
+        pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0); // the caption's close box
     });
     ASSERT_TRUE(Click(P(), Page::IDC_VERIFY));
     EXPECT_EQ(first, 20);
@@ -544,7 +546,7 @@ TEST_F(SensorsPageTest, Verify_TenChannelDialogOrNotSupported)
                     tenChannel = true;
                     given = dlg->m_pLogger;
                 }
-                Click(pDlg, IDCANCEL);
+                pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0); // the caption's close box
             });
         } else {
             AnswerNextMessageBox(IDOK);

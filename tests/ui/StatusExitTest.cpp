@@ -9,6 +9,7 @@
 
 #include "app/DlgDataDownlMsg.h"
 #include "platform/Registry.h"
+#include "ui/tools/DlgFileView.h"
 
 using namespace shell_test;
 
@@ -85,15 +86,25 @@ TEST_F(StatusTabTest, ButtonsOfDialogsNotBuilt_AreDisabled)
     OnBothScreens([&](bool) {
         CreateMain();
         CDlgTabStatus* page = m_main->StatusPage();
-        for (const int id : {CDlgTabStatus::IDC_VIEW, CDlgTabStatus::IDC_ALARM, CDlgTabStatus::IDC_VQLINK}) {
+        for (const int id : {CDlgTabStatus::IDC_VQLINK}) {
             SCOPED_TRACE(id);
             CWnd* button = platform::test::Control(page, id);
             ASSERT_NE(button, nullptr);
             EXPECT_FALSE(button->IsWindowEnabled());
         }
-        EXPECT_FALSE(platform::test::Click(page, CDlgTabStatus::IDC_VIEW));
+        EXPECT_FALSE(platform::test::Click(page, CDlgTabStatus::IDC_VQLINK));
         platform::test::Run(100);
         EXPECT_EQ(platform::test::ActiveModal(), nullptr);
+        // The data-file viewer and the alarms dialog exist: their buttons work.
+        for (const int id : {CDlgTabStatus::IDC_VIEW, CDlgTabStatus::IDC_ALARM})
+            EXPECT_TRUE(platform::test::Control(page, id)->IsWindowEnabled()) << id;
+        bool viewer = false;
+        platform::test::OnNextModal([&](CWnd* pDlg) {
+            viewer = pDlg->GetDlgItem(CDlgFileView::IDC_FILES) != nullptr;
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_TRUE(platform::test::Click(page, CDlgTabStatus::IDC_VIEW));
+        EXPECT_TRUE(viewer);
     });
 }
 

@@ -82,7 +82,7 @@ protected:
     }
     bool SimGot(const std::string& command)
     {
-        for (const std::string& c : m_sim.Commands())
+        for (const std::string& c : Sim().Commands())
             if (c == command)
                 return true;
         return false;
@@ -92,9 +92,9 @@ protected:
 TEST_F(TerminalTest, TypedLowerCaseCommandReachesTheLoggerUpperCased_ReplyListed)
 {
     Connect();
-    m_sim.SetSerialNumber("26114");
+    Sim().SetSerialNumber("26114");
     RunTerminal([&](Term* t) {
-        m_sim.ClearCommands();
+        Sim().ClearCommands();
         ASSERT_TRUE(Type(t, Term::IDC_COMMAND, L"sn"));
         ASSERT_TRUE(Click(t, Term::IDC_SEND));
         EXPECT_FALSE(Enabled(t, Term::IDC_SEND));
@@ -131,7 +131,7 @@ TEST_F(TerminalTest, CommandFileRun_SendsUpToTheEmptyLine_LogHoldsTheReplyLines)
         EXPECT_EQ(t->m_strOutputFile, CString(kLog));
         EXPECT_EQ(ReadBytes(kLog), "earlier run") << "choosing a file keeps the earlier log";
         ASSERT_TRUE(Enabled(t, Term::IDC_FILE_SEND));
-        m_sim.ClearCommands();
+        Sim().ClearCommands();
         ASSERT_TRUE(Click(t, Term::IDC_FILE_SEND));
         EXPECT_FALSE(Enabled(t, Term::IDC_FILE_SEND));
         ASSERT_TRUE(platform::test::Run(600000, [&] { return Enabled(t, Term::IDC_FILE_SEND) && TermIdle(t); }));
@@ -154,7 +154,7 @@ TEST_F(TerminalTest, StopDuringARun_EndsTheWholeRunAndClosesTheLog)
     ASSERT_TRUE(WriteBytes(kFile, "QOR Command File\r\nSN\r\nF\r\nSN\r\n"));
     RunTerminal([&](Term* t) {
         Browse(t, L"three");
-        m_sim.ClearCommands();
+        Sim().ClearCommands();
         ASSERT_TRUE(Click(t, Term::IDC_FILE_SEND));
         ASSERT_TRUE(platform::test::Run(600000, [&] { return SimGot("SN"); }));
         ASSERT_TRUE(Click(t, Term::IDC_STOP));

@@ -76,19 +76,28 @@ protected:
         ToolDialogTest::SetUp();
         platform::test::UseVirtualClock(false);
         platform::vtime::Begin();
-        m_fixture.sensors = {sim::SimSensorRecord::VW("Pile 1", -0.0187f, 0),
-                             sim::SimSensorRecord::VW("Pile 2", 0.25f, 1), sim::SimSensorRecord::Thermistor("Air", 2)};
-        m_fixture.Apply(m_sim);
-        m_monitor = std::make_unique<sim::SimMonitor>(m_sim);
-        ASSERT_TRUE(m_sim.StartVirtual(kCablePort));
+        m_fixture = Fixture();
+        m_simLogger = std::make_unique<sim::SimLogger>(m_fixture.model);
+        m_fixture.Apply(Sim());
+        m_monitor = std::make_unique<sim::SimMonitor>(Sim());
+        ASSERT_TRUE(Sim().StartVirtual(kCablePort));
     }
     void TearDown() override
     {
         DestroyMain();
         m_monitor.reset();
-        m_sim.Stop();
+        if (m_simLogger)
+            Sim().Stop();
         platform::vtime::End();
         ToolDialogTest::TearDown();
+    }
+    /// The logger's settings: a VQ3520 with two vibrating-wire sensors and a thermistor unless a test says otherwise.
+    virtual sim::SimSettingsFixture Fixture()
+    {
+        sim::SimSettingsFixture f;
+        f.sensors = {sim::SimSensorRecord::VW("Pile 1", -0.0187f, 0), sim::SimSensorRecord::VW("Pile 2", 0.25f, 1),
+                     sim::SimSensorRecord::Thermistor("Air", 2)};
+        return f;
     }
     bool Idle()
     {
@@ -103,11 +112,13 @@ protected:
         m_main->ShowWindow(SW_SHOW);
         ASSERT_TRUE(platform::test::Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
         ASSERT_TRUE(platform::test::Run(600000, [&] { return TabCaptions().size() > 1 && Idle(); }));
-        m_sim.SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
+        Sim().SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
     }
     CLogger& L() { return m_main->Logger(); }
 
-    sim::SimLogger m_sim{"VQ3520"};
+    sim::SimLogger& Sim() { return *m_simLogger; }
+
+    std::unique_ptr<sim::SimLogger> m_simLogger;
     sim::SimSettingsFixture m_fixture;
     std::unique_ptr<sim::SimMonitor> m_monitor;
 };
