@@ -11,6 +11,7 @@
 #include "ui/tools/CacheClear.h"
 #include "ui/tools/DlgAdjustments.h"
 #include "ui/tools/DlgAdvSettings.h"
+#include "ui/tools/DlgHyperTerm.h"
 #include "ui/tools/DlgMulti.h"
 #include "ui/tools/DlgOptions.h"
 #include "ui/tools/DlgPsw.h"
@@ -677,6 +678,30 @@ TEST_F(LoggingDialogsTest, Pictures_TabAndDialogs_BothScreens)
         });
         EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoggingDialogsTest, AdvSettings_HTOpensTheTerminalOnTheConnectedLogger)
+{
+    Connect(DEVICE_VQ3520);
+    CDlgHyperTerm* opened = nullptr;
+    int typed = 0;
+    OpenAdvSettings([&](CWnd* d) {
+        OnNextModal([&](CWnd* t) {
+            opened = dynamic_cast<CDlgHyperTerm*>(t);
+            typed = opened ? opened->m_bTypedCommands : 0;
+            EXPECT_EQ(opened ? opened->m_pLogger : nullptr, &L());
+            platform::test::Click(t, IDOK); // Exit
+        });
+        platform::test::Click(d, CDlgAdvSettings::IDC_HT);
+        platform::test::Click(d, IDCANCEL);
+    });
+    EXPECT_NE(opened, nullptr);
+    EXPECT_EQ(typed, 1);
+    EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
 }
 
 } // namespace

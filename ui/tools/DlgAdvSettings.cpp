@@ -7,6 +7,7 @@
 #include "model/DeviceTypes.h"
 #include "persist/AppSettings.h"
 #include "ui/tools/DlgAdjustments.h"
+#include "ui/tools/DlgHyperTerm.h"
 #include "ui/tools/DlgPsw.h"
 
 IMPLEMENT_DYNAMIC(CDlgAdvSettings, CDialog)
@@ -366,7 +367,11 @@ void CDlgAdvSettings::OnBnClickedHT()
         Notice(kNotConnectedNotice);
         return;
     }
-    // The terminal window comes with its own dialog.
+    CDlgHyperTerm term;
+    term.m_bTypedCommands = 1;
+    term.m_pLogger = m_pLogger;
+    term.m_pRecord = &Current();
+    term.DoModal();
 }
 
 BOOL CDlgAdvSettings::TakeAdjustments(const CDlgAdjustments& dlg)
