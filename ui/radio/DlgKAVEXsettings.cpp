@@ -1,0 +1,3 @@
+#include "ui/radio/DlgKAVEXsettings.h"
+
+IMPLEMENT_DYNAMIC(CDlgKAVEXsettings, CDialog)

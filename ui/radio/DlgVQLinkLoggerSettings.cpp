@@ -1,0 +1,3 @@
+#include "ui/radio/DlgVQLinkLoggerSettings.h"
+
+IMPLEMENT_DYNAMIC(CDlgVQLinkLoggerSettings, CDialog)

@@ -1,0 +1,3 @@
+#include "ui/radio/DlgVQLinkSettings.h"
+
+IMPLEMENT_DYNAMIC(CDlgVQLinkSettings, CDialog)
