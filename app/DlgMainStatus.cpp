@@ -613,6 +613,8 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
     switch (code) {
     case STATUS_PORT:
         SetLamps(kLampRed, kLampRed);
+        if (detail == PORT_NOT_AVAILABLE)
+            rec.m_bPagesActive = 0; // the connection has ended: the pages wait for the next identified logger
         if (detail != 0)
             RepeatCounter(0, _T("Check cable, port number"));
         else
@@ -686,6 +688,7 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
         SetStatusLamp(kLampRed);
         break;
     case STATUS_LOST:
+        rec.m_bPagesActive = 0; // contact lost: the pages wait until the settings are read again
         SetStatusLamp(kLampYellow);
         SetHint(CString());
         if (detail == 0) {

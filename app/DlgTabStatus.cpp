@@ -675,8 +675,8 @@ void CDlgTabStatus::OnAlarm()
     dlg.m_pRecord = &m_record;
     dlg.m_strAlarmStatus = AlarmText();
     dlg.m_strUnits = UnitsText();
-    if (dlg.DoModal() == IDOK)
-        m_pLogger->PostCustomRequest(&m_record, UPLOAD_ZELK_ALARMS);
+    if (dlg.DoModal() == IDOK && !m_pLogger->PostCustomRequest(&m_record, UPLOAD_ZELK_ALARMS))
+        m_msgBox.Show(3, kBusyNotice);
 }
 
 void CDlgTabStatus::OnVQLink()

@@ -47,6 +47,17 @@ protected:
         });
         return (int)dlg.DoModal();
     }
+    // A main dialog with a convergence logger connected and its settings read.
+    CLogger& ConnectConvergenceLogger()
+    {
+        CreateMain();
+        CLogger& L = m_main->Logger();
+        L.m_Serial.m_nDeviceType = DEVICE_ZELK_G;
+        L.m_Serial.m_bConnected = 1;
+        L.m_CurrentRecord.m_SettingsValid = 1;
+        L.m_CurrentRecord.m_bLoggerReady = 1;
+        return L;
+    }
     CLoggerRecord record;
 };
 
@@ -185,12 +196,7 @@ TEST_F(AlarmsTest, Clear_UploadsTheRecordAsOpened)
 // The Status tab's Alarm on a connected convergence logger: Update posts the alarm write of its working copy.
 TEST_F(AlarmsTest, StatusTabAlarm_PostsTheAlarmWrite)
 {
-    CreateMain();
-    CLogger& L = m_main->Logger();
-    L.m_Serial.m_nDeviceType = DEVICE_ZELK_G;
-    L.m_Serial.m_bConnected = 1;
-    L.m_CurrentRecord.m_SettingsValid = 1;
-    L.m_CurrentRecord.m_bLoggerReady = 1;
+    CLogger& L = ConnectConvergenceLogger();
     L.m_CurrentRecord.m_ZelkSettings.LEDPeriodZELK = 60;
     platform::test::OnNextModal([](CWnd* pDlg) {
         Type(pDlg, Dlg::IDC_PERIOD, L"30");
@@ -204,6 +210,26 @@ TEST_F(AlarmsTest, StatusTabAlarm_PostsTheAlarmWrite)
     ASSERT_NE(L.GetUploadRecord(), nullptr);
     EXPECT_EQ(L.GetUploadRecord()->m_ZelkSettings.LEDPeriodZELK, 30);
     EXPECT_EQ(L.m_CurrentRecord.m_ZelkSettings.LEDPeriodZELK, 60) << "the current record is not edited";
+}
+
+// With the worker still busy the mailbox refuses the write: the user is told, and the alarm write is not posted.
+TEST_F(AlarmsTest, StatusTabAlarm_RefusedWriteIsReported)
+{
+    CLogger& L = ConnectConvergenceLogger();
+    ASSERT_TRUE(L.PostRequest(REQUEST_STATUS_REFRESH));
+    platform::test::OnNextModal([](CWnd* pDlg) {
+        Type(pDlg, Dlg::IDC_PERIOD, L"30");
+        Click(pDlg, IDOK);
+    });
+    CString notice;
+    platform::test::OnNextModal([&](CWnd* pDlg) {
+        notice = platform::test::Text(pDlg, CTimedMessageBoxDlg::IDC_MESSAGE);
+        Click(pDlg, IDCANCEL);
+    });
+    m_main->StatusPage()->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgTabStatus::IDC_ALARM, BN_CLICKED), 0);
+    EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
+    EXPECT_EQ(notice, CString(kBusyNotice));
+    EXPECT_EQ(L.GetUploadMask(), 0u) << "only the status refresh waits";
 }
 
 TEST_F(AlarmsTest, Pictures_BothScreens)

@@ -135,6 +135,34 @@ TEST_F(MainDialogTest, Lock_BusLoggerKeepsTabThree)
     EXPECT_FALSE(tab.IsTabEnabled(2));
 }
 
+// The pages answer focus only between a settings read and the end of that connection.
+TEST_F(MainDialogTest, PagesActive_FromTheSettingsReadUntilTheConnectionEnds)
+{
+    CLoggerRecord& rec = m_main->Logger().m_CurrentRecord;
+    m_main->Logger().m_Serial.m_nDeviceType = DEVICE_VQ3520B;
+    Status(STATUS_PAGES_VQ3520, 0);
+    const struct {
+        const char* name;
+        int code, detail;
+        int activeAfter;
+    } cases[] = {
+        {"contact lost", STATUS_LOST, 0, 0},
+        {"lost with an answer", STATUS_LOST, 1, 0},
+        {"port gone", STATUS_PORT, PORT_NOT_AVAILABLE, 0},
+        {"a read error keeps the connection", STATUS_ERROR, 0, 1},
+        {"no answer yet", STATUS_NO_ANSWER, LINK_CABLE, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+        ASSERT_EQ(rec.m_bPagesActive, 1);
+        Status(c.code, c.detail);
+        EXPECT_EQ(rec.m_bPagesActive, c.activeAfter);
+    }
+    Status(STATUS_SETTINGS, SETTINGS_FROM_CACHE);
+    EXPECT_EQ(rec.m_bPagesActive, 1) << "cached settings set the pages up as well";
+}
+
 TEST_F(MainDialogTest, Dispatcher_LampsAndHints)
 {
     const COLORREF red = CDlgMain::kLampRed, green = CDlgMain::kLampGreen, yellow = CDlgMain::kLampYellow;

@@ -345,6 +345,20 @@ void CDlgTabSensors::FillGroupCombo(int count, int select)
     m_comboGroup.SetCurSel(select < m_comboGroup.GetCount() ? select : m_comboGroup.GetCount() - 1);
 }
 
+// The sweep list shares its row with the load-cell choice. Without load cells it reaches the end of the row, so the
+// longer sweep names show whole; with them it ends before the "LC" label, as laid out.
+void CDlgTabSensors::FitSweepCombo(BOOL loadCells)
+{
+    CRect sweep, label, loadCell;
+    m_comboSweep.GetWindowRect(&sweep);
+    m_staticLoadCell.GetWindowRect(&label);
+    m_comboLoadCell.GetWindowRect(&loadCell);
+    const int gap = label.left - sweep.right > 0 ? label.left - sweep.right : 0;
+    const int right = loadCells ? label.left - (gap ? gap : 2) : loadCell.right;
+    if (right > sweep.left && right != sweep.right)
+        m_comboSweep.SetWindowPos(nullptr, 0, 0, right - sweep.left, sweep.Height(), SWP_NOMOVE | SWP_NOZORDER);
+}
+
 // ---- Display ------------------------------------------------------------------------------------------------------
 
 void CDlgTabSensors::RefreshPage(int position)
@@ -377,6 +391,7 @@ void CDlgTabSensors::RefreshPage(int position)
     const BOOL loadCells = !single && InLoadCellMode();
     m_staticLoadCell.ShowWindow(loadCells ? SW_SHOW : SW_HIDE);
     m_comboLoadCell.ShowWindow(loadCells ? SW_SHOW : SW_HIDE);
+    FitSweepCombo(loadCells);
 
     ShowSensor(m_nGroupStart + position);
 

@@ -246,6 +246,7 @@ private:
     int FillSensorCombo(int first);
     // Group combo "A" up to the group that `count` sensors need (at least "A"), selecting `select`.
     void FillGroupCombo(int count, int select);
+    void FitSweepCombo(BOOL loadCells);
     // Shows the group that holds list entry index and selects it.
     void ShowEntry(int index);
     void AddSensor(int kind, BOOL insert);

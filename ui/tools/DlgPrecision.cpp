@@ -2,6 +2,8 @@
 
 #include "platform/Shell.h"
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CPrecisionDialogBase, CDialog)
 IMPLEMENT_DYNAMIC(CDlgPrecision, CPrecisionDialogBase)
 
@@ -79,7 +81,9 @@ void CPrecisionDialogBase::OnOK()
         m_nMode = PRECISION_FIXED;
     CString text;
     m_editDigits.GetWindowText(text);
-    m_nDigits = DigitsFromText(text);
+    // The count goes into the logger's precision bytes and the sensors' display byte, which hold 0 to 7 digits: a
+    // larger typed count is taken as the largest.
+    m_nDigits = std::min(DigitsFromText(text), kMaxDigits);
     EndDialog(IDOK);
 }
 

@@ -28,7 +28,7 @@ enum {
     IDC_SCIENTIFIC = 1108,
 };
 constexpr int kMinDigits = 0;
-constexpr int kMaxDigits = 7; ///< the arrows stop here; a typed count is taken as typed
+constexpr int kMaxDigits = 7; ///< the arrows stop here, and a larger typed count is taken as this
 
 /// The digit count of the edit's text: the decimal number its text starts with (leading blanks skipped); 0 when it
 /// starts with no digit (a sign included). A number too long for an int stops growing at 9 digits.
