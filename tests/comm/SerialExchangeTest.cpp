@@ -6,6 +6,7 @@
 #include "model/DeviceTypes.h"
 #include "tests/comm/SerialTestSupport.h"
 
+using commtest::PtySerialTest;
 using commtest::SimSerialTest;
 using commtest::Since;
 using sim::SimFault;
@@ -65,7 +66,7 @@ TEST_F(SimSerialTest, CmdSendText_EchoMissingWithCR_FailsAttemptWithoutWaitingFo
     EXPECT_LT(Since(start), 60000u); // three attempts in less than one window
 }
 
-TEST_F(SimSerialTest, CmdSendText_AnswerThatNeverEnds_EndsAtItsBound)
+TEST_F(PtySerialTest, CmdSendText_AnswerThatNeverEnds_EndsAtItsBound)
 {
     // Bytes keep coming without a CR: each attempt ends at its window plus its grace, not when the noise stops.
     Script(sim, "NOISE", "");
@@ -169,7 +170,7 @@ TEST_F(SimSerialTest, CmdSendBytes_EchoMissing_FailsAtOnce)
     EXPECT_LT(Since(start), 60000u);
 }
 
-TEST_F(SimSerialTest, CmdSendBytes_SmallArea_NeverWritesPastIt)
+TEST_F(PtySerialTest, CmdSendBytes_SmallArea_NeverWritesPastIt)
 {
     Script(sim, "QQ", std::string(300, 'A'));
     char area[40];
@@ -257,7 +258,7 @@ TEST_F(SimSerialTest, ReadBackCmd_NoLine_ReturnsZeroAfterWindow)
     EXPECT_STREQ("", line);
 }
 
-TEST_F(SimSerialTest, LineReaders_FloodOfBareCRsAndLFs_EndAtTheirWindow)
+TEST_F(PtySerialTest, LineReaders_FloodOfBareCRsAndLFs_EndAtTheirWindow)
 {
     // Line ends that keep the queue full never form a line; the window still counts from the call.
     std::string flood(4000000, '\n');
@@ -299,7 +300,7 @@ TEST_F(SimSerialTest, ClearRxBuffer_TenMs_WaitsThenDrainsAll)
     EXPECT_EQ(0, serial.ReadDataWaiting());
 }
 
-TEST_F(SimSerialTest, ClearRxBuffer_LineNeverSilent_EndsAfterItsBound)
+TEST_F(PtySerialTest, ClearRxBuffer_LineNeverSilent_EndsAfterItsBound)
 {
     // A flood: the queue never runs dry while the drain reads, so only its bound can end it.
     sim.EmitRaw(std::string(4000000, 'n'));

@@ -4,6 +4,7 @@
 
 #include "tests/comm/SerialTestSupport.h"
 
+using commtest::PtySerialTest;
 using commtest::SimSerialTest;
 using commtest::Since;
 using sim::SimFault;
@@ -97,7 +98,7 @@ TEST_F(SimSerialTest, CmdReadMonitorNew_LineLongerThanBuffer_StoresWhatFits)
     EXPECT_EQ(0x5A, text[16]);
 }
 
-TEST_F(SimSerialTest, CmdReadMonitorNew_InputNeverFormsALine_EndsAtItsBound)
+TEST_F(PtySerialTest, CmdReadMonitorNew_InputNeverFormsALine_EndsAtItsBound)
 {
     // A flood without a marker: the queue never runs dry, so only the reader's bound ends it.
     sim.EmitRaw(std::string(4000000, 'n'));

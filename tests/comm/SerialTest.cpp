@@ -7,7 +7,7 @@
 
 #include "tests/comm/SerialTestSupport.h"
 
-using commtest::SimSerialTest;
+using commtest::PtySerialTest;
 using commtest::Since;
 using sim::SimFault;
 
@@ -88,14 +88,14 @@ TEST(SerialState, Copy_SharesPortAndLock)
     EXPECT_TRUE(got.load());
 }
 
-TEST_F(SimSerialTest, OpenPort_AlreadyOpen_ReturnsOneWithoutReopening)
+TEST_F(PtySerialTest, OpenPort_AlreadyOpen_ReturnsOneWithoutReopening)
 {
     HANDLE before = serial.m_hPort;
     EXPECT_EQ(1, serial.OpenPort(99, 921600));
     EXPECT_EQ(before, serial.m_hPort);
 }
 
-TEST_F(SimSerialTest, ClosePort_Twice_ReturnsOneBothTimes)
+TEST_F(PtySerialTest, ClosePort_Twice_ReturnsOneBothTimes)
 {
     EXPECT_EQ(1, serial.ClosePort());
     EXPECT_EQ(INVALID_HANDLE_VALUE, serial.m_hPort);
@@ -105,7 +105,7 @@ TEST_F(SimSerialTest, ClosePort_Twice_ReturnsOneBothTimes)
     EXPECT_EQ(1, serial.OpenPort(test_support::kSimPort, 115200));
 }
 
-TEST_F(SimSerialTest, OpenPort_BaudRefused_ClosesPortAndLeavesNoStaleHandle)
+TEST_F(PtySerialTest, OpenPort_BaudRefused_ClosesPortAndLeavesNoStaleHandle)
 {
     serial.ClosePort();
     // 14400 has no Linux rate: the configuration step fails.
@@ -119,7 +119,7 @@ TEST_F(SimSerialTest, OpenPort_BaudRefused_ClosesPortAndLeavesNoStaleHandle)
     EXPECT_EQ(1, serial.OpenPort(test_support::kSimPort, 115200)) << serial.m_strError.ToUtf8();
 }
 
-TEST_F(SimSerialTest, ReadData_LimitThreeOfTenWaiting_LeavesSeven)
+TEST_F(PtySerialTest, ReadData_LimitThreeOfTenWaiting_LeavesSeven)
 {
     sim.EmitRaw("0123456789");
     WaitQueued(10);
@@ -129,7 +129,7 @@ TEST_F(SimSerialTest, ReadData_LimitThreeOfTenWaiting_LeavesSeven)
     EXPECT_EQ(7, serial.ReadDataWaiting());
 }
 
-TEST_F(SimSerialTest, ReadPortMulti_TakesNoMoreThanCapacity)
+TEST_F(PtySerialTest, ReadPortMulti_TakesNoMoreThanCapacity)
 {
     sim.EmitRaw("ABCDEFGH");
     WaitQueued(8);
@@ -139,7 +139,7 @@ TEST_F(SimSerialTest, ReadPortMulti_TakesNoMoreThanCapacity)
     EXPECT_EQ(3, serial.ReadDataWaiting());
 }
 
-TEST_F(SimSerialTest, ReadPort_EmptyQueueAndZeroByte_BothReadZero)
+TEST_F(PtySerialTest, ReadPort_EmptyQueueAndZeroByte_BothReadZero)
 {
     EXPECT_EQ(0, serial.ReadPort());
     sim.EmitRaw(std::string(1, '\0') + "A");
@@ -148,7 +148,7 @@ TEST_F(SimSerialTest, ReadPort_EmptyQueueAndZeroByte_BothReadZero)
     EXPECT_EQ('A', serial.ReadPort());
 }
 
-TEST_F(SimSerialTest, SendDataChar_FiveBytesWithDelayTwo_TakesAtLeastTenMs)
+TEST_F(PtySerialTest, SendDataChar_FiveBytesWithDelayTwo_TakesAtLeastTenMs)
 {
     serial.m_nCharDelay = 2;
     const unsigned char bytes[5] = {'a', 'b', 'c', 'd', 'e'};
@@ -157,7 +157,7 @@ TEST_F(SimSerialTest, SendDataChar_FiveBytesWithDelayTwo_TakesAtLeastTenMs)
     EXPECT_GE(Since(start), 10u);
 }
 
-TEST_F(SimSerialTest, WriteBlock_SendsAllBytes_ZeroCountWritesNothing)
+TEST_F(PtySerialTest, WriteBlock_SendsAllBytes_ZeroCountWritesNothing)
 {
     char cmd[] = "F\r";
     EXPECT_EQ(1, serial.WriteBlock(cmd, 0));
@@ -166,7 +166,7 @@ TEST_F(SimSerialTest, WriteBlock_SendsAllBytes_ZeroCountWritesNothing)
     EXPECT_EQ(1, CountCommands("F"));
 }
 
-TEST_F(SimSerialTest, PortLock_TwoThreadsExchanging_NeverInterleaveBytes)
+TEST_F(PtySerialTest, PortLock_TwoThreadsExchanging_NeverInterleaveBytes)
 {
     // The worker runs text exchanges while the other thread sends its own commands; each line must reach the logger
     // whole. A slow character pace widens every window in which bytes could mix.
@@ -190,7 +190,7 @@ TEST_F(SimSerialTest, PortLock_TwoThreadsExchanging_NeverInterleaveBytes)
     EXPECT_GE(CountCommands("SN"), 15);
 }
 
-TEST_F(SimSerialTest, StopFlag_EndsALongWindowAtOnce)
+TEST_F(PtySerialTest, StopFlag_EndsALongWindowAtOnce)
 {
     char text[64];
     std::jthread stopper([&] {
@@ -203,7 +203,7 @@ TEST_F(SimSerialTest, StopFlag_EndsALongWindowAtOnce)
     EXPECT_LT(Since(start), 15000u); // well before its 30 s window
 }
 
-TEST_F(SimSerialTest, PortVanishes_ReadsStoreErrorAndComStateTestReportsIt)
+TEST_F(PtySerialTest, PortVanishes_ReadsStoreErrorAndComStateTestReportsIt)
 {
     EXPECT_NE(0, serial.ComStateTest());
     sim.InjectFault(SimFault::Unplug());
