@@ -224,6 +224,44 @@ TEST_F(SensorsPageTest, Delete_AsksAndKeepsTheLinksOnTheirThermistors)
     EXPECT_EQ(Entries(Page::IDC_SENSOR), (std::vector<CString>{L"P1", L"T0", L"T1"}));
 }
 
+// A gauge compensated by a thermistor that is deleted loses the link and its compensation, rather than pointing at
+// whatever sensor moves into the deleted place.
+TEST_F(SensorsPageTest, Delete_TheLinkedThermistorDropsTheLinkAndTheCompensation)
+{
+    CSensorRecord* gauge = VW(L"P1", -0.01f, 2);
+    gauge->m_Calibration.EnableTemp = 1;
+    Connect(DEVICE_VQ3520, {gauge, VW(L"P2", -0.01f, 3), TH(L"T0"), TH(L"T1")});
+    ASSERT_TRUE(Pick(P(), Page::IDC_SENSOR, 2));
+    AnswerNextMessageBox(IDYES);
+    ASSERT_TRUE(Click(P(), Page::IDC_DELETE));
+    ASSERT_EQ(Working().GetSize(), 3);
+    EXPECT_EQ(Working()[0]->LinkedChannel, -1);
+    EXPECT_EQ(Working()[0]->m_Calibration.EnableTemp, 0);
+    EXPECT_EQ(Working()[1]->LinkedChannel, 2) << "P2 follows T1 into place 2";
+}
+
+// A factor typed into the shown sensor is stored before the list changes under it: Add and Insert, each on a fresh
+// connection.
+class SensorsTypedEditsTest : public SensorsPageTest, public ::testing::WithParamInterface<UINT> {};
+
+TEST_P(SensorsTypedEditsTest, AddAndInsert_KeepTheShownSensorsTypedEdits)
+{
+    Connect(DEVICE_VQ3520, {VW(L"P1"), VW(L"P2")});
+    ASSERT_TRUE(Pick(P(), Page::IDC_SENSOR, 1));
+    ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"0.0352"));
+    ASSERT_TRUE(Menu(Page::IDC_ADD, GetParam()));
+    ASSERT_EQ(Working().GetSize(), 3);
+    const CSensorRecord* p2 = Working()[GetParam() == (UINT)Page::ID_INS_VW ? 2 : 1];
+    EXPECT_EQ(p2->SensorLabel, CString(L"P2"));
+    EXPECT_FLOAT_EQ(p2->m_Calibration.LinearCal, 0.0352f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ListChanges, SensorsTypedEditsTest,
+                         ::testing::Values((UINT)CDlgTabSensors::ID_ADD_VW, (UINT)CDlgTabSensors::ID_INS_VW),
+                         [](const ::testing::TestParamInfo<UINT>& info) {
+                             return info.param == (UINT)CDlgTabSensors::ID_ADD_VW ? "Add" : "Insert";
+                         });
+
 TEST_F(SensorsPageTest, Insert_NewEntryBeforeTheShownOneWithTheOldCountAsNumber)
 {
     Connect(DEVICE_VQ3520, {VW(L"P1"), TH(L"T1"), VW(L"P2")});
