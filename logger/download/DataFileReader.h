@@ -3,6 +3,12 @@
 // rows, and the fields of a row. The rows are located by their own line ends (a row grows by a character whenever
 // its record number gains a digit), indexed as they are first reached so that paging through a large file stays
 // cheap. Layouts it does not know are refused with a message in m_strError, never misread.
+//
+// A page far beyond the rows indexed so far (the last page, for one) is found from the end of the file instead of by
+// indexing every row before it: the rows of the file's last bytes are numbered back from the header's record count.
+// That numbering is used only while it is certain to be the rows' own: the file's first row carries record number 1,
+// every row found from the end carries the number its place gives it, the last row's number is the header's record
+// count, and no line that is not a row lies between them; any other file is indexed from its start.
 
 #include <string>
 #include <vector>
@@ -73,12 +79,25 @@ private:
     int ReadUnits(const CString& line);
     /// Indexes rows until row n (0-based) is known or the rows end; TRUE when it is.
     bool IndexRowsTo(size_t n);
+    /// Where row n (0-based) starts, from the index or the rows found from the end; false when neither knows it.
+    bool RowOffset(size_t n, ULONGLONG& at) const;
+    /// Makes the rows first..last (0-based) known, from whichever end of the file is nearer.
+    void FindRows(size_t first, size_t last);
+    /// Finds rows from the end of the file back to row n (0-based); false (and nothing kept) when the file's rows
+    /// cannot be numbered that way.
+    bool FindRowsFromEndTo(size_t n);
+    /// Reads `count` bytes from `at` into m_block; false when fewer came.
+    bool ReadBlock(ULONGLONG at, size_t count);
+    /// The record number a row of m_block starting at `at` carries (its second field), -1 when it has none.
+    long long RecordNumberAt(ULONGLONG at) const;
+    void ForgetRows();
 
-    std::vector<ULONGLONG> m_rowOffsets;         ///< start of each data row found so far
-    ULONGLONG m_nIndexEnd = 0;                   ///< where the line after the last row found starts
-    std::string m_line;                          ///< the bytes of the line being read
-    std::vector<int> m_commas;                   ///< where the commas of the row being parsed are
-    static constexpr UINT kIndexBlock = 1 << 16; ///< bytes the row index looks at a read
+    std::vector<ULONGLONG> m_rowOffsets;            ///< start of each data row found so far
+    ULONGLONG m_nIndexEnd = 0;                      ///< where the line after the last row found starts
+    std::string m_line;                             ///< the bytes of the line being read
+    std::vector<int> m_commas;                      ///< where the commas of the row being parsed are
+    static constexpr UINT kIndexBlock = 1 << 16;    ///< bytes the row index looks at a read
+    static constexpr size_t kMostFromEnd = 1 << 22; ///< bytes read at most at a time when rows are found from the end
     /// Row at file offset `at` from the block the index read last, when the whole row lies in it: TRUE with its text
     /// in out (as ReadLine gives it), else false and out untouched.
     bool RowFromBlock(ULONGLONG at, CString& out) const;
@@ -87,5 +106,10 @@ private:
     ULONGLONG m_nBlockStart = 0;        ///< where in the file m_block starts
     UINT m_nBlockLength = 0;            ///< the bytes of m_block read (0: none)
     bool m_bRowsEnd = false;            ///< every row is indexed
-    bool m_bLastLineCut = false;        ///< the last line read was longer than MAX_LINE
+
+    std::vector<ULONGLONG> m_tailOffsets; ///< start of each row found from the end of the file, in file order
+    size_t m_nTailFirst = 0;              ///< the 0-based number of the row at m_tailOffsets[0]
+    bool m_bTailRefused = false;          ///< the file's rows cannot be numbered from its end
+    size_t m_nRowCommas = 0;              ///< the commas of the first row: every row of the file has as many
+    bool m_bLastLineCut = false;          ///< the last line read was longer than MAX_LINE
 };
