@@ -214,7 +214,17 @@ BOOL CDataFileReader::ReadField(CString& out)
 
 int CDataFileReader::Fail(const wchar_t* why)
 {
-    m_strError = why;
+    if (HasError()) {
+        ReadFailed(); // the file refused its bytes: that, not what they would have held, is the reason
+    } else {
+        m_strError = why;
+    }
+    return 0;
+}
+
+int CDataFileReader::ReadFailed()
+{
+    m_strError.Format(L"The data file %s could not be read (%s).", m_strPath.GetString(), GetErrorText().GetString());
     return 0;
 }
 
@@ -372,7 +382,7 @@ int CDataFileReader::FindFirstRecord()
     while (true) {
         const ULONGLONG start = GetPosition();
         if (!ReadLine(line)) {
-            return 0;
+            return HasError() ? ReadFailed() : 0;
         }
         if (!line.IsEmpty() && IsDigit(line[0])) {
             m_nFirstRecordOffset = static_cast<int>(start);
@@ -626,11 +636,12 @@ bool CDataFileReader::RowFromBlock(ULONGLONG at, CString& out) const
 
 int CDataFileReader::ReadRecords(int first, int count)
 {
+    m_strError.Empty();
     if (!m_bOpen || !IsOpen()) {
-        return 0;
+        return Fail(L"The data file is not open.");
     }
     if (m_nFirstRecordOffset < 0 && !FindFirstRecord()) {
-        return 0;
+        return Fail(L"The data file holds no rows.");
     }
     if (m_rowOffsets.empty()) {
         // The first row's offset was given: its line is read to find where the next one starts.
@@ -666,7 +677,8 @@ int CDataFileReader::ReadRecords(int first, int count)
             }
         }
     }
-    return 1;
+    // Rows the file refused to give are not rows past its end.
+    return HasError() ? ReadFailed() : 1;
 }
 
 int CDataFileReader::ParseRecord(int index)

@@ -54,8 +54,8 @@ public:
     /// Finds the first data row (the first line that starts with a digit). 1 found, 0 not open or no row.
     int FindFirstRecord();
     /// Reads count rows from row first (counted from 1) into m_rows; rows past the last come back empty, and so does
-    /// a row longer than MAX_LINE. 1 read, 0
-    /// when the file is not open or has no data row.
+    /// a row longer than MAX_LINE. 1 read, 0 (m_strError says why) when the file is not open, has no data row or
+    /// refused to be read (then every later read of this open fails too).
     int ReadRecords(int first, int count);
     /// Splits m_rows[index] into m_row: the common layout and the single-channel legacy layout. 1 parsed.
     int ParseRecord(int index);
@@ -76,6 +76,8 @@ public:
 
 private:
     int Fail(const wchar_t* why);
+    /// 0, with m_strError naming the file and the system's reason it could not be read.
+    int ReadFailed();
     int ReadUnits(const CString& line);
     /// Indexes rows until row n (0-based) is known or the rows end; TRUE when it is.
     bool IndexRowsTo(size_t n);
