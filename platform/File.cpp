@@ -93,24 +93,24 @@ void LeaveOpen(unsigned long long id)
     }
 }
 
-// ---- The write fault of the tests -------------------------------------------------------------------------------
+// ---- The read and write faults of the tests ---------------------------------------------------------------------
 
-struct WriteFault {
+struct FileFault {
     std::mutex lock;
     std::wstring pathPart; // lower case; empty: off
     unsigned long long allowBytes = 0;
     int err = 0;
 };
 
-WriteFault& Fault()
+FileFault& Fault()
 {
-    static WriteFault* fault = new WriteFault;
+    static FileFault* fault = new FileFault;
     return *fault;
 }
 
-WriteFault& ReadFault()
+FileFault& ReadFault()
 {
-    static WriteFault* fault = new WriteFault;
+    static FileFault* fault = new FileFault;
     return *fault;
 }
 std::atomic<bool> g_readFaultArmed{false}; // lets every read skip the fault's lock while no test armed it
@@ -127,7 +127,7 @@ std::wstring Lower(const std::wstring& s)
 UINT AllowedByFault(const CString& path, UINT nCount, int* pErr)
 {
     *pErr = 0;
-    WriteFault& f = Fault();
+    FileFault& f = Fault();
     std::lock_guard<std::mutex> guard(f.lock);
     if (f.pathPart.empty() || Lower(path.GetString()).find(f.pathPart) == std::wstring::npos)
         return nCount;
@@ -147,7 +147,7 @@ size_t AllowedByReadFault(const CString& path, size_t nCount, int* pErr)
     *pErr = 0;
     if (!g_readFaultArmed.load(std::memory_order_relaxed))
         return nCount;
-    WriteFault& f = ReadFault();
+    FileFault& f = ReadFault();
     std::lock_guard<std::mutex> guard(f.lock);
     if (f.pathPart.empty() || Lower(path.GetString()).find(f.pathPart) == std::wstring::npos)
         return nCount;
@@ -163,7 +163,7 @@ size_t AllowedByReadFault(const CString& path, size_t nCount, int* pErr)
 // The error a flush to the medium of path meets: the fault's, once its allowance is spent; 0 otherwise.
 int FlushFault(const CString& path)
 {
-    WriteFault& f = Fault();
+    FileFault& f = Fault();
     std::lock_guard<std::mutex> guard(f.lock);
     if (f.pathPart.empty() || f.allowBytes > 0 || Lower(path.GetString()).find(f.pathPart) == std::wstring::npos)
         return 0;
@@ -209,23 +209,26 @@ int CauseOf(DWORD error)
 
 } // namespace
 
-void platform::SetFileWriteFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue)
+namespace {
+// Arms (or, with an empty pathPart, disarms) a fault; true when it is armed.
+bool ArmFault(FileFault& f, const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue)
 {
-    WriteFault& f = Fault();
     std::lock_guard<std::mutex> guard(f.lock);
     f.pathPart = Lower(pathPart);
     f.allowBytes = allowBytes;
     f.err = errnoValue;
+    return !f.pathPart.empty();
+}
+} // namespace
+
+void platform::SetFileWriteFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue)
+{
+    ArmFault(Fault(), pathPart, allowBytes, errnoValue);
 }
 
 void platform::SetFileReadFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue)
 {
-    WriteFault& f = ReadFault();
-    std::lock_guard<std::mutex> guard(f.lock);
-    f.pathPart = Lower(pathPart);
-    f.allowBytes = allowBytes;
-    f.err = errnoValue;
-    g_readFaultArmed.store(!f.pathPart.empty());
+    g_readFaultArmed.store(ArmFault(ReadFault(), pathPart, allowBytes, errnoValue));
 }
 
 // ---- CFile ------------------------------------------------------------------------------------------------------
