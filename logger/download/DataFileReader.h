@@ -6,9 +6,11 @@
 //
 // A page far beyond the rows indexed so far (the last page, for one) is found from the end of the file instead of by
 // indexing every row before it: the rows of the file's last bytes are numbered back from the header's record count.
-// That numbering is used only while it is certain to be the rows' own: the file's first row carries record number 1,
-// every row found from the end carries the number its place gives it, the last row's number is the header's record
-// count, and no line that is not a row lies between them; any other file is indexed from its start.
+// That numbering is used only where the rows show it is theirs, as in every file the download writes: the first row
+// carries record number 1, the last row the header's record count, and every line read from the end is a row with
+// as many fields as the first and the number its place gives it; any other file is indexed from its start. The rows
+// between are not read, so a file whose numbers skip or repeat only there is shown by its rows' own numbers near its
+// end.
 
 #include <string>
 #include <vector>
