@@ -1,7 +1,9 @@
 // The data-file viewer over a 100,000-row VQ3520 file, through the file view as a user opens it on the 480 x 640
 // screen: View File until the first page is shown, then the scroll bar's end until the last page is shown. Each is
 // printed over the time to read the same file line by line (std::getline). Goals: first page at most 0.05, last page at
-// most 1.5, from the fastest repetitions.
+// most 1.5, from the fastest repetitions. The file's part of the first page (the reader's open, header, first row
+// and a page of rows split into fields, without the window) is printed the same way, to tell it from the window's
+// making and filling.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "logger/download/DataFileReader.h"
 #include "persist/AppSettings.h"
 #include "platform/FileSystem.h"
 #include "platform/Resources.h"
@@ -25,7 +28,7 @@ namespace {
 
 constexpr int kRows = 100000;
 using Clock = std::chrono::steady_clock;
-double g_bestRead = 1e9, g_bestFirst = 1e9, g_bestLast = 1e9;
+double g_bestRead = 1e9, g_bestFirst = 1e9, g_bestLast = 1e9, g_bestReaderFirst = 1e9;
 
 std::string g_root;
 std::string g_path;
@@ -71,6 +74,25 @@ void BM_ReadLineByLine(benchmark::State& state)
     }
 }
 
+void BM_ReaderFirstPage(benchmark::State& state)
+{
+    constexpr int kPage = 21; // the table's page on the 480 x 640 screen
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        CDataFileReader reader;
+        reader.m_strPath = L"\\My Documents\\Morvane\\big.csv";
+        int parsed = 0;
+        if (reader.Open() && reader.ReadHeader() && reader.FindFirstRecord() && reader.ReadRecords(1, kPage)) {
+            for (int i = 0; i < kPage; ++i)
+                parsed += reader.ParseRecord(i);
+        }
+        reader.Close();
+        g_bestReaderFirst = std::min(g_bestReaderFirst, Seconds(t0, Clock::now()));
+        if (parsed != kPage)
+            state.SkipWithError("the first page does not read");
+    }
+}
+
 void BM_ViewerFirstAndLastPage(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -103,6 +125,7 @@ void BM_ViewerFirstAndLastPage(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ReadLineByLine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReaderFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ViewerFirstAndLastPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
@@ -121,6 +144,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("first page / line-by-line read: %.4f (goal 0.05)\n", g_bestFirst / g_bestRead);
     std::printf("last page / line-by-line read: %.4f (goal 1.5)\n", g_bestLast / g_bestRead);
+    std::printf("the file's part of the first page / line-by-line read: %.4f\n", g_bestReaderFirst / g_bestRead);
     platform::test::Uninstall();
     platform::SetDeviceRootForTest("");
     std::error_code ec;

@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
@@ -92,20 +93,27 @@ void LeaveOpen(unsigned long long id)
     }
 }
 
-// ---- The write fault of the tests -------------------------------------------------------------------------------
+// ---- The read and write faults of the tests ---------------------------------------------------------------------
 
-struct WriteFault {
+struct FileFault {
     std::mutex lock;
     std::wstring pathPart; // lower case; empty: off
     unsigned long long allowBytes = 0;
     int err = 0;
 };
 
-WriteFault& Fault()
+FileFault& Fault()
 {
-    static WriteFault* fault = new WriteFault;
+    static FileFault* fault = new FileFault;
     return *fault;
 }
+
+FileFault& ReadFault()
+{
+    static FileFault* fault = new FileFault;
+    return *fault;
+}
+std::atomic<bool> g_readFaultArmed{false}; // lets every read skip the fault's lock while no test armed it
 
 std::wstring Lower(const std::wstring& s)
 {
@@ -119,7 +127,7 @@ std::wstring Lower(const std::wstring& s)
 UINT AllowedByFault(const CString& path, UINT nCount, int* pErr)
 {
     *pErr = 0;
-    WriteFault& f = Fault();
+    FileFault& f = Fault();
     std::lock_guard<std::mutex> guard(f.lock);
     if (f.pathPart.empty() || Lower(path.GetString()).find(f.pathPart) == std::wstring::npos)
         return nCount;
@@ -133,10 +141,29 @@ UINT AllowedByFault(const CString& path, UINT nCount, int* pErr)
     return allowed;
 }
 
+// How many of nCount bytes a read of path may take (taken from the allowance); 0 with *pErr set when it is refused.
+size_t AllowedByReadFault(const CString& path, size_t nCount, int* pErr)
+{
+    *pErr = 0;
+    if (!g_readFaultArmed.load(std::memory_order_relaxed))
+        return nCount;
+    FileFault& f = ReadFault();
+    std::lock_guard<std::mutex> guard(f.lock);
+    if (f.pathPart.empty() || Lower(path.GetString()).find(f.pathPart) == std::wstring::npos)
+        return nCount;
+    if (f.allowBytes == 0) {
+        *pErr = f.err;
+        return 0;
+    }
+    const size_t allowed = static_cast<size_t>(std::min<unsigned long long>(f.allowBytes, nCount));
+    f.allowBytes -= allowed;
+    return allowed;
+}
+
 // The error a flush to the medium of path meets: the fault's, once its allowance is spent; 0 otherwise.
 int FlushFault(const CString& path)
 {
-    WriteFault& f = Fault();
+    FileFault& f = Fault();
     std::lock_guard<std::mutex> guard(f.lock);
     if (f.pathPart.empty() || f.allowBytes > 0 || Lower(path.GetString()).find(f.pathPart) == std::wstring::npos)
         return 0;
@@ -182,13 +209,26 @@ int CauseOf(DWORD error)
 
 } // namespace
 
-void platform::SetFileWriteFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue)
+namespace {
+// Arms (or, with an empty pathPart, disarms) a fault; true when it is armed.
+bool ArmFault(FileFault& f, const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue)
 {
-    WriteFault& f = Fault();
     std::lock_guard<std::mutex> guard(f.lock);
     f.pathPart = Lower(pathPart);
     f.allowBytes = allowBytes;
     f.err = errnoValue;
+    return !f.pathPart.empty();
+}
+} // namespace
+
+void platform::SetFileWriteFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue)
+{
+    ArmFault(Fault(), pathPart, allowBytes, errnoValue);
+}
+
+void platform::SetFileReadFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue)
+{
+    g_readFaultArmed.store(ArmFault(ReadFault(), pathPart, allowBytes, errnoValue));
 }
 
 // ---- CFile ------------------------------------------------------------------------------------------------------
@@ -288,24 +328,45 @@ CString CFile::GetErrorText() const
     return CString(platform::Utf8ToWide(ErrnoText(strerror_r(m_nWriteErrno, buffer, sizeof buffer), buffer)).c_str());
 }
 
+void CFile::SetReadError(int err)
+{
+    if (m_nWriteErrno == 0)
+        m_nWriteErrno = err;
+    SetError(ErrorFromErrno(err));
+}
+
+long CFile::ReadSome(void* lpBuf, size_t nCount)
+{
+    int faultErr = 0;
+    const size_t allowed = AllowedByReadFault(m_strFilePath, nCount, &faultErr);
+    if (faultErr != 0) {
+        SetReadError(faultErr);
+        return -1;
+    }
+    for (;;) {
+        const ssize_t r = read(m_fd, lpBuf, allowed);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            SetReadError(errno);
+            return -1;
+        }
+        if (m_llFdPos >= 0)
+            m_llFdPos += r;
+        return static_cast<long>(r);
+    }
+}
+
 int CFile::FillAndReadByte()
 {
     if (m_fd < 0 || m_nAccess == modeWrite)
         return -1;
-    for (;;) {
-        ssize_t r = read(m_fd, m_readBuf, sizeof m_readBuf);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            SetError(ErrorFromErrno(errno));
-        if (r <= 0)
-            return -1;
-        if (m_llFdPos >= 0)
-            m_llFdPos += r;
-        m_nBufLen = static_cast<UINT>(r);
-        m_nBufPos = 1;
-        return m_readBuf[0];
-    }
+    const long r = ReadSome(m_readBuf, sizeof m_readBuf);
+    if (r <= 0)
+        return -1;
+    m_nBufLen = static_cast<UINT>(r);
+    m_nBufPos = 1;
+    return m_readBuf[0];
 }
 
 int CFile::ReadUntil(unsigned char stop, std::string* out, size_t nMax)
@@ -369,15 +430,9 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
         }
         UINT want = nCount - done;
         bool direct = want >= sizeof m_readBuf;
-        ssize_t r = direct ? read(m_fd, out + done, want) : read(m_fd, m_readBuf, sizeof m_readBuf);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            SetError(ErrorFromErrno(errno));
+        const long r = direct ? ReadSome(out + done, want) : ReadSome(m_readBuf, sizeof m_readBuf);
         if (r <= 0)
             break;
-        if (m_llFdPos >= 0)
-            m_llFdPos += r;
         if (direct) {
             m_nBufPos = m_nBufLen = 0; // the read-ahead no longer ends at the descriptor's position
             done += static_cast<UINT>(r);

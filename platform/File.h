@@ -107,8 +107,8 @@ public:
     BOOL HasError() const { return m_dwError != 0; }
     // The error number of the first such failure, 0 when none.
     DWORD GetError() const { return m_dwError; }
-    // The system's words for the first failed Write, Flush, SetLength or Close of the current open (for example "No
-    // space left on device"); empty when none failed. Kept after Close, cleared by Open.
+    // The system's words for the first failed Read, Write, Flush, SetLength or Close of the current open (for example
+    // "No space left on device"); empty when none failed. Kept after Close, cleared by Open.
     CString GetErrorText() const;
 
     // DeleteFile and MoveFile of FileSystem.h.
@@ -139,15 +139,19 @@ protected:
 
 private:
     int FillAndReadByte();
+    // One read of up to nCount bytes at the descriptor's position (a signal's interruption is repeated): the count
+    // read, 0 at the end of the file, -1 on an error (HasError).
+    long ReadSome(void* lpBuf, size_t nCount);
     void DropReadBuffer();
     void SetError(DWORD dwError);
     void SetWriteError(int err);
+    void SetReadError(int err);
 
     int m_fd = -1;
     UINT m_nAccess = 0; ///< modeRead, modeWrite or modeReadWrite
     CString m_strFilePath;
     DWORD m_dwError = 0;
-    int m_nWriteErrno = 0;            ///< errno of the first failed write, flush or close; 0 when none
+    int m_nWriteErrno = 0;            ///< errno of the first failed read, write, flush or close; 0 when none
     unsigned long long m_shareId = 0; ///< this open's entry in the process's sharing table
     unsigned char m_readBuf[4096];    ///< read-ahead; the Linux position is m_nBufLen - m_nBufPos ahead
     UINT m_nBufPos = 0;
@@ -164,6 +168,10 @@ namespace platform {
 // Flush fails with it too (a card pulled after the last write). An empty pathPart turns the fault off; off by default.
 // One fault at a time, for any thread.
 void SetFileWriteFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue);
+// Tests make files refuse to be read, as a failing card does: the files whose handheld path contains pathPart
+// (case-insensitive) give allowBytes more bytes in all, then every read of theirs fails with errnoValue (EIO for a
+// medium error). An empty pathPart turns the fault off; off by default. One fault at a time, for any thread.
+void SetFileReadFaultForTest(const std::wstring& pathPart, unsigned long long allowBytes, int errnoValue);
 } // namespace platform
 
 // A CFile that reads and writes lines. Characters are 8-bit: a byte becomes the character of that value and a

@@ -90,14 +90,55 @@ bool IsDigit(wchar_t ch)
     return ch >= L'0' && ch <= L'9';
 }
 
+// The rows that start in bytes[0, n) of the file (n > 0), at file offset base, into rows. A line starts after each
+// CR and the line feeds after it, and at 0 itself when atLineStart; bytes before the first CR otherwise belong to a
+// line that starts earlier. The last line may lack its CR (the end of the file). False when a line there is not a
+// row (empty, or not starting with a digit): the rows end before the bytes do.
+bool CollectRows(const unsigned char* bytes, size_t n, bool atLineStart, ULONGLONG base, std::vector<ULONGLONG>& rows)
+{
+    size_t i = 0;
+    if (!atLineStart) {
+        const auto* cr = static_cast<const unsigned char*>(std::memchr(bytes, '\r', n));
+        if (!cr) {
+            return true;
+        }
+        i = static_cast<size_t>(cr - bytes) + 1;
+    }
+    for (;;) {
+        while (i < n && bytes[i] == '\n') {
+            ++i;
+        }
+        if (i == n) {
+            return true;
+        }
+        if (!IsDigit(static_cast<wchar_t>(bytes[i]))) {
+            return false;
+        }
+        rows.push_back(base + i);
+        const auto* cr = static_cast<const unsigned char*>(std::memchr(bytes + i, '\r', n - i));
+        if (!cr) {
+            return true;
+        }
+        i = static_cast<size_t>(cr - bytes) + 1;
+    }
+}
+
 } // namespace
+
+void CDataFileReader::ForgetRows()
+{
+    m_rowOffsets.clear();
+    m_bRowsEnd = false;
+    m_nBlockLength = 0;
+    m_tailOffsets.clear();
+    m_nTailFirst = 0;
+    m_bTailRefused = false;
+}
 
 BOOL CDataFileReader::Open()
 {
     m_nFirstRecordOffset = -1;
-    m_rowOffsets.clear();
-    m_bRowsEnd = false;
-    m_nBlockLength = 0;
+    ForgetRows();
     m_bOpen = CFile::Open(m_strPath, modeRead | shareDenyNone | typeBinary);
     if (!m_bOpen) {
         m_strError.Format(L"The data file %s could not be opened.", m_strPath.GetString());
@@ -108,9 +149,7 @@ BOOL CDataFileReader::Open()
 BOOL CDataFileReader::Close()
 {
     m_nFirstRecordOffset = -1;
-    m_rowOffsets.clear();
-    m_bRowsEnd = false;
-    m_nBlockLength = 0;
+    ForgetRows();
     m_bOpen = FALSE;
     return IsOpen() ? CFile::Close() : FALSE;
 }
@@ -175,7 +214,17 @@ BOOL CDataFileReader::ReadField(CString& out)
 
 int CDataFileReader::Fail(const wchar_t* why)
 {
-    m_strError = why;
+    if (HasError()) {
+        ReadFailed(); // the file refused its bytes: that, not what they would have held, is the reason
+    } else {
+        m_strError = why;
+    }
+    return 0;
+}
+
+int CDataFileReader::ReadFailed()
+{
+    m_strError.Format(L"The data file %s could not be read (%s).", m_strPath.GetString(), GetErrorText().GetString());
     return 0;
 }
 
@@ -333,14 +382,14 @@ int CDataFileReader::FindFirstRecord()
     while (true) {
         const ULONGLONG start = GetPosition();
         if (!ReadLine(line)) {
-            return 0;
+            return HasError() ? ReadFailed() : 0;
         }
         if (!line.IsEmpty() && IsDigit(line[0])) {
             m_nFirstRecordOffset = static_cast<int>(start);
             m_nRecordLength = line.GetLength() + 2;
+            ForgetRows();
             m_rowOffsets.assign(1, start);
             m_nIndexEnd = GetPosition();
-            m_bRowsEnd = false;
             Seek(static_cast<LONGLONG>(start), begin);
             return 1;
         }
@@ -416,6 +465,157 @@ bool CDataFileReader::IndexRowsTo(size_t n)
     }
 }
 
+bool CDataFileReader::ReadBlock(ULONGLONG at, size_t count)
+{
+    m_block.resize(count);
+    m_nBlockLength = 0;
+    if (Seek(static_cast<LONGLONG>(at), begin) != at) {
+        return false;
+    }
+    m_nBlockStart = at;
+    m_nBlockLength = Read(m_block.data(), static_cast<UINT>(count));
+    return m_nBlockLength == count;
+}
+
+long long CDataFileReader::RecordNumberAt(ULONGLONG at) const
+{
+    if (at < m_nBlockStart || at >= m_nBlockStart + m_nBlockLength) {
+        return -1;
+    }
+    const unsigned char* p = m_block.data() + (at - m_nBlockStart);
+    const unsigned char* const stop = m_block.data() + m_nBlockLength;
+    while (p < stop && *p != ',' && *p != '\r' && *p != '\n') {
+        ++p;
+    }
+    if (p == stop || *p != ',') {
+        return -1;
+    }
+    long long number = 0;
+    int digits = 0;
+    for (++p; p < stop && IsDigit(static_cast<wchar_t>(*p)) && digits < 12; ++p, ++digits) {
+        number = number * 10 + (*p - '0');
+    }
+    return digits > 0 && p < stop && *p == ',' ? number : -1;
+}
+
+bool CDataFileReader::FindRowsFromEndTo(size_t n)
+{
+    const long long total = m_info.m_nRecordCount;
+    if (m_bTailRefused || m_bLegacySingleChannel || m_rowOffsets.empty() || total <= 0 ||
+        n >= static_cast<size_t>(total)) {
+        return false;
+    }
+    const auto refuse = [this] {
+        m_tailOffsets.clear();
+        m_bTailRefused = true;
+        return false;
+    };
+    // The commas of a row counted in m_block, up to its CR or the block's end.
+    const auto commas = [this](ULONGLONG at) {
+        const unsigned char* p = m_block.data() + (at - m_nBlockStart);
+        const unsigned char* const stop = m_block.data() + m_nBlockLength;
+        const auto* cr = static_cast<const unsigned char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+        return static_cast<size_t>(std::count(p, cr ? cr : stop, ','));
+    };
+    ULONGLONG upTo = 0; // where the rows found so far start: the bytes before it are read next
+    if (m_tailOffsets.empty()) {
+        // Rows are numbered from the end only in a file whose first row is record 1.
+        const ULONGLONG length = GetLength();
+        const ULONGLONG first = m_rowOffsets[0];
+        if (length <= first ||
+            !ReadBlock(first, static_cast<size_t>(std::min<ULONGLONG>(kIndexBlock, length - first))) ||
+            RecordNumberAt(first) != 1) {
+            return refuse();
+        }
+        m_nRowCommas = commas(first);
+        upTo = length;
+        m_nTailFirst = static_cast<size_t>(total);
+    } else {
+        upTo = m_tailOffsets[0];
+    }
+    std::vector<ULONGLONG> found;
+    size_t want = 0;
+    while (m_nTailFirst > n) {
+        // Enough bytes for the rows still wanted, at the first row's length and a margin; never before the rows
+        // indexed from the start.
+        const size_t rows = m_nTailFirst - n;
+        want = std::max<size_t>({want, kIndexBlock, rows * static_cast<size_t>(std::max(m_nRecordLength, 1)) * 9 / 8});
+        want = std::min<size_t>(want, kMostFromEnd);
+        const ULONGLONG floor = m_nIndexEnd;
+        const ULONGLONG start = upTo > floor + want ? upTo - want : floor;
+        if (upTo <= start || !ReadBlock(start, static_cast<size_t>(upTo - start))) {
+            return refuse();
+        }
+        found.clear();
+        if (!CollectRows(m_block.data(), m_nBlockLength, start == floor, start, found)) {
+            return refuse();
+        }
+        if (start == floor) {
+            // The bytes read reach the rows indexed from the start: every row is counted, none needs its number.
+            m_rowOffsets.insert(m_rowOffsets.end(), found.begin(), found.end());
+            m_rowOffsets.insert(m_rowOffsets.end(), m_tailOffsets.begin(), m_tailOffsets.end());
+            m_tailOffsets.clear();
+            m_bRowsEnd = true;
+            return true;
+        }
+        if (found.empty()) {
+            want *= 2; // one row longer than the bytes read
+            continue;
+        }
+        // The rows found carry the numbers of their places before the rows after them, have the first row's fields,
+        // and lie after the rows indexed from the start.
+        if (found.size() + m_rowOffsets.size() >= m_nTailFirst) {
+            return refuse();
+        }
+        const size_t firstFound = m_nTailFirst - found.size();
+        for (size_t j = 0; j < found.size(); ++j) {
+            if (RecordNumberAt(found[j]) != static_cast<long long>(firstFound + j + 1) ||
+                commas(found[j]) != m_nRowCommas) {
+                return refuse();
+            }
+        }
+        m_tailOffsets.insert(m_tailOffsets.begin(), found.begin(), found.end());
+        m_nTailFirst = firstFound;
+        upTo = found[0];
+    }
+    return true;
+}
+
+bool CDataFileReader::RowOffset(size_t n, ULONGLONG& at) const
+{
+    if (n < m_rowOffsets.size()) {
+        at = m_rowOffsets[n];
+        return true;
+    }
+    if (!m_tailOffsets.empty() && n >= m_nTailFirst && n - m_nTailFirst < m_tailOffsets.size()) {
+        at = m_tailOffsets[n - m_nTailFirst];
+        return true;
+    }
+    return false;
+}
+
+void CDataFileReader::FindRows(size_t first, size_t last)
+{
+    const size_t known = m_rowOffsets.size();
+    if (last < known || m_bRowsEnd) {
+        return;
+    }
+    if (!m_tailOffsets.empty() && first >= m_nTailFirst) {
+        return; // rows past the last one found from the end are past the file's rows
+    }
+    // From the end when the page lies nearer to it than to the rows indexed.
+    const size_t total = static_cast<size_t>(std::max(0, m_info.m_nRecordCount));
+    const size_t rowsEnd = m_tailOffsets.empty() ? total : m_nTailFirst;
+    if (first > known && rowsEnd > first && rowsEnd - first < first - known && FindRowsFromEndTo(first)) {
+        return;
+    }
+    IndexRowsTo(last);
+    // The index from the start is the one that counts wherever it reaches.
+    if (m_bRowsEnd || m_rowOffsets.size() > m_nTailFirst) {
+        m_tailOffsets.clear();
+    }
+}
+
 bool CDataFileReader::RowFromBlock(ULONGLONG at, CString& out) const
 {
     if (at < m_nBlockStart || at >= m_nBlockStart + m_nBlockLength) {
@@ -436,11 +636,12 @@ bool CDataFileReader::RowFromBlock(ULONGLONG at, CString& out) const
 
 int CDataFileReader::ReadRecords(int first, int count)
 {
+    m_strError.Empty();
     if (!m_bOpen || !IsOpen()) {
-        return 0;
+        return Fail(L"The data file is not open.");
     }
     if (m_nFirstRecordOffset < 0 && !FindFirstRecord()) {
-        return 0;
+        return Fail(L"The data file holds no rows.");
     }
     if (m_rowOffsets.empty()) {
         // The first row's offset was given: its line is read to find where the next one starts.
@@ -451,19 +652,19 @@ int CDataFileReader::ReadRecords(int first, int count)
         m_nIndexEnd = GetPosition();
     }
     m_rows.SetSize(count > 0 ? count : 0);
-    // The page's rows are indexed in one pass, then read one after the other: a row starts where the last one ended.
+    // The page's rows are found in one pass, then read one after the other: a row starts where the last one ended.
     if (count > 0) {
         const long long last = static_cast<long long>(first) - 1 + count - 1;
         if (last >= 0) {
-            IndexRowsTo(static_cast<size_t>(last));
+            FindRows(static_cast<size_t>(std::max(0, first - 1)), static_cast<size_t>(last));
         }
     }
     for (int i = 0; i < count; ++i) {
         CString& row = m_rows[i]; // read into the string of the last page's row, in the room it has
         row.Empty();
         const long long index = static_cast<long long>(first) - 1 + i;
-        if (index >= 0 && static_cast<size_t>(index) < m_rowOffsets.size()) {
-            const ULONGLONG at = m_rowOffsets[static_cast<size_t>(index)];
+        ULONGLONG at = 0;
+        if (index >= 0 && RowOffset(static_cast<size_t>(index), at)) {
             if (RowFromBlock(at, row)) {
                 continue;
             }
@@ -476,7 +677,8 @@ int CDataFileReader::ReadRecords(int first, int count)
             }
         }
     }
-    return 1;
+    // Rows the file refused to give are not rows past its end.
+    return HasError() ? ReadFailed() : 1;
 }
 
 int CDataFileReader::ParseRecord(int index)

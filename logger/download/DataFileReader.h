@@ -3,6 +3,14 @@
 // rows, and the fields of a row. The rows are located by their own line ends (a row grows by a character whenever
 // its record number gains a digit), indexed as they are first reached so that paging through a large file stays
 // cheap. Layouts it does not know are refused with a message in m_strError, never misread.
+//
+// A page far beyond the rows indexed so far (the last page, for one) is found from the end of the file instead of by
+// indexing every row before it: the rows of the file's last bytes are numbered back from the header's record count.
+// That numbering is used only where the rows show it is theirs, as in every file the download writes: the first row
+// carries record number 1, the last row the header's record count, and every line read from the end is a row with
+// as many fields as the first and the number its place gives it; any other file is indexed from its start. The rows
+// between are not read, so a file whose numbers skip or repeat only there is shown by its rows' own numbers near its
+// end.
 
 #include <string>
 #include <vector>
@@ -48,8 +56,8 @@ public:
     /// Finds the first data row (the first line that starts with a digit). 1 found, 0 not open or no row.
     int FindFirstRecord();
     /// Reads count rows from row first (counted from 1) into m_rows; rows past the last come back empty, and so does
-    /// a row longer than MAX_LINE. 1 read, 0
-    /// when the file is not open or has no data row.
+    /// a row longer than MAX_LINE. 1 read, 0 (m_strError says why) when the file is not open, has no data row or
+    /// refused to be read (then every later read of this open fails too).
     int ReadRecords(int first, int count);
     /// Splits m_rows[index] into m_row: the common layout and the single-channel legacy layout. 1 parsed.
     int ParseRecord(int index);
@@ -70,15 +78,30 @@ public:
 
 private:
     int Fail(const wchar_t* why);
+    /// 0, with m_strError naming the file and the system's reason it could not be read.
+    int ReadFailed();
     int ReadUnits(const CString& line);
     /// Indexes rows until row n (0-based) is known or the rows end; TRUE when it is.
     bool IndexRowsTo(size_t n);
+    /// Where row n (0-based) starts, from the index or the rows found from the end; false when neither knows it.
+    bool RowOffset(size_t n, ULONGLONG& at) const;
+    /// Makes the rows first..last (0-based) known, from whichever end of the file is nearer.
+    void FindRows(size_t first, size_t last);
+    /// Finds rows from the end of the file back to row n (0-based); false (and nothing kept) when the file's rows
+    /// cannot be numbered that way.
+    bool FindRowsFromEndTo(size_t n);
+    /// Reads `count` bytes from `at` into m_block; false when fewer came.
+    bool ReadBlock(ULONGLONG at, size_t count);
+    /// The record number a row of m_block starting at `at` carries (its second field), -1 when it has none.
+    long long RecordNumberAt(ULONGLONG at) const;
+    void ForgetRows();
 
-    std::vector<ULONGLONG> m_rowOffsets;         ///< start of each data row found so far
-    ULONGLONG m_nIndexEnd = 0;                   ///< where the line after the last row found starts
-    std::string m_line;                          ///< the bytes of the line being read
-    std::vector<int> m_commas;                   ///< where the commas of the row being parsed are
-    static constexpr UINT kIndexBlock = 1 << 16; ///< bytes the row index looks at a read
+    std::vector<ULONGLONG> m_rowOffsets;            ///< start of each data row found so far
+    ULONGLONG m_nIndexEnd = 0;                      ///< where the line after the last row found starts
+    std::string m_line;                             ///< the bytes of the line being read
+    std::vector<int> m_commas;                      ///< where the commas of the row being parsed are
+    static constexpr UINT kIndexBlock = 1 << 16;    ///< bytes the row index looks at a read
+    static constexpr size_t kMostFromEnd = 1 << 22; ///< bytes read at most at a time when rows are found from the end
     /// Row at file offset `at` from the block the index read last, when the whole row lies in it: TRUE with its text
     /// in out (as ReadLine gives it), else false and out untouched.
     bool RowFromBlock(ULONGLONG at, CString& out) const;
@@ -87,5 +110,10 @@ private:
     ULONGLONG m_nBlockStart = 0;        ///< where in the file m_block starts
     UINT m_nBlockLength = 0;            ///< the bytes of m_block read (0: none)
     bool m_bRowsEnd = false;            ///< every row is indexed
-    bool m_bLastLineCut = false;        ///< the last line read was longer than MAX_LINE
+
+    std::vector<ULONGLONG> m_tailOffsets; ///< start of each row found from the end of the file, in file order
+    size_t m_nTailFirst = 0;              ///< the 0-based number of the row at m_tailOffsets[0]
+    bool m_bTailRefused = false;          ///< the file's rows cannot be numbered from its end
+    size_t m_nRowCommas = 0;              ///< the commas of the first row: every row of the file has as many
+    bool m_bLastLineCut = false;          ///< the last line read was longer than MAX_LINE
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,13 +21,34 @@ std::string GoldenFile(const std::string& name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Header(const std::string& model, const std::string& sensors)
+std::string Header(const std::string& model, const std::string& sensors, int records = 3)
 {
     return "Model," + model +
            "\r\nName,Site\r\nSerial Number,1\r\nFirmware Version,3.12,Software Version,2.67\r\n"
            "Sampling Status,LOGGING\r\nSampling Rate,FIXED\r\nCurrent Interval,0:15:0\r\n"
            "Start Time,2021/08/04,10:30:00\r\nCurrent Time,2021/08/05,10:30:00\r\nNumber Of Sensors," +
-           sensors + "\r\nNumber Of Records,3\r\nSensor Upload Num / Status Code,3,0,0,4\r\n\r\n\r\n";
+           sensors + "\r\nNumber Of Records," + std::to_string(records) +
+           "\r\nSensor Upload Num / Status Code,3,0,0,4\r\n\r\n\r\n";
+}
+
+// A one-sensor file of `rows` rows numbered from firstNumber, its header counting `records`: the rows differ in
+// length (the value of row r has r % 50 characters), some follow a stray line feed, some hold one in their value
+// (which the row drops), some end with a CR alone, and the last one has no line end.
+std::string NumberedFile(int rows, int records, int firstNumber = 1)
+{
+    std::string file = Header("VQ3520", "1", records) + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"EU\",\r\n";
+    for (int r = 1; r <= rows; ++r) {
+        std::string value(static_cast<size_t>(r % 50), '7');
+        if (r % 89 == 0 && value.size() > 1) {
+            value.insert(1, "\n");
+        }
+        file += (r % 97 == 0 ? "\n" : "") + std::string("2021/08/04 10:30:00,") + std::to_string(firstNumber + r - 1) +
+                ",3.30," + value + ",";
+        if (r < rows) {
+            file += r % 13 == 0 ? "\r" : "\r\n";
+        }
+    }
+    return file;
 }
 
 class DataFileReaderTest : public TempRootTest {
@@ -35,6 +57,23 @@ protected:
     {
         reader.Close();
         TempRootTest::TearDown();
+    }
+    // Reads the page and checks that row r of it carries record number r + shift and its value, rows past `rows`
+    // empty.
+    void ExpectPage(int first, int count, int rows, int shift = 0)
+    {
+        SCOPED_TRACE(first);
+        ASSERT_EQ(1, reader.ReadRecords(first, count));
+        for (int i = 0; i < count; ++i) {
+            const int r = first + i;
+            if (r > rows) {
+                EXPECT_TRUE(reader.m_rows[i].IsEmpty()) << r;
+                continue;
+            }
+            ASSERT_EQ(1, reader.ParseRecord(i)) << r;
+            EXPECT_EQ(CString(std::to_wstring(r + shift).c_str()), reader.m_row.m_strRecordNumber);
+            EXPECT_EQ(r % 50, reader.m_row.m_values[0].GetLength()) << r;
+        }
     }
     int Open(const std::string& bytes)
     {
@@ -256,4 +295,88 @@ TEST_F(DataFileReaderTest, SingleChannelRowsOfTwoValues)
     EXPECT_EQ(CString(), reader.m_row.m_strRest);
     reader.m_rows.SetAt(1, L"no comma");
     EXPECT_EQ(0, reader.ParseRecordSingleChannel(1));
+}
+
+// Pages far from the rows read so far, the last one first, then back through the file in steps longer than a block,
+// hold the rows of their places, as pages read from the start do.
+TEST_F(DataFileReaderTest, PagesFarFromTheStart_HoldTheRowsOfTheirPlaces)
+{
+    const int kRows = 6000;
+    ASSERT_EQ(DEVICE_VQ3520, Open(NumberedFile(kRows, kRows)));
+    const int pages[][2] = {{kRows - 19, 20}, {kRows - 5, 20}, {4000, 20}, {2500, 30},    {2400, 150},
+                            {1, 5},           {2999, 3},       {100, 50},  {1, kRows + 1}};
+    for (const auto& page : pages) {
+        ExpectPage(page[0], page[1], kRows);
+    }
+    // A small file: the last page's bytes reach back to its first row.
+    reader.Close();
+    ASSERT_EQ(DEVICE_VQ3520, Open(NumberedFile(40, 40)));
+    ExpectPage(31, 10, 40);
+    ExpectPage(1, 41, 40);
+}
+
+// Files whose last rows do not carry the numbers of their places are read from the start: the rows asked for are
+// the file's rows at those places.
+TEST_F(DataFileReaderTest, RowsThatDoNotNumberTheirPlaces_AreCountedFromTheStart)
+{
+    const int kRows = 3000;
+    std::string alarms = NumberedFile(kRows, kRows) + "\r\n\r\n\"ALARM LOG\"\r\n\"TIMESTAMP\",\"RECORD\"\r\n";
+    for (int r = 1; r <= kRows; ++r) {
+        alarms += "2021/06/15 08:30:00," + std::to_string(r) + ",Fixed Alarm\r\n"; // numbered as rows are
+    }
+    struct Case {
+        const char* what;
+        std::string file;
+        int rows;  // rows of the file
+        int shift; // record number of row r: r + shift
+    };
+    const Case cases[] = {
+        {"header counts more rows", NumberedFile(kRows, kRows + 5), kRows, 0},
+        {"header counts fewer rows", NumberedFile(kRows, kRows - 5), kRows, 0},
+        {"numbers from 1001", NumberedFile(kRows, kRows + 1000, 1001), kRows, 1000},
+        {"alarm log after the rows", alarms, kRows, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(DEVICE_VQ3520, Open(c.file));
+        const int records = reader.m_info.m_nRecordCount;
+        ExpectPage(records - 19, 20, c.rows, c.shift);
+        ExpectPage(kRows / 2, 20, c.rows, c.shift);
+        ExpectPage(1, 3, c.rows, c.shift);
+        reader.Close();
+    }
+}
+
+// The file grows or is cut after the header was read: the pages hold what the file holds when they are read, and
+// nothing reads outside it.
+TEST_F(DataFileReaderTest, FileChangedAfterOpen)
+{
+    const int kRows = 3000;
+    const std::string path = platform::ToLinuxPath(kFile);
+    ASSERT_EQ(DEVICE_VQ3520, Open(NumberedFile(kRows, kRows)));
+    std::ofstream(path, std::ios::binary | std::ios::app) << "\r\n2021/08/04 10:30:00,3001,3.30,7,\r\n";
+    ExpectPage(kRows - 9, 20, kRows + 1); // row 3001 has the value of 3001 % 50 characters: 1
+    reader.Close();
+
+    ASSERT_EQ(DEVICE_VQ3520, Open(NumberedFile(kRows, kRows)));
+    const std::string bytes = ReadBytes(kFile);
+    const size_t cut = bytes.find(",1500,") + 3; // inside row 1500
+    std::filesystem::resize_file(path, cut);
+    ExpectPage(kRows - 19, 20, 1499);
+    ExpectPage(1489, 10, 1499);
+    ASSERT_EQ(1, reader.ReadRecords(1500, 2));
+    EXPECT_EQ(CString(L"2021/08/04 10:30:00,15"), reader.m_rows[0]); // what is left of row 1500
+    EXPECT_EQ(0, reader.ParseRecord(0));
+    EXPECT_TRUE(reader.m_rows[1].IsEmpty());
+    reader.Close();
+
+    // Cut to nothing after the last page was read: the rows are gone, and reading them again reads nothing.
+    ASSERT_EQ(DEVICE_VQ3520, Open(NumberedFile(kRows, kRows)));
+    ExpectPage(kRows - 19, 20, kRows);
+    std::filesystem::resize_file(path, 0);
+    ASSERT_EQ(1, reader.ReadRecords(kRows / 2, 20));
+    ASSERT_EQ(1, reader.ReadRecords(kRows - 40, 20));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(reader.m_rows[i].IsEmpty()) << i;
+    }
 }

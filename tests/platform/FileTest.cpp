@@ -263,6 +263,32 @@ TEST_F(FileTest, WriteFaultForTests_RefusesItsFilesAfterTheAllowance)
     EXPECT_EQ(again.GetErrorText(), CString()); // a new open starts without an error
 }
 
+// The tests' read fault: only files of its path, the allowance read, then the error, in the file's error text too.
+TEST_F(FileTest, ReadFaultForTests_RefusesItsFilesAfterTheAllowance)
+{
+    {
+        CFile out;
+        ASSERT_TRUE(out.Open(L"\\My Documents\\Rows.csv", CFile::modeCreate | CFile::modeWrite));
+        ASSERT_TRUE(out.Write("0123456789", 10));
+        ASSERT_TRUE(out.Open(kPath, CFile::modeCreate | CFile::modeWrite));
+        ASSERT_TRUE(out.Write("abcdef", 6));
+    }
+    platform::SetFileReadFaultForTest(L".CSV", 4, EIO);
+    CFile other, csv;
+    ASSERT_TRUE(other.Open(kPath, CFile::modeRead));
+    ASSERT_TRUE(csv.Open(L"\\My Documents\\Rows.csv", CFile::modeRead));
+    char buf[16] = {};
+    EXPECT_EQ(6u, other.Read(buf, sizeof buf));
+    EXPECT_EQ(4u, csv.Read(buf, sizeof buf));
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    EXPECT_TRUE(csv.HasError());
+    EXPECT_EQ(csv.GetErrorText(), CString(L"Input/output error"));
+    EXPECT_FALSE(other.HasError());
+    platform::SetFileReadFaultForTest(L"", 0, 0);
+    EXPECT_EQ(6u, csv.Read(buf, sizeof buf));
+    EXPECT_EQ(std::string(buf, 6), "456789");
+}
+
 TEST_F(FileTest, StdioFile_TextModeLinesAndEightBitCharacters)
 {
     CStdioFile out;

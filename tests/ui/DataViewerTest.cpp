@@ -3,6 +3,7 @@
 
 #include "ToolDialogsTestSupport.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 
@@ -266,9 +267,45 @@ TEST_F(DataViewerTest, HundredThousandRecords_ScaledScrolling)
             EXPECT_EQ(t->m_nPageStep, 1);
             Scroll(t, SB_BOTTOM);
             EXPECT_EQ(Cell(t->m_list, page - 1, 0), CString(L"100000"));
-            EXPECT_EQ(Cell(t->m_list, 0, 0), CString(std::to_string(100000 - page + 1).c_str()));
+            EXPECT_EQ(Cell(t->m_list, page - 1, 2), CString(L"100.00")); // record 100000's own first value
+            const int first = 100000 - page + 1;
+            EXPECT_EQ(Cell(t->m_list, 0, 0), CString(std::to_string(first).c_str()));
+            EXPECT_EQ(Cell(t->m_list, 0, 2), CString(std::to_string(100 + first % 100).c_str()) + L".00");
+            // Back up through the file and to the middle: each page holds the records of its place.
+            Scroll(t, SB_PAGEUP);
+            Scroll(t, SB_THUMBPOSITION, t->m_si.nMax / 2);
+            const int middle = t->m_nFirstRecord;
+            EXPECT_EQ(Cell(t->m_list, 0, 0), CString(std::to_string(middle).c_str()));
+            EXPECT_EQ(Cell(t->m_list, 0, 2), CString(std::to_string(100 + middle % 100).c_str()) + L".00");
         });
     });
+}
+
+// A file that refuses to be read after its header and first rows (a failing card): the table stays empty and says
+// why, once however the user scrolls.
+TEST_F(DataViewerTest, FileThatRefusesToBeRead_IsToldOnce)
+{
+    struct ReadFault {
+        ~ReadFault() { platform::SetFileReadFaultForTest(L"", 0, 0); }
+    } fault;
+    Put("big.csv", Vq3520File(3000));
+    RunView([&](View* v) {
+        ASSERT_TRUE(platform::test::Pick(v, View::IDC_FILES, v->m_listFiles.FindStringExact(-1, L"big.csv")));
+        platform::SetFileReadFaultForTest(L"big.csv", 4096, EIO);
+        platform::test::AnswerNextMessageBox(IDOK);
+        platform::test::OnNextModal([&](CWnd* pDlg) {
+            auto* t = dynamic_cast<Table*>(pDlg);
+            EXPECT_EQ(t->m_list.GetItemCount(), 0);
+            Scroll(t, SB_BOTTOM);
+            Scroll(t, SB_PAGEUP);
+            EXPECT_EQ(t->m_list.GetItemCount(), 0);
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        ASSERT_TRUE(Click(v, View::IDC_VIEW));
+    });
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<CString>{
+                  L"The data file \\My Documents\\Morvane\\big.csv could not be read (Input/output error)."}));
 }
 
 // Both dialogs on both screens with a real file (tests/ui/FileView_*.png, DataView_*.png).

@@ -6,6 +6,7 @@
 #include "logger/download/DataFileReader.h"
 #include "model/DeviceTypes.h"
 #include "platform/Gdi.h"
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 
 IMPLEMENT_DYNAMIC(CDlgDataView, CDialog)
@@ -173,6 +174,7 @@ BOOL CDlgDataView::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_list.DeleteAllItems();
+    m_bReadFailShown = FALSE;
     if (!m_pReader || !KnownModel())
         return TRUE; // a model the table does not know: an empty table
     if (SingleChannelLayout())
@@ -222,8 +224,14 @@ void CDlgDataView::FillPage()
     if (!m_pReader || m_nPageSize <= 0)
         return;
     m_nFirstRecord = FirstRecordAt(m_si.nPos, m_dScale, m_nRecords, m_nPageSize);
-    if (!m_pReader->ReadRecords(m_nFirstRecord, m_nPageSize))
+    if (!m_pReader->ReadRecords(m_nFirstRecord, m_nPageSize)) {
+        // Said once an opening: the table stays empty while the file cannot be read.
+        if (!m_bReadFailShown && !m_pReader->m_strError.IsEmpty()) {
+            m_bReadFailShown = TRUE;
+            AfxMessageBox(m_pReader->m_strError, MB_OK | MB_ICONEXCLAMATION);
+        }
         return;
+    }
     const BOOL bSingle = SingleChannelLayout();
     const CDataFileRow& row = m_pReader->m_row;
     for (int i = 0; i < m_nPageSize; ++i) {

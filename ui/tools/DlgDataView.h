@@ -5,7 +5,7 @@
 // dragging the thumb rereads the file only when the drag ends.
 //
 // The last position shows a full last page, and the record arithmetic is done in 64 bits, so a header's record
-// count cannot overflow it.
+// count cannot overflow it. A file that refuses to be read leaves the table empty and is told once, with the reason.
 //
 // Threads: the user-interface thread only.
 
@@ -61,7 +61,8 @@ public:
     CScrollBar m_scroll;
     CListCtrl m_list;
     CEdit m_editCount;
-    CString m_strCount; ///< the record line
+    CString m_strCount;            ///< the record line
+    BOOL m_bReadFailShown = FALSE; ///< the file's refusal to be read was told (once an opening)
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
