@@ -28,10 +28,10 @@
 #include "logger/Logger.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "ui/sensors/AnalogSensorPage.h"
+#include "ui/sensors/SensorTabPage.h"
 #include "ui/tools/SensorToolDialogs.h"
 
-class CDlgTabSensors420 : public CAnalogSensorPage {
+class CDlgTabSensors420 : public CSensorTabPage {
     DECLARE_DYNAMIC(CDlgTabSensors420)
 public:
     enum { IDD = 176 };

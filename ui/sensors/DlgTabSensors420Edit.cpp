@@ -278,7 +278,7 @@ void CDlgTabSensors420::ShowEntry(int index)
 
 void CDlgTabSensors420::AddSensor(int kind, BOOL insert)
 {
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox) || !CheckLimit())
+    if (!ReadyForListChange() || !CheckLimit())
         return;
     CSensorRecordList& list = Working();
     // The shown sensor's typed edits are kept: a refused store stops the add, with its message shown.
@@ -311,7 +311,7 @@ void CDlgTabSensors420::AddSensor(int kind, BOOL insert)
 
 void CDlgTabSensors420::CopySensor()
 {
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox) || !CheckLimit())
+    if (!ReadyForListChange() || !CheckLimit())
         return;
     CSensorRecordList& list = Working();
     m_nCurSel = m_comboSensor.GetCurSel();
@@ -343,7 +343,7 @@ void CDlgTabSensors420::RemoveSelectedSensor()
         Notice(kAtLeastTwo);
         return;
     }
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox))
+    if (!ReadyForListChange())
         return;
     const int sel = m_comboSensor.GetCurSel();
     if (sel < 0 || sel >= m_comboSensor.GetCount() || !SensorAt(sel + m_nGroupStart))
@@ -367,7 +367,7 @@ void CDlgTabSensors420::RemoveAllButTwo()
         Notice(kAtLeastTwo);
         return;
     }
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox))
+    if (!ReadyForListChange())
         return;
     m_nCurSel = 0;
     m_nGroupStart = 0;
@@ -384,16 +384,11 @@ void CDlgTabSensors420::RemoveAllButTwo()
 
 void CDlgTabSensors420::OnSetFocus(CWnd* pOldWnd)
 {
-    CAnalogSensorPage::OnSetFocus(pOldWnd);
-    PageShown();
-    if (!m_pLogger)
+    CSensorTabPage::OnSetFocus(pOldWnd);
+    CLoggerRecord* pCur = FocusStart(true);
+    if (!pCur || !pCur->m_bLoggerReady)
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bPagesActive)
-        return;
-    sensor_pages::EndLiveMonitoring(*m_pLogger, true);
-    if (!cur.m_bLoggerReady)
-        return;
+    CLoggerRecord& cur = *pCur;
     // A combo whose entry was just renamed has no selection: the sensor shown before stays.
     const int sel = m_comboSensor.GetCurSel();
     if (sel >= 0)
@@ -411,7 +406,7 @@ void CDlgTabSensors420::LeavePage()
     StoreSensorControls(m_nCurSel + m_nGroupStart);
     const CLoggerRecord& cur = Current();
     if (cur.m_bSensorEditsPending && SensorListsDiffer() == 1 && cur.m_bSensorPageVisited)
-        Notice(_T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded"));
+        Notice(sensor_pages::kUnsavedNotice);
 }
 
 // ---- Apply --------------------------------------------------------------------------------------------------------
@@ -422,7 +417,7 @@ void CDlgTabSensors420::ApplySettings()
         return;
     CLoggerRecord& cur = Current();
     if (!cur.m_bLoggerReady) {
-        sensor_pages::RefusalNotice(*m_pLogger, m_msgBox);
+        RefusalNotice();
         return;
     }
     if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, MB_ICONEXCLAMATION))
@@ -464,7 +459,7 @@ void CDlgTabSensors420::SaveConfigFile()
 
 void CDlgTabSensors420::LoadConfigFile()
 {
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox))
+    if (!ReadyForListChange())
         return;
     int count = 0, firstType = -1;
     if (!sensor_pages::ProbeConfigFile(m_dlgLoad, m_cfgFile, *m_pLogger, &count, &firstType))

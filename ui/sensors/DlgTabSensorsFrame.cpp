@@ -39,25 +39,15 @@ bool EndsMonitorHere(int type)
 
 } // namespace
 
-CString CDlgTabSensors::ConfigFolder()
-{
-    return sensor_pages::ConfigFolder();
-}
-
 // ---- Focus --------------------------------------------------------------------------------------------------------
 
 void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
 {
-    CLoggerTabPage::OnSetFocus(pOldWnd);
-    m_bLeft = FALSE;
-    if (!m_pLogger)
+    CSensorTabPage::OnSetFocus(pOldWnd);
+    CLoggerRecord* pCur = FocusStart(EndsMonitorHere(DeviceType()));
+    if (!pCur || !pCur->m_bLoggerReady)
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bPagesActive)
-        return;
-    sensor_pages::EndLiveMonitoring(*m_pLogger, EndsMonitorHere(DeviceType()));
-    if (!cur.m_bLoggerReady)
-        return;
+    CLoggerRecord& cur = *pCur;
     // A combo whose entry was just renamed has no selection: the sensor shown before stays.
     const int sel = IsSingleChannel() ? m_comboChannel.GetCurSel() : m_comboSensor.GetCurSel();
     if (sel >= 0)
@@ -86,32 +76,12 @@ void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
     }
 }
 
-void CDlgTabSensors::OnKillFocus(CWnd* pNewWnd)
-{
-    CLoggerTabPage::OnKillFocus(pNewWnd);
-    LeavePage();
-}
-
-// A control of the page may hold the focus when the tab is left (the page itself then gets no WM_KILLFOCUS): hiding
-// the page counts as leaving it too.
-void CDlgTabSensors::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CLoggerTabPage::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        m_bLeft = FALSE;
-    else
-        LeavePage();
-}
-
 void CDlgTabSensors::LeavePage()
 {
-    if (m_bLeft || !m_pLogger || !m_pTabCtrl || m_pTabCtrl->m_nPrevSel != kTabIndex)
-        return;
-    m_bLeft = TRUE;
     StoreSensorControls(m_nGroupStart + m_nCurSel);
     const CLoggerRecord& cur = Current();
     if (cur.m_bSensorEditsPending && SensorListsDiffer() == 1 && cur.m_bSensorPageVisited)
-        Notice(_T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded"));
+        Notice(sensor_pages::kUnsavedNotice);
 }
 
 // ---- Apply --------------------------------------------------------------------------------------------------------
@@ -252,20 +222,6 @@ void CDlgTabSensors::LoadConfigFile()
 
 using sensor_pages::TrackUnder;
 
-void CDlgTabSensors::OnBnClickedFile()
-{
-    switch (TrackUnder(m_menuFile, &m_btnFile, this)) {
-    case ID_SAVE_FILE:
-        SaveConfigFile();
-        break;
-    case ID_LOAD_FILE:
-        LoadConfigFile();
-        break;
-    default:
-        break;
-    }
-}
-
 void CDlgTabSensors::OnBnClickedAdd()
 {
     switch (TrackUnder(m_menuAdd, &m_btnAdd, this)) {
@@ -362,22 +318,7 @@ void CDlgTabSensors::OnBnClickedVerify()
 
 void CDlgTabSensors::OnBnClickedDispFormat()
 {
-    // The decimals belong to the shown sensor of the working list (the sensor page writer stores its byte); the same
-    // entry of the list as read follows when there is one.
-    const int index = m_nCurSel + m_nGroupStart;
-    CSensorRecord* s = SensorAt(index);
-    if (!s)
-        return;
-    m_dlgPrecision.m_nDigits = s->m_LoggerDisplayDigits;
-    m_dlgPrecision.m_nMode = s->m_LoggerDisplayMode;
-    if (m_dlgPrecision.DoModal() != IDOK)
-        return;
-    s->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-    s->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    if (index < (int)AsRead().GetSize()) {
-        AsRead()[index]->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-        AsRead()[index]->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    }
+    EditDisplayFormat(m_nCurSel + m_nGroupStart);
 }
 
 // ---- Conversion controls ------------------------------------------------------------------------------------------

@@ -20,21 +20,6 @@ const TCHAR kNoneToRemove[] = _T("No sensors to remove.");
 using sensor_pages::RemoveEntry;
 using sensor_pages::ShiftLinks;
 
-void CDlgTabSensors::Notice(LPCTSTR text)
-{
-    m_msgBox.Show(kNoticeSeconds, text);
-}
-
-void CDlgTabSensors::RefusalNotice()
-{
-    sensor_pages::RefusalNotice(*m_pLogger, m_msgBox);
-}
-
-BOOL CDlgTabSensors::ReadyForListChange()
-{
-    return sensor_pages::ReadyForListChange(m_pLogger, m_msgBox);
-}
-
 void CDlgTabSensors::SetNewSensorDefaults(CSensorRecord& s) const
 {
     sensor_pages::SetNewSensorDefaults(s, m_pLogger->m_sweepPresets[0]);

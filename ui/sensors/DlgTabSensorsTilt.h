@@ -22,10 +22,10 @@
 #include "logger/Logger.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "ui/sensors/AnalogSensorPage.h"
+#include "ui/sensors/SensorTabPage.h"
 #include "ui/tools/SensorToolDialogs.h"
 
-class CDlgTabSensorsTilt : public CAnalogSensorPage {
+class CDlgTabSensorsTilt : public CSensorTabPage {
     DECLARE_DYNAMIC(CDlgTabSensorsTilt)
 public:
     enum { IDD = 160 };

@@ -29,6 +29,8 @@ const UnitListRow kUnitLists[UNITS_CUSTOM + 1] = {
 const LPCTSTR kThermistorTypes[5] = {_T("3k NTC"), _T("2252 NTC"), _T("2k RTD"), _T("5k NTC"), _T("10k NTC")};
 
 const TCHAR kUnsupported[] = _T("unsup");
+const TCHAR kUnsavedNotice[] =
+    _T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded");
 
 namespace {
 

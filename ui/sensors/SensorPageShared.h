@@ -33,6 +33,8 @@ extern const UnitListRow kUnitLists[UNITS_CUSTOM + 1];
 extern const LPCTSTR kThermistorTypes[5];
 /// The logger's custom-unit label when it offers none.
 extern const TCHAR kUnsupported[];
+/// The notice when a page is left with changes neither saved nor uploaded.
+extern const TCHAR kUnsavedNotice[];
 
 /// Fills `input` and `output` with the unit lists of quantity `unitType` as the pages offer them: Incline and Custom
 /// only where the logger has a custom unit (`customLabel` not kUnsupported), Custom only with a label that can name a

@@ -1,47 +1,62 @@
-#include "ui/sensors/AnalogSensorPage.h"
+#include "ui/sensors/SensorTabPage.h"
 
 #include "platform/Shell.h"
 
 #include "controls/LockableTabCtrl.h"
 #include "ui/sensors/SensorPageShared.h"
 
-IMPLEMENT_DYNAMIC(CAnalogSensorPage, CLoggerTabPage)
+IMPLEMENT_DYNAMIC(CSensorTabPage, CLoggerTabPage)
 
-BEGIN_MESSAGE_MAP(CAnalogSensorPage, CLoggerTabPage)
+BEGIN_MESSAGE_MAP(CSensorTabPage, CLoggerTabPage)
 ON_WM_KILLFOCUS()
 ON_WM_SHOWWINDOW()
-ON_BN_CLICKED(IDC_FILE, &CAnalogSensorPage::OnBnClickedFile)
+ON_BN_CLICKED(IDC_FILE, &CSensorTabPage::OnBnClickedFile)
 END_MESSAGE_MAP()
 
-int CAnalogSensorPage::DeviceType() const
+int CSensorTabPage::DeviceType() const
 {
     return m_pLogger ? m_pLogger->GetDeviceType() : DEVICE_NONE;
 }
 
-CSensorRecord* CAnalogSensorPage::SensorAt(int index) const
+CSensorRecord* CSensorTabPage::SensorAt(int index) const
 {
     if (!m_pLogger || index < 0 || index >= (int)Working().GetSize())
         return nullptr;
     return Working()[index];
 }
 
-BOOL CAnalogSensorPage::CustomUnitsSupported() const
+BOOL CSensorTabPage::CustomUnitsSupported() const
 {
     return Current().m_CustomUnits.m_Label != sensor_pages::kUnsupported;
 }
 
-BOOL CAnalogSensorPage::CustomLabelUsable() const
+BOOL CSensorTabPage::CustomLabelUsable() const
 {
     const CString& label = Current().m_CustomUnits.m_Label;
     return CustomUnitsSupported() && !label.IsEmpty() && label.Find(_T(' ')) < 0;
 }
 
-void CAnalogSensorPage::Notice(LPCTSTR text)
+void CSensorTabPage::Notice(LPCTSTR text)
 {
     m_msgBox.Show(kNoticeSeconds, text);
 }
 
-void CAnalogSensorPage::EditDisplayFormat(int index)
+void CSensorTabPage::RefusalNotice()
+{
+    sensor_pages::RefusalNotice(*m_pLogger, m_msgBox);
+}
+
+BOOL CSensorTabPage::ReadyForListChange()
+{
+    return sensor_pages::ReadyForListChange(m_pLogger, m_msgBox);
+}
+
+CString CSensorTabPage::ConfigFolder()
+{
+    return sensor_pages::ConfigFolder();
+}
+
+void CSensorTabPage::EditDisplayFormat(int index)
 {
     // The decimals belong to the sensor of the working list (the sensor page writer stores its byte); the same entry
     // of the list as read follows when there is one.
@@ -60,7 +75,16 @@ void CAnalogSensorPage::EditDisplayFormat(int index)
     }
 }
 
-void CAnalogSensorPage::OnKillFocus(CWnd* pNewWnd)
+CLoggerRecord* CSensorTabPage::FocusStart(bool postStop)
+{
+    PageShown();
+    if (!m_pLogger || !Current().m_bPagesActive)
+        return nullptr;
+    sensor_pages::EndLiveMonitoring(*m_pLogger, postStop);
+    return &Current();
+}
+
+void CSensorTabPage::OnKillFocus(CWnd* pNewWnd)
 {
     CLoggerTabPage::OnKillFocus(pNewWnd);
     Leave();
@@ -68,7 +92,7 @@ void CAnalogSensorPage::OnKillFocus(CWnd* pNewWnd)
 
 // A control of the page may hold the focus when the tab is left (the page itself then gets no WM_KILLFOCUS): hiding
 // the page counts as leaving it too.
-void CAnalogSensorPage::OnShowWindow(BOOL bShow, UINT nStatus)
+void CSensorTabPage::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CLoggerTabPage::OnShowWindow(bShow, nStatus);
     if (bShow)
@@ -77,7 +101,7 @@ void CAnalogSensorPage::OnShowWindow(BOOL bShow, UINT nStatus)
         Leave();
 }
 
-void CAnalogSensorPage::Leave()
+void CSensorTabPage::Leave()
 {
     if (m_bLeft || !m_pLogger || !m_pTabCtrl || m_pTabCtrl->m_nPrevSel != kTabIndex)
         return;
@@ -85,17 +109,17 @@ void CAnalogSensorPage::Leave()
     LeavePage();
 }
 
-void CAnalogSensorPage::OnEditSetFocus()
+void CSensorTabPage::OnEditSetFocus()
 {
     SipShowIM(SIPF_ON);
 }
 
-void CAnalogSensorPage::OnEditKillFocus()
+void CSensorTabPage::OnEditKillFocus()
 {
     SipShowIM(SIPF_OFF);
 }
 
-void CAnalogSensorPage::OnBnClickedFile()
+void CSensorTabPage::OnBnClickedFile()
 {
     switch (sensor_pages::TrackUnder(m_menuFile, GetDlgItem(IDC_FILE), this)) {
     case ID_SAVE_FILE:

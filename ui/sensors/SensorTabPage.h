@@ -1,8 +1,10 @@
 #pragma once
-// CAnalogSensorPage: what the 4-20 mA and tilt Sensors tabs share as pages: access to the CLogger's lists and
-// current record, the short notices, the display-format dialog on a sensor, the soft input panel of the edits, and
-// leaving the page: once per visit, when the tab control's previous selection is the Sensors tab, whether the page
-// or one of its controls held the focus (hiding the page counts as leaving it), LeavePage runs.
+// CSensorTabPage: what every analog "Sensors" tab page shares (the vibrating-wire page, the 4-20 mA and tilt pages,
+// and the linear-potentiometer and strain pages through CLinearSensorPage): access to the CLogger's lists and
+// current record, the short notices and the refusals, the display-format dialog on a sensor, the soft input panel of
+// the edits, the File popup, the first steps of a focus gain (live monitoring ended), and leaving the page: once per
+// visit, when the tab control's previous selection is the Sensors tab, whether the page or one of its controls held
+// the focus (hiding the page counts as leaving it), LeavePage runs.
 //
 // Threads: the user-interface thread only.
 
@@ -17,20 +19,22 @@
 #include "persist/ConfigFile.h"
 #include "ui/tools/SensorToolDialogs.h"
 
-class CAnalogSensorPage : public CLoggerTabPage {
-    DECLARE_DYNAMIC(CAnalogSensorPage)
+class CSensorTabPage : public CLoggerTabPage {
+    DECLARE_DYNAMIC(CSensorTabPage)
 public:
     enum { kTabIndex = 3, kNoticeSeconds = 3 };
     // The File button and its popup (138): "Save to file", "Load from File".
     enum { IDC_FILE = 1118, IDM_FILE = 138, ID_SAVE_FILE = 32776, ID_LOAD_FILE = 32778 };
 
-    CAnalogSensorPage(UINT nIDTemplate, CWnd* pParent) : CLoggerTabPage(nIDTemplate, pParent) {}
+    CSensorTabPage(UINT nIDTemplate, CWnd* pParent) : CLoggerTabPage(nIDTemplate, pParent) {}
 
     const CLoggerRecord& UploadRecord() const { return m_uploadRecord; }
 
     // The File popup's commands.
     virtual void SaveConfigFile() = 0;
     virtual void LoadConfigFile() = 0;
+    // "\My Documents\Morvane\CfgFiles\"
+    static CString ConfigFolder();
 
     CDlgPrecisionSensors m_dlgPrecision;
     CFileBrowseDlg m_dlgLoad;
@@ -44,15 +48,25 @@ protected:
     int DeviceType() const;
     // The working-list entry, or null outside the list.
     CSensorRecord* SensorAt(int index) const;
-    // The logger offers a custom unit; and its label can name an output unit (not empty, no blank).
+    // The logger offers a custom unit (its label is not "unsup"); and its label can name an output unit (not empty,
+    // no blank).
     BOOL CustomUnitsSupported() const;
     BOOL CustomLabelUsable() const;
     // The 3-second notice.
     void Notice(LPCTSTR text);
+    // The busy or not-connected notice of a refusal.
+    void RefusalNotice();
+    // FALSE (after the notice) when the logger is not ready or a request is pending: the working list and the record
+    // the worker would write must not change then.
+    BOOL ReadyForListChange();
     // The display-format dialog on working entry index; on OK the entry, and the same entry of the list as read when
     // there is one, take the new decimals and mode.
     void EditDisplayFormat(int index);
 
+    // The first steps of a focus gain, after CLoggerTabPage's: the next leave counts again, and with a logger whose
+    // pages are set up, live monitoring that a monitor page left on ends (postStop: by the stop request). Returns the
+    // current record then, null when the page has nothing to show (no logger, or its pages are not set up).
+    CLoggerRecord* FocusStart(bool postStop);
     // The page was left (see the header); the page stores the shown sensor and may show the unsaved-changes notice.
     virtual void LeavePage() = 0;
     // The page got the focus: the next leave counts again.
