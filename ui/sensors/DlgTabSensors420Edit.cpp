@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "platform/MessageBox.h"
 
@@ -284,26 +285,15 @@ void CDlgTabSensors420::AddSensor(int kind, BOOL insert)
     // The shown sensor's typed edits are kept: a refused store stops the add, with its message shown.
     if (SensorAt(m_nCurSel + m_nGroupStart) && !StoreSensorControls(m_nCurSel + m_nGroupStart))
         return;
-    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
-    if (!s) {
-        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+    std::unique_ptr<CSensorRecord> s = sensor_pages::NewEntry();
+    if (!s)
         return;
-    }
     SetNewSensorDefaults(*s);
     s->SensorNumber = (int)list.GetSize();
     s->SensorType = kind;
     s->m_MonitorUnitsOn = 1;
     s->SensorLabel = DefaultLabel(kind);
-    int at = (int)list.GetSize();
-    if (insert) {
-        at = m_nCurSel + m_nGroupStart;
-        if (at < 0 || at > (int)list.GetSize())
-            at = (int)list.GetSize();
-        sensor_pages::ShiftLinks(list, at, +1);
-        list.InsertAt(at, s.release());
-    } else {
-        list.Add(s.release());
-    }
+    const int at = sensor_pages::PlaceEntry(list, std::move(s), insert, m_nCurSel + m_nGroupStart);
     ++Current().SensorNum;
     ShowEntry(at);
     UpdateData(TRUE);
@@ -322,16 +312,13 @@ void CDlgTabSensors420::CopySensor()
     const CSensorRecord* from = SensorAt(m_nCurSel + m_nGroupStart);
     if (!from)
         return;
-    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
-    if (!s) {
-        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+    std::unique_ptr<CSensorRecord> s = sensor_pages::NewEntry(from);
+    if (!s)
         return;
-    }
-    *s = *from;
     s->SensorNumber = (int)list.GetSize();
-    list.Add(s.release());
+    const int at = sensor_pages::PlaceEntry(list, std::move(s), FALSE, 0);
     ++Current().SensorNum;
-    ShowEntry((int)list.GetSize() - 1);
+    ShowEntry(at);
     UpdateData(TRUE);
 }
 

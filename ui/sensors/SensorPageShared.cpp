@@ -3,6 +3,7 @@
 #include "ui/sensors/SensorPageShared.h"
 
 #include <cmath>
+#include <new>
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -152,6 +153,32 @@ void RemoveEntry(CSensorRecordList& list, int index)
     delete list[index];
     list.RemoveAt(index);
     ShiftLinks(list, index, -1);
+}
+
+std::unique_ptr<CSensorRecord> NewEntry(const CSensorRecord* from)
+{
+    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
+    if (!s) {
+        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+        return nullptr;
+    }
+    if (from)
+        *s = *from;
+    return s;
+}
+
+int PlaceEntry(CSensorRecordList& list, std::unique_ptr<CSensorRecord> entry, BOOL insert, int at)
+{
+    const int count = (int)list.GetSize();
+    if (!insert) {
+        list.Add(entry.release());
+        return count;
+    }
+    if (at < 0 || at > count)
+        at = count;
+    ShiftLinks(list, at, +1);
+    list.InsertAt(at, entry.release());
+    return at;
 }
 
 CString ConfigFolder()

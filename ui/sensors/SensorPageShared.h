@@ -6,6 +6,7 @@
 // Threads: the user-interface thread only (they show message boxes and change the CLogger's working state).
 
 #include <initializer_list>
+#include <memory>
 
 #include "platform/Controls.h"
 #include "platform/Menu.h"
@@ -71,6 +72,12 @@ void SetNewSensorDefaults(CSensorRecord& sensor, const CSweepRecord& sweepB);
 void ShiftLinks(CSensorRecordList& list, int at, int delta);
 /// Deletes entry index and shifts the links behind it.
 void RemoveEntry(CSensorRecordList& list, int index);
+/// A new working-list entry (a copy of *from when given), or null after the "Couldn't add sensor." message when
+/// memory ran out.
+std::unique_ptr<CSensorRecord> NewEntry(const CSensorRecord* from = nullptr);
+/// Puts entry into list: with insert at index at (the end when at is outside the list; the links behind it follow),
+/// else at the end. Returns the index it went to.
+int PlaceEntry(CSensorRecordList& list, std::unique_ptr<CSensorRecord> entry, BOOL insert, int at);
 
 /// "\My Documents\Morvane\CfgFiles\"
 CString ConfigFolder();
