@@ -400,13 +400,8 @@ void CDlgTabSensors420::LeavePage()
 
 void CDlgTabSensors420::ApplySettings()
 {
-    if (!m_pLogger)
+    if (!ReadyToApply())
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bLoggerReady) {
-        RefusalNotice();
-        return;
-    }
     if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, MB_ICONEXCLAMATION))
         return;
     UpdateData(TRUE);
@@ -417,12 +412,8 @@ void CDlgTabSensors420::ApplySettings()
     const int erase = sensor_pages::AskErase(m_pLogger->SensorTypesChanged() == 1);
     if (erase < 0)
         return;
-    // The count kept beside the list names more sensors than the list holds: the list is not what the logger was
-    // told; nothing is written.
-    if (cur.SensorNum > (int)Working().GetSize()) {
-        Notice(_T("The sensor list is incomplete.\nPlease connect to the logger again."));
+    if (!ListComplete(Current().SensorNum))
         return;
-    }
     // The logger's own scan time: each 4-20 mA sensor takes 1 s and its reading delay, with the radio's margins.
     int minimum = 0, recommended = 0;
     m_pLogger->MinimumScanTime(Working(), &minimum, &recommended);

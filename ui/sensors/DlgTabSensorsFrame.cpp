@@ -88,13 +88,9 @@ void CDlgTabSensors::LeavePage()
 
 void CDlgTabSensors::ApplySettings()
 {
-    if (!m_pLogger)
+    if (!ReadyToApply())
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bLoggerReady) {
-        RefusalNotice();
-        return;
-    }
+    const CLoggerRecord& cur = Current();
     DWORD mask = UPLOAD_SENSOR_PAGES;
     if (cur.m_nLoadCellsCfg > 0 &&
         AfxMessageBox(_T("Load Cell configuration has been loaded from config file. \nWould you like to activate ")
@@ -130,13 +126,8 @@ void CDlgTabSensors::ApplySettings()
     }
     minimum += kScanAllowanceMs;
     recommended += kScanAllowanceMs;
-    // The count kept beside the list names more sensors than the list holds: the list is not what the logger was
-    // told; nothing is written.
-    const int counted = type == DEVICE_VQ3810 ? cur.SensorNumVWT : cur.SensorNum;
-    if (counted > (int)Working().GetSize()) {
-        Notice(_T("The sensor list is incomplete.\nPlease connect to the logger again."));
+    if (!ListComplete(type == DEVICE_VQ3810 ? cur.SensorNumVWT : cur.SensorNum))
         return;
-    }
     minimum += kScanAllowanceMs;
     recommended += kScanAllowanceMs;
     BeginWaitCursor();

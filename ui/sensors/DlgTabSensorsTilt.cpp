@@ -497,12 +497,8 @@ void CDlgTabSensorsTilt::LeavePage()
 
 void CDlgTabSensorsTilt::ApplySettings()
 {
-    if (!m_pLogger)
+    if (!ReadyToApply())
         return;
-    if (!Current().m_bLoggerReady) {
-        RefusalNotice();
-        return;
-    }
     if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, 0))
         return;
     UpdateData(TRUE);

@@ -212,18 +212,7 @@ void CLinearSensorPage::LeavePage()
 
 BOOL CLinearSensorPage::ApplyMayStart()
 {
-    if (!m_pLogger)
-        return FALSE;
-    if (!Current().m_bLoggerReady) {
-        RefusalNotice();
-        return FALSE;
-    }
-    const BOOL downloaded = m_pLogger->m_pDataDownloaded && m_pLogger->m_pDataDownloaded->load();
-    return downloaded ||
-           AfxMessageBox(_T("WARNING: Existing logger data has not been recently downloaded.\nData should be ")
-                         _T("downloaded (via Status Tab) before applying new settings.\nWould you like to proceed ")
-                         _T("with new setup anyways?"),
-                         MB_YESNO | MB_TOPMOST) == IDYES;
+    return ReadyToApply() && sensor_pages::ConfirmWithoutDownload(*m_pLogger, 0);
 }
 
 void CLinearSensorPage::StoreLabels()

@@ -51,6 +51,25 @@ BOOL CSensorTabPage::ReadyForListChange()
     return sensor_pages::ReadyForListChange(m_pLogger, m_msgBox);
 }
 
+BOOL CSensorTabPage::ReadyToApply()
+{
+    if (!m_pLogger)
+        return FALSE;
+    if (!Current().m_bLoggerReady) {
+        RefusalNotice();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CSensorTabPage::ListComplete(int counted)
+{
+    if (counted <= (int)Working().GetSize())
+        return TRUE;
+    Notice(_T("The sensor list is incomplete.\nPlease connect to the logger again."));
+    return FALSE;
+}
+
 CString CSensorTabPage::ConfigFolder()
 {
     return sensor_pages::ConfigFolder();

@@ -59,6 +59,11 @@ protected:
     // FALSE (after the notice) when the logger is not ready or a request is pending: the working list and the record
     // the worker would write must not change then.
     BOOL ReadyForListChange();
+    // Apply's first step: FALSE without a logger, and after the refusal notice when the logger is not ready.
+    BOOL ReadyToApply();
+    // Apply's check of the working list against the count kept beside it: FALSE, after the notice, when `counted`
+    // names more sensors than the list holds (the list is not what the logger was told; nothing is written).
+    BOOL ListComplete(int counted);
     // The display-format dialog on working entry index; on OK the entry, and the same entry of the list as read when
     // there is one, take the new decimals and mode.
     void EditDisplayFormat(int index);
