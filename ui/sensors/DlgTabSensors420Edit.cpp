@@ -458,10 +458,8 @@ void CDlgTabSensors420::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!m_cfgFile.LoadSensorConfig(Working(), units)) {
-        AfxMessageBox(_T("File read error"), MB_OK);
+    if (!ReadChosenFile(units))
         return;
-    }
     m_nCurSel = 0;
     ReloadSensorList();
     Current().SensorNum = (int)Working().GetSize();

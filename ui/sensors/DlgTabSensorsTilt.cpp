@@ -550,10 +550,8 @@ void CDlgTabSensorsTilt::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!m_cfgFile.LoadSensorConfig(Working(), units)) {
-        AfxMessageBox(_T("File read error"), MB_OK);
+    if (!ReadChosenFile(units))
         return;
-    }
     ReloadSensorList();
     Current().SensorNum = (int)Working().GetSize();
     AfxMessageBox(_T("File read successfully"), MB_ICONINFORMATION | MB_OK);

@@ -1,5 +1,6 @@
 #include "ui/sensors/SensorTabPage.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Shell.h"
 
 #include "controls/LockableTabCtrl.h"
@@ -67,6 +68,14 @@ BOOL CSensorTabPage::ListComplete(int counted)
     if (counted <= (int)Working().GetSize())
         return TRUE;
     Notice(_T("The sensor list is incomplete.\nPlease connect to the logger again."));
+    return FALSE;
+}
+
+BOOL CSensorTabPage::ReadChosenFile(CCustomUnitsRecord& units)
+{
+    if (m_cfgFile.LoadSensorConfig(Working(), units))
+        return TRUE;
+    AfxMessageBox(_T("File read error"), MB_OK);
     return FALSE;
 }
 

@@ -64,6 +64,9 @@ protected:
     // Apply's check of the working list against the count kept beside it: FALSE, after the notice, when `counted`
     // names more sensors than the list holds (the list is not what the logger was told; nothing is written).
     BOOL ListComplete(int counted);
+    // Reads the chosen .cfg file (m_cfgFile) into the working list and its custom unit into units: FALSE, after
+    // "File read error", when it cannot be read.
+    BOOL ReadChosenFile(CCustomUnitsRecord& units);
     // The display-format dialog on working entry index; on OK the entry, and the same entry of the list as read when
     // there is one, take the new decimals and mode.
     void EditDisplayFormat(int index);
