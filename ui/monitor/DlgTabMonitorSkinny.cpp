@@ -17,7 +17,6 @@ constexpr int kUnitRows = 2; // A and B have Units, "F" and the raw tilt unit
 constexpr int kDegrees = 1;  // combo item and record value: raw tilt in degrees (0: sine)
 const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
 const TCHAR kNoReading[] = _T("--");
-const TCHAR kNoRecord[] = _T("XX");
 
 const int kCaptionIds[kRows] = {Page::IDC_CAPTION_A, Page::IDC_CAPTION_B, Page::IDC_CAPTION_T};
 const int kReadingIds[kRows] = {Page::IDC_READING_A, Page::IDC_READING_B, Page::IDC_READING_T};
@@ -194,15 +193,9 @@ void CDlgTabMonitorSkinny::ShowNumber()
 
 void CDlgTabMonitorSkinny::EmptyRow(int row)
 {
-    if (row < kUnitRows) {
-        EnableControl(kPrecisionIds[row], FALSE);
-        EnableControl(kUnitsIds[row], FALSE);
-        EnableControl(kTiltIds[row], FALSE);
-    }
-    SetDlgItemText(kCaptionIds[row], kNoRecord);
-    SetChecked(kRadioIds[row], FALSE);
-    EnableControl(kRadioIds[row], FALSE);
-    SetDlgItemText(kReadingIds[row], kNoReading);
+    const bool units = row < kUnitRows;
+    ShowEmptyRow({kCaptionIds[row], kRadioIds[row], units ? kPrecisionIds[row] : 0, units ? kUnitsIds[row] : 0,
+                  units ? kTiltIds[row] : 0, kReadingIds[row]});
 }
 
 void CDlgTabMonitorSkinny::CheckOnly(int row)
@@ -214,13 +207,9 @@ void CDlgTabMonitorSkinny::CheckOnly(int row)
 // Row A or B of a bus record: its name, and Units and "F" with an engineering conversion, else the raw tilt unit.
 void CDlgTabMonitorSkinny::ShowRecord(int row, const CSensorRecord& record, const CString& caption)
 {
-    SetDlgItemText(kCaptionIds[row], caption);
     const BOOL eng = record.m_Calibration.EnableEng != 0;
-    EnableControl(kPrecisionIds[row], eng);
-    EnableControl(kUnitsIds[row], eng);
-    SetChecked(kUnitsIds[row], eng && record.m_MonitorUnitsOn);
-    EnableControl(kTiltIds[row], !eng);
-    EnableControl(kRadioIds[row], TRUE);
+    ShowSensorRow({kCaptionIds[row], kRadioIds[row], kPrecisionIds[row], kUnitsIds[row], kTiltIds[row], 0}, caption,
+                  eng, eng, eng && record.m_MonitorUnitsOn);
 }
 
 void CDlgTabMonitorSkinny::RefreshChannelRows()

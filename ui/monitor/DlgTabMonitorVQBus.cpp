@@ -113,34 +113,16 @@ BOOL CDlgTabMonitorVQBus::LookUpNode(int* pLast)
     return TRUE;
 }
 
-void CDlgTabMonitorVQBus::EmptyRow(int captionId, int radioId, int precisionId, int unitsId, int comboId, int readingId)
+void CDlgTabMonitorVQBus::ShowRow(const CSensorRecord& s, int i, const MonitorRowIds& row)
 {
-    SetDlgItemText(captionId, _T("XX"));
-    SetChecked(radioId, FALSE);
-    EnableControl(radioId, FALSE);
-    for (const int id : {precisionId, unitsId, comboId})
-        if (id)
-            EnableControl(id, FALSE);
-    if (readingId)
-        SetDlgItemText(readingId, _T("--"));
-}
-
-void CDlgTabMonitorVQBus::ShowRow(const CSensorRecord& s, int i, int captionId, int radioId, int precisionId,
-                                  int unitsId, int comboId)
-{
-    SetDlgItemText(captionId, Caption(s, i));
-    EnableControl(radioId, TRUE);
-    if (!precisionId)
-        return;
     const BOOL eng = s.m_Calibration.EnableEng == 1;
-    EnableControl(precisionId, eng);
-    EnableControl(unitsId, eng);
-    SetChecked(unitsId, eng && s.m_MonitorUnitsOn);
-    EnableControl(comboId, !eng);
+    ShowSensorRow(row, Caption(s, i), eng, eng, eng && s.m_MonitorUnitsOn);
 }
 
 void CDlgTabMonitorVQBus::RefreshRowLabels()
 {
+    // Row A keeps its reading when it has no sensor; rows B and T read "--" then.
+    const MonitorRowIds kRowA = {IDC_CAPTION_A, IDC_GRAPH_A, IDC_PRECISION_A, IDC_UNITS_A, IDC_TILT_UNITS_A, 0};
     int last = 0;
     const BOOL shown = LookUpNode(&last);
     const int i = m_nFirstRow;
@@ -148,14 +130,14 @@ void CDlgTabMonitorVQBus::RefreshRowLabels()
     const CSensorRecord* b = shown ? NodeSensor(i + 1, last) : nullptr;
     const CSensorRecord* t = shown ? NodeSensor(i + 2, last) : nullptr;
     if (a)
-        ShowRow(*a, i, IDC_CAPTION_A, IDC_GRAPH_A, IDC_PRECISION_A, IDC_UNITS_A, IDC_TILT_UNITS_A);
+        ShowRow(*a, i, kRowA);
     else
-        EmptyRow(IDC_CAPTION_A, IDC_GRAPH_A, IDC_PRECISION_A, IDC_UNITS_A, IDC_TILT_UNITS_A, 0);
+        ShowEmptyRow(kRowA);
     // Row B shows a second axis; a temperature in second place goes to row T (a two-sensor node).
     if (b && b->SensorType == SENSOR_BUS_TILT_B)
-        ShowRow(*b, i + 1, IDC_CAPTION_B, IDC_GRAPH_B, IDC_PRECISION_B, IDC_UNITS_B, IDC_TILT_UNITS_B);
+        ShowRow(*b, i + 1, {IDC_CAPTION_B, IDC_GRAPH_B, IDC_PRECISION_B, IDC_UNITS_B, IDC_TILT_UNITS_B, 0});
     else
-        EmptyRow(IDC_CAPTION_B, IDC_GRAPH_B, IDC_PRECISION_B, IDC_UNITS_B, IDC_TILT_UNITS_B, IDC_READING_B);
+        ShowEmptyRow({IDC_CAPTION_B, IDC_GRAPH_B, IDC_PRECISION_B, IDC_UNITS_B, IDC_TILT_UNITS_B, IDC_READING_B});
     const CSensorRecord* temp = nullptr;
     int tempIndex = 0;
     if (b && b->SensorType == SENSOR_BUS_TILT_TEMP) {
@@ -166,9 +148,9 @@ void CDlgTabMonitorVQBus::RefreshRowLabels()
         tempIndex = i + 2;
     }
     if (temp)
-        ShowRow(*temp, tempIndex, IDC_CAPTION_T, IDC_GRAPH_T, 0, 0, 0);
+        ShowRow(*temp, tempIndex, {IDC_CAPTION_T, IDC_GRAPH_T, 0, 0, 0, 0});
     else
-        EmptyRow(IDC_CAPTION_T, IDC_GRAPH_T, 0, 0, 0, IDC_READING_T);
+        ShowEmptyRow({IDC_CAPTION_T, IDC_GRAPH_T, 0, 0, 0, IDC_READING_T});
 }
 
 void CDlgTabMonitorVQBus::RefreshReadings()
