@@ -142,7 +142,7 @@ public:
     int ValidateSensorControls(int index);
     void StoreThermistorControls(int index);
     // 1 when the working list differs from the list as read in any compared field (count first).
-    int SensorListsDiffer() const;
+    int SensorListsDiffer() const override;
     // 1 when the fields the unsaved-changes notice cares about agree. deviceType chooses the sweep field compared.
     static int SensorRecordsEqual(const CSensorRecord& a, const CSensorRecord& b, int deviceType);
     // The working-list index of the (position+1)-th thermistor of list, -1 when there is none.

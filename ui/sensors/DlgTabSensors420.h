@@ -125,7 +125,7 @@ public:
     int ValidateSensorControls(int index);
     void StoreThermistorControls(int index);
     // 1 when the working list differs from the list as read in a compared field (the count first).
-    int SensorListsDiffer() const;
+    int SensorListsDiffer() const override;
     static int SensorRecordsEqual(const CSensorRecord& asRead, const CSensorRecord& working);
     // The defaults of a new sensor (after the record's own).
     void SetNewSensorDefaults(CSensorRecord& sensor) const;

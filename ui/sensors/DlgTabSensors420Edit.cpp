@@ -391,9 +391,7 @@ void CDlgTabSensors420::OnSetFocus(CWnd* pOldWnd)
 void CDlgTabSensors420::LeavePage()
 {
     StoreSensorControls(m_nCurSel + m_nGroupStart);
-    const CLoggerRecord& cur = Current();
-    if (cur.m_bSensorEditsPending && SensorListsDiffer() == 1 && cur.m_bSensorPageVisited)
-        Notice(sensor_pages::kUnsavedNotice);
+    NoticeIfUnsaved(TRUE);
 }
 
 // ---- Apply --------------------------------------------------------------------------------------------------------

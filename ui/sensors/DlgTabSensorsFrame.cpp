@@ -79,9 +79,7 @@ void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
 void CDlgTabSensors::LeavePage()
 {
     StoreSensorControls(m_nGroupStart + m_nCurSel);
-    const CLoggerRecord& cur = Current();
-    if (cur.m_bSensorEditsPending && SensorListsDiffer() == 1 && cur.m_bSensorPageVisited)
-        Notice(sensor_pages::kUnsavedNotice);
+    NoticeIfUnsaved(TRUE);
 }
 
 // ---- Apply --------------------------------------------------------------------------------------------------------

@@ -489,8 +489,7 @@ void CDlgTabSensorsTilt::LeavePage()
         return;
     StoreSensorControls(m_nCurSel);
     CopyAxisLabels();
-    if (Current().m_bSensorEditsPending && SensorListsDiffer() == 1)
-        Notice(sensor_pages::kUnsavedNotice);
+    NoticeIfUnsaved(FALSE);
 }
 
 // ---- Apply and files ----------------------------------------------------------------------------------------------

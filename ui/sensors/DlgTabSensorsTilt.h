@@ -73,7 +73,7 @@ public:
     int StoreSensorControls(int index);
     int ValidateSensorControls(int index);
     // 1 when the working list differs from the list as read in count or in a compared field of an axis.
-    int SensorListsDiffer() const;
+    int SensorListsDiffer() const override;
     static int SameTiltSensor(const CSensorRecord& asRead, const CSensorRecord& working);
     // The range text of a range code ("None", "15 degrees" ... "Unknown").
     static CString RangeText(int code);

@@ -204,8 +204,7 @@ void CLinearSensorPage::OnSetFocus(CWnd* pOldWnd)
 void CLinearSensorPage::LeavePage()
 {
     StoreSensorControls(m_nCurSel);
-    if (Current().m_bSensorEditsPending && SensorListsDiffer() == 1)
-        Notice(sensor_pages::kUnsavedNotice);
+    NoticeIfUnsaved(FALSE);
 }
 
 // ---- Apply --------------------------------------------------------------------------------------------------------

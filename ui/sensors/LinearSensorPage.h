@@ -95,7 +95,7 @@ public:
     int StoreSensorControls(int index) { return ValidateSensorControls(index); }
     virtual int ValidateSensorControls(int index) = 0;
     // 1 when the working list differs from the list as read in count or in a compared field.
-    int SensorListsDiffer() const;
+    int SensorListsDiffer() const override;
     // 1 when EnableEng, the units, the offset, the four range values and the label agree (floats exactly); the
     // coefficients, the input mode and EnableUnits are not compared.
     static int SensorRecordsEqual(const CSensorRecord& asRead, const CSensorRecord& working);

@@ -52,6 +52,13 @@ BOOL CSensorTabPage::ReadyForListChange()
     return sensor_pages::ReadyForListChange(m_pLogger, m_msgBox);
 }
 
+void CSensorTabPage::NoticeIfUnsaved(BOOL visitedOnly)
+{
+    const CLoggerRecord& cur = Current();
+    if (cur.m_bSensorEditsPending && SensorListsDiffer() == 1 && (!visitedOnly || cur.m_bSensorPageVisited))
+        Notice(sensor_pages::kUnsavedNotice);
+}
+
 BOOL CSensorTabPage::ReadyToApply()
 {
     if (!m_pLogger)

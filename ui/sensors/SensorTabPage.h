@@ -77,6 +77,11 @@ protected:
     CLoggerRecord* FocusStart(bool postStop);
     // The page was left (see the header); the page stores the shown sensor and may show the unsaved-changes notice.
     virtual void LeavePage() = 0;
+    // 1 when the working list differs from the list as read in count or in a field the page compares.
+    virtual int SensorListsDiffer() const = 0;
+    // The unsaved-changes notice, when edits are pending and the lists differ (visitedOnly: and the page was visited
+    // since the last read or write).
+    void NoticeIfUnsaved(BOOL visitedOnly);
     // The page got the focus: the next leave counts again.
     void PageShown() { m_bLeft = FALSE; }
 
