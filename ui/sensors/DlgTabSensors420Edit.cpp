@@ -376,12 +376,7 @@ void CDlgTabSensors420::OnSetFocus(CWnd* pOldWnd)
     if (!pCur || !pCur->m_bLoggerReady)
         return;
     CLoggerRecord& cur = *pCur;
-    // A combo whose entry was just renamed has no selection: the sensor shown before stays.
-    const int sel = m_comboSensor.GetCurSel();
-    if (sel >= 0)
-        m_nCurSel = sel;
-    else if (!SensorAt(m_nCurSel + m_nGroupStart))
-        m_nCurSel = 0;
+    m_nCurSel = PositionAfterFocus(m_comboSensor.GetCurSel(), m_nCurSel, m_nGroupStart);
     RefreshPage(m_nCurSel);
     UpdateData(FALSE);
     cur.m_bSensorEditsPending = 1;

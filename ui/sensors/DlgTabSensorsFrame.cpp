@@ -48,12 +48,8 @@ void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
     if (!pCur || !pCur->m_bLoggerReady)
         return;
     CLoggerRecord& cur = *pCur;
-    // A combo whose entry was just renamed has no selection: the sensor shown before stays.
     const int sel = IsSingleChannel() ? m_comboChannel.GetCurSel() : m_comboSensor.GetCurSel();
-    if (sel >= 0)
-        m_nCurSel = sel;
-    else if (!SensorAt(m_nGroupStart + m_nCurSel))
-        m_nCurSel = 0;
+    m_nCurSel = PositionAfterFocus(sel, m_nCurSel, m_nGroupStart);
     const int loadCells = cur.LoadCellOn > 0 ? cur.LoadCellOn : cur.m_nLoadCellsCfg;
     if (loadCells > 0) {
         m_comboLoadCell.ResetContent();

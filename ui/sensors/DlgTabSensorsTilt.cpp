@@ -473,11 +473,7 @@ void CDlgTabSensorsTilt::OnSetFocus(CWnd* pOldWnd)
     if (!pCur || !pCur->m_bLoggerReady)
         return;
     CLoggerRecord& cur = *pCur;
-    const int sel = m_comboSensor.GetCurSel();
-    if (sel >= 0)
-        m_nCurSel = sel;
-    else if (!SensorAt(m_nCurSel))
-        m_nCurSel = 0;
+    m_nCurSel = PositionAfterFocus(m_comboSensor.GetCurSel(), m_nCurSel, 0);
     RefreshPage(m_nCurSel);
     UpdateData(FALSE);
     cur.m_bSensorEditsPending = 1;

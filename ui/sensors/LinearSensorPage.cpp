@@ -190,12 +190,7 @@ void CLinearSensorPage::OnSetFocus(CWnd* pOldWnd)
     CLoggerRecord& cur = *pCur;
     if (!cur.m_bLoggerReady)
         return;
-    // A combo whose entry was just renamed has no selection: the channel shown before stays.
-    const int sel = m_comboSensor.GetCurSel();
-    if (sel >= 0)
-        m_nCurSel = sel;
-    else if (!SensorAt(m_nCurSel))
-        m_nCurSel = 0;
+    m_nCurSel = PositionAfterFocus(m_comboSensor.GetCurSel(), m_nCurSel, 0);
     RefreshPage(m_nCurSel);
     AfterFocusRefresh();
     cur.m_bSensorEditsPending = 1;

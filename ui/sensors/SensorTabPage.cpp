@@ -119,6 +119,13 @@ CLoggerRecord* CSensorTabPage::FocusStart(bool postStop)
     return &Current();
 }
 
+int CSensorTabPage::PositionAfterFocus(int comboSel, int shown, int groupStart) const
+{
+    if (comboSel >= 0)
+        return comboSel;
+    return SensorAt(groupStart + shown) ? shown : 0;
+}
+
 void CSensorTabPage::OnKillFocus(CWnd* pNewWnd)
 {
     CLoggerTabPage::OnKillFocus(pNewWnd);

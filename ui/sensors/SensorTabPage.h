@@ -75,6 +75,10 @@ protected:
     // pages are set up, live monitoring that a monitor page left on ends (postStop: by the stop request). Returns the
     // current record then, null when the page has nothing to show (no logger, or its pages are not set up).
     CLoggerRecord* FocusStart(bool postStop);
+    // The combo position to show after a focus gain: the combo's selection (comboSel), else the position shown
+    // before (shown; a combo whose entry was just renamed has no selection), or 0 when list entry groupStart + shown
+    // no longer exists.
+    int PositionAfterFocus(int comboSel, int shown, int groupStart) const;
     // The page was left (see the header); the page stores the shown sensor and may show the unsaved-changes notice.
     virtual void LeavePage() = 0;
     // 1 when the working list differs from the list as read in count or in a field the page compares.
