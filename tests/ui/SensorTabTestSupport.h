@@ -126,6 +126,13 @@ protected:
             platform::test::Click(pDlg, IDCANCEL);
         });
     }
+    // Forgets the notices caught so far and, when `one` is set, catches the next notice.
+    void ListenForNotice(bool one = true)
+    {
+        m_notices.clear();
+        if (one)
+            CatchNotice();
+    }
     // Chooses `command` in the popup menu of button `id`.
     BOOL Menu(int id, UINT command)
     {
