@@ -72,10 +72,7 @@ protected:
     {
         ShellTest::SetUp();
         m_app->m_settings.DeviceID = 0; // nothing chosen: no connect at start-up
-        // The folders the program makes at start-up.
-        for (const wchar_t* folder :
-             {L"\\My Documents", L"\\My Documents\\Morvane", L"\\My Documents\\Morvane\\CfgFiles"})
-            CreateDirectory(folder, nullptr);
+        MakeStartupFolders();
     }
 
     // The logger of `type` with `sensors` (owned by the list as read; the working list gets copies), connected and
@@ -118,14 +115,6 @@ protected:
     CSensorRecordList& Working() { return L().m_DesiredSensors; }
     CSensorRecordList& AsRead() { return L().m_CurrentSensors; }
 
-    // Catches the page's next short notice (it closes at once).
-    void CatchNotice()
-    {
-        platform::test::OnNextModal([this](CWnd* pDlg) {
-            m_notices.push_back(platform::test::Text(pDlg, CTimedMessageBoxDlg::IDC_MESSAGE));
-            platform::test::Click(pDlg, IDCANCEL);
-        });
-    }
     // Forgets the notices caught so far and, when `one` is set, catches the next notice.
     void ListenForNotice(bool one = true)
     {
@@ -165,15 +154,6 @@ protected:
     BOOL Checked(int id) { return CheckedOf(Shown(), id); }
     std::vector<CString> Entries(int id) { return EntriesOf(Shown(), id); }
     int Selection(int id) { return SelectionOf(Shown(), id); }
-    std::vector<CString> BoxTexts()
-    {
-        std::vector<CString> out;
-        for (const auto& b : platform::test::MessageBoxes())
-            out.push_back(b.text);
-        return out;
-    }
-
-    std::vector<CString> m_notices;
 };
 
 } // namespace sensor_tab_test

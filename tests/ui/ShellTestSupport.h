@@ -1,6 +1,7 @@
 #pragma once
 // What the shell's tests share: a temporary device root, the application object, the test driver on the virtual clock,
-// and the main dialog made without its worker (the dispatcher is driven by calling it as the worker's messages would).
+// the main dialog made without its worker (the dispatcher is driven by calling it as the worker's messages would), the
+// folders the program makes at start-up, and the short notices caught as they are shown.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -20,6 +22,7 @@
 #include "app/DlgTabExit.h"
 #include "app/DlgTabStatus.h"
 #include "app/MainApp.h"
+#include "controls/TimedMessageBoxDlg.h"
 
 namespace shell_test {
 
@@ -108,6 +111,30 @@ protected:
             FreeResourceLibrary();
         }
     }
+    // The folders the program makes at start-up; withConfigFolder: the configuration folder too.
+    static void MakeStartupFolders(bool withConfigFolder = true)
+    {
+        for (const wchar_t* folder : {L"\\My Documents", L"\\My Documents\\Morvane"})
+            CreateDirectory(folder, nullptr);
+        if (withConfigFolder)
+            CreateDirectory(L"\\My Documents\\Morvane\\CfgFiles", nullptr);
+    }
+    // Catches the next short notice of whatever shows it into m_notices (it closes at once).
+    void CatchNotice()
+    {
+        platform::test::OnNextModal([this](CWnd* pDlg) {
+            m_notices.push_back(platform::test::Text(pDlg, CTimedMessageBoxDlg::IDC_MESSAGE));
+            platform::test::Click(pDlg, IDCANCEL);
+        });
+    }
+    // The texts of the message boxes shown so far, in order.
+    static std::vector<CString> BoxTexts()
+    {
+        std::vector<CString> out;
+        for (const auto& b : platform::test::MessageBoxes())
+            out.push_back(b.text);
+        return out;
+    }
     LRESULT Status(int code, int detail) { return m_main->OnLoggerStatus((WPARAM)code, (LPARAM)detail); }
     std::vector<CString> TabCaptions()
     {
@@ -162,6 +189,7 @@ protected:
     std::string m_root;
     std::unique_ptr<CMainApp> m_app;
     std::unique_ptr<CDlgMain> m_main;
+    std::vector<CString> m_notices; ///< the short notices CatchNotice caught, in order
 };
 
 } // namespace shell_test

@@ -44,26 +44,7 @@ protected:
     {
         ShellTest::SetUp();
         m_app->m_settings.DeviceID = 0; // nothing chosen: no connect at start-up
-        for (const wchar_t* folder :
-             {L"\\My Documents", L"\\My Documents\\Morvane", L"\\My Documents\\Morvane\\CfgFiles"})
-            CreateDirectory(folder, nullptr);
-    }
-
-    std::vector<CString> m_notices;
-    // Catches the dialog's next short notice (it closes at once).
-    void CatchNotice()
-    {
-        platform::test::OnNextModal([this](CWnd* pDlg) {
-            m_notices.push_back(platform::test::Text(pDlg, CTimedMessageBoxDlg::IDC_MESSAGE));
-            platform::test::Click(pDlg, IDCANCEL);
-        });
-    }
-    std::vector<CString> BoxTexts()
-    {
-        std::vector<CString> out;
-        for (const auto& b : platform::test::MessageBoxes())
-            out.push_back(b.text);
-        return out;
+        MakeStartupFolders();
     }
 };
 
