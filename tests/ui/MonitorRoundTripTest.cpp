@@ -47,17 +47,8 @@ protected:
     // The main dialog with its worker; the cable's port chosen on the Status tab, and the settings read.
     void ConnectFromTheStatusTab()
     {
-        m_main = std::make_unique<CDlgMain>(nullptr);
-        m_app->m_pMainWnd = m_main.get();
-        ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
-        m_main->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
-        ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return TabCaptions().size() == 5 && SettingsRead(); }));
-    }
-    bool SettingsRead()
-    {
-        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
-               L().m_CurrentRecord.m_bLoggerReady && !L().IsRequestPending();
+        ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+        ASSERT_NO_FATAL_FAILURE(ConnectByCable(kWaitMs, 5));
     }
     // The first `rows` rows of the page show a reading (none "--").
     bool RowsShowReadings(int rows = CDlgTabMonitor::kRows)

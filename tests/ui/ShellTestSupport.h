@@ -77,6 +77,31 @@ protected:
         platform::test::Run(0);
         return m_main.get();
     }
+    // The main dialog with its worker, modeless and shown, as the program's main window.
+    void CreateMainWithWorker()
+    {
+        m_main = std::make_unique<CDlgMain>(nullptr);
+        m_app->m_pMainWnd = m_main.get();
+        ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
+        m_main->ShowWindow(SW_SHOW);
+    }
+    // The worker is idle after a settings read: the Status tab's line says so, the logger is ready and no request is
+    // pending.
+    bool SettingsRead()
+    {
+        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
+               m_main->Logger().m_CurrentRecord.m_bLoggerReady && !m_main->Logger().IsRequestPending();
+    }
+    // Chooses the RS-232 cable on the Status tab, as a user does, and waits up to waitMs until the settings are read
+    // and the tab row shows `tabs` tabs (0: any page set, more than the Status tab alone).
+    void ConnectByCable(DWORD waitMs, size_t tabs = 0)
+    {
+        ASSERT_TRUE(platform::test::Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
+        ASSERT_TRUE(platform::test::Run(waitMs, [&] {
+            const size_t shown = TabCaptions().size();
+            return (tabs ? shown == tabs : shown > 1) && SettingsRead();
+        }));
+    }
     void DestroyMain()
     {
         if (!m_main)

@@ -80,19 +80,11 @@ protected:
                      sim::SimSensorRecord::Thermistor("Air", 2)};
         return f;
     }
-    bool Idle()
-    {
-        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
-               L().m_CurrentRecord.m_bLoggerReady && !L().IsRequestPending();
-    }
+    bool Idle() { return SettingsRead(); }
     void Connect()
     {
-        m_main = std::make_unique<CDlgMain>(nullptr);
-        m_app->m_pMainWnd = m_main.get();
-        ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
-        m_main->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(platform::test::Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
-        ASSERT_TRUE(platform::test::Run(600000, [&] { return TabCaptions().size() > 1 && Idle(); }));
+        ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+        ASSERT_NO_FATAL_FAILURE(ConnectByCable(600000));
         Sim().SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
     }
     CLogger& L() { return m_main->Logger(); }
