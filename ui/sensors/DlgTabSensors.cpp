@@ -4,7 +4,6 @@
 #include "platform/Shell.h"
 
 #include "logger/Logger.h"
-#include "persist/AppSettings.h"
 #include "ui/sensors/SensorPageShared.h"
 
 using sensor_pages::kThermistorTypes;
@@ -446,9 +445,7 @@ void CDlgTabSensors::ShowThermistor(int index)
     if (!s)
         return;
     m_staticKind.SetWindowText(_T("TH"));
-    m_comboThermType.SetCurSel(s->ThermType);
-    const CAppSettings* settings = persist::GetActiveSettings();
-    m_checkFahrenheit.SetCheck(settings && settings->Fahrenheit ? BST_CHECKED : BST_UNCHECKED);
+    sensor_pages::ShowThermistor(*s, m_comboThermType, m_checkFahrenheit);
     UpdateData(FALSE);
 }
 

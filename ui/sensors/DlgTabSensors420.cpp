@@ -6,7 +6,6 @@
 
 #include "logger/Logger.h"
 #include "model/DataConverter.h"
-#include "persist/AppSettings.h"
 #include "ui/sensors/SensorPageShared.h"
 
 using sensor_pages::kUnitLists;
@@ -432,9 +431,7 @@ void CDlgTabSensors420::ShowThermistor(int index)
         return;
     m_staticKind.SetWindowText(_T("TH"));
     m_staticKind.SetTextColor(kBadgeTH);
-    m_comboThermType.SetCurSel(s->ThermType);
-    const CAppSettings* settings = persist::GetActiveSettings();
-    m_checkFahrenheit.SetCheck(settings && settings->Fahrenheit ? BST_CHECKED : BST_UNCHECKED);
+    sensor_pages::ShowThermistor(*s, m_comboThermType, m_checkFahrenheit);
     UpdateData(FALSE);
 }
 

@@ -96,6 +96,13 @@ int ThermistorIndexAt(const CSensorRecordList& list, int position)
     return -1;
 }
 
+void ShowThermistor(const CSensorRecord& sensor, CComboBox& thermType, CButton& fahrenheit)
+{
+    thermType.SetCurSel(sensor.ThermType);
+    const CAppSettings* settings = persist::GetActiveSettings();
+    fahrenheit.SetCheck(settings && settings->Fahrenheit ? BST_CHECKED : BST_UNCHECKED);
+}
+
 void StoreThermistor(CSensorRecord& s, int thermType, BOOL fahrenheit, CLogger& logger)
 {
     s.SensorType = SENSOR_THERMISTOR;

@@ -48,6 +48,8 @@ void FillUnitLists(CComboBox& input, CComboBox& output, int unitType, const CStr
 void FillThermistorChoices(CComboBox& combo, const CSensorRecordList& list, int linked);
 /// The list index of the (position+1)-th thermistor of list, -1 when there is none.
 int ThermistorIndexAt(const CSensorRecordList& list, int position);
+/// A thermistor shown: its type in `thermType`, the program's Fahrenheit setting in `fahrenheit`.
+void ShowThermistor(const CSensorRecord& sensor, CComboBox& thermType, CButton& fahrenheit);
 /// A thermistor's controls stored: its type (a selection below 0 keeps it) and the program's Fahrenheit setting.
 void StoreThermistor(CSensorRecord& sensor, int thermType, BOOL fahrenheit, CLogger& logger);
 
