@@ -180,12 +180,8 @@ void CDlgTabMonitorPick::RefreshRowLabels()
             ShowEmptyRow(row);
             continue;
         }
-        BOOL precision = FALSE;
-        BOOL units = FALSE;
-        if (s->SensorType == SENSOR_VW)
-            precision = units = s->m_Calibration.EnableEng != 0;
-        else if (s->SensorType == SENSOR_THERMISTOR)
-            units = TRUE;
+        BOOL precision = FALSE, units = FALSE;
+        ChannelRowChoices(*s, &precision, &units);
         ShowSensorRow(row, SensorNameForIndex(Pick(k)) + s->SensorLabel, precision, units,
                       units && s->m_MonitorUnitsOn);
     }

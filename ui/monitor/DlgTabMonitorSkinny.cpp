@@ -228,17 +228,10 @@ void CDlgTabMonitorSkinny::RefreshChannelRows()
         caption = _T("VW Sensor");
     else if (caption.IsEmpty() && s->SensorType == SENSOR_THERMISTOR)
         caption = _T("TH Sensor");
-    SetDlgItemText(IDC_CAPTION_A, caption);
-    BOOL precision = FALSE;
-    BOOL units = FALSE;
-    if (s->SensorType == SENSOR_VW)
-        precision = units = s->m_Calibration.EnableEng != 0;
-    else if (s->SensorType == SENSOR_THERMISTOR)
-        units = TRUE;
-    EnableControl(IDC_PRECISION_A, precision);
-    EnableControl(IDC_UNITS_A, units);
-    SetChecked(IDC_UNITS_A, units && s->m_MonitorUnitsOn);
-    EnableControl(IDC_GRAPH_A, TRUE);
+    BOOL precision = FALSE, units = FALSE;
+    ChannelRowChoices(*s, &precision, &units);
+    ShowSensorRow({IDC_CAPTION_A, IDC_GRAPH_A, IDC_PRECISION_A, IDC_UNITS_A, 0, 0}, caption, precision, units,
+                  units && s->m_MonitorUnitsOn);
     CheckOnly(0);
 }
 

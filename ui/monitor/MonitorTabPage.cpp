@@ -137,6 +137,16 @@ void CMonitorTabPage::ShowSensorRow(const MonitorRowIds& row, const CString& cap
         EnableControl(row.tiltUnits, !units);
 }
 
+void CMonitorTabPage::ChannelRowChoices(const CSensorRecord& sensor, BOOL* pPrecision, BOOL* pUnits)
+{
+    *pPrecision = FALSE;
+    *pUnits = FALSE;
+    if (sensor.SensorType == SENSOR_VW)
+        *pPrecision = *pUnits = sensor.m_Calibration.EnableEng != 0;
+    else if (sensor.SensorType == SENSOR_THERMISTOR)
+        *pUnits = TRUE;
+}
+
 void CMonitorTabPage::StoreRowUnits(const int* unitsIds, int rows)
 {
     for (int k = 0; k < rows; ++k)

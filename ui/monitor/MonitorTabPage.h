@@ -141,6 +141,9 @@ protected:
     /// A row with a sensor: the caption, the Graph choice usable, "F" usable when precision, Units usable when units
     /// and checked when checked, the raw tilt unit usable when Units is not.
     void ShowSensorRow(const MonitorRowIds& row, const CString& caption, BOOL precision, BOOL units, BOOL checked);
+    /// What a row of a vibrating-wire or thermistor channel offers: a gauge "F" and Units with its engineering
+    /// conversion, a thermistor Units alone, any other kind neither.
+    static void ChannelRowChoices(const CSensorRecord& sensor, BOOL* pPrecision, BOOL* pUnits);
     /// The Units boxes unitsIds[0 .. rows) into the sensors of list index m_nFirstRow + k; rows without a sensor are
     /// passed over.
     void StoreRowUnits(const int* unitsIds, int rows);
