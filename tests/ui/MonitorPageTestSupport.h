@@ -34,6 +34,27 @@ protected:
         L().m_Serial.m_bConnected = 1;
         L().m_CurrentRecord.m_bLoggerReady = 1;
     }
+    // A page whose lists the test fills itself: the main dialog made and a logger of `type` connected, with the
+    // application's monitoring flag handed to it. The test adds its sensors, then calls EndConnect.
+    CLogger& BeginConnect(int type)
+    {
+        CreateMain();
+        CLogger& l = L();
+        l.m_Serial.m_nDeviceType = type;
+        l.m_Serial.m_bConnected = 1;
+        l.m_pMonitorRunning = &m_app->m_bMonitorRunning;
+        return l;
+    }
+    // The settings read as the worker ends it: the main dialog shows page set `pageSet` and the logger is ready.
+    void EndConnect(int pageSet)
+    {
+        L().m_CurrentRecord.m_SettingsValid = 1;
+        Status(STATUS_CONNECTED, CONNECTED_LOGGER);
+        Status(pageSet, 0);
+        Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+        L().m_CurrentRecord.m_bLoggerReady = 1;
+        platform::test::Run(0);
+    }
     void PickMonitor() { ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 1)); }
     CDlgTabMonitor* M() { return dynamic_cast<CDlgTabMonitor*>(m_main->TabCtrl().GetTabPage(1)); }
     CString MText(int id) { return TextOf(M(), id); }
