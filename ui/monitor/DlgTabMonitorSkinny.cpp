@@ -14,8 +14,6 @@ using Page = CDlgTabMonitorSkinny;
 
 constexpr int kRows = 3;     // A, B, T
 constexpr int kUnitRows = 2; // A and B have Units, "F" and the raw tilt unit
-constexpr int kDegrees = 1;  // combo item and record value: raw tilt in degrees (0: sine)
-const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
 const TCHAR kNoReading[] = _T("--");
 
 const int kCaptionIds[kRows] = {Page::IDC_CAPTION_A, Page::IDC_CAPTION_B, Page::IDC_CAPTION_T};
@@ -79,11 +77,8 @@ BOOL CDlgTabMonitorSkinny::OnInitDialog()
     if (m_pLogger)
         SetMode(MODE_CHANNEL);
     m_nFirstRow = 0;
-    for (CComboBox* c : {&m_comboTiltA, &m_comboTiltB}) {
-        c->ResetContent();
-        for (const TCHAR* item : kTiltUnitItems)
-            c->AddString(item);
-    }
+    FillTiltUnits(m_comboTiltA);
+    FillTiltUnits(m_comboTiltB);
     return TRUE;
 }
 
@@ -175,10 +170,10 @@ void CDlgTabMonitorSkinny::TakeItem(int item, bool refreshFallback)
     SetMode(MODE_NODE);
     cur.m_nMonitorItem = node;
     m_nFirstRow = first;
-    m_comboTiltA.SetCurSel(BusAt(first)->MonitorUserTiltUnits == kDegrees ? kDegrees : 0);
+    ShowTiltUnit(m_comboTiltA, BusAt(first)->MonitorUserTiltUnits);
     const CSensorRecord* b = NodeRecord(first + 1);
     if (b && b->SensorType == SENSOR_BUS_TILT_B)
-        m_comboTiltB.SetCurSel(b->MonitorUserTiltUnits == kDegrees ? kDegrees : 0);
+        ShowTiltUnit(m_comboTiltB, b->MonitorUserTiltUnits);
     RefreshNodeRows();
 }
 
@@ -375,8 +370,8 @@ void CDlgTabMonitorSkinny::OnFocusReset()
 void CDlgTabMonitorSkinny::OnLeaveStore()
 {
     if (CAppSettings* settings = persist::GetActiveSettings()) {
-        settings->MonitorUserTiltUnitsA = m_comboTiltA.GetCurSel() == kDegrees ? 1 : 0;
-        settings->MonitorUserTiltUnitsB = m_comboTiltB.GetCurSel() == kDegrees ? 1 : 0;
+        settings->MonitorUserTiltUnitsA = TiltUnitOf(m_comboTiltA);
+        settings->MonitorUserTiltUnitsB = TiltUnitOf(m_comboTiltB);
     }
 }
 
@@ -386,10 +381,10 @@ void CDlgTabMonitorSkinny::OnCbnSelchangeNode()
 {
     if (Mode() == MODE_NODE) {
         if (CSensorRecord* a = NodeRecord(m_nFirstRow))
-            a->MonitorUserTiltUnits = m_comboTiltA.GetCurSel() == kDegrees ? 1 : 0;
+            a->MonitorUserTiltUnits = TiltUnitOf(m_comboTiltA);
         CSensorRecord* b = NodeRecord(m_nFirstRow + 1);
         if (b && b->SensorType == SENSOR_BUS_TILT_B)
-            b->MonitorUserTiltUnits = m_comboTiltB.GetCurSel() == kDegrees ? 1 : 0;
+            b->MonitorUserTiltUnits = TiltUnitOf(m_comboTiltB);
     }
     TakeItem(m_comboNode.GetCurSel(), false);
     ShowNumber();
@@ -401,7 +396,7 @@ void CDlgTabMonitorSkinny::OnCbnSelchangeTiltUnitsA()
     if (Mode() != MODE_NODE)
         return;
     if (CSensorRecord* a = NodeRecord(m_nFirstRow))
-        a->MonitorUserTiltUnits = m_comboTiltA.GetCurSel() == kDegrees ? 1 : 0;
+        a->MonitorUserTiltUnits = TiltUnitOf(m_comboTiltA);
 }
 
 void CDlgTabMonitorSkinny::OnCbnSelchangeTiltUnitsB()
@@ -410,7 +405,7 @@ void CDlgTabMonitorSkinny::OnCbnSelchangeTiltUnitsB()
         return;
     CSensorRecord* b = NodeRecord(m_nFirstRow + 1);
     if (b && b->SensorType == SENSOR_BUS_TILT_B)
-        b->MonitorUserTiltUnits = m_comboTiltB.GetCurSel() == kDegrees ? 1 : 0;
+        b->MonitorUserTiltUnits = TiltUnitOf(m_comboTiltB);
 }
 
 // In node mode the raw tilt combos keep what the rows gave them (enabled exactly without a conversion).

@@ -7,8 +7,6 @@ IMPLEMENT_DYNAMIC(CDlgTabMonitorTilt, CMonitorTabPage)
 
 namespace {
 
-const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
-constexpr int kDegrees = 1; // combo item and setting value: raw tilt in degrees (0: sine)
 constexpr int kRows = 2;
 
 // Per row: reading, Units, "F", Graph choice, raw tilt unit.
@@ -77,11 +75,8 @@ BOOL CDlgTabMonitorTilt::OnInitDialog()
     if (AfxGetResourceHandle() != AfxGetInstanceHandle())
         SetControlsFont(kComboIds, kRows, m_fontSmall, TRUE);
     DefaultGraphChoice(kRadioIds, kRows);
-    for (CComboBox* c : {&m_comboTiltA, &m_comboTiltB}) {
-        c->ResetContent();
-        for (const TCHAR* item : kTiltUnitItems)
-            c->AddString(item);
-    }
+    FillTiltUnits(m_comboTiltA);
+    FillTiltUnits(m_comboTiltB);
     return TRUE;
 }
 
@@ -131,7 +126,7 @@ void CDlgTabMonitorTilt::OnFocusShown()
         combo.EnableWindow(s->TiltCalValid && (!s->m_Calibration.EnableEng || !s->m_MonitorUnitsOn));
         const DWORD degrees =
             settings ? (k == 0 ? settings->MonitorUserTiltUnitsA : settings->MonitorUserTiltUnitsB) : 0;
-        combo.SetCurSel(degrees == kDegrees ? kDegrees : 0);
+        ShowTiltUnit(combo, degrees);
     }
 }
 
@@ -139,14 +134,14 @@ void CDlgTabMonitorTilt::OnLeaveStore()
 {
     if (CAppSettings* settings = persist::GetActiveSettings())
         for (int k = 0; k < kRows; ++k)
-            TiltSetting(*settings, k) = (k == 0 ? m_comboTiltA : m_comboTiltB).GetCurSel() == kDegrees ? 1 : 0;
+            TiltSetting(*settings, k) = TiltUnitOf(k == 0 ? m_comboTiltA : m_comboTiltB);
 }
 
 // ---- Row controls -------------------------------------------------------------------------------------------------
 
 void CDlgTabMonitorTilt::TakeTiltUnits(int row)
 {
-    const int value = (row == 0 ? m_comboTiltA : m_comboTiltB).GetCurSel() == kDegrees ? 1 : 0;
+    const int value = TiltUnitOf(row == 0 ? m_comboTiltA : m_comboTiltB);
     if (CAppSettings* settings = persist::GetActiveSettings())
         TiltSetting(*settings, row) = value;
     if (CSensorRecord* s = SensorAt(row))

@@ -8,9 +8,6 @@ IMPLEMENT_DYNAMIC(CDlgTabMonitorVQBus, CMonitorTabPage)
 
 namespace {
 
-const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
-constexpr int kDegrees = 1; // combo item and setting value: raw tilt in degrees (0: sine)
-
 const CMonitorPageProfile kProfile = {
     CDlgTabMonitorVQBus::kTimerId,
     CDlgTabMonitorVQBus::kTimerPeriodMs,
@@ -75,11 +72,8 @@ BOOL CDlgTabMonitorVQBus::OnInitDialog()
         GetDlgItem(id)->SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), TRUE);
     if (!IsChecked(IDC_GRAPH_A) && !IsChecked(IDC_GRAPH_B) && !IsChecked(IDC_GRAPH_T))
         SetChecked(IDC_GRAPH_A, TRUE);
-    for (CComboBox* c : {&m_comboTiltA, &m_comboTiltB}) {
-        c->ResetContent();
-        for (const TCHAR* item : kTiltUnitItems)
-            c->AddString(item);
-    }
+    FillTiltUnits(m_comboTiltA);
+    FillTiltUnits(m_comboTiltB);
     m_comboNode.SendMessage(WM_SETFONT, (WPARAM)m_fontCombo.m_font.GetSafeHandle(), TRUE);
     return TRUE;
 }
@@ -223,8 +217,8 @@ void CDlgTabMonitorVQBus::OnFocusShown()
     m_comboTiltA.EnableWindow(raw(a));
     m_comboTiltB.EnableWindow(b && b->SensorType == SENSOR_BUS_TILT_B && raw(b));
     const CAppSettings* settings = persist::GetActiveSettings();
-    m_comboTiltA.SetCurSel(settings && settings->MonitorUserTiltUnitsA == kDegrees ? kDegrees : 0);
-    m_comboTiltB.SetCurSel(settings && settings->MonitorUserTiltUnitsB == kDegrees ? kDegrees : 0);
+    ShowTiltUnit(m_comboTiltA, settings ? (long)settings->MonitorUserTiltUnitsA : 0);
+    ShowTiltUnit(m_comboTiltB, settings ? (long)settings->MonitorUserTiltUnitsB : 0);
 }
 
 void CDlgTabMonitorVQBus::OnLeaveStore()
@@ -235,8 +229,8 @@ void CDlgTabMonitorVQBus::OnLeaveStore()
 void CDlgTabMonitorVQBus::StoreTiltSettings()
 {
     if (CAppSettings* settings = persist::GetActiveSettings()) {
-        settings->MonitorUserTiltUnitsA = m_comboTiltA.GetCurSel() == kDegrees ? 1 : 0;
-        settings->MonitorUserTiltUnitsB = m_comboTiltB.GetCurSel() == kDegrees ? 1 : 0;
+        settings->MonitorUserTiltUnitsA = TiltUnitOf(m_comboTiltA);
+        settings->MonitorUserTiltUnitsB = TiltUnitOf(m_comboTiltB);
     }
 }
 
@@ -266,7 +260,7 @@ void CDlgTabMonitorVQBus::OnBnClickedGraphT()
 
 void CDlgTabMonitorVQBus::TakeTiltUnits(CComboBox& combo, bool rowB)
 {
-    const int value = combo.GetCurSel() == kDegrees ? 1 : 0;
+    const int value = TiltUnitOf(combo);
     if (CAppSettings* settings = persist::GetActiveSettings())
         (rowB ? settings->MonitorUserTiltUnitsB : settings->MonitorUserTiltUnitsA) = value;
     CSensorRecord* s = SensorAt(m_nFirstRow + (rowB ? 1 : 0));

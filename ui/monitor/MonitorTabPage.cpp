@@ -19,6 +19,8 @@ constexpr DWORD kStartPauseMs = 100; // the worker takes the start before the pa
 constexpr int kNoticeSeconds = 3;
 const TCHAR kNoReading[] = _T("--");
 const TCHAR kNoSensor[] = _T("XX");
+const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
+constexpr int kDegrees = 1; // the combo item and the kept value of a raw tilt in degrees (0: sine)
 
 } // namespace
 
@@ -160,6 +162,23 @@ void CMonitorTabPage::RefreshRows(const int* readingIds, int rows)
     ShowActivity(kLampRefresh);
     for (int k = 0; k < rows; ++k)
         SetDlgItemText(readingIds[k], ReadingFor(m_nFirstRow + k, SensorAt(m_nFirstRow + k)));
+}
+
+void CMonitorTabPage::FillTiltUnits(CComboBox& combo)
+{
+    combo.ResetContent();
+    for (const TCHAR* item : kTiltUnitItems)
+        combo.AddString(item);
+}
+
+int CMonitorTabPage::TiltUnitOf(CComboBox& combo)
+{
+    return combo.GetCurSel() == kDegrees ? 1 : 0;
+}
+
+void CMonitorTabPage::ShowTiltUnit(CComboBox& combo, long unit)
+{
+    combo.SetCurSel(unit == kDegrees ? kDegrees : 0);
 }
 
 void CMonitorTabPage::DefaultGraphChoice(const int* radioIds, int rows)

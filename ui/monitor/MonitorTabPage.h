@@ -150,6 +150,13 @@ protected:
     /// The refresh of a page whose rows show list index m_nFirstRow + k: the Units boxes stored, the lamp pale
     /// yellow, and each row's reading (readingIds[k]) set.
     void RefreshRows(const int* readingIds, int rows);
+    // ---- The raw tilt unit combos: "Sine" and "Degrees", kept as 0 and 1 by the settings and the records ---------
+    /// Fills a raw tilt unit combo with its two units.
+    static void FillTiltUnits(CComboBox& combo);
+    /// The unit the combo shows: 1 for "Degrees", else 0 (sine).
+    static int TiltUnitOf(CComboBox& combo);
+    /// Shows unit `unit` in the combo: "Degrees" for 1, "Sine" for any other value.
+    static void ShowTiltUnit(CComboBox& combo, long unit);
     /// Checks radioIds[0] when none of radioIds[0 .. rows) is checked.
     void DefaultGraphChoice(const int* radioIds, int rows);
     /// Sets font on the controls ids[0 .. count).
