@@ -5,26 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
-#include "app/DlgMain.h"
-#include "app/MainApp.h"
-#include "persist/AppSettings.h"
-#include "platform/FileSystem.h"
-#include "platform/Resources.h"
-#include "platform/Shell.h"
-#include "platform/TestDriver.h"
+#include "PageBenchSession.h"
 #include "ui/sensors/DlgTabSensorsVQBus.h"
 
 namespace {
 
 constexpr int kTiltNodes = 56;
 constexpr int kEntries = 170;
-constexpr int kBusTab = 3;
 constexpr double kGoalMs = 20.0;
 double g_msPerNode = 0.0;
 
@@ -41,37 +28,14 @@ CSensorRecord* Entry(int kind, int serial, int entries, const wchar_t* label)
     return s;
 }
 
-struct Session {
-    std::string root;
-    std::unique_ptr<CMainApp> app;
-    std::unique_ptr<CDlgMain> main;
+struct Session : bench::PageBenchSession {
     CDlgTabSensorsBus* page = nullptr;
     int nodes = 0;
 
     Session()
     {
-        char tmpl[] = "/tmp/morvane-bench-XXXXXX";
-        root = mkdtemp(tmpl);
-        platform::SetDeviceRootForTest(root);
-        platform::test::Install();
-        platform::test::UseVirtualClock();
-        platform::SetScreenSize(480, 640);
-        app = std::make_unique<CMainApp>();
-        app->m_settings.SetStartupValues();
-        app->m_settings.FillEmptyFolders();
-        app->m_settings.DeviceID = 0;
-        persist::SetActiveSettings(&app->m_settings);
-        app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
-        if (app->m_hResourceLib)
-            AfxSetResourceHandle(app->m_hResourceLib);
-        main = std::make_unique<CDlgMain>(nullptr);
-        main->Logger().m_bWorkerRunning = TRUE; // the mailbox takes requests nobody serves
-        app->m_pMainWnd = main.get();
-        main->Create(CDlgMain::IDD, nullptr);
-        main->ShowWindow(SW_SHOW);
-        CLogger& L = main->Logger();
+        CLogger& L = Logger();
         L.m_Serial.m_nDeviceType = DEVICE_VQ3690;
-        L.m_Serial.m_bConnected = 1;
         CLoggerRecord& r = L.m_CurrentRecord;
         r.Firmware = 3.4f;
         r.MaxSensorNum = kEntries;
@@ -93,26 +57,9 @@ struct Session {
         r.m_BusNodeCount = nodes;
         r.SensorNumIPI = kEntries;
         r.m_bLoggerReady = 1;
-        main->OnLoggerStatus(STATUS_CONNECTED, CONNECTED_LOGGER);
-        main->OnLoggerStatus(STATUS_PAGES_VQ3690, 0);
-        main->OnLoggerStatus(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
-        platform::test::PickTab(main.get(), CDlgMain::IDC_TAB, kBusTab);
-        page = dynamic_cast<CDlgTabSensorsBus*>(main->TabCtrl().GetTabPage(kBusTab));
-    }
-    ~Session()
-    {
-        main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        main.reset();
-        AfxSetResourceHandle(AfxGetInstanceHandle());
-        if (app->m_hResourceLib)
-            FreeLibrary(app->m_hResourceLib);
-        app.reset();
-        platform::test::Run(0);
-        platform::test::Uninstall();
-        platform::SetDeviceRootForTest("");
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        Connect(STATUS_PAGES_VQ3690);
+        PickTab(bench::kSensorsTab);
+        page = Page<CDlgTabSensorsBus>();
     }
 };
 
@@ -123,23 +70,17 @@ void BM_BusSensorsPage_VQ3690EveryNode(benchmark::State& state)
         state.SkipWithError("the bus sensors page did not open");
         return;
     }
-    int64_t changes = 0;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        s.page->ReloadSensorList();
-        // From the last node back to the first, so every choice is a change.
-        for (int n = s.nodes - 1; n >= 0; --n) {
-            if (!platform::test::Pick(s.page, CDlgTabSensorsBus::IDC_NODE, n) || s.page->Node() != n) {
-                state.SkipWithError("a node choice did not show its node");
-                return;
+    bench::TimeSelections(
+        state, "a node choice did not show its node", "ms_per_node", g_msPerNode, [&](int64_t& changes) {
+            s.page->ReloadSensorList();
+            // From the last node back to the first, so every choice is a change.
+            for (int n = s.nodes - 1; n >= 0; --n) {
+                if (!platform::test::Pick(s.page, CDlgTabSensorsBus::IDC_NODE, n) || s.page->Node() != n)
+                    return false;
+                ++changes;
             }
-            ++changes;
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    g_msPerNode = changes ? seconds * 1000.0 / (double)changes : 0.0;
-    state.counters["ms_per_node"] = g_msPerNode;
+            return true;
+        });
 }
 BENCHMARK(BM_BusSensorsPage_VQ3690EveryNode)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -147,10 +88,5 @@ BENCHMARK(BM_BusSensorsPage_VQ3690EveryNode)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("mean time per node change / 20 ms goal: %.3f\n", g_msPerNode / kGoalMs);
-    return 0;
+    return bench::RunSelectionBenchmarks(argc, argv, g_msPerNode, kGoalMs, "node change");
 }

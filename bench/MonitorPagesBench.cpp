@@ -9,17 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 
-#include "app/DlgMain.h"
-#include "app/MainApp.h"
-#include "persist/AppSettings.h"
-#include "platform/FileSystem.h"
-#include "platform/Resources.h"
-#include "platform/Shell.h"
-#include "platform/TestDriver.h"
+#include "PageBenchSession.h"
 #include "ui/monitor/DlgTabMonitor.h"
 #include "ui/monitor/DlgTabMonitorVQBusList.h"
 
@@ -32,36 +23,13 @@ constexpr int kBusValues = 170; // 170 pressure nodes
 constexpr double kGoal = 1.02;
 double g_ratio[2] = {0.0, 0.0};
 
-struct Session {
-    std::string root;
-    std::unique_ptr<CMainApp> app;
-    std::unique_ptr<CDlgMain> main;
+struct Session : bench::PageBenchSession {
     int values = 0;
 
     explicit Session(bool bus)
     {
-        char tmpl[] = "/tmp/morvane-bench-XXXXXX";
-        root = mkdtemp(tmpl);
-        platform::SetDeviceRootForTest(root);
-        platform::test::Install();
-        platform::test::UseVirtualClock();
-        platform::SetScreenSize(480, 640);
-        app = std::make_unique<CMainApp>();
-        app->m_settings.SetStartupValues();
-        app->m_settings.FillEmptyFolders();
-        app->m_settings.DeviceID = 0;
-        persist::SetActiveSettings(&app->m_settings);
-        app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
-        if (app->m_hResourceLib)
-            AfxSetResourceHandle(app->m_hResourceLib);
-        main = std::make_unique<CDlgMain>(nullptr);
-        CLogger& L = main->Logger();
-        L.m_bWorkerRunning = TRUE; // the mailbox takes requests nobody serves
-        app->m_pMainWnd = main.get();
-        main->Create(CDlgMain::IDD, nullptr);
-        main->ShowWindow(SW_SHOW);
+        CLogger& L = Logger();
         L.m_pMonitorRunning = &app->m_bMonitorRunning;
-        L.m_Serial.m_bConnected = 1;
         CLoggerRecord& r = L.m_CurrentRecord;
         r.SensorMode = 1;
         r.m_SettingsValid = 1;
@@ -97,33 +65,15 @@ struct Session {
             r.SensorNum = kVQ3460Sensors;
             values = kVQ3460Sensors;
         }
-        main->OnLoggerStatus(STATUS_CONNECTED, CONNECTED_LOGGER);
-        main->OnLoggerStatus(bus ? STATUS_PAGES_VQ3690 : STATUS_PAGES_VQ3460, 0);
-        main->OnLoggerStatus(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+        Connect(bus ? STATUS_PAGES_VQ3690 : STATUS_PAGES_VQ3460);
         r.m_bLoggerReady = 1;
         platform::test::Run(0);
-        platform::test::PickTab(main.get(), CDlgMain::IDC_TAB, CMonitorTabPage::kTabIndex);
+        PickTab(CMonitorTabPage::kTabIndex);
     }
-    ~Session()
+    bool PageUp(bool bus)
     {
-        main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        main.reset();
-        AfxSetResourceHandle(AfxGetInstanceHandle());
-        if (app->m_hResourceLib)
-            FreeLibrary(app->m_hResourceLib);
-        app.reset();
-        platform::test::Run(0);
-        platform::test::Uninstall();
-        platform::SetDeviceRootForTest("");
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    bool PageUp(bool bus) const
-    {
-        CWnd* page = main->TabCtrl().GetTabPage(CMonitorTabPage::kTabIndex);
-        return bus ? dynamic_cast<CDlgTabMonitorVQBusList*>(page) != nullptr
-                   : dynamic_cast<CDlgTabMonitor*>(page) != nullptr;
+        return bus ? Page<CDlgTabMonitorVQBusList>(CMonitorTabPage::kTabIndex) != nullptr
+                   : Page<CDlgTabMonitor>(CMonitorTabPage::kTabIndex) != nullptr;
     }
 };
 
@@ -172,10 +122,7 @@ BENCHMARK(BM_MonitorListPage_VQ3690_170Values)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunOffscreenBenchmarks(argc, argv);
     std::printf("wall time / simulated period, 40-sensor page: %.3f, 170-value list page: %.3f (goal <= %.2f)\n",
                 g_ratio[0], g_ratio[1], kGoal);
     return 0;

@@ -1,11 +1,13 @@
 #pragma once
 // What the page benchmarks share: the program's main dialog on the 480 x 640 screen with the resource library, its
-// worker not started (the mailbox takes requests nobody serves), a logger as a settings read leaves it (device type,
-// hardware variant, the sensor list as read and its working copy) and the family's page set, with the Sensors tab
-// picked as a user would; and the main of a page benchmark.
+// worker not started (the mailbox takes requests nobody serves), a connected logger as a settings read leaves it
+// (device type, hardware variant, the sensor list as read and its working copy) and the family's page set, with the
+// Sensors tab picked as a user would (or the dialog alone, for a bench that fills in its own logger); the timing of a
+// run of selections; and the main of a page benchmark.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,8 +32,9 @@ struct PageBenchSession {
     std::unique_ptr<CMainApp> app;
     std::unique_ptr<CDlgMain> main;
 
-    // sensors: owned by the list as read; the working list gets copies.
-    PageBenchSession(int deviceType, int variant, int pageSet, const std::vector<CSensorRecord*>& sensors)
+    // The main dialog shown on a fresh device root, no logger connected yet: the caller fills in the logger, then
+    // calls Connect and PickTab.
+    PageBenchSession()
     {
         char tmpl[] = "/tmp/morvane-bench-XXXXXX";
         root = mkdtemp(tmpl);
@@ -52,9 +55,15 @@ struct PageBenchSession {
         app->m_pMainWnd = main.get();
         main->Create(CDlgMain::IDD, nullptr);
         main->ShowWindow(SW_SHOW);
-        CLogger& L = main->Logger();
+        Logger().m_Serial.m_bConnected = 1;
+    }
+
+    // sensors: owned by the list as read; the working list gets copies.
+    PageBenchSession(int deviceType, int variant, int pageSet, const std::vector<CSensorRecord*>& sensors)
+        : PageBenchSession()
+    {
+        CLogger& L = Logger();
         L.m_Serial.m_nDeviceType = deviceType;
-        L.m_Serial.m_bConnected = 1;
         CLoggerRecord& r = L.m_CurrentRecord;
         r.m_Variant = static_cast<signed char>(variant);
         r.MaxSensorNum = static_cast<int>(sensors.size());
@@ -66,10 +75,8 @@ struct PageBenchSession {
             L.m_DesiredSensors.Add(new CSensorRecord(*sensors[i]));
         }
         r.SensorNum = static_cast<int>(sensors.size());
-        main->OnLoggerStatus(STATUS_CONNECTED, CONNECTED_LOGGER);
-        main->OnLoggerStatus(pageSet, 0);
-        main->OnLoggerStatus(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
-        platform::test::PickTab(main.get(), CDlgMain::IDC_TAB, kSensorsTab);
+        Connect(pageSet);
+        PickTab(kSensorsTab);
     }
     ~PageBenchSession()
     {
@@ -86,19 +93,62 @@ struct PageBenchSession {
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
-    // The Sensors tab's page as PageT, null when it is another.
-    template <class PageT> PageT* Page() { return dynamic_cast<PageT*>(main->TabCtrl().GetTabPage(kSensorsTab)); }
+    CLogger& Logger() { return main->Logger(); }
+    // The main dialog told what a connect with a settings read tells it: connected, the page set, the settings.
+    void Connect(int pageSet)
+    {
+        main->OnLoggerStatus(STATUS_CONNECTED, CONNECTED_LOGGER);
+        main->OnLoggerStatus(pageSet, 0);
+        main->OnLoggerStatus(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+    }
+    // The tab picked as a user taps it.
+    void PickTab(int tab) { platform::test::PickTab(main.get(), CDlgMain::IDC_TAB, tab); }
+    // The page of tab as PageT, null when it is another.
+    template <class PageT> PageT* Page(int tab = kSensorsTab)
+    {
+        return dynamic_cast<PageT*>(main->TabCtrl().GetTabPage(tab));
+    }
 };
 
-// Runs the file's benchmarks offscreen, then prints the mean time per selection they left in msPerSelection
-// against the goal.
-inline int RunSelectionBenchmarks(int argc, char** argv, const double& msPerSelection, double goalMs)
+// Times the benchmark's runs of a page's selections: each run calls selectAll(count), which makes its selections,
+// adds how many it made to count and returns false when one did not show what it chose; the benchmark then skips
+// with failure, and false is returned with msPerSelection untouched. Else msPerSelection := the mean wall time per
+// selection (ms; 0 without any) and the counter counterName shows it.
+template <class SelectAll>
+bool TimeSelections(benchmark::State& state, const char* failure, const char* counterName, double& msPerSelection,
+                    SelectAll selectAll)
+{
+    int64_t selections = 0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!selectAll(selections)) {
+            state.SkipWithError(failure);
+            return false;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    msPerSelection = selections ? seconds * 1000.0 / (double)selections : 0.0;
+    state.counters[counterName] = msPerSelection;
+    return true;
+}
+
+// Runs the file's benchmarks offscreen.
+inline void RunOffscreenBenchmarks(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("mean time per selection / %.0f ms goal: %.3f\n", goalMs, msPerSelection / goalMs);
+}
+
+// Runs the file's benchmarks offscreen, then prints the mean time per selection they left in msPerSelection
+// against the goal; what names one selection in the printed line.
+inline int RunSelectionBenchmarks(int argc, char** argv, const double& msPerSelection, double goalMs,
+                                  const char* what = "selection")
+{
+    RunOffscreenBenchmarks(argc, argv);
+    std::printf("mean time per %s / %.0f ms goal: %.3f\n", what, goalMs, msPerSelection / goalMs);
     return 0;
 }
 

@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "PageBenchSession.h"
 #include "ui/sensors/DlgTabSensors.h"
 
@@ -40,27 +38,21 @@ void BM_SensorsPage_VQ3460EverySensor(benchmark::State& state)
         state.SkipWithError("the Sensors page did not open");
         return;
     }
-    int64_t selections = 0;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        page->ReloadSensorList40Chan();
-        for (int g = 0; g < kSensors / CDlgTabSensors::kGroupSize; ++g) {
-            bool ok = platform::test::Pick(page, CDlgTabSensors::IDC_GROUP, g);
-            for (int i = 0; ok && i < CDlgTabSensors::kGroupSize; ++i) {
-                ok = platform::test::Pick(page, CDlgTabSensors::IDC_SENSOR, i) &&
-                     page->GroupStart() + page->CurrentSelection() == g * CDlgTabSensors::kGroupSize + i;
-                ++selections;
+    bench::TimeSelections(
+        state, "a selection did not show its sensor", "ms_per_selection", g_msPerSelection, [&](int64_t& selections) {
+            page->ReloadSensorList40Chan();
+            for (int g = 0; g < kSensors / CDlgTabSensors::kGroupSize; ++g) {
+                bool ok = platform::test::Pick(page, CDlgTabSensors::IDC_GROUP, g);
+                for (int i = 0; ok && i < CDlgTabSensors::kGroupSize; ++i) {
+                    ok = platform::test::Pick(page, CDlgTabSensors::IDC_SENSOR, i) &&
+                         page->GroupStart() + page->CurrentSelection() == g * CDlgTabSensors::kGroupSize + i;
+                    ++selections;
+                }
+                if (!ok)
+                    return false;
             }
-            if (!ok) {
-                state.SkipWithError("a selection did not show its sensor");
-                return;
-            }
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    g_msPerSelection = selections ? seconds * 1000.0 / (double)selections : 0.0;
-    state.counters["ms_per_selection"] = g_msPerSelection;
+            return true;
+        });
 }
 BENCHMARK(BM_SensorsPage_VQ3460EverySensor)->Unit(benchmark::kMillisecond)->Iterations(20);
 

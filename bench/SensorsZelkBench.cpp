@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "PageBenchSession.h"
 #include "ui/sensors/DlgTabSensorsZELK.h"
 
@@ -47,22 +45,16 @@ void BM_SensorsPage_VQ3930EveryChannel(benchmark::State& state)
         state.SkipWithError("the Sensors page did not open");
         return;
     }
-    int64_t selections = 0;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        page->ReloadSensorList();
-        for (int i = 0; i < kChannels; ++i) {
-            if (!platform::test::Pick(page, CDlgTabSensorsZELK::IDC_SENSOR, i) || page->CurrentSelection() != i) {
-                state.SkipWithError("a selection did not show its channel");
-                return;
+    bench::TimeSelections(
+        state, "a selection did not show its channel", "ms_per_selection", g_msPerSelection, [&](int64_t& selections) {
+            page->ReloadSensorList();
+            for (int i = 0; i < kChannels; ++i) {
+                if (!platform::test::Pick(page, CDlgTabSensorsZELK::IDC_SENSOR, i) || page->CurrentSelection() != i)
+                    return false;
+                ++selections;
             }
-            ++selections;
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    g_msPerSelection = selections ? seconds * 1000.0 / (double)selections : 0.0;
-    state.counters["ms_per_selection"] = g_msPerSelection;
+            return true;
+        });
 }
 BENCHMARK(BM_SensorsPage_VQ3930EveryChannel)->Unit(benchmark::kMillisecond)->Iterations(20);
 

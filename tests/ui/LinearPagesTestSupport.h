@@ -13,8 +13,6 @@
 
 #include "platform/FileSystem.h"
 
-#include "controls/FileBrowseDlg.h"
-#include "controls/FileSaveDlg.h"
 #include "ui/sensors/DlgTabSensorsStrain.h"
 #include "ui/sensors/DlgTabSensorsZELK.h"
 
@@ -100,25 +98,12 @@ protected:
         ASSERT_TRUE(Click(Page::IDC_APPLY));
     }
     // File menu: save under name, answering the result message.
-    void Save(const wchar_t* name)
-    {
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            platform::test::Type(pDlg, CFileSaveDlg::IDC_NAME, name);
-            platform::test::Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
-        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_SAVE_FILE));
-    }
+    void Save(const wchar_t* name) { this->SaveCfg(name); }
     // File menu: load the file name from the list, answering the result message.
     void Load(const wchar_t* name)
     {
         platform::test::ClearMessageBoxes();
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            platform::test::Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
-            platform::test::Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
-        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_LOAD_FILE));
+        this->LoadCfg(name);
     }
     static void AnswerNextMessageBox(int answer) { platform::test::AnswerNextMessageBox(answer); }
     // Writes a .cfg file of `count` sensor sections of `kind` into the configuration folder.

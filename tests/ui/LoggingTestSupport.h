@@ -26,8 +26,7 @@ protected:
     {
         ShellTest::SetUp();
         m_app->m_settings.DeviceID = 0; // nothing chosen: no connect at start-up
-        for (const wchar_t* folder : {L"\\My Documents", L"\\My Documents\\Morvane"})
-            CreateDirectory(folder, nullptr);
+        MakeStartupFolders(false);
     }
 
     // The logger of `type`, connected and read, with a fixed interval of h:m:s; then the Logging tab is picked.
@@ -88,14 +87,6 @@ protected:
     CLogger& L() { return m_main->Logger(); }
     CLoggerRecord& Cur() { return L().m_CurrentRecord; }
 
-    // Catches the next short notice of whatever shows it (it closes at once).
-    void CatchNotice()
-    {
-        platform::test::OnNextModal([this](CWnd* pDlg) {
-            m_notices.push_back(platform::test::Text(pDlg, CTimedMessageBoxDlg::IDC_MESSAGE));
-            platform::test::Click(pDlg, IDCANCEL);
-        });
-    }
     CString Text(int id) { return platform::test::Text(P(), id); }
     BOOL Enabled(int id)
     {
@@ -118,20 +109,11 @@ protected:
         platform::test::Type(P(), Page::IDC_MINUTES, m);
         platform::test::Type(P(), Page::IDC_SECONDS, s);
     }
-    std::vector<CString> BoxTexts()
-    {
-        std::vector<CString> out;
-        for (const auto& b : platform::test::MessageBoxes())
-            out.push_back(b.text);
-        return out;
-    }
     void Click(int id)
     {
         platform::test::ClearMessageBoxes();
         ASSERT_TRUE(platform::test::Click(P(), id));
     }
-
-    std::vector<CString> m_notices;
 };
 
 } // namespace logging_test

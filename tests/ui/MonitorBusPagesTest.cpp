@@ -33,11 +33,7 @@ protected:
     // `monitored` chosen for monitoring, its page set shown.
     void ConnectBus(int monitored, int nodeCount = 4)
     {
-        CreateMain();
-        CLogger& l = L();
-        l.m_Serial.m_nDeviceType = DEVICE_VQ3740;
-        l.m_Serial.m_bConnected = 1;
-        l.m_pMonitorRunning = &m_app->m_bMonitorRunning;
+        CLogger& l = BeginConnect(DEVICE_VQ3740);
         int index = 0;
         const int sizes[] = {3, 3, 3, 2};
         for (int n = 0; n < 4; ++n) {
@@ -52,12 +48,7 @@ protected:
         }
         l.m_CurrentRecord.m_BusNodeCount = nodeCount;
         l.m_CurrentRecord.m_nMonitorNode = monitored;
-        l.m_CurrentRecord.m_SettingsValid = 1;
-        Status(STATUS_CONNECTED, CONNECTED_LOGGER);
-        Status(STATUS_PAGES_VQ3690, 0);
-        Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
-        l.m_CurrentRecord.m_bLoggerReady = 1;
-        platform::test::Run(0);
+        EndConnect(STATUS_PAGES_VQ3690);
     }
     Bus* B() { return dynamic_cast<Bus*>(m_main->TabCtrl().GetTabPage(1)); }
     CString T(int id) { return platform::test::Text(B(), id); }
@@ -185,21 +176,12 @@ class MonitorBusListTest : public MonitorPageTest {
 protected:
     void ConnectList(std::vector<CSensorRecord*> sensors)
     {
-        CreateMain();
-        CLogger& l = L();
-        l.m_Serial.m_nDeviceType = DEVICE_VQ3690;
-        l.m_Serial.m_bConnected = 1;
-        l.m_pMonitorRunning = &m_app->m_bMonitorRunning;
+        CLogger& l = BeginConnect(DEVICE_VQ3690);
         for (CSensorRecord* s : sensors)
             l.m_CurrentBusSensors.Add(s);
         l.m_CurrentRecord.m_BusNodeCount = sensors.empty() ? 0 : 1;
-        l.m_CurrentRecord.m_SettingsValid = 1;
         l.m_CurrentRecord.Firmware = 3.5f;
-        Status(STATUS_CONNECTED, CONNECTED_LOGGER);
-        Status(STATUS_PAGES_VQ3690, 0);
-        Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
-        l.m_CurrentRecord.m_bLoggerReady = 1;
-        platform::test::Run(0);
+        EndConnect(STATUS_PAGES_VQ3690);
     }
     List* P() { return dynamic_cast<List*>(m_main->TabCtrl().GetTabPage(1)); }
     CString Cell(int row, int col) { return P()->m_list.GetItemText(row, col); }

@@ -5,6 +5,8 @@
 
 #include "MonitorPageTestSupport.h"
 
+#include <string>
+
 using namespace monitor_test;
 using platform::test::Click;
 using platform::test::Pick;
@@ -210,6 +212,34 @@ TEST_F(MonitorPageTest, Precision_OkChangesTheSensorAndMarksTheFormats_CancelCha
     const int point = shown.Find(L'.');
     ASSERT_GE(point, 0) << shown.ToUtf8();
     EXPECT_EQ(shown.Mid(point + 1).SpanIncluding(L"0123456789").GetLength(), 4) << shown.ToUtf8();
+}
+
+// The rows' "F" buttons do not have ids in row order (row 4's stands apart): each opens the dialog on its own row's
+// sensor, also after paging down.
+TEST_F(MonitorPageTest, PrecisionButtons_EachRowSetsItsOwnSensor)
+{
+    ConnectLogger(DEVICE_VQ3520, {VW(L"P1"), VW(L"P2"), VW(L"P3"), VW(L"P4"), VW(L"P5"), VW(L"P6")});
+    PickMonitor();
+    for (const int first : {0, 1}) {
+        if (first == 1)
+            ASSERT_TRUE(Click(M(), MonitorPage::IDC_PAGE_DOWN));
+        for (int k = 0; k < MonitorPage::kRows; ++k) {
+            const int digits = 3 + k;
+            for (int i = 0; i < (int)L().m_CurrentSensors.GetSize(); ++i)
+                L().m_CurrentSensors[i]->m_MonitorDigits = 2;
+            platform::test::OnNextModal([digits](CWnd* dlg) {
+                EXPECT_TRUE(Click(dlg, precision_dialog::IDC_MANUAL));
+                EXPECT_TRUE(Type(dlg, precision_dialog::IDC_DIGITS, std::to_wstring(digits).c_str()));
+                EXPECT_TRUE(Click(dlg, IDOK));
+            });
+            ASSERT_TRUE(Click(M(), MonitorPage::kPrecisionIds[k]));
+            for (int i = 0; i < (int)L().m_CurrentSensors.GetSize(); ++i)
+                if (i == first + k)
+                    EXPECT_EQ(L().m_CurrentSensors[i]->m_MonitorDigits, digits) << "row " << k << " from " << first;
+                else
+                    EXPECT_EQ(L().m_CurrentSensors[i]->m_MonitorDigits, 2) << "row " << k << " from " << first;
+        }
+    }
 }
 
 TEST_F(MonitorPageTest, UnitsBox_CountsFromTheNextRefresh_AndIsStoredWhenTheTabIsLeft)

@@ -34,38 +34,34 @@ protected:
         L().m_Serial.m_bConnected = 1;
         L().m_CurrentRecord.m_bLoggerReady = 1;
     }
+    // A page whose lists the test fills itself: the main dialog made and a logger of `type` connected, with the
+    // application's monitoring flag handed to it. The test adds its sensors, then calls EndConnect.
+    CLogger& BeginConnect(int type)
+    {
+        CreateMain();
+        CLogger& l = L();
+        l.m_Serial.m_nDeviceType = type;
+        l.m_Serial.m_bConnected = 1;
+        l.m_pMonitorRunning = &m_app->m_bMonitorRunning;
+        return l;
+    }
+    // The settings read as the worker ends it: the main dialog shows page set `pageSet` and the logger is ready.
+    void EndConnect(int pageSet)
+    {
+        L().m_CurrentRecord.m_SettingsValid = 1;
+        Status(STATUS_CONNECTED, CONNECTED_LOGGER);
+        Status(pageSet, 0);
+        Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
+        L().m_CurrentRecord.m_bLoggerReady = 1;
+        platform::test::Run(0);
+    }
     void PickMonitor() { ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 1)); }
     CDlgTabMonitor* M() { return dynamic_cast<CDlgTabMonitor*>(m_main->TabCtrl().GetTabPage(1)); }
-    CString MText(int id) { return platform::test::Text(M(), id); }
-    BOOL MEnabled(int id)
-    {
-        CWnd* w = M()->GetDlgItem(id);
-        return w && w->IsWindowEnabled();
-    }
-    BOOL MChecked(int id)
-    {
-        CButton* b = dynamic_cast<CButton*>(M()->GetDlgItem(id));
-        return b && b->GetCheck() == BST_CHECKED;
-    }
-    std::vector<CString> MEntries(int id)
-    {
-        std::vector<CString> out;
-        CComboBox* c = dynamic_cast<CComboBox*>(M()->GetDlgItem(id));
-        for (int i = 0; c && i < c->GetCount(); ++i) {
-            CString t;
-            c->GetLBText(i, t);
-            out.push_back(t);
-        }
-        return out;
-    }
-    CString MSelected(int id)
-    {
-        CComboBox* c = dynamic_cast<CComboBox*>(M()->GetDlgItem(id));
-        CString t;
-        if (c && c->GetCurSel() >= 0)
-            c->GetLBText(c->GetCurSel(), t);
-        return t;
-    }
+    CString MText(int id) { return TextOf(M(), id); }
+    BOOL MEnabled(int id) { return EnabledOf(M(), id); }
+    BOOL MChecked(int id) { return CheckedOf(M(), id); }
+    std::vector<CString> MEntries(int id) { return EntriesOf(M(), id); }
+    CString MSelected(int id) { return SelectedOf(M(), id); }
     // The worker took whatever was posted (the mailbox is free again).
     void TakeRequest() { L().m_Request.m_bRequestPending = 0; }
     DWORD Posted() { return L().IsRequestPending() ? L().m_Request.m_nRequestCode.load() : 0; }

@@ -44,10 +44,11 @@ protected:
         platform::vtime::End();
         MonitorPageTest::TearDown();
     }
-    bool SettingsRead()
+    // The main dialog with its worker; the cable's port chosen on the Status tab, and the settings read.
+    void ConnectFromTheStatusTab()
     {
-        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
-               L().m_CurrentRecord.m_bLoggerReady && !L().IsRequestPending();
+        ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+        ASSERT_NO_FATAL_FAILURE(ConnectByCable(kWaitMs, 5));
     }
     // The first `rows` rows of the page show a reading (none "--").
     bool RowsShowReadings(int rows = CDlgTabMonitor::kRows)
@@ -66,12 +67,7 @@ protected:
 
 TEST_F(MonitorRoundTripTest, FocusMonitorsTheLogger_GroupChangeMovesIt_StatusTabEndsIt)
 {
-    m_main = std::make_unique<CDlgMain>(nullptr);
-    m_app->m_pMainWnd = m_main.get();
-    ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
-    m_main->ShowWindow(SW_SHOW);
-    ASSERT_TRUE(Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
-    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return TabCaptions().size() == 5 && SettingsRead(); }));
+    ASSERT_NO_FATAL_FAILURE(ConnectFromTheStatusTab());
     ASSERT_EQ(TabCaptions()[1], CString(L"Monitor"));
     ASSERT_EQ(L().m_CurrentSensors.GetSize(), 13);
 
@@ -118,12 +114,7 @@ TEST_F(MonitorRoundTripTest, PickPage_ReadsTheLoggersPicks_RefreshWritesTheUsers
 {
     m_app->m_settings.MonitorPick = 1;
     m_sim.SetBytes(sim::SimMemory::Eeprom, CDlgTabMonitorPick::kPickAddress, std::string("\x03\x0B\xFF", 3));
-    m_main = std::make_unique<CDlgMain>(nullptr);
-    m_app->m_pMainWnd = m_main.get();
-    ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
-    m_main->ShowWindow(SW_SHOW);
-    ASSERT_TRUE(Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
-    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return TabCaptions().size() == 5 && SettingsRead(); }));
+    ASSERT_NO_FATAL_FAILURE(ConnectFromTheStatusTab());
     ASSERT_EQ(TabCaptions()[1], CString(L"Mon Pick"));
 
     PickMonitor();

@@ -30,19 +30,10 @@ class MonitorTiltTest : public MonitorPageTest {
 protected:
     void ConnectTilt(std::vector<CSensorRecord*> axes)
     {
-        CreateMain();
-        CLogger& l = L();
-        l.m_Serial.m_nDeviceType = DEVICE_TILT_L;
-        l.m_Serial.m_bConnected = 1;
-        l.m_pMonitorRunning = &m_app->m_bMonitorRunning;
+        CLogger& l = BeginConnect(DEVICE_TILT_L);
         for (CSensorRecord* s : axes)
             l.m_CurrentSensors.Add(s);
-        l.m_CurrentRecord.m_SettingsValid = 1;
-        Status(STATUS_CONNECTED, CONNECTED_LOGGER);
-        Status(STATUS_PAGES_TILT, 0);
-        Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
-        l.m_CurrentRecord.m_bLoggerReady = 1;
-        platform::test::Run(0);
+        EndConnect(STATUS_PAGES_TILT);
     }
     Tilt* P() { return dynamic_cast<Tilt*>(m_main->TabCtrl().GetTabPage(1)); }
     CString T(int id) { return platform::test::Text(P(), id); }

@@ -26,19 +26,10 @@ class MonitorZelkTest : public MonitorPageTest {
 protected:
     void ConnectTwoChannel(int type, int pageSet, std::vector<CSensorRecord*> sensors)
     {
-        CreateMain();
-        CLogger& l = L();
-        l.m_Serial.m_nDeviceType = type;
-        l.m_Serial.m_bConnected = 1;
-        l.m_pMonitorRunning = &m_app->m_bMonitorRunning;
+        CLogger& l = BeginConnect(type);
         for (CSensorRecord* s : sensors)
             l.m_CurrentSensors.Add(s);
-        l.m_CurrentRecord.m_SettingsValid = 1;
-        Status(STATUS_CONNECTED, CONNECTED_LOGGER);
-        Status(pageSet, 0);
-        Status(STATUS_SETTINGS, SETTINGS_FROM_LOGGER);
-        l.m_CurrentRecord.m_bLoggerReady = 1;
-        platform::test::Run(0);
+        EndConnect(pageSet);
     }
     Zelk* P() { return dynamic_cast<Zelk*>(m_main->TabCtrl().GetTabPage(1)); }
     CString T(int id) { return platform::test::Text(P(), id); }

@@ -123,9 +123,7 @@ TEST_F(Sensors420Test, Range_ToCoefficientsAndRefusals)
         L().m_CurrentRecord.m_bSensorPageVisited = c.visited ? 1 : 0;
         TypeRange(c.lowI, c.highI, c.lowE, c.highE);
         platform::test::ClearMessageBoxes();
-        m_notices.clear();
-        if (c.notice)
-            CatchNotice();
+        ListenForNotice(c.notice);
         Select(1);
         const CCalibrationRecord& cal = Cal(0);
         if (c.stored) {
@@ -292,8 +290,7 @@ TEST_F(Sensors420Test, Removals_KeepTwoSensors)
 
     // While the worker is busy the list stays as it is.
     L().m_CurrentRecord.m_bLoggerReady = 0;
-    m_notices.clear();
-    CatchNotice();
+    ListenForNotice();
     ASSERT_TRUE(Menu(P4::IDC_ADD, P4::ID_ADD_420));
     EXPECT_EQ(m_notices, (std::vector<CString>{kBusyNotice}));
     EXPECT_EQ(Working().GetSize(), 2);
@@ -357,9 +354,7 @@ TEST_F(Sensors420Test, LeavingThePage_NoticeForComparedFieldsOnly)
         SCOPED_TRACE(c.name);
         Connect420({MA(L"P1"), TH(L"T1")});
         ASSERT_TRUE(Type(Pg(), c.id, c.typed));
-        m_notices.clear();
-        if (c.notice)
-            CatchNotice();
+        ListenForNotice(c.notice);
         PickStatus();
         EXPECT_EQ(m_notices.size(), c.notice ? 1u : 0u);
         DestroyMain();
@@ -369,8 +364,7 @@ TEST_F(Sensors420Test, LeavingThePage_NoticeForComparedFieldsOnly)
     CCheckGroupBox* units = dynamic_cast<CCheckGroupBox*>(Pg()->GetDlgItem(P4::IDC_UNITS));
     ASSERT_NE(units, nullptr);
     units->SetCheck(BST_CHECKED);
-    m_notices.clear();
-    CatchNotice();
+    ListenForNotice();
     PickStatus();
     EXPECT_EQ(m_notices.size(), 1u);
     EXPECT_EQ(Cal(0).EnableUnits, 1);

@@ -34,12 +34,8 @@ protected:
         m_state = sim::RegisterUploadCommands(*m_sim);
         ASSERT_TRUE(m_sim->StartVirtual(kAnalogCablePort));
         m_started = true;
-        m_main = std::make_unique<CDlgMain>(nullptr);
-        m_app->m_pMainWnd = m_main.get();
-        ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
-        m_main->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
-        ASSERT_TRUE(platform::test::Run(kAnalogWaitMs, [&] { return TabCaptions().size() == 5 && SettingsRead(); }));
+        ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+        ASSERT_NO_FATAL_FAILURE(ConnectByCable(kAnalogWaitMs, 5));
         // The logger answers "S" with the serial number its settings carry: the worker's same-logger check passes.
         m_sim->SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
         m_app->m_bDataDownloaded = TRUE;
@@ -53,11 +49,6 @@ protected:
             platform::vtime::End();
         }
         SensorsPageTest::TearDown();
-    }
-    bool SettingsRead()
-    {
-        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
-               L().m_CurrentRecord.m_bLoggerReady && !L().IsRequestPending();
     }
     // Apply with the restart question answered No (append), then the worker's write and the new settings read.
     // `done` tells when the list as read holds the edit.

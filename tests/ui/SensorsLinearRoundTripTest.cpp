@@ -49,22 +49,11 @@ protected:
         }
         Base::TearDown();
     }
-    bool SettingsRead()
-    {
-        return platform::test::Text(this->m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE)
-                       .Find(L"settings read") >= 0 &&
-               this->L().m_CurrentRecord.m_bLoggerReady && !this->L().IsRequestPending();
-    }
     // Connects from the Status tab as a user does and opens the Sensors tab.
     void ConnectFromStatusTab()
     {
-        this->m_main = std::make_unique<CDlgMain>(nullptr);
-        this->m_app->m_pMainWnd = this->m_main.get();
-        ASSERT_TRUE(this->m_main->Create(CDlgMain::IDD, nullptr));
-        this->m_main->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(platform::test::Pick(this->m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
-        ASSERT_TRUE(
-            platform::test::Run(kLinearPatienceMs, [&] { return this->TabCaptions().size() == 5 && SettingsRead(); }));
+        ASSERT_NO_FATAL_FAILURE(this->CreateMainWithWorker());
+        ASSERT_NO_FATAL_FAILURE(this->ConnectByCable(kLinearPatienceMs, 5));
         // The logger answers "S" with the serial number its settings carry: the worker's same-logger check passes.
         m_sim->SetSerialNumber(this->L().m_CurrentRecord.SerialNumber.ToUtf8());
         this->m_app->m_bDataDownloaded = TRUE;
@@ -80,7 +69,7 @@ protected:
                                         [&] {
                                             return this->AsRead().GetSize() > channel &&
                                                    this->AsRead()[channel]->SensorLabel == CString(label) &&
-                                                   SettingsRead();
+                                                   this->SettingsRead();
                                         }))
             << [&] {
                    std::string out;

@@ -140,9 +140,7 @@ TEST_F(SensorsPageTest, LeavingThePage_NoticeOnlyForComparedFields)
         if (c.edit) {
             ASSERT_TRUE(Type(P(), c.edit, c.text));
         }
-        m_notices.clear();
-        if (c.notice)
-            CatchNotice();
+        ListenForNotice(c.notice);
         PickStatus();
         EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
         ASSERT_EQ(m_notices.size(), c.notice ? 1u : 0u);
@@ -196,8 +194,7 @@ TEST_F(SensorsPageTest, Limits_PerModelCountAndOperation)
         for (int i = 0; i < c.count; ++i)
             list.push_back(i % 2 ? TH(L"T") : VW(L"P"));
         Connect(c.type, list, c.max);
-        m_notices.clear();
-        CatchNotice();
+        ListenForNotice();
         AnswerNextMessageBox(IDYES); // the remove-all question, where it is asked
         if (c.command) {
             ASSERT_TRUE(Menu(c.button, c.command));
@@ -323,9 +320,7 @@ TEST_F(SensorsPageTest, VQ3810_DeletingTheLastVWSensorLeavesTheBusNodes)
         L().m_CurrentRecord.m_BusNodeCount = nodes;
         Connect(DEVICE_VQ3810, {VW(L"Shaft")}, 20);
         EXPECT_EQ(TabCaptions()[Page::kTabIndex], CString(L"VWT"));
-        m_notices.clear();
-        if (!nodes)
-            CatchNotice();
+        ListenForNotice(!nodes);
         platform::test::ClearMessageBoxes();
         ASSERT_TRUE(Click(P(), Page::IDC_DELETE));
         EXPECT_TRUE(BoxTexts().empty()); // no question
@@ -370,8 +365,7 @@ TEST_F(SensorsPageTest, Busy_ListChangesRefused)
                 ASSERT_TRUE(L().PostRequest(REQUEST_STATUS_REFRESH));
             else
                 L().m_CurrentRecord.m_bLoggerReady = 0;
-            m_notices.clear();
-            CatchNotice();
+            ListenForNotice();
             AnswerNextMessageBox(IDYES);
             if (op.command) {
                 ASSERT_TRUE(Menu(op.button, op.command));

@@ -62,11 +62,6 @@ protected:
         platform::vtime::End();
         SensorsPageTest::TearDown();
     }
-    bool SettingsRead()
-    {
-        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
-               L().m_CurrentRecord.m_bLoggerReady && !L().IsRequestPending();
-    }
     /// The labels of the sensors as read, in list order.
     std::vector<CString> LabelsAsRead()
     {
@@ -84,12 +79,8 @@ protected:
 TEST_P(SensorsRoundTripTest, EditApplyReconnect_ThePageShowsWhatTheLoggerHolds)
 {
     const Model& model = GetParam();
-    m_main = std::make_unique<CDlgMain>(nullptr);
-    m_app->m_pMainWnd = m_main.get();
-    ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
-    m_main->ShowWindow(SW_SHOW);
-    ASSERT_TRUE(Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
-    ASSERT_TRUE(platform::test::Run(600000, [&] { return TabCaptions().size() > 1 && SettingsRead(); }));
+    ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+    ASSERT_NO_FATAL_FAILURE(ConnectByCable(600000));
     // The logger answers "S" with the serial number its settings carry: the worker's same-logger check passes.
     m_sim.SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
     m_app->m_bDataDownloaded = TRUE;

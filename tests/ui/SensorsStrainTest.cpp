@@ -192,9 +192,7 @@ TEST_F(SensorsStrainTest, Store_RefusalsKeepTheChannel)
         const CCalibrationRecord before = Cal(0);
         ASSERT_TRUE(Type(c.box, c.text));
         platform::test::ClearMessageBoxes();
-        m_notices.clear();
-        if (c.notice)
-            CatchNotice();
+        ListenForNotice(c.notice);
         ASSERT_TRUE(Pick(Page::IDC_SENSOR, 1));
         if (c.message) {
             EXPECT_EQ(BoxTexts(), (std::vector<CString>{c.message}));

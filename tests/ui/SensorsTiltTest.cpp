@@ -209,9 +209,7 @@ TEST_F(SensorsTiltTest, LeavingThePage_LabelsReachTheAxes_NoticeOnlyForComparedF
         SCOPED_TRACE(c.name);
         ConnectTilt({Axis(L"A"), Axis(L"B")});
         ASSERT_TRUE(Type(Pg(), c.id, c.typed));
-        m_notices.clear();
-        if (c.notice)
-            CatchNotice();
+        ListenForNotice(c.notice);
         PickStatus();
         EXPECT_EQ(m_notices.size(), c.notice ? 1u : 0u);
         if (c.id == PT::IDC_SENSOR) {

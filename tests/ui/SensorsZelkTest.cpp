@@ -151,9 +151,7 @@ TEST_F(SensorsZelkTest, Store_RefusalsSayWhyAndKeepTheChannel)
         const CCalibrationRecord before = Cal(0);
         TypeRange(c.lowR, c.highR, c.lowE, c.highE);
         platform::test::ClearMessageBoxes();
-        m_notices.clear();
-        if (c.notice)
-            CatchNotice();
+        ListenForNotice(c.notice);
         ASSERT_TRUE(Pick(Page::IDC_SENSOR, 1)); // stores channel 0, then shows channel 1 all the same
         if (c.box) {
             ASSERT_EQ(BoxTexts().size(), 1u);
@@ -303,8 +301,7 @@ TEST_F(SensorsZelkTest, Apply_RefusalsPostNothing)
     // The mailbox is taken: the refused post is reported and the edits stay pending.
     ConnectZelk({Pot(L"Crown")});
     ASSERT_TRUE(L().PostRequest(REQUEST_STATUS_REFRESH));
-    m_notices.clear();
-    CatchNotice();
+    ListenForNotice();
     ClickApply();
     ASSERT_EQ(m_notices.size(), 1u);
     EXPECT_EQ(m_notices[0], CString(kBusyNotice));

@@ -1,6 +1,7 @@
 #pragma once
 // What the shell's tests share: a temporary device root, the application object, the test driver on the virtual clock,
-// and the main dialog made without its worker (the dispatcher is driven by calling it as the worker's messages would).
+// the main dialog made without its worker (the dispatcher is driven by calling it as the worker's messages would), the
+// folders the program makes at start-up, and the short notices caught as they are shown.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -20,6 +22,7 @@
 #include "app/DlgTabExit.h"
 #include "app/DlgTabStatus.h"
 #include "app/MainApp.h"
+#include "controls/TimedMessageBoxDlg.h"
 
 namespace shell_test {
 
@@ -74,6 +77,31 @@ protected:
         platform::test::Run(0);
         return m_main.get();
     }
+    // The main dialog with its worker, modeless and shown, as the program's main window.
+    void CreateMainWithWorker()
+    {
+        m_main = std::make_unique<CDlgMain>(nullptr);
+        m_app->m_pMainWnd = m_main.get();
+        ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
+        m_main->ShowWindow(SW_SHOW);
+    }
+    // The worker is idle after a settings read: the Status tab's line says so, the logger is ready and no request is
+    // pending.
+    bool SettingsRead()
+    {
+        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
+               m_main->Logger().m_CurrentRecord.m_bLoggerReady && !m_main->Logger().IsRequestPending();
+    }
+    // Chooses the RS-232 cable on the Status tab, as a user does, and waits up to waitMs until the settings are read
+    // and the tab row shows `tabs` tabs (0: any page set, more than the Status tab alone).
+    void ConnectByCable(DWORD waitMs, size_t tabs = 0)
+    {
+        ASSERT_TRUE(platform::test::Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
+        ASSERT_TRUE(platform::test::Run(waitMs, [&] {
+            const size_t shown = TabCaptions().size();
+            return (tabs ? shown == tabs : shown > 1) && SettingsRead();
+        }));
+    }
     void DestroyMain()
     {
         if (!m_main)
@@ -107,6 +135,30 @@ protected:
             DestroyMain();
             FreeResourceLibrary();
         }
+    }
+    // The folders the program makes at start-up; withConfigFolder: the configuration folder too.
+    static void MakeStartupFolders(bool withConfigFolder = true)
+    {
+        for (const wchar_t* folder : {L"\\My Documents", L"\\My Documents\\Morvane"})
+            CreateDirectory(folder, nullptr);
+        if (withConfigFolder)
+            CreateDirectory(L"\\My Documents\\Morvane\\CfgFiles", nullptr);
+    }
+    // Catches the next short notice of whatever shows it into m_notices (it closes at once).
+    void CatchNotice()
+    {
+        platform::test::OnNextModal([this](CWnd* pDlg) {
+            m_notices.push_back(platform::test::Text(pDlg, CTimedMessageBoxDlg::IDC_MESSAGE));
+            platform::test::Click(pDlg, IDCANCEL);
+        });
+    }
+    // The texts of the message boxes shown so far, in order.
+    static std::vector<CString> BoxTexts()
+    {
+        std::vector<CString> out;
+        for (const auto& b : platform::test::MessageBoxes())
+            out.push_back(b.text);
+        return out;
     }
     LRESULT Status(int code, int detail) { return m_main->OnLoggerStatus((WPARAM)code, (LPARAM)detail); }
     std::vector<CString> TabCaptions()
@@ -162,6 +214,7 @@ protected:
     std::string m_root;
     std::unique_ptr<CMainApp> m_app;
     std::unique_ptr<CDlgMain> m_main;
+    std::vector<CString> m_notices; ///< the short notices CatchNotice caught, in order
 };
 
 } // namespace shell_test

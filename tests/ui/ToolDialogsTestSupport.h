@@ -44,26 +44,7 @@ protected:
     {
         ShellTest::SetUp();
         m_app->m_settings.DeviceID = 0; // nothing chosen: no connect at start-up
-        for (const wchar_t* folder :
-             {L"\\My Documents", L"\\My Documents\\Morvane", L"\\My Documents\\Morvane\\CfgFiles"})
-            CreateDirectory(folder, nullptr);
-    }
-
-    std::vector<CString> m_notices;
-    // Catches the dialog's next short notice (it closes at once).
-    void CatchNotice()
-    {
-        platform::test::OnNextModal([this](CWnd* pDlg) {
-            m_notices.push_back(platform::test::Text(pDlg, CTimedMessageBoxDlg::IDC_MESSAGE));
-            platform::test::Click(pDlg, IDCANCEL);
-        });
-    }
-    std::vector<CString> BoxTexts()
-    {
-        std::vector<CString> out;
-        for (const auto& b : platform::test::MessageBoxes())
-            out.push_back(b.text);
-        return out;
+        MakeStartupFolders();
     }
 };
 
@@ -99,19 +80,11 @@ protected:
                      sim::SimSensorRecord::Thermistor("Air", 2)};
         return f;
     }
-    bool Idle()
-    {
-        return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
-               L().m_CurrentRecord.m_bLoggerReady && !L().IsRequestPending();
-    }
+    bool Idle() { return SettingsRead(); }
     void Connect()
     {
-        m_main = std::make_unique<CDlgMain>(nullptr);
-        m_app->m_pMainWnd = m_main.get();
-        ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
-        m_main->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(platform::test::Pick(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO, _T("RS232")));
-        ASSERT_TRUE(platform::test::Run(600000, [&] { return TabCaptions().size() > 1 && Idle(); }));
+        ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+        ASSERT_NO_FATAL_FAILURE(ConnectByCable(600000));
         Sim().SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
     }
     CLogger& L() { return m_main->Logger(); }

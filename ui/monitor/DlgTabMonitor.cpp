@@ -61,11 +61,8 @@ BEGIN_MESSAGE_MAP(CDlgTabMonitor, CMonitorTabPage)
 ON_BN_CLICKED(CDlgTabMonitor::IDC_PAGE_UP, &CDlgTabMonitor::OnBnClickedPageUp)
 ON_BN_CLICKED(CDlgTabMonitor::IDC_PAGE_DOWN, &CDlgTabMonitor::OnBnClickedPageDown)
 ON_BN_CLICKED(CDlgTabMonitor::IDC_GRAPH, &CDlgTabMonitor::OnBnClickedGraph)
-ON_BN_CLICKED(1060, &CDlgTabMonitor::OnBnClickedPrecision1)
-ON_BN_CLICKED(1061, &CDlgTabMonitor::OnBnClickedPrecision2)
-ON_BN_CLICKED(1062, &CDlgTabMonitor::OnBnClickedPrecision3)
-ON_BN_CLICKED(1054, &CDlgTabMonitor::OnBnClickedPrecision4)
-ON_BN_CLICKED(1063, &CDlgTabMonitor::OnBnClickedPrecision5)
+ON_CONTROL_RANGE(BN_CLICKED, 1060, 1063, &CDlgTabMonitor::OnBnClickedPrecision)
+ON_CONTROL_RANGE(BN_CLICKED, 1054, 1054, &CDlgTabMonitor::OnBnClickedPrecision)
 ON_CBN_SELCHANGE(CDlgTabMonitor::IDC_GROUP, &CDlgTabMonitor::OnCbnSelchangeGroup)
 END_MESSAGE_MAP()
 
@@ -97,10 +94,8 @@ BOOL CDlgTabMonitor::OnInitDialog()
     // The taller screen's resource library: the group combo takes the small font.
     if (AfxGetResourceHandle() != AfxGetInstanceHandle())
         m_comboGroup.SendMessage(WM_SETFONT, (WPARAM)m_fontCombo.m_font.GetSafeHandle(), TRUE);
-    for (CStatic& s : m_staticReading)
-        s.SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), TRUE);
-    if (GetCheckedRadioButton(kRadioIds[0], kRadioIds[kRows - 1]) == 0)
-        m_radioGraph[0].SetCheck(BST_CHECKED);
+    SetControlsFont(kReadingIds, kRows, m_fontReading, TRUE);
+    DefaultGraphChoice(kRadioIds, kRows);
     return TRUE;
 }
 
@@ -146,16 +141,11 @@ void CDlgTabMonitor::RefreshRowLabels()
     const int type = DeviceType();
     for (int k = 0; k < kRows; ++k) {
         const CSensorRecord* s = SensorAt(m_nFirstRow + k);
+        const MonitorRowIds row = {kCaptionIds[k], kRadioIds[k], kPrecisionIds[k], kUnitsIds[k], 0, 0};
         if (!s) {
-            m_btnPrecision[k].EnableWindow(FALSE);
-            m_staticCaption[k].SetWindowText(_T("XX"));
-            m_btnUnits[k].EnableWindow(FALSE);
-            m_radioGraph[k].SetCheck(BST_UNCHECKED);
-            m_radioGraph[k].EnableWindow(FALSE);
+            ShowEmptyRow(row);
             continue;
         }
-        m_staticCaption[k].SetWindowText(RowCaption(type, m_nFirstRow + k, *s));
-        m_radioGraph[k].EnableWindow(TRUE);
         BOOL precision = FALSE, units = FALSE, checked = FALSE;
         switch (s->SensorType) {
         case SENSOR_VW:
@@ -170,28 +160,19 @@ void CDlgTabMonitor::RefreshRowLabels()
         default:
             break;
         }
-        m_btnPrecision[k].EnableWindow(precision);
-        m_btnUnits[k].EnableWindow(units);
-        m_btnUnits[k].SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
+        ShowSensorRow(row, RowCaption(type, m_nFirstRow + k, *s), precision, units, checked);
     }
 }
 
 void CDlgTabMonitor::RefreshReadings()
 {
-    StoreUnitsToggles();
-    ShowActivity(kLampRefresh);
-    for (int k = 0; k < kRows; ++k) {
-        const int i = m_nFirstRow + k;
-        m_staticReading[k].SetWindowText(ReadingFor(i, SensorAt(i)));
-    }
+    RefreshRows(kReadingIds, kRows);
     UpdateData(FALSE);
 }
 
 void CDlgTabMonitor::StoreUnitsToggles()
 {
-    for (int k = 0; k < kRows; ++k)
-        if (CSensorRecord* s = SensorAt(m_nFirstRow + k))
-            s->m_MonitorUnitsOn = m_btnUnits[k].GetCheck() == BST_CHECKED;
+    StoreRowUnits(kUnitsIds, kRows);
 }
 
 // ---- Focus and leaving --------------------------------------------------------------------------------------------
@@ -303,29 +284,8 @@ void CDlgTabMonitor::OnBnClickedGraph()
     RunGraph(m_dlgGraph, m_pLogger->m_CurrentSensors, channel);
 }
 
-void CDlgTabMonitor::OnBnClickedPrecision(int row)
+void CDlgTabMonitor::OnBnClickedPrecision(UINT nID)
 {
-    if (RunPrecision(SensorAt(m_nFirstRow + row)))
+    if (RunRowPrecision(nID, kPrecisionIds, kRows))
         m_pLogger->m_bPrecisionChanged = 1; // the logger keeps the formats: written when monitoring stops
-}
-
-void CDlgTabMonitor::OnBnClickedPrecision1()
-{
-    OnBnClickedPrecision(0);
-}
-void CDlgTabMonitor::OnBnClickedPrecision2()
-{
-    OnBnClickedPrecision(1);
-}
-void CDlgTabMonitor::OnBnClickedPrecision3()
-{
-    OnBnClickedPrecision(2);
-}
-void CDlgTabMonitor::OnBnClickedPrecision4()
-{
-    OnBnClickedPrecision(3);
-}
-void CDlgTabMonitor::OnBnClickedPrecision5()
-{
-    OnBnClickedPrecision(4);
 }

@@ -68,16 +68,12 @@ protected:
     afx_msg void OnBnClickedPageUp();
     afx_msg void OnBnClickedPageDown();
     afx_msg void OnBnClickedGraph();
-    afx_msg void OnBnClickedPrecision1();
-    afx_msg void OnBnClickedPrecision2();
-    afx_msg void OnBnClickedPrecision3();
-    afx_msg void OnBnClickedPrecision4();
-    afx_msg void OnBnClickedPrecision5();
+    // The "F" button of a row: on OK the logger's display formats are marked changed.
+    afx_msg void OnBnClickedPrecision(UINT nID);
     afx_msg void OnCbnSelchangeGroup();
     DECLARE_MESSAGE_MAP()
 
 private:
-    void OnBnClickedPrecision(int row);
     /// Shows the group of the first visible row in the combo.
     void ShowGroupOfFirstRow();
     /// "#" and "# 20" to the logger, then the worker monitors the group from m_nFirstRow on.

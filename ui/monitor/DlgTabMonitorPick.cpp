@@ -74,16 +74,10 @@ BOOL CDlgTabMonitorPick::OnInitDialog()
         b.SetFlat(FALSE, TRUE);
     m_btnGraph.SetFlat(FALSE, TRUE);
     m_btnRefresh.SetFlat(FALSE, TRUE);
-    for (CColorStatic& s : m_staticReading)
-        s.SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), FALSE);
+    SetControlsFont(kReadingIds, kRows, m_fontReading, FALSE);
     if (AfxGetResourceHandle() != AfxGetInstanceHandle())
-        for (const int id : kComboIds)
-            GetDlgItem(id)->SendMessage(WM_SETFONT, (WPARAM)m_fontSmall.m_font.GetSafeHandle(), TRUE);
-    bool anyChecked = false;
-    for (const int id : kRadioIds)
-        anyChecked = anyChecked || IsChecked(id);
-    if (!anyChecked)
-        SetChecked(kRadioIds[0], TRUE);
+        SetControlsFont(kComboIds, kRows, m_fontSmall, TRUE);
+    DefaultGraphChoice(kRadioIds, kRows);
     m_staticWait.ShowWindow(SW_HIDE);
     m_staticWait.SetBkColor(kPending);
     m_bWaitPink = TRUE;
@@ -181,25 +175,15 @@ void CDlgTabMonitorPick::RefreshRowLabels()
 {
     for (int k = 0; k < kRows; ++k) {
         const CSensorRecord* s = SensorAt(Pick(k));
+        const MonitorRowIds row = {kCaptionIds[k], kRadioIds[k], kPrecisionIds[k], kUnitsIds[k], 0, 0};
         if (!s) {
-            EnableControl(kPrecisionIds[k], FALSE);
-            SetDlgItemText(kCaptionIds[k], _T("XX"));
-            EnableControl(kUnitsIds[k], FALSE);
-            SetChecked(kRadioIds[k], FALSE);
-            EnableControl(kRadioIds[k], FALSE);
+            ShowEmptyRow(row);
             continue;
         }
-        SetDlgItemText(kCaptionIds[k], SensorNameForIndex(Pick(k)) + s->SensorLabel);
-        BOOL precision = FALSE;
-        BOOL units = FALSE;
-        if (s->SensorType == SENSOR_VW)
-            precision = units = s->m_Calibration.EnableEng != 0;
-        else if (s->SensorType == SENSOR_THERMISTOR)
-            units = TRUE;
-        EnableControl(kPrecisionIds[k], precision);
-        EnableControl(kUnitsIds[k], units);
-        SetChecked(kUnitsIds[k], units && s->m_MonitorUnitsOn);
-        EnableControl(kRadioIds[k], TRUE);
+        BOOL precision = FALSE, units = FALSE;
+        ChannelRowChoices(*s, &precision, &units);
+        ShowSensorRow(row, SensorNameForIndex(Pick(k)) + s->SensorLabel, precision, units,
+                      units && s->m_MonitorUnitsOn);
     }
 }
 
@@ -285,11 +269,11 @@ void CDlgTabMonitorPick::OnTimer(UINT_PTR nIDEvent)
 
 void CDlgTabMonitorPick::OnCbnSelchangeSensor(UINT nID)
 {
-    for (int k = 0; k < kRows; ++k)
-        if (kComboIds[k] == static_cast<int>(nID)) {
-            m_bPickPending[k] = 1;
-            m_staticReading[k].SetBkColor(kPending);
-        }
+    const int k = RowOf(nID, kComboIds, kRows);
+    if (k >= 0) {
+        m_bPickPending[k] = 1;
+        m_staticReading[k].SetBkColor(kPending);
+    }
 }
 
 // The picks are stored and marked changed, so the stop writes them into the logger and the next focus reads them
@@ -320,10 +304,11 @@ CSensorRecord* CDlgTabMonitorPick::PickedSensor(int p)
 
 void CDlgTabMonitorPick::OnBnClickedPrecision(UINT nID)
 {
-    for (int k = 0; k < kRows; ++k)
-        if (kPrecisionIds[k] == static_cast<int>(nID))
-            if (CSensorRecord* s = PickedSensor(Pick(k)))
-                RunPrecision(s);
+    const int k = RowOf(nID, kPrecisionIds, kRows);
+    if (k < 0)
+        return;
+    if (CSensorRecord* s = PickedSensor(Pick(k)))
+        RunPrecision(s);
 }
 
 void CDlgTabMonitorPick::OnBnClickedGraph()

@@ -13,6 +13,11 @@ constexpr int kRows = 2;
 const int kReadingIds[kRows] = {CDlgTabMonitorSingle::IDC_READING_VW, CDlgTabMonitorSingle::IDC_READING_THERM};
 const int kUnitsIds[kRows] = {CDlgTabMonitorSingle::IDC_UNITS_VW, CDlgTabMonitorSingle::IDC_UNITS_THERM};
 const int kRadioIds[kRows] = {CDlgTabMonitorSingle::IDC_GRAPH_VW, CDlgTabMonitorSingle::IDC_GRAPH_THERM};
+// The reading box shows "XX" for a row without a sensor; only the VW row has "F".
+const MonitorRowIds kRowIds[kRows] = {
+    {kReadingIds[0], kRadioIds[0], CDlgTabMonitorSingle::IDC_PRECISION, kUnitsIds[0], 0, 0},
+    {kReadingIds[1], kRadioIds[1], 0, kUnitsIds[1], 0, 0},
+};
 
 // The first-generation logger needs no start request: the worker reads it on every idle pass.
 bool StartsFor(int type)
@@ -63,10 +68,8 @@ BOOL CDlgTabMonitorSingle::OnInitDialog()
     CMonitorTabPage::OnInitDialog();
     m_btnPrecision.SetFlat(FALSE, TRUE);
     m_btnGraph.SetFlat(FALSE, TRUE);
-    for (const int id : kReadingIds)
-        GetDlgItem(id)->SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), FALSE);
-    if (!IsChecked(IDC_GRAPH_VW) && !IsChecked(IDC_GRAPH_THERM))
-        SetChecked(IDC_GRAPH_VW, TRUE);
+    SetControlsFont(kReadingIds, kRows, m_fontReading, FALSE);
+    DefaultGraphChoice(kRadioIds, kRows);
     return TRUE;
 }
 
@@ -77,12 +80,7 @@ void CDlgTabMonitorSingle::RefreshRowLabels()
     for (int k = 0; k < kRows; ++k) {
         const CSensorRecord* s = SensorAt(m_nFirstRow + k);
         if (!s) {
-            if (k == 0)
-                EnableControl(IDC_PRECISION, FALSE);
-            SetDlgItemText(kReadingIds[k], _T("XX"));
-            EnableControl(kUnitsIds[k], FALSE);
-            SetChecked(kRadioIds[k], FALSE);
-            EnableControl(kRadioIds[k], FALSE);
+            ShowEmptyRow(kRowIds[k]);
             continue;
         }
         if (k == 0) {
@@ -100,17 +98,12 @@ void CDlgTabMonitorSingle::RefreshRowLabels()
 
 void CDlgTabMonitorSingle::RefreshReadings()
 {
-    StoreUnitsToggles();
-    ShowActivity(kLampRefresh);
-    for (int k = 0; k < kRows; ++k)
-        SetDlgItemText(kReadingIds[k], ReadingFor(m_nFirstRow + k, SensorAt(m_nFirstRow + k)));
+    RefreshRows(kReadingIds, kRows);
 }
 
 void CDlgTabMonitorSingle::StoreUnitsToggles()
 {
-    for (int k = 0; k < kRows; ++k)
-        if (CSensorRecord* s = SensorAt(m_nFirstRow + k))
-            s->m_MonitorUnitsOn = IsChecked(kUnitsIds[k]);
+    StoreRowUnits(kUnitsIds, kRows);
 }
 
 void CDlgTabMonitorSingle::OnFocusReset()

@@ -14,10 +14,7 @@ using Page = CDlgTabMonitorSkinny;
 
 constexpr int kRows = 3;     // A, B, T
 constexpr int kUnitRows = 2; // A and B have Units, "F" and the raw tilt unit
-constexpr int kDegrees = 1;  // combo item and record value: raw tilt in degrees (0: sine)
-const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
 const TCHAR kNoReading[] = _T("--");
-const TCHAR kNoRecord[] = _T("XX");
 
 const int kCaptionIds[kRows] = {Page::IDC_CAPTION_A, Page::IDC_CAPTION_B, Page::IDC_CAPTION_T};
 const int kReadingIds[kRows] = {Page::IDC_READING_A, Page::IDC_READING_B, Page::IDC_READING_T};
@@ -80,11 +77,8 @@ BOOL CDlgTabMonitorSkinny::OnInitDialog()
     if (m_pLogger)
         SetMode(MODE_CHANNEL);
     m_nFirstRow = 0;
-    for (CComboBox* c : {&m_comboTiltA, &m_comboTiltB}) {
-        c->ResetContent();
-        for (const TCHAR* item : kTiltUnitItems)
-            c->AddString(item);
-    }
+    FillTiltUnits(m_comboTiltA);
+    FillTiltUnits(m_comboTiltB);
     return TRUE;
 }
 
@@ -176,10 +170,10 @@ void CDlgTabMonitorSkinny::TakeItem(int item, bool refreshFallback)
     SetMode(MODE_NODE);
     cur.m_nMonitorItem = node;
     m_nFirstRow = first;
-    m_comboTiltA.SetCurSel(BusAt(first)->MonitorUserTiltUnits == kDegrees ? kDegrees : 0);
+    ShowTiltUnit(m_comboTiltA, BusAt(first)->MonitorUserTiltUnits);
     const CSensorRecord* b = NodeRecord(first + 1);
     if (b && b->SensorType == SENSOR_BUS_TILT_B)
-        m_comboTiltB.SetCurSel(b->MonitorUserTiltUnits == kDegrees ? kDegrees : 0);
+        ShowTiltUnit(m_comboTiltB, b->MonitorUserTiltUnits);
     RefreshNodeRows();
 }
 
@@ -194,15 +188,9 @@ void CDlgTabMonitorSkinny::ShowNumber()
 
 void CDlgTabMonitorSkinny::EmptyRow(int row)
 {
-    if (row < kUnitRows) {
-        EnableControl(kPrecisionIds[row], FALSE);
-        EnableControl(kUnitsIds[row], FALSE);
-        EnableControl(kTiltIds[row], FALSE);
-    }
-    SetDlgItemText(kCaptionIds[row], kNoRecord);
-    SetChecked(kRadioIds[row], FALSE);
-    EnableControl(kRadioIds[row], FALSE);
-    SetDlgItemText(kReadingIds[row], kNoReading);
+    const bool units = row < kUnitRows;
+    ShowEmptyRow({kCaptionIds[row], kRadioIds[row], units ? kPrecisionIds[row] : 0, units ? kUnitsIds[row] : 0,
+                  units ? kTiltIds[row] : 0, kReadingIds[row]});
 }
 
 void CDlgTabMonitorSkinny::CheckOnly(int row)
@@ -214,13 +202,9 @@ void CDlgTabMonitorSkinny::CheckOnly(int row)
 // Row A or B of a bus record: its name, and Units and "F" with an engineering conversion, else the raw tilt unit.
 void CDlgTabMonitorSkinny::ShowRecord(int row, const CSensorRecord& record, const CString& caption)
 {
-    SetDlgItemText(kCaptionIds[row], caption);
     const BOOL eng = record.m_Calibration.EnableEng != 0;
-    EnableControl(kPrecisionIds[row], eng);
-    EnableControl(kUnitsIds[row], eng);
-    SetChecked(kUnitsIds[row], eng && record.m_MonitorUnitsOn);
-    EnableControl(kTiltIds[row], !eng);
-    EnableControl(kRadioIds[row], TRUE);
+    ShowSensorRow({kCaptionIds[row], kRadioIds[row], kPrecisionIds[row], kUnitsIds[row], kTiltIds[row], 0}, caption,
+                  eng, eng, eng && record.m_MonitorUnitsOn);
 }
 
 void CDlgTabMonitorSkinny::RefreshChannelRows()
@@ -239,17 +223,10 @@ void CDlgTabMonitorSkinny::RefreshChannelRows()
         caption = _T("VW Sensor");
     else if (caption.IsEmpty() && s->SensorType == SENSOR_THERMISTOR)
         caption = _T("TH Sensor");
-    SetDlgItemText(IDC_CAPTION_A, caption);
-    BOOL precision = FALSE;
-    BOOL units = FALSE;
-    if (s->SensorType == SENSOR_VW)
-        precision = units = s->m_Calibration.EnableEng != 0;
-    else if (s->SensorType == SENSOR_THERMISTOR)
-        units = TRUE;
-    EnableControl(IDC_PRECISION_A, precision);
-    EnableControl(IDC_UNITS_A, units);
-    SetChecked(IDC_UNITS_A, units && s->m_MonitorUnitsOn);
-    EnableControl(IDC_GRAPH_A, TRUE);
+    BOOL precision = FALSE, units = FALSE;
+    ChannelRowChoices(*s, &precision, &units);
+    ShowSensorRow({IDC_CAPTION_A, IDC_GRAPH_A, IDC_PRECISION_A, IDC_UNITS_A, 0, 0}, caption, precision, units,
+                  units && s->m_MonitorUnitsOn);
     CheckOnly(0);
 }
 
@@ -393,8 +370,8 @@ void CDlgTabMonitorSkinny::OnFocusReset()
 void CDlgTabMonitorSkinny::OnLeaveStore()
 {
     if (CAppSettings* settings = persist::GetActiveSettings()) {
-        settings->MonitorUserTiltUnitsA = m_comboTiltA.GetCurSel() == kDegrees ? 1 : 0;
-        settings->MonitorUserTiltUnitsB = m_comboTiltB.GetCurSel() == kDegrees ? 1 : 0;
+        settings->MonitorUserTiltUnitsA = TiltUnitOf(m_comboTiltA);
+        settings->MonitorUserTiltUnitsB = TiltUnitOf(m_comboTiltB);
     }
 }
 
@@ -404,10 +381,10 @@ void CDlgTabMonitorSkinny::OnCbnSelchangeNode()
 {
     if (Mode() == MODE_NODE) {
         if (CSensorRecord* a = NodeRecord(m_nFirstRow))
-            a->MonitorUserTiltUnits = m_comboTiltA.GetCurSel() == kDegrees ? 1 : 0;
+            a->MonitorUserTiltUnits = TiltUnitOf(m_comboTiltA);
         CSensorRecord* b = NodeRecord(m_nFirstRow + 1);
         if (b && b->SensorType == SENSOR_BUS_TILT_B)
-            b->MonitorUserTiltUnits = m_comboTiltB.GetCurSel() == kDegrees ? 1 : 0;
+            b->MonitorUserTiltUnits = TiltUnitOf(m_comboTiltB);
     }
     TakeItem(m_comboNode.GetCurSel(), false);
     ShowNumber();
@@ -419,7 +396,7 @@ void CDlgTabMonitorSkinny::OnCbnSelchangeTiltUnitsA()
     if (Mode() != MODE_NODE)
         return;
     if (CSensorRecord* a = NodeRecord(m_nFirstRow))
-        a->MonitorUserTiltUnits = m_comboTiltA.GetCurSel() == kDegrees ? 1 : 0;
+        a->MonitorUserTiltUnits = TiltUnitOf(m_comboTiltA);
 }
 
 void CDlgTabMonitorSkinny::OnCbnSelchangeTiltUnitsB()
@@ -428,7 +405,7 @@ void CDlgTabMonitorSkinny::OnCbnSelchangeTiltUnitsB()
         return;
     CSensorRecord* b = NodeRecord(m_nFirstRow + 1);
     if (b && b->SensorType == SENSOR_BUS_TILT_B)
-        b->MonitorUserTiltUnits = m_comboTiltB.GetCurSel() == kDegrees ? 1 : 0;
+        b->MonitorUserTiltUnits = TiltUnitOf(m_comboTiltB);
 }
 
 // In node mode the raw tilt combos keep what the rows gave them (enabled exactly without a conversion).

@@ -7,8 +7,6 @@ IMPLEMENT_DYNAMIC(CDlgTabMonitorTilt, CMonitorTabPage)
 
 namespace {
 
-const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
-constexpr int kDegrees = 1; // combo item and setting value: raw tilt in degrees (0: sine)
 constexpr int kRows = 2;
 
 // Per row: reading, Units, "F", Graph choice, raw tilt unit.
@@ -17,6 +15,11 @@ const int kUnitsIds[kRows] = {CDlgTabMonitorTilt::IDC_UNITS_A, CDlgTabMonitorTil
 const int kPrecisionIds[kRows] = {CDlgTabMonitorTilt::IDC_PRECISION_A, CDlgTabMonitorTilt::IDC_PRECISION_B};
 const int kRadioIds[kRows] = {CDlgTabMonitorTilt::IDC_GRAPH_A, CDlgTabMonitorTilt::IDC_GRAPH_B};
 const int kComboIds[kRows] = {CDlgTabMonitorTilt::IDC_TILT_UNITS_A, CDlgTabMonitorTilt::IDC_TILT_UNITS_B};
+// The sensor's caption shows in the reading box until the first refresh; the tilt unit combo follows its own rules.
+const MonitorRowIds kRowIds[kRows] = {
+    {kReadingIds[0], kRadioIds[0], kPrecisionIds[0], kUnitsIds[0], 0, 0},
+    {kReadingIds[1], kRadioIds[1], kPrecisionIds[1], kUnitsIds[1], 0, 0},
+};
 
 const CMonitorPageProfile kProfile = {
     CDlgTabMonitorTilt::kTimerId,
@@ -46,8 +49,8 @@ ON_CBN_SELCHANGE(CDlgTabMonitorTilt::IDC_TILT_UNITS_A, &CDlgTabMonitorTilt::OnCb
 ON_CBN_SELCHANGE(CDlgTabMonitorTilt::IDC_TILT_UNITS_B, &CDlgTabMonitorTilt::OnCbnSelchangeTiltUnitsB)
 ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_UNITS_A, &CDlgTabMonitorTilt::OnBnClickedUnitsA)
 ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_UNITS_B, &CDlgTabMonitorTilt::OnBnClickedUnitsB)
-ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_PRECISION_A, &CDlgTabMonitorTilt::OnBnClickedPrecisionA)
-ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_PRECISION_B, &CDlgTabMonitorTilt::OnBnClickedPrecisionB)
+ON_CONTROL_RANGE(BN_CLICKED, CDlgTabMonitorTilt::IDC_PRECISION_A, CDlgTabMonitorTilt::IDC_PRECISION_B,
+                 &CDlgTabMonitorTilt::OnBnClickedPrecision)
 ON_BN_CLICKED(CDlgTabMonitorTilt::IDC_GRAPH, &CDlgTabMonitorTilt::OnBnClickedGraph)
 END_MESSAGE_MAP()
 
@@ -68,18 +71,12 @@ BOOL CDlgTabMonitorTilt::OnInitDialog()
     CMonitorTabPage::OnInitDialog();
     for (CIconButton* b : {&m_btnPrecisionA, &m_btnPrecisionB, &m_btnGraph})
         b->SetFlat(FALSE, TRUE);
-    for (const int id : kReadingIds)
-        GetDlgItem(id)->SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), FALSE);
+    SetControlsFont(kReadingIds, kRows, m_fontReading, FALSE);
     if (AfxGetResourceHandle() != AfxGetInstanceHandle())
-        for (CComboBox* c : {&m_comboTiltA, &m_comboTiltB})
-            c->SendMessage(WM_SETFONT, (WPARAM)m_fontSmall.m_font.GetSafeHandle(), TRUE);
-    if (!IsChecked(IDC_GRAPH_A) && !IsChecked(IDC_GRAPH_B))
-        SetChecked(IDC_GRAPH_A, TRUE);
-    for (CComboBox* c : {&m_comboTiltA, &m_comboTiltB}) {
-        c->ResetContent();
-        for (const TCHAR* item : kTiltUnitItems)
-            c->AddString(item);
-    }
+        SetControlsFont(kComboIds, kRows, m_fontSmall, TRUE);
+    DefaultGraphChoice(kRadioIds, kRows);
+    FillTiltUnits(m_comboTiltA);
+    FillTiltUnits(m_comboTiltB);
     return TRUE;
 }
 
@@ -91,37 +88,24 @@ void CDlgTabMonitorTilt::RefreshRowLabels()
         const int i = m_nFirstRow + k;
         const CSensorRecord* s = SensorAt(i);
         if (!s) {
-            EnableControl(kPrecisionIds[k], FALSE);
-            SetDlgItemText(kReadingIds[k], _T("XX"));
-            EnableControl(kUnitsIds[k], FALSE);
-            SetChecked(kRadioIds[k], FALSE);
-            EnableControl(kRadioIds[k], FALSE);
+            ShowEmptyRow(kRowIds[k]);
             continue;
         }
         CString caption;
         caption.Format(_T("%d %s"), i + 1, (LPCTSTR)s->SensorLabel);
-        SetDlgItemText(kReadingIds[k], caption); // until the first refresh
         const BOOL eng = s->TiltCalValid && s->m_Calibration.EnableEng;
-        EnableControl(kPrecisionIds[k], eng);
-        EnableControl(kUnitsIds[k], eng);
-        SetChecked(kUnitsIds[k], eng && s->m_MonitorUnitsOn);
-        EnableControl(kRadioIds[k], TRUE);
+        ShowSensorRow(kRowIds[k], caption, eng, eng, eng && s->m_MonitorUnitsOn);
     }
 }
 
 void CDlgTabMonitorTilt::RefreshReadings()
 {
-    StoreUnitsToggles();
-    ShowActivity(kLampRefresh);
-    for (int k = 0; k < kRows; ++k)
-        SetDlgItemText(kReadingIds[k], ReadingFor(m_nFirstRow + k, SensorAt(m_nFirstRow + k)));
+    RefreshRows(kReadingIds, kRows);
 }
 
 void CDlgTabMonitorTilt::StoreUnitsToggles()
 {
-    for (int k = 0; k < kRows; ++k)
-        if (CSensorRecord* s = SensorAt(m_nFirstRow + k))
-            s->m_MonitorUnitsOn = IsChecked(kUnitsIds[k]);
+    StoreRowUnits(kUnitsIds, kRows);
 }
 
 // ---- Focus and leaving --------------------------------------------------------------------------------------------
@@ -142,7 +126,7 @@ void CDlgTabMonitorTilt::OnFocusShown()
         combo.EnableWindow(s->TiltCalValid && (!s->m_Calibration.EnableEng || !s->m_MonitorUnitsOn));
         const DWORD degrees =
             settings ? (k == 0 ? settings->MonitorUserTiltUnitsA : settings->MonitorUserTiltUnitsB) : 0;
-        combo.SetCurSel(degrees == kDegrees ? kDegrees : 0);
+        ShowTiltUnit(combo, degrees);
     }
 }
 
@@ -150,14 +134,14 @@ void CDlgTabMonitorTilt::OnLeaveStore()
 {
     if (CAppSettings* settings = persist::GetActiveSettings())
         for (int k = 0; k < kRows; ++k)
-            TiltSetting(*settings, k) = (k == 0 ? m_comboTiltA : m_comboTiltB).GetCurSel() == kDegrees ? 1 : 0;
+            TiltSetting(*settings, k) = TiltUnitOf(k == 0 ? m_comboTiltA : m_comboTiltB);
 }
 
 // ---- Row controls -------------------------------------------------------------------------------------------------
 
 void CDlgTabMonitorTilt::TakeTiltUnits(int row)
 {
-    const int value = (row == 0 ? m_comboTiltA : m_comboTiltB).GetCurSel() == kDegrees ? 1 : 0;
+    const int value = TiltUnitOf(row == 0 ? m_comboTiltA : m_comboTiltB);
     if (CAppSettings* settings = persist::GetActiveSettings())
         TiltSetting(*settings, row) = value;
     if (CSensorRecord* s = SensorAt(row))
@@ -184,14 +168,9 @@ void CDlgTabMonitorTilt::OnBnClickedUnitsB()
     m_comboTiltB.EnableWindow(!IsChecked(IDC_UNITS_B));
 }
 
-void CDlgTabMonitorTilt::OnBnClickedPrecisionA()
+void CDlgTabMonitorTilt::OnBnClickedPrecision(UINT nID)
 {
-    RunPrecision(SensorAt(m_nFirstRow));
-}
-
-void CDlgTabMonitorTilt::OnBnClickedPrecisionB()
-{
-    RunPrecision(SensorAt(m_nFirstRow + 1));
+    RunRowPrecision(nID, kPrecisionIds, kRows);
 }
 
 void CDlgTabMonitorTilt::OnBnClickedGraph()

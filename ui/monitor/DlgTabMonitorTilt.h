@@ -61,8 +61,7 @@ protected:
     afx_msg void OnCbnSelchangeTiltUnitsB();
     afx_msg void OnBnClickedUnitsA();
     afx_msg void OnBnClickedUnitsB();
-    afx_msg void OnBnClickedPrecisionA();
-    afx_msg void OnBnClickedPrecisionB();
+    afx_msg void OnBnClickedPrecision(UINT nID);
     afx_msg void OnBnClickedGraph();
     DECLARE_MESSAGE_MAP()
 

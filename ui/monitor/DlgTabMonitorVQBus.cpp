@@ -8,9 +8,6 @@ IMPLEMENT_DYNAMIC(CDlgTabMonitorVQBus, CMonitorTabPage)
 
 namespace {
 
-const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
-constexpr int kDegrees = 1; // combo item and setting value: raw tilt in degrees (0: sine)
-
 const CMonitorPageProfile kProfile = {
     CDlgTabMonitorVQBus::kTimerId,
     CDlgTabMonitorVQBus::kTimerPeriodMs,
@@ -75,11 +72,8 @@ BOOL CDlgTabMonitorVQBus::OnInitDialog()
         GetDlgItem(id)->SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), TRUE);
     if (!IsChecked(IDC_GRAPH_A) && !IsChecked(IDC_GRAPH_B) && !IsChecked(IDC_GRAPH_T))
         SetChecked(IDC_GRAPH_A, TRUE);
-    for (CComboBox* c : {&m_comboTiltA, &m_comboTiltB}) {
-        c->ResetContent();
-        for (const TCHAR* item : kTiltUnitItems)
-            c->AddString(item);
-    }
+    FillTiltUnits(m_comboTiltA);
+    FillTiltUnits(m_comboTiltB);
     m_comboNode.SendMessage(WM_SETFONT, (WPARAM)m_fontCombo.m_font.GetSafeHandle(), TRUE);
     return TRUE;
 }
@@ -113,34 +107,16 @@ BOOL CDlgTabMonitorVQBus::LookUpNode(int* pLast)
     return TRUE;
 }
 
-void CDlgTabMonitorVQBus::EmptyRow(int captionId, int radioId, int precisionId, int unitsId, int comboId, int readingId)
+void CDlgTabMonitorVQBus::ShowRow(const CSensorRecord& s, int i, const MonitorRowIds& row)
 {
-    SetDlgItemText(captionId, _T("XX"));
-    SetChecked(radioId, FALSE);
-    EnableControl(radioId, FALSE);
-    for (const int id : {precisionId, unitsId, comboId})
-        if (id)
-            EnableControl(id, FALSE);
-    if (readingId)
-        SetDlgItemText(readingId, _T("--"));
-}
-
-void CDlgTabMonitorVQBus::ShowRow(const CSensorRecord& s, int i, int captionId, int radioId, int precisionId,
-                                  int unitsId, int comboId)
-{
-    SetDlgItemText(captionId, Caption(s, i));
-    EnableControl(radioId, TRUE);
-    if (!precisionId)
-        return;
     const BOOL eng = s.m_Calibration.EnableEng == 1;
-    EnableControl(precisionId, eng);
-    EnableControl(unitsId, eng);
-    SetChecked(unitsId, eng && s.m_MonitorUnitsOn);
-    EnableControl(comboId, !eng);
+    ShowSensorRow(row, Caption(s, i), eng, eng, eng && s.m_MonitorUnitsOn);
 }
 
 void CDlgTabMonitorVQBus::RefreshRowLabels()
 {
+    // Row A keeps its reading when it has no sensor; rows B and T read "--" then.
+    const MonitorRowIds kRowA = {IDC_CAPTION_A, IDC_GRAPH_A, IDC_PRECISION_A, IDC_UNITS_A, IDC_TILT_UNITS_A, 0};
     int last = 0;
     const BOOL shown = LookUpNode(&last);
     const int i = m_nFirstRow;
@@ -148,14 +124,14 @@ void CDlgTabMonitorVQBus::RefreshRowLabels()
     const CSensorRecord* b = shown ? NodeSensor(i + 1, last) : nullptr;
     const CSensorRecord* t = shown ? NodeSensor(i + 2, last) : nullptr;
     if (a)
-        ShowRow(*a, i, IDC_CAPTION_A, IDC_GRAPH_A, IDC_PRECISION_A, IDC_UNITS_A, IDC_TILT_UNITS_A);
+        ShowRow(*a, i, kRowA);
     else
-        EmptyRow(IDC_CAPTION_A, IDC_GRAPH_A, IDC_PRECISION_A, IDC_UNITS_A, IDC_TILT_UNITS_A, 0);
+        ShowEmptyRow(kRowA);
     // Row B shows a second axis; a temperature in second place goes to row T (a two-sensor node).
     if (b && b->SensorType == SENSOR_BUS_TILT_B)
-        ShowRow(*b, i + 1, IDC_CAPTION_B, IDC_GRAPH_B, IDC_PRECISION_B, IDC_UNITS_B, IDC_TILT_UNITS_B);
+        ShowRow(*b, i + 1, {IDC_CAPTION_B, IDC_GRAPH_B, IDC_PRECISION_B, IDC_UNITS_B, IDC_TILT_UNITS_B, 0});
     else
-        EmptyRow(IDC_CAPTION_B, IDC_GRAPH_B, IDC_PRECISION_B, IDC_UNITS_B, IDC_TILT_UNITS_B, IDC_READING_B);
+        ShowEmptyRow({IDC_CAPTION_B, IDC_GRAPH_B, IDC_PRECISION_B, IDC_UNITS_B, IDC_TILT_UNITS_B, IDC_READING_B});
     const CSensorRecord* temp = nullptr;
     int tempIndex = 0;
     if (b && b->SensorType == SENSOR_BUS_TILT_TEMP) {
@@ -166,9 +142,9 @@ void CDlgTabMonitorVQBus::RefreshRowLabels()
         tempIndex = i + 2;
     }
     if (temp)
-        ShowRow(*temp, tempIndex, IDC_CAPTION_T, IDC_GRAPH_T, 0, 0, 0);
+        ShowRow(*temp, tempIndex, {IDC_CAPTION_T, IDC_GRAPH_T, 0, 0, 0, 0});
     else
-        EmptyRow(IDC_CAPTION_T, IDC_GRAPH_T, 0, 0, 0, IDC_READING_T);
+        ShowEmptyRow({IDC_CAPTION_T, IDC_GRAPH_T, 0, 0, 0, IDC_READING_T});
 }
 
 void CDlgTabMonitorVQBus::RefreshReadings()
@@ -241,8 +217,8 @@ void CDlgTabMonitorVQBus::OnFocusShown()
     m_comboTiltA.EnableWindow(raw(a));
     m_comboTiltB.EnableWindow(b && b->SensorType == SENSOR_BUS_TILT_B && raw(b));
     const CAppSettings* settings = persist::GetActiveSettings();
-    m_comboTiltA.SetCurSel(settings && settings->MonitorUserTiltUnitsA == kDegrees ? kDegrees : 0);
-    m_comboTiltB.SetCurSel(settings && settings->MonitorUserTiltUnitsB == kDegrees ? kDegrees : 0);
+    ShowTiltUnit(m_comboTiltA, settings ? (long)settings->MonitorUserTiltUnitsA : 0);
+    ShowTiltUnit(m_comboTiltB, settings ? (long)settings->MonitorUserTiltUnitsB : 0);
 }
 
 void CDlgTabMonitorVQBus::OnLeaveStore()
@@ -253,8 +229,8 @@ void CDlgTabMonitorVQBus::OnLeaveStore()
 void CDlgTabMonitorVQBus::StoreTiltSettings()
 {
     if (CAppSettings* settings = persist::GetActiveSettings()) {
-        settings->MonitorUserTiltUnitsA = m_comboTiltA.GetCurSel() == kDegrees ? 1 : 0;
-        settings->MonitorUserTiltUnitsB = m_comboTiltB.GetCurSel() == kDegrees ? 1 : 0;
+        settings->MonitorUserTiltUnitsA = TiltUnitOf(m_comboTiltA);
+        settings->MonitorUserTiltUnitsB = TiltUnitOf(m_comboTiltB);
     }
 }
 
@@ -284,7 +260,7 @@ void CDlgTabMonitorVQBus::OnBnClickedGraphT()
 
 void CDlgTabMonitorVQBus::TakeTiltUnits(CComboBox& combo, bool rowB)
 {
-    const int value = combo.GetCurSel() == kDegrees ? 1 : 0;
+    const int value = TiltUnitOf(combo);
     if (CAppSettings* settings = persist::GetActiveSettings())
         (rowB ? settings->MonitorUserTiltUnitsB : settings->MonitorUserTiltUnitsA) = value;
     CSensorRecord* s = SensorAt(m_nFirstRow + (rowB ? 1 : 0));

@@ -87,8 +87,8 @@ private:
     BOOL LookUpNode(int* pLast);
     /// Sensor i when it lies before last.
     CSensorRecord* NodeSensor(int i, int last) const { return i < last ? SensorAt(i) : nullptr; }
-    void EmptyRow(int captionId, int radioId, int precisionId, int unitsId, int comboId, int readingId);
-    void ShowRow(const CSensorRecord& s, int i, int captionId, int radioId, int precisionId, int unitsId, int comboId);
+    /// Row `row` shows sensor s (list index i); its "F" and Units follow the sensor's engineering conversion.
+    void ShowRow(const CSensorRecord& s, int i, const MonitorRowIds& row);
     void CheckOnlyRadio(int id);
     /// The setting and the row sensor's MonitorUserTiltUnits from the combo.
     void TakeTiltUnits(CComboBox& combo, bool rowB);

@@ -12,6 +12,10 @@ const int kReadingIds[kRows] = {CDlgTabMonitorZELK::IDC_READING_1, CDlgTabMonito
 const int kUnitsIds[kRows] = {CDlgTabMonitorZELK::IDC_UNITS_1, CDlgTabMonitorZELK::IDC_UNITS_2};
 const int kRadioIds[kRows] = {CDlgTabMonitorZELK::IDC_GRAPH_1, CDlgTabMonitorZELK::IDC_GRAPH_2};
 const int kPrecisionIds[kRows] = {CDlgTabMonitorZELK::IDC_PRECISION_1, CDlgTabMonitorZELK::IDC_PRECISION_2};
+const MonitorRowIds kRowIds[kRows] = {
+    {kCaptionIds[0], kRadioIds[0], kPrecisionIds[0], kUnitsIds[0], 0, 0},
+    {kCaptionIds[1], kRadioIds[1], kPrecisionIds[1], kUnitsIds[1], 0, 0},
+};
 
 const CMonitorPageProfile kProfile = {
     CDlgTabMonitorZELK::kTimerId,
@@ -33,8 +37,8 @@ const CMonitorPageProfile kProfile = {
 
 BEGIN_MESSAGE_MAP(CDlgTabMonitorZELK, CMonitorTabPage)
 ON_BN_CLICKED(CDlgTabMonitorZELK::IDC_GRAPH, &CDlgTabMonitorZELK::OnBnClickedGraph)
-ON_BN_CLICKED(CDlgTabMonitorZELK::IDC_PRECISION_1, &CDlgTabMonitorZELK::OnBnClickedPrecision1)
-ON_BN_CLICKED(CDlgTabMonitorZELK::IDC_PRECISION_2, &CDlgTabMonitorZELK::OnBnClickedPrecision2)
+ON_CONTROL_RANGE(BN_CLICKED, CDlgTabMonitorZELK::IDC_PRECISION_1, CDlgTabMonitorZELK::IDC_PRECISION_2,
+                 &CDlgTabMonitorZELK::OnBnClickedPrecision)
 END_MESSAGE_MAP()
 
 CDlgTabMonitorZELK::CDlgTabMonitorZELK(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}
@@ -52,10 +56,8 @@ BOOL CDlgTabMonitorZELK::OnInitDialog()
     CMonitorTabPage::OnInitDialog();
     for (CIconButton* b : {&m_btnPrecision1, &m_btnPrecision2, &m_btnGraph})
         b->SetFlat(FALSE, TRUE);
-    for (const int id : kReadingIds)
-        GetDlgItem(id)->SendMessage(WM_SETFONT, (WPARAM)m_fontReading.m_font.GetSafeHandle(), FALSE);
-    if (!IsChecked(IDC_GRAPH_1) && !IsChecked(IDC_GRAPH_2))
-        SetChecked(IDC_GRAPH_1, TRUE);
+    SetControlsFont(kReadingIds, kRows, m_fontReading, FALSE);
+    DefaultGraphChoice(kRadioIds, kRows);
     return TRUE;
 }
 
@@ -65,21 +67,13 @@ void CDlgTabMonitorZELK::RefreshRowLabels()
         const int i = m_nFirstRow + k;
         const CSensorRecord* s = SensorAt(i);
         if (!s) {
-            EnableControl(kPrecisionIds[k], FALSE);
-            SetDlgItemText(kCaptionIds[k], _T("XX"));
-            EnableControl(kUnitsIds[k], FALSE);
-            SetChecked(kRadioIds[k], FALSE);
-            EnableControl(kRadioIds[k], FALSE);
+            ShowEmptyRow(kRowIds[k]);
             continue;
         }
         CString caption;
         caption.Format(_T("%d %s"), i + 1, (LPCTSTR)s->SensorLabel);
-        SetDlgItemText(kCaptionIds[k], caption);
         const BOOL eng = s->m_Calibration.EnableEng != 0;
-        EnableControl(kPrecisionIds[k], eng);
-        EnableControl(kUnitsIds[k], eng);
-        SetChecked(kUnitsIds[k], eng && s->m_MonitorUnitsOn);
-        EnableControl(kRadioIds[k], TRUE);
+        ShowSensorRow(kRowIds[k], caption, eng, eng, eng && s->m_MonitorUnitsOn);
     }
 }
 
@@ -95,9 +89,7 @@ void CDlgTabMonitorZELK::RefreshReadings()
 
 void CDlgTabMonitorZELK::StoreUnitsToggles()
 {
-    for (int k = 0; k < kRows; ++k)
-        if (CSensorRecord* s = SensorAt(m_nFirstRow + k))
-            s->m_MonitorUnitsOn = IsChecked(kUnitsIds[k]);
+    StoreRowUnits(kUnitsIds, kRows);
 }
 
 void CDlgTabMonitorZELK::OnBnClickedGraph()
@@ -105,12 +97,7 @@ void CDlgTabMonitorZELK::OnBnClickedGraph()
     RunGraph(m_dlgGraph, m_pLogger->m_CurrentSensors, IsChecked(IDC_GRAPH_2) ? 1 : 0);
 }
 
-void CDlgTabMonitorZELK::OnBnClickedPrecision1()
+void CDlgTabMonitorZELK::OnBnClickedPrecision(UINT nID)
 {
-    RunPrecision(SensorAt(m_nFirstRow));
-}
-
-void CDlgTabMonitorZELK::OnBnClickedPrecision2()
-{
-    RunPrecision(SensorAt(m_nFirstRow + 1));
+    RunRowPrecision(nID, kPrecisionIds, kRows);
 }

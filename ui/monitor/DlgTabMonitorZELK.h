@@ -51,7 +51,6 @@ protected:
     BOOL OnInitDialog() override;
     void OnFocusReset() override { m_nFirstRow = 0; }
     afx_msg void OnBnClickedGraph();
-    afx_msg void OnBnClickedPrecision1();
-    afx_msg void OnBnClickedPrecision2();
+    afx_msg void OnBnClickedPrecision(UINT nID);
     DECLARE_MESSAGE_MAP()
 };

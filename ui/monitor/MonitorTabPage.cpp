@@ -2,6 +2,7 @@
 
 #include "ui/monitor/MonitorTabPage.h"
 
+#include "controls/FontHolder.h"
 #include "controls/LockableTabCtrl.h"
 #include "controls/TimedMessageBoxDlg.h"
 #include "graph/DlgGraph.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr DWORD kStartPauseMs = 100; // the worker takes the start before the page goes on
 constexpr int kNoticeSeconds = 3;
 const TCHAR kNoReading[] = _T("--");
+const TCHAR kNoSensor[] = _T("XX");
+const TCHAR* const kTiltUnitItems[] = {_T("Sine"), _T("Degrees")};
+constexpr int kDegrees = 1; // the combo item and the kept value of a raw tilt in degrees (0: sine)
 
 } // namespace
 
@@ -104,6 +108,106 @@ void CMonitorTabPage::SetChecked(int id, BOOL bChecked)
 {
     if (CButton* b = Button(id))
         b->SetCheck(bChecked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// ---- Rows ---------------------------------------------------------------------------------------------------------
+
+void CMonitorTabPage::ShowEmptyRow(const MonitorRowIds& row)
+{
+    SetDlgItemText(row.caption, kNoSensor);
+    SetChecked(row.radio, FALSE);
+    EnableControl(row.radio, FALSE);
+    for (const int id : {row.precision, row.units, row.tiltUnits})
+        if (id)
+            EnableControl(id, FALSE);
+    if (row.reading)
+        SetDlgItemText(row.reading, kNoReading);
+}
+
+void CMonitorTabPage::ShowSensorRow(const MonitorRowIds& row, const CString& caption, BOOL precision, BOOL units,
+                                    BOOL checked)
+{
+    SetDlgItemText(row.caption, caption);
+    EnableControl(row.radio, TRUE);
+    if (row.precision)
+        EnableControl(row.precision, precision);
+    if (row.units) {
+        EnableControl(row.units, units);
+        SetChecked(row.units, checked);
+    }
+    if (row.tiltUnits)
+        EnableControl(row.tiltUnits, !units);
+}
+
+void CMonitorTabPage::ChannelRowChoices(const CSensorRecord& sensor, BOOL* pPrecision, BOOL* pUnits)
+{
+    *pPrecision = FALSE;
+    *pUnits = FALSE;
+    if (sensor.SensorType == SENSOR_VW)
+        *pPrecision = *pUnits = sensor.m_Calibration.EnableEng != 0;
+    else if (sensor.SensorType == SENSOR_THERMISTOR)
+        *pUnits = TRUE;
+}
+
+void CMonitorTabPage::StoreRowUnits(const int* unitsIds, int rows)
+{
+    for (int k = 0; k < rows; ++k)
+        if (CSensorRecord* s = SensorAt(m_nFirstRow + k))
+            s->m_MonitorUnitsOn = IsChecked(unitsIds[k]);
+}
+
+void CMonitorTabPage::RefreshRows(const int* readingIds, int rows)
+{
+    StoreUnitsToggles();
+    ShowActivity(kLampRefresh);
+    for (int k = 0; k < rows; ++k)
+        SetDlgItemText(readingIds[k], ReadingFor(m_nFirstRow + k, SensorAt(m_nFirstRow + k)));
+}
+
+void CMonitorTabPage::FillTiltUnits(CComboBox& combo)
+{
+    combo.ResetContent();
+    for (const TCHAR* item : kTiltUnitItems)
+        combo.AddString(item);
+}
+
+int CMonitorTabPage::TiltUnitOf(CComboBox& combo)
+{
+    return combo.GetCurSel() == kDegrees ? 1 : 0;
+}
+
+void CMonitorTabPage::ShowTiltUnit(CComboBox& combo, long unit)
+{
+    combo.SetCurSel(unit == kDegrees ? kDegrees : 0);
+}
+
+void CMonitorTabPage::DefaultGraphChoice(const int* radioIds, int rows)
+{
+    for (int k = 0; k < rows; ++k)
+        if (IsChecked(radioIds[k]))
+            return;
+    SetChecked(radioIds[0], TRUE);
+}
+
+void CMonitorTabPage::SetControlsFont(const int* ids, int count, CFontHolder& font, BOOL bRedraw)
+{
+    for (int k = 0; k < count; ++k)
+        if (CWnd* w = GetDlgItem(ids[k]))
+            w->SendMessage(WM_SETFONT, (WPARAM)font.m_font.GetSafeHandle(), bRedraw);
+}
+
+int CMonitorTabPage::RowOf(UINT id, const int* ids, int rows)
+{
+    for (int k = 0; k < rows; ++k)
+        if (ids[k] == static_cast<int>(id))
+            return k;
+    return -1;
+}
+
+BOOL CMonitorTabPage::RunRowPrecision(UINT id, const int* precisionIds, int rows)
+{
+    const int row = RowOf(id, precisionIds, rows);
+    return row >= 0 && RunPrecision(SensorAt(m_nFirstRow + row));
 }
 
 BOOL CMonitorTabPage::RunPrecision(CSensorRecord* sensor)

@@ -11,7 +11,9 @@
 //   was left);
 // - destroy: the page ends the monitor run it started, by request or directly, with the stop sequence of the family
 //   the run was started for (a family without one gets nothing sent);
-// - the "F" buttons' precision dialog and the Graph button's graph window.
+// - the "F" buttons' precision dialog and the Graph button's graph window;
+// - the steps of a page's reading rows (MonitorRowIds): a row with or without a sensor, the Units boxes stored, the
+//   readings shown, the default Graph choice.
 // The activity lamp ("Act") turns green when the main dialog reports a monitor reading.
 //
 // Reading texts are read only through CLogger::GetReadingText (a copy under the reading lock), and every index is
@@ -25,7 +27,18 @@
 #include "ui/tools/DlgPrecision.h"
 
 class CDlgGraph;
+class CFontHolder;
 typedef CTypedPtrArray<CPtrArray, CSensorRecord*> CSensorRecordList;
+
+/// The controls of one reading row, by id; 0 where the row has no such control.
+struct MonitorRowIds {
+    int caption;   ///< the row's caption ("XX" without a sensor)
+    int radio;     ///< the row's Graph choice
+    int precision; ///< its "F" button
+    int units;     ///< its Units box
+    int tiltUnits; ///< its raw tilt unit combo
+    int reading;   ///< its reading ("--" without a sensor)
+};
 
 /// How a page ends live monitoring when it is destroyed.
 enum MonitorStopMode {
@@ -120,6 +133,39 @@ protected:
     void EnableControl(int id, BOOL bEnable);
     BOOL IsChecked(int id) const;
     void SetChecked(int id, BOOL bChecked);
+
+    // ---- Rows of a page: the control ids of row k at index k of the page's tables --------------------------------
+    /// A row without a sensor: its caption "XX", its Graph choice cleared and greyed, its "F", Units and tilt unit
+    /// greyed, its reading "--".
+    void ShowEmptyRow(const MonitorRowIds& row);
+    /// A row with a sensor: the caption, the Graph choice usable, "F" usable when precision, Units usable when units
+    /// and checked when checked, the raw tilt unit usable when Units is not.
+    void ShowSensorRow(const MonitorRowIds& row, const CString& caption, BOOL precision, BOOL units, BOOL checked);
+    /// What a row of a vibrating-wire or thermistor channel offers: a gauge "F" and Units with its engineering
+    /// conversion, a thermistor Units alone, any other kind neither.
+    static void ChannelRowChoices(const CSensorRecord& sensor, BOOL* pPrecision, BOOL* pUnits);
+    /// The Units boxes unitsIds[0 .. rows) into the sensors of list index m_nFirstRow + k; rows without a sensor are
+    /// passed over.
+    void StoreRowUnits(const int* unitsIds, int rows);
+    /// The refresh of a page whose rows show list index m_nFirstRow + k: the Units boxes stored, the lamp pale
+    /// yellow, and each row's reading (readingIds[k]) set.
+    void RefreshRows(const int* readingIds, int rows);
+    // ---- The raw tilt unit combos: "Sine" and "Degrees", kept as 0 and 1 by the settings and the records ---------
+    /// Fills a raw tilt unit combo with its two units.
+    static void FillTiltUnits(CComboBox& combo);
+    /// The unit the combo shows: 1 for "Degrees", else 0 (sine).
+    static int TiltUnitOf(CComboBox& combo);
+    /// Shows unit `unit` in the combo: "Degrees" for 1, "Sine" for any other value.
+    static void ShowTiltUnit(CComboBox& combo, long unit);
+    /// Checks radioIds[0] when none of radioIds[0 .. rows) is checked.
+    void DefaultGraphChoice(const int* radioIds, int rows);
+    /// Sets font on the controls ids[0 .. count).
+    void SetControlsFont(const int* ids, int count, CFontHolder& font, BOOL bRedraw);
+    /// The row k whose ids[k] is id, -1 when none.
+    static int RowOf(UINT id, const int* ids, int rows);
+    /// The "F" button of row RowOf(id, precisionIds, rows): the precision dialog on the sensor of list index
+    /// m_nFirstRow + row. TRUE after IDOK.
+    BOOL RunRowPrecision(UINT id, const int* precisionIds, int rows);
 
 private:
     void FocusSteps();

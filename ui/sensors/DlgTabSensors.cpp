@@ -4,27 +4,23 @@
 #include "platform/Shell.h"
 
 #include "logger/Logger.h"
-#include "persist/AppSettings.h"
 #include "ui/sensors/SensorPageShared.h"
 
 using sensor_pages::kThermistorTypes;
 using sensor_pages::kUnitLists;
 using sensor_pages::kUnsupported;
 
-IMPLEMENT_DYNAMIC(CDlgTabSensors, CLoggerTabPage)
+IMPLEMENT_DYNAMIC(CDlgTabSensors, CSensorTabPage)
 
-BEGIN_MESSAGE_MAP(CDlgTabSensors, CLoggerTabPage)
+BEGIN_MESSAGE_MAP(CDlgTabSensors, CSensorTabPage)
 ON_WM_DESTROY()
 ON_WM_SETFOCUS()
-ON_WM_KILLFOCUS()
-ON_WM_SHOWWINDOW()
 ON_CBN_SELCHANGE(IDC_SENSOR, &CDlgTabSensors::OnSelchangeSensor)
 ON_CBN_SELCHANGE(IDC_UNIT_TYPE, &CDlgTabSensors::OnSelchangeUnitType)
 ON_CBN_SELCHANGE(IDC_CHANNEL, &CDlgTabSensors::OnSelchangeChannel)
 ON_CBN_SELCHANGE(IDC_GROUP, &CDlgTabSensors::OnSelchangeGroup)
 ON_CBN_SELCHANGE(IDC_OUTPUT, &CDlgTabSensors::OnBnClickedUnits)
 ON_BN_CLICKED(IDC_APPLY, &CDlgTabSensors::ApplySettings)
-ON_BN_CLICKED(IDC_FILE, &CDlgTabSensors::OnBnClickedFile)
 ON_BN_CLICKED(IDC_ADD, &CDlgTabSensors::OnBnClickedAdd)
 ON_BN_CLICKED(IDC_REMOVE_MENU, &CDlgTabSensors::OnBnClickedRemoveMenu)
 ON_BN_CLICKED(IDC_DELETE, &CDlgTabSensors::RemoveSelectedSensor)
@@ -104,13 +100,13 @@ bool IsVWKind(int kind)
 
 } // namespace
 
-CDlgTabSensors::CDlgTabSensors(CWnd* pParent) : CLoggerTabPage(IDD, pParent) {}
+CDlgTabSensors::CDlgTabSensors(CWnd* pParent) : CSensorTabPage(IDD, pParent) {}
 
 CDlgTabSensors::~CDlgTabSensors() = default;
 
 void CDlgTabSensors::DoDataExchange(CDataExchange* pDX)
 {
-    CLoggerTabPage::DoDataExchange(pDX);
+    CSensorTabPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SENSOR, m_comboSensor);
     DDX_Control(pDX, IDC_CHANNEL, m_comboChannel);
     DDX_Control(pDX, IDC_GROUP, m_comboGroup);
@@ -152,7 +148,7 @@ void CDlgTabSensors::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgTabSensors::OnInitDialog()
 {
-    CLoggerTabPage::OnInitDialog();
+    CSensorTabPage::OnInitDialog();
     for (CIconButton* b :
          {&m_btnApply, &m_btnDelete, &m_btnVerify, &m_btnDispFormat, &m_btnAdd, &m_btnFile, &m_btnAdvVW})
         b->SetFlat(FALSE, TRUE);
@@ -180,59 +176,17 @@ BOOL CDlgTabSensors::OnInitDialog()
 
 void CDlgTabSensors::OnDestroy()
 {
-    CLoggerTabPage::OnDestroy();
+    CSensorTabPage::OnDestroy();
     m_menuAdd.DestroyMenu();
     m_menuRemove.DestroyMenu();
     m_menuFile.DestroyMenu();
 }
 
-void CDlgTabSensors::OnEditSetFocus()
-{
-    SipShowIM(SIPF_ON);
-}
-
-void CDlgTabSensors::OnEditKillFocus()
-{
-    SipShowIM(SIPF_OFF);
-}
-
 // ---- Access -------------------------------------------------------------------------------------------------------
-
-CSensorRecordList& CDlgTabSensors::Working() const
-{
-    return m_pLogger->m_DesiredSensors;
-}
-
-CSensorRecordList& CDlgTabSensors::AsRead() const
-{
-    return m_pLogger->m_CurrentSensors;
-}
-
-CLoggerRecord& CDlgTabSensors::Current() const
-{
-    return m_pLogger->m_CurrentRecord;
-}
-
-int CDlgTabSensors::DeviceType() const
-{
-    return m_pLogger ? m_pLogger->GetDeviceType() : DEVICE_NONE;
-}
-
-CSensorRecord* CDlgTabSensors::SensorAt(int index) const
-{
-    if (!m_pLogger || index < 0 || index >= (int)Working().GetSize())
-        return nullptr;
-    return Working()[index];
-}
 
 BOOL CDlgTabSensors::IsSingleChannel() const
 {
     return DeviceType() == DEVICE_VQ3170 || DeviceType() == DEVICE_VQ3170B;
-}
-
-BOOL CDlgTabSensors::CustomUnitsSupported() const
-{
-    return Current().m_CustomUnits.m_Label != kUnsupported;
 }
 
 BOOL CDlgTabSensors::InLoadCellMode() const
@@ -506,9 +460,7 @@ void CDlgTabSensors::ShowThermistor(int index)
     if (!s)
         return;
     m_staticKind.SetWindowText(_T("TH"));
-    m_comboThermType.SetCurSel(s->ThermType);
-    const CAppSettings* settings = persist::GetActiveSettings();
-    m_checkFahrenheit.SetCheck(settings && settings->Fahrenheit ? BST_CHECKED : BST_UNCHECKED);
+    sensor_pages::ShowThermistor(*s, m_comboThermType, m_checkFahrenheit);
     UpdateData(FALSE);
 }
 

@@ -21,20 +21,13 @@
 #include "platform/Menu.h"
 
 #include "controls/AutoCompleteCombo.h"
-#include "controls/FileBrowseDlg.h"
-#include "controls/FileSaveDlg.h"
-#include "controls/FontHolder.h"
 #include "controls/IconButton.h"
-#include "controls/LoggerTabPage.h"
-#include "controls/TimedMessageBoxDlg.h"
-#include "logger/Logger.h"
 #include "model/DeviceTypes.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "persist/ConfigFile.h"
-#include "ui/tools/SensorToolDialogs.h"
+#include "ui/sensors/SensorTabPage.h"
 
-class CDlgTabSensors : public CLoggerTabPage {
+class CDlgTabSensors : public CSensorTabPage {
     DECLARE_DYNAMIC(CDlgTabSensors)
 public:
     enum { IDD = 158 };
@@ -91,12 +84,10 @@ public:
         IDC_CONFIG_TIME = 1416,
     };
     // Popup menus and their commands.
-    enum { IDM_ADD = 137, IDM_FILE = 138, IDM_REMOVE = 159, IDM_REMOVE_GROUPS = 160 };
+    enum { IDM_ADD = 137, IDM_REMOVE = 159, IDM_REMOVE_GROUPS = 160 };
     enum {
         ID_ADD_VW = 32772,
         ID_ADD_TEMP = 32774,
-        ID_SAVE_FILE = 32776,
-        ID_LOAD_FILE = 32778,
         ID_NEW_COPY = 32781,
         ID_REMOVE_ALL = 32782,
         ID_REMOVE_LAST_GROUP = 32784,
@@ -111,7 +102,7 @@ public:
         SWEEP_ITEM_CUSTOM = 3,
         SWEEP_ITEM_UNDEFINED = 4
     };
-    enum { kGroupSize = 10, kMaxGroups = 4, kTabIndex = 3, kNoticeSeconds = 3 };
+    enum { kGroupSize = 10, kMaxGroups = 4 };
 
     explicit CDlgTabSensors(CWnd* pParent = nullptr);
     ~CDlgTabSensors() override;
@@ -151,7 +142,7 @@ public:
     int ValidateSensorControls(int index);
     void StoreThermistorControls(int index);
     // 1 when the working list differs from the list as read in any compared field (count first).
-    int SensorListsDiffer() const;
+    int SensorListsDiffer() const override;
     // 1 when the fields the unsaved-changes notice cares about agree. deviceType chooses the sweep field compared.
     static int SensorRecordsEqual(const CSensorRecord& a, const CSensorRecord& b, int deviceType);
     // The working-list index of the (position+1)-th thermistor of list, -1 when there is none.
@@ -173,37 +164,27 @@ public:
 
     // ---- Frame -----------------------------------------------------------------------------------------------------
     void ApplySettings();
-    void SaveConfigFile();
-    void LoadConfigFile();
-    // "\My Documents\Morvane\CfgFiles\"
-    static CString ConfigFolder();
+    void SaveConfigFile() override;
+    void LoadConfigFile() override;
 
     // State the tests read.
     int CurrentSelection() const { return m_nCurSel; }
     int GroupStart() const { return m_nGroupStart; }
     int MaxSensors() const { return m_nMaxSensors; }
-    const CLoggerRecord& UploadRecord() const { return m_uploadRecord; }
 
-    CDlgPrecisionSensors m_dlgPrecision;
     CDlgVW m_dlgVW;
     CDlgVerify m_dlgVerify;
     CDlgVerify40Chan m_dlgVerify40;
-    CFileBrowseDlg m_dlgLoad;
-    CFileSaveDlg m_dlgSave;
-    CTimedMessageBoxDlg m_msgBox;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnDestroy();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnSelchangeSensor();
     afx_msg void OnSelchangeUnitType();
     afx_msg void OnSelchangeGroup();
     afx_msg void OnSelchangeChannel();
-    afx_msg void OnBnClickedFile();
     afx_msg void OnBnClickedAdd();
     afx_msg void OnBnClickedRemoveMenu();
     afx_msg void OnBnClickedAdvVW();
@@ -211,26 +192,14 @@ protected:
     afx_msg void OnBnClickedDispFormat();
     afx_msg void OnBnClickedEng();
     afx_msg void OnBnClickedUnits();
-    afx_msg void OnEditSetFocus();
-    afx_msg void OnEditKillFocus();
     DECLARE_MESSAGE_MAP()
 
+    // The page is being left: the shown sensor is stored and the unsaved-changes notice shown.
+    void LeavePage() override;
+
 private:
-    CSensorRecordList& Working() const;
-    CSensorRecordList& AsRead() const;
-    CLoggerRecord& Current() const;
-    int DeviceType() const;
-    // The working-list entry, or null outside the list.
-    CSensorRecord* SensorAt(int index) const;
     BOOL IsSingleChannel() const;
-    BOOL CustomUnitsSupported() const;
     BOOL InLoadCellMode() const;
-    // The 3-second notice.
-    void Notice(LPCTSTR text);
-    // FALSE (after the notice) when the logger is not ready or a request is pending: the working list must not change.
-    BOOL ReadyForListChange();
-    // The busy or not-connected notice of a refusal.
-    void RefusalNotice();
     void HideSensorHeader(BOOL hide);
     void ShowKindControls(BOOL thermistor);
     void HideAllSensorControls();
@@ -250,9 +219,6 @@ private:
     // Shows the group that holds list entry index and selects it.
     void ShowEntry(int index);
     void AddSensor(int kind, BOOL insert);
-    // The page is being left (the tab control's previous selection is this tab): the shown sensor is stored and the
-    // unsaved-changes notice shown. Once per visit, whether the page or one of its controls had the focus.
-    void LeavePage();
     BOOL CheckLimit();
     static CString DefaultLabel(int kind);
     // The nodes of a bus list (the records that open a node).
@@ -260,19 +226,14 @@ private:
     // The two multi-sensor reloads: the sensor combo from the list's start, with the remove popup removeMenu.
     void ReloadFromList(UINT removeMenu);
 
-    CFontHolder m_font{_T("Arial"), 10};
     CMenu m_menuRemove;
-    CLoggerRecord m_uploadRecord;
     CSweepRecord m_sweep;
-    CConfigFile m_cfgFile;
-    CMenu m_menuFile;
     CMenu m_menuAdd;
     int m_nLastItem = -1;
     int m_nCurSel = 0;
     int m_nGroupStart = 0;
     int m_nOutputUnit = 0;
     int m_nMaxSensors = 40;
-    BOOL m_bLeft = FALSE;     ///< LeavePage ran since the page was last shown
     int m_nCustomApplied = 0; ///< the offset is already expressed in the custom unit (scaled once)
 
     CAutoCompleteCombo m_comboSensor;

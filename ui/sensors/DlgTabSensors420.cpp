@@ -6,15 +6,14 @@
 
 #include "logger/Logger.h"
 #include "model/DataConverter.h"
-#include "persist/AppSettings.h"
 #include "ui/sensors/SensorPageShared.h"
 
 using sensor_pages::kUnitLists;
 using sensor_pages::kUnsupported;
 
-IMPLEMENT_DYNAMIC(CDlgTabSensors420, CAnalogSensorPage)
+IMPLEMENT_DYNAMIC(CDlgTabSensors420, CSensorTabPage)
 
-BEGIN_MESSAGE_MAP(CDlgTabSensors420, CAnalogSensorPage)
+BEGIN_MESSAGE_MAP(CDlgTabSensors420, CSensorTabPage)
 ON_WM_DESTROY()
 ON_WM_SETFOCUS()
 ON_CBN_SELCHANGE(IDC_SENSOR, &CDlgTabSensors420::OnSelchangeSensor)
@@ -130,13 +129,13 @@ CString Formatted(LPCTSTR format, double value)
 
 } // namespace
 
-CDlgTabSensors420::CDlgTabSensors420(CWnd* pParent) : CAnalogSensorPage(IDD, pParent) {}
+CDlgTabSensors420::CDlgTabSensors420(CWnd* pParent) : CSensorTabPage(IDD, pParent) {}
 
 CDlgTabSensors420::~CDlgTabSensors420() = default;
 
 void CDlgTabSensors420::DoDataExchange(CDataExchange* pDX)
 {
-    CAnalogSensorPage::DoDataExchange(pDX);
+    CSensorTabPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_THERM_TYPE, m_comboThermType);
     DDX_Control(pDX, IDC_UNIT_TYPE, m_comboUnitType);
     DDX_Control(pDX, IDC_OUTPUT, m_comboOutput);
@@ -165,7 +164,7 @@ void CDlgTabSensors420::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgTabSensors420::OnInitDialog()
 {
-    CAnalogSensorPage::OnInitDialog();
+    CSensorTabPage::OnInitDialog();
     for (CIconButton* b : {&m_btnApply, &m_btnDelete, &m_btnDispFormat, &m_btnAdd, &m_btnFile})
         b->SetFlat(FALSE, TRUE);
     // The taller screen's resource library: the combos take the page font.
@@ -189,7 +188,7 @@ BOOL CDlgTabSensors420::OnInitDialog()
 
 void CDlgTabSensors420::OnDestroy()
 {
-    CAnalogSensorPage::OnDestroy();
+    CSensorTabPage::OnDestroy();
     m_menuAdd.DestroyMenu();
     m_menuRemove.DestroyMenu();
     m_menuFile.DestroyMenu();
@@ -432,9 +431,7 @@ void CDlgTabSensors420::ShowThermistor(int index)
         return;
     m_staticKind.SetWindowText(_T("TH"));
     m_staticKind.SetTextColor(kBadgeTH);
-    m_comboThermType.SetCurSel(s->ThermType);
-    const CAppSettings* settings = persist::GetActiveSettings();
-    m_checkFahrenheit.SetCheck(settings && settings->Fahrenheit ? BST_CHECKED : BST_UNCHECKED);
+    sensor_pages::ShowThermistor(*s, m_comboThermType, m_checkFahrenheit);
     UpdateData(FALSE);
 }
 

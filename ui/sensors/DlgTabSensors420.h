@@ -28,10 +28,10 @@
 #include "logger/Logger.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "ui/sensors/AnalogSensorPage.h"
+#include "ui/sensors/SensorTabPage.h"
 #include "ui/tools/SensorToolDialogs.h"
 
-class CDlgTabSensors420 : public CAnalogSensorPage {
+class CDlgTabSensors420 : public CSensorTabPage {
     DECLARE_DYNAMIC(CDlgTabSensors420)
 public:
     enum { IDD = 176 };
@@ -125,7 +125,7 @@ public:
     int ValidateSensorControls(int index);
     void StoreThermistorControls(int index);
     // 1 when the working list differs from the list as read in a compared field (the count first).
-    int SensorListsDiffer() const;
+    int SensorListsDiffer() const override;
     static int SensorRecordsEqual(const CSensorRecord& asRead, const CSensorRecord& working);
     // The defaults of a new sensor (after the record's own).
     void SetNewSensorDefaults(CSensorRecord& sensor) const;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "platform/MessageBox.h"
 
@@ -278,32 +279,21 @@ void CDlgTabSensors420::ShowEntry(int index)
 
 void CDlgTabSensors420::AddSensor(int kind, BOOL insert)
 {
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox) || !CheckLimit())
+    if (!ReadyForListChange() || !CheckLimit())
         return;
     CSensorRecordList& list = Working();
     // The shown sensor's typed edits are kept: a refused store stops the add, with its message shown.
     if (SensorAt(m_nCurSel + m_nGroupStart) && !StoreSensorControls(m_nCurSel + m_nGroupStart))
         return;
-    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
-    if (!s) {
-        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+    std::unique_ptr<CSensorRecord> s = sensor_pages::NewEntry();
+    if (!s)
         return;
-    }
     SetNewSensorDefaults(*s);
     s->SensorNumber = (int)list.GetSize();
     s->SensorType = kind;
     s->m_MonitorUnitsOn = 1;
     s->SensorLabel = DefaultLabel(kind);
-    int at = (int)list.GetSize();
-    if (insert) {
-        at = m_nCurSel + m_nGroupStart;
-        if (at < 0 || at > (int)list.GetSize())
-            at = (int)list.GetSize();
-        sensor_pages::ShiftLinks(list, at, +1);
-        list.InsertAt(at, s.release());
-    } else {
-        list.Add(s.release());
-    }
+    const int at = sensor_pages::PlaceEntry(list, std::move(s), insert, m_nCurSel + m_nGroupStart);
     ++Current().SensorNum;
     ShowEntry(at);
     UpdateData(TRUE);
@@ -311,7 +301,7 @@ void CDlgTabSensors420::AddSensor(int kind, BOOL insert)
 
 void CDlgTabSensors420::CopySensor()
 {
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox) || !CheckLimit())
+    if (!ReadyForListChange() || !CheckLimit())
         return;
     CSensorRecordList& list = Working();
     m_nCurSel = m_comboSensor.GetCurSel();
@@ -322,16 +312,13 @@ void CDlgTabSensors420::CopySensor()
     const CSensorRecord* from = SensorAt(m_nCurSel + m_nGroupStart);
     if (!from)
         return;
-    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
-    if (!s) {
-        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+    std::unique_ptr<CSensorRecord> s = sensor_pages::NewEntry(from);
+    if (!s)
         return;
-    }
-    *s = *from;
     s->SensorNumber = (int)list.GetSize();
-    list.Add(s.release());
+    const int at = sensor_pages::PlaceEntry(list, std::move(s), FALSE, 0);
     ++Current().SensorNum;
-    ShowEntry((int)list.GetSize() - 1);
+    ShowEntry(at);
     UpdateData(TRUE);
 }
 
@@ -343,7 +330,7 @@ void CDlgTabSensors420::RemoveSelectedSensor()
         Notice(kAtLeastTwo);
         return;
     }
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox))
+    if (!ReadyForListChange())
         return;
     const int sel = m_comboSensor.GetCurSel();
     if (sel < 0 || sel >= m_comboSensor.GetCount() || !SensorAt(sel + m_nGroupStart))
@@ -367,7 +354,7 @@ void CDlgTabSensors420::RemoveAllButTwo()
         Notice(kAtLeastTwo);
         return;
     }
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox))
+    if (!ReadyForListChange())
         return;
     m_nCurSel = 0;
     m_nGroupStart = 0;
@@ -384,22 +371,12 @@ void CDlgTabSensors420::RemoveAllButTwo()
 
 void CDlgTabSensors420::OnSetFocus(CWnd* pOldWnd)
 {
-    CAnalogSensorPage::OnSetFocus(pOldWnd);
-    PageShown();
-    if (!m_pLogger)
+    CSensorTabPage::OnSetFocus(pOldWnd);
+    CLoggerRecord* pCur = FocusStart(true);
+    if (!pCur || !pCur->m_bLoggerReady)
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bPagesActive)
-        return;
-    sensor_pages::EndLiveMonitoring(*m_pLogger, true);
-    if (!cur.m_bLoggerReady)
-        return;
-    // A combo whose entry was just renamed has no selection: the sensor shown before stays.
-    const int sel = m_comboSensor.GetCurSel();
-    if (sel >= 0)
-        m_nCurSel = sel;
-    else if (!SensorAt(m_nCurSel + m_nGroupStart))
-        m_nCurSel = 0;
+    CLoggerRecord& cur = *pCur;
+    m_nCurSel = PositionAfterFocus(m_comboSensor.GetCurSel(), m_nCurSel, m_nGroupStart);
     RefreshPage(m_nCurSel);
     UpdateData(FALSE);
     cur.m_bSensorEditsPending = 1;
@@ -409,22 +386,15 @@ void CDlgTabSensors420::OnSetFocus(CWnd* pOldWnd)
 void CDlgTabSensors420::LeavePage()
 {
     StoreSensorControls(m_nCurSel + m_nGroupStart);
-    const CLoggerRecord& cur = Current();
-    if (cur.m_bSensorEditsPending && SensorListsDiffer() == 1 && cur.m_bSensorPageVisited)
-        Notice(_T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded"));
+    NoticeIfUnsaved(TRUE);
 }
 
 // ---- Apply --------------------------------------------------------------------------------------------------------
 
 void CDlgTabSensors420::ApplySettings()
 {
-    if (!m_pLogger)
+    if (!ReadyToApply())
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bLoggerReady) {
-        sensor_pages::RefusalNotice(*m_pLogger, m_msgBox);
-        return;
-    }
     if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, MB_ICONEXCLAMATION))
         return;
     UpdateData(TRUE);
@@ -435,12 +405,8 @@ void CDlgTabSensors420::ApplySettings()
     const int erase = sensor_pages::AskErase(m_pLogger->SensorTypesChanged() == 1);
     if (erase < 0)
         return;
-    // The count kept beside the list names more sensors than the list holds: the list is not what the logger was
-    // told; nothing is written.
-    if (cur.SensorNum > (int)Working().GetSize()) {
-        Notice(_T("The sensor list is incomplete.\nPlease connect to the logger again."));
+    if (!ListComplete(Current().SensorNum))
         return;
-    }
     // The logger's own scan time: each 4-20 mA sensor takes 1 s and its reading delay, with the radio's margins.
     int minimum = 0, recommended = 0;
     m_pLogger->MinimumScanTime(Working(), &minimum, &recommended);
@@ -464,7 +430,7 @@ void CDlgTabSensors420::SaveConfigFile()
 
 void CDlgTabSensors420::LoadConfigFile()
 {
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox))
+    if (!ReadyForListChange())
         return;
     int count = 0, firstType = -1;
     if (!sensor_pages::ProbeConfigFile(m_dlgLoad, m_cfgFile, *m_pLogger, &count, &firstType))
@@ -485,10 +451,8 @@ void CDlgTabSensors420::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!m_cfgFile.LoadSensorConfig(Working(), units)) {
-        AfxMessageBox(_T("File read error"), MB_OK);
+    if (!ReadChosenFile(units))
         return;
-    }
     m_nCurSel = 0;
     ReloadSensorList();
     Current().SensorNum = (int)Working().GetSize();

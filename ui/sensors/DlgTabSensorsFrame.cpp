@@ -39,31 +39,17 @@ bool EndsMonitorHere(int type)
 
 } // namespace
 
-CString CDlgTabSensors::ConfigFolder()
-{
-    return sensor_pages::ConfigFolder();
-}
-
 // ---- Focus --------------------------------------------------------------------------------------------------------
 
 void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
 {
-    CLoggerTabPage::OnSetFocus(pOldWnd);
-    m_bLeft = FALSE;
-    if (!m_pLogger)
+    CSensorTabPage::OnSetFocus(pOldWnd);
+    CLoggerRecord* pCur = FocusStart(EndsMonitorHere(DeviceType()));
+    if (!pCur || !pCur->m_bLoggerReady)
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bPagesActive)
-        return;
-    sensor_pages::EndLiveMonitoring(*m_pLogger, EndsMonitorHere(DeviceType()));
-    if (!cur.m_bLoggerReady)
-        return;
-    // A combo whose entry was just renamed has no selection: the sensor shown before stays.
+    CLoggerRecord& cur = *pCur;
     const int sel = IsSingleChannel() ? m_comboChannel.GetCurSel() : m_comboSensor.GetCurSel();
-    if (sel >= 0)
-        m_nCurSel = sel;
-    else if (!SensorAt(m_nGroupStart + m_nCurSel))
-        m_nCurSel = 0;
+    m_nCurSel = PositionAfterFocus(sel, m_nCurSel, m_nGroupStart);
     const int loadCells = cur.LoadCellOn > 0 ? cur.LoadCellOn : cur.m_nLoadCellsCfg;
     if (loadCells > 0) {
         m_comboLoadCell.ResetContent();
@@ -86,45 +72,19 @@ void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
     }
 }
 
-void CDlgTabSensors::OnKillFocus(CWnd* pNewWnd)
-{
-    CLoggerTabPage::OnKillFocus(pNewWnd);
-    LeavePage();
-}
-
-// A control of the page may hold the focus when the tab is left (the page itself then gets no WM_KILLFOCUS): hiding
-// the page counts as leaving it too.
-void CDlgTabSensors::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CLoggerTabPage::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        m_bLeft = FALSE;
-    else
-        LeavePage();
-}
-
 void CDlgTabSensors::LeavePage()
 {
-    if (m_bLeft || !m_pLogger || !m_pTabCtrl || m_pTabCtrl->m_nPrevSel != kTabIndex)
-        return;
-    m_bLeft = TRUE;
     StoreSensorControls(m_nGroupStart + m_nCurSel);
-    const CLoggerRecord& cur = Current();
-    if (cur.m_bSensorEditsPending && SensorListsDiffer() == 1 && cur.m_bSensorPageVisited)
-        Notice(_T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded"));
+    NoticeIfUnsaved(TRUE);
 }
 
 // ---- Apply --------------------------------------------------------------------------------------------------------
 
 void CDlgTabSensors::ApplySettings()
 {
-    if (!m_pLogger)
+    if (!ReadyToApply())
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bLoggerReady) {
-        RefusalNotice();
-        return;
-    }
+    const CLoggerRecord& cur = Current();
     DWORD mask = UPLOAD_SENSOR_PAGES;
     if (cur.m_nLoadCellsCfg > 0 &&
         AfxMessageBox(_T("Load Cell configuration has been loaded from config file. \nWould you like to activate ")
@@ -160,13 +120,8 @@ void CDlgTabSensors::ApplySettings()
     }
     minimum += kScanAllowanceMs;
     recommended += kScanAllowanceMs;
-    // The count kept beside the list names more sensors than the list holds: the list is not what the logger was
-    // told; nothing is written.
-    const int counted = type == DEVICE_VQ3810 ? cur.SensorNumVWT : cur.SensorNum;
-    if (counted > (int)Working().GetSize()) {
-        Notice(_T("The sensor list is incomplete.\nPlease connect to the logger again."));
+    if (!ListComplete(type == DEVICE_VQ3810 ? cur.SensorNumVWT : cur.SensorNum))
         return;
-    }
     minimum += kScanAllowanceMs;
     recommended += kScanAllowanceMs;
     BeginWaitCursor();
@@ -232,10 +187,8 @@ void CDlgTabSensors::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!m_cfgFile.LoadSensorConfig(Working(), units)) {
-        AfxMessageBox(_T("File read error"), MB_OK);
+    if (!ReadChosenFile(units))
         return;
-    }
     m_nCurSel = 0;
     m_nGroupStart = 0;
     if (type == DEVICE_VQ3460)
@@ -251,20 +204,6 @@ void CDlgTabSensors::LoadConfigFile()
 // ---- Popup menus --------------------------------------------------------------------------------------------------
 
 using sensor_pages::TrackUnder;
-
-void CDlgTabSensors::OnBnClickedFile()
-{
-    switch (TrackUnder(m_menuFile, &m_btnFile, this)) {
-    case ID_SAVE_FILE:
-        SaveConfigFile();
-        break;
-    case ID_LOAD_FILE:
-        LoadConfigFile();
-        break;
-    default:
-        break;
-    }
-}
 
 void CDlgTabSensors::OnBnClickedAdd()
 {
@@ -362,22 +301,7 @@ void CDlgTabSensors::OnBnClickedVerify()
 
 void CDlgTabSensors::OnBnClickedDispFormat()
 {
-    // The decimals belong to the shown sensor of the working list (the sensor page writer stores its byte); the same
-    // entry of the list as read follows when there is one.
-    const int index = m_nCurSel + m_nGroupStart;
-    CSensorRecord* s = SensorAt(index);
-    if (!s)
-        return;
-    m_dlgPrecision.m_nDigits = s->m_LoggerDisplayDigits;
-    m_dlgPrecision.m_nMode = s->m_LoggerDisplayMode;
-    if (m_dlgPrecision.DoModal() != IDOK)
-        return;
-    s->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-    s->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    if (index < (int)AsRead().GetSize()) {
-        AsRead()[index]->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-        AsRead()[index]->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    }
+    EditDisplayFormat(m_nCurSel + m_nGroupStart);
 }
 
 // ---- Conversion controls ------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "ui/sensors/DlgTabSensors.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/MessageBox.h"
 
@@ -18,22 +19,6 @@ const TCHAR kNoneToRemove[] = _T("No sensors to remove.");
 } // namespace
 
 using sensor_pages::RemoveEntry;
-using sensor_pages::ShiftLinks;
-
-void CDlgTabSensors::Notice(LPCTSTR text)
-{
-    m_msgBox.Show(kNoticeSeconds, text);
-}
-
-void CDlgTabSensors::RefusalNotice()
-{
-    sensor_pages::RefusalNotice(*m_pLogger, m_msgBox);
-}
-
-BOOL CDlgTabSensors::ReadyForListChange()
-{
-    return sensor_pages::ReadyForListChange(m_pLogger, m_msgBox);
-}
 
 void CDlgTabSensors::SetNewSensorDefaults(CSensorRecord& s) const
 {
@@ -76,26 +61,15 @@ void CDlgTabSensors::AddSensor(int kind, BOOL insert)
     CSensorRecordList& list = Working();
     if (list.GetSize() > 0)
         StoreSensorControls(m_nGroupStart + m_nCurSel); // the shown sensor's edits are kept
-    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
-    if (!s) {
-        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+    std::unique_ptr<CSensorRecord> s = sensor_pages::NewEntry();
+    if (!s)
         return;
-    }
     SetNewSensorDefaults(*s);
     s->SensorNumber = (int)list.GetSize();
     s->SensorType = kind;
     s->m_MonitorUnitsOn = kind == SENSOR_THERMISTOR ? 1 : 0;
     s->SensorLabel = DefaultLabel(kind);
-    int at = (int)list.GetSize();
-    if (insert) {
-        at = m_nGroupStart + m_nCurSel;
-        if (at < 0 || at > (int)list.GetSize())
-            at = (int)list.GetSize();
-        ShiftLinks(list, at, +1);
-        list.InsertAt(at, s.release());
-    } else {
-        list.Add(s.release());
-    }
+    const int at = sensor_pages::PlaceEntry(list, std::move(s), insert, m_nGroupStart + m_nCurSel);
     ++Current().SensorNum;
     ShowEntry(at);
 }
@@ -116,16 +90,13 @@ void CDlgTabSensors::CopySensor()
     const CSensorRecord* from = SensorAt(m_nGroupStart + m_nCurSel);
     if (!from)
         return;
-    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
-    if (!s) {
-        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+    std::unique_ptr<CSensorRecord> s = sensor_pages::NewEntry(from);
+    if (!s)
         return;
-    }
-    *s = *from;
     s->SensorNumber = (int)list.GetSize();
-    list.Add(s.release());
+    const int at = sensor_pages::PlaceEntry(list, std::move(s), FALSE, 0);
     ++Current().SensorNum;
-    ShowEntry((int)list.GetSize() - 1);
+    ShowEntry(at);
 }
 
 void CDlgTabSensors::RemoveSelectedSensor()

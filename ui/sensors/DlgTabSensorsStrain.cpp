@@ -437,10 +437,8 @@ void CDlgTabSensorsStrain::LoadConfigFile()
     if (!ChooseConfigFile(kStrain))
         return;
     CCustomUnitsRecord units;
-    if (!m_cfgFile.LoadSensorConfig(Working(), units)) {
-        AfxMessageBox(_T("File read error"), MB_OK);
+    if (!ReadChosenFile(units))
         return;
-    }
     AfterLoad();
     // A logger without custom units keeps saying so; the file's unit is taken only by a logger that has them.
     if (CustomUnitsSupported())

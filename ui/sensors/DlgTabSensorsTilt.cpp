@@ -8,9 +8,9 @@
 
 using sensor_pages::kUnsupported;
 
-IMPLEMENT_DYNAMIC(CDlgTabSensorsTilt, CAnalogSensorPage)
+IMPLEMENT_DYNAMIC(CDlgTabSensorsTilt, CSensorTabPage)
 
-BEGIN_MESSAGE_MAP(CDlgTabSensorsTilt, CAnalogSensorPage)
+BEGIN_MESSAGE_MAP(CDlgTabSensorsTilt, CSensorTabPage)
 ON_WM_SETFOCUS()
 ON_WM_DESTROY()
 ON_BN_CLICKED(IDC_APPLY, &CDlgTabSensorsTilt::ApplySettings)
@@ -72,13 +72,13 @@ template <size_t N> CString NameAt(const LPCTSTR (&names)[N], int index)
 
 } // namespace
 
-CDlgTabSensorsTilt::CDlgTabSensorsTilt(CWnd* pParent) : CAnalogSensorPage(IDD, pParent) {}
+CDlgTabSensorsTilt::CDlgTabSensorsTilt(CWnd* pParent) : CSensorTabPage(IDD, pParent) {}
 
 CDlgTabSensorsTilt::~CDlgTabSensorsTilt() = default;
 
 void CDlgTabSensorsTilt::DoDataExchange(CDataExchange* pDX)
 {
-    CAnalogSensorPage::DoDataExchange(pDX);
+    CSensorTabPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SENSOR, m_comboSensor);
     DDX_Control(pDX, IDC_UNIT_TYPE, m_comboUnitType);
     DDX_Control(pDX, IDC_OUTPUT, m_comboOutput);
@@ -101,7 +101,7 @@ void CDlgTabSensorsTilt::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgTabSensorsTilt::OnInitDialog()
 {
-    CAnalogSensorPage::OnInitDialog();
+    CSensorTabPage::OnInitDialog();
     for (CIconButton* b : {&m_btnApply, &m_btnFile, &m_btnDispFormat, &m_btnNewCopy})
         b->SetFlat(FALSE, TRUE);
     if (AfxGetResourceHandle() != AfxGetInstanceHandle()) {
@@ -117,7 +117,7 @@ BOOL CDlgTabSensorsTilt::OnInitDialog()
 
 void CDlgTabSensorsTilt::OnDestroy()
 {
-    CAnalogSensorPage::OnDestroy();
+    CSensorTabPage::OnDestroy();
     m_menuFile.DestroyMenu();
     m_menuAdd.DestroyMenu();
 }
@@ -427,7 +427,7 @@ void CDlgTabSensorsTilt::CopyAxisLabels()
 
 void CDlgTabSensorsTilt::OnBnClickedNewCopy()
 {
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox))
+    if (!ReadyForListChange())
         return;
     int from = 0, to = 0;
     LPCTSTR label = nullptr;
@@ -468,21 +468,12 @@ void CDlgTabSensorsTilt::OnBnClickedDispFormat()
 
 void CDlgTabSensorsTilt::OnSetFocus(CWnd* pOldWnd)
 {
-    CAnalogSensorPage::OnSetFocus(pOldWnd);
-    PageShown();
-    if (!m_pLogger)
+    CSensorTabPage::OnSetFocus(pOldWnd);
+    CLoggerRecord* pCur = FocusStart(DeviceType() == DEVICE_TILT_L || DeviceType() == DEVICE_TILT_LOG);
+    if (!pCur || !pCur->m_bLoggerReady)
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bPagesActive)
-        return;
-    sensor_pages::EndLiveMonitoring(*m_pLogger, DeviceType() == DEVICE_TILT_L || DeviceType() == DEVICE_TILT_LOG);
-    if (!cur.m_bLoggerReady)
-        return;
-    const int sel = m_comboSensor.GetCurSel();
-    if (sel >= 0)
-        m_nCurSel = sel;
-    else if (!SensorAt(m_nCurSel))
-        m_nCurSel = 0;
+    CLoggerRecord& cur = *pCur;
+    m_nCurSel = PositionAfterFocus(m_comboSensor.GetCurSel(), m_nCurSel, 0);
     RefreshPage(m_nCurSel);
     UpdateData(FALSE);
     cur.m_bSensorEditsPending = 1;
@@ -494,20 +485,15 @@ void CDlgTabSensorsTilt::LeavePage()
         return;
     StoreSensorControls(m_nCurSel);
     CopyAxisLabels();
-    if (Current().m_bSensorEditsPending && SensorListsDiffer() == 1)
-        Notice(_T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded"));
+    NoticeIfUnsaved(FALSE);
 }
 
 // ---- Apply and files ----------------------------------------------------------------------------------------------
 
 void CDlgTabSensorsTilt::ApplySettings()
 {
-    if (!m_pLogger)
+    if (!ReadyToApply())
         return;
-    if (!Current().m_bLoggerReady) {
-        sensor_pages::RefusalNotice(*m_pLogger, m_msgBox);
-        return;
-    }
     if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, 0))
         return;
     UpdateData(TRUE);
@@ -537,7 +523,7 @@ void CDlgTabSensorsTilt::SaveConfigFile()
 
 void CDlgTabSensorsTilt::LoadConfigFile()
 {
-    if (!sensor_pages::ReadyForListChange(m_pLogger, m_msgBox))
+    if (!ReadyForListChange())
         return;
     int count = 0, firstType = -1;
     if (!sensor_pages::ProbeConfigFile(m_dlgLoad, m_cfgFile, *m_pLogger, &count, &firstType))
@@ -559,10 +545,8 @@ void CDlgTabSensorsTilt::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!m_cfgFile.LoadSensorConfig(Working(), units)) {
-        AfxMessageBox(_T("File read error"), MB_OK);
+    if (!ReadChosenFile(units))
         return;
-    }
     ReloadSensorList();
     Current().SensorNum = (int)Working().GetSize();
     AfxMessageBox(_T("File read successfully"), MB_ICONINFORMATION | MB_OK);

@@ -22,10 +22,10 @@
 #include "logger/Logger.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "ui/sensors/AnalogSensorPage.h"
+#include "ui/sensors/SensorTabPage.h"
 #include "ui/tools/SensorToolDialogs.h"
 
-class CDlgTabSensorsTilt : public CAnalogSensorPage {
+class CDlgTabSensorsTilt : public CSensorTabPage {
     DECLARE_DYNAMIC(CDlgTabSensorsTilt)
 public:
     enum { IDD = 160 };
@@ -73,7 +73,7 @@ public:
     int StoreSensorControls(int index);
     int ValidateSensorControls(int index);
     // 1 when the working list differs from the list as read in count or in a compared field of an axis.
-    int SensorListsDiffer() const;
+    int SensorListsDiffer() const override;
     static int SameTiltSensor(const CSensorRecord& asRead, const CSensorRecord& working);
     // The range text of a range code ("None", "15 degrees" ... "Unknown").
     static CString RangeText(int code);

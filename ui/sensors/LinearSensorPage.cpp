@@ -9,18 +9,15 @@
 #include "logger/LoggerCodes.h"
 #include "ui/sensors/SensorPageShared.h"
 
-IMPLEMENT_DYNAMIC(CLinearSensorPage, CLoggerTabPage)
+IMPLEMENT_DYNAMIC(CLinearSensorPage, CSensorTabPage)
 
-BEGIN_MESSAGE_MAP(CLinearSensorPage, CLoggerTabPage)
+BEGIN_MESSAGE_MAP(CLinearSensorPage, CSensorTabPage)
 ON_WM_DESTROY()
 ON_WM_SETFOCUS()
-ON_WM_KILLFOCUS()
-ON_WM_SHOWWINDOW()
 ON_CBN_SELCHANGE(IDC_SENSOR, &CLinearSensorPage::OnSelchangeSensor)
 ON_BN_CLICKED(IDC_COEFFICIENT, &CLinearSensorPage::OnBnClickedCoefficientInput)
 ON_BN_CLICKED(IDC_RANGE, &CLinearSensorPage::OnBnClickedRangeInput)
 ON_BN_CLICKED(IDC_DISP_FORMAT, &CLinearSensorPage::OnBnClickedDispFormat)
-ON_BN_CLICKED(IDC_FILE, &CLinearSensorPage::OnBnClickedFile)
 ON_BN_CLICKED(IDC_APPLY, &CLinearSensorPage::OnApplyClicked)
 ON_EN_SETFOCUS(IDC_BM, &CLinearSensorPage::OnEditSetFocus)
 ON_EN_KILLFOCUS(IDC_BM, &CLinearSensorPage::OnEditKillFocus)
@@ -41,13 +38,10 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr double kCoefficientLimit = 10000000.0;
-const TCHAR kUnsupported[] = _T("unsup");
-const TCHAR kUnsavedNotice[] =
-    _T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded");
 
 } // namespace
 
-CLinearSensorPage::CLinearSensorPage(UINT nIDTemplate, CWnd* pParent) : CLoggerTabPage(nIDTemplate, pParent) {}
+CLinearSensorPage::CLinearSensorPage(UINT nIDTemplate, CWnd* pParent) : CSensorTabPage(nIDTemplate, pParent) {}
 
 // ---- Arithmetic ---------------------------------------------------------------------------------------------------
 
@@ -70,16 +64,11 @@ float CLinearSensorPage::LeadingNumber(const CString& text)
     return static_cast<float>(std::wcstod(text.GetString(), nullptr));
 }
 
-CString CLinearSensorPage::ConfigFolder()
-{
-    return _T("\\My Documents\\Morvane\\CfgFiles\\");
-}
-
 // ---- Set-up -------------------------------------------------------------------------------------------------------
 
 void CLinearSensorPage::DoDataExchange(CDataExchange* pDX)
 {
-    CLoggerTabPage::DoDataExchange(pDX);
+    CSensorTabPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_SENSOR, m_comboSensor);
     DDX_Control(pDX, IDC_UNIT_TYPE, m_comboUnitType);
     DDX_Control(pDX, IDC_INPUT, m_comboInput);
@@ -101,7 +90,7 @@ void CLinearSensorPage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CLinearSensorPage::OnInitDialog()
 {
-    CLoggerTabPage::OnInitDialog();
+    CSensorTabPage::OnInitDialog();
     for (CIconButton* b : {&m_btnApply, &m_btnFile, &m_btnDispFormat})
         b->SetFlat(FALSE, TRUE);
     // The taller screen's resource library: the combos take the page font.
@@ -116,43 +105,8 @@ BOOL CLinearSensorPage::OnInitDialog()
 
 void CLinearSensorPage::OnDestroy()
 {
-    CLoggerTabPage::OnDestroy();
+    CSensorTabPage::OnDestroy();
     m_menuFile.DestroyMenu();
-}
-
-void CLinearSensorPage::OnEditSetFocus()
-{
-    SipShowIM(SIPF_ON);
-}
-
-void CLinearSensorPage::OnEditKillFocus()
-{
-    SipShowIM(SIPF_OFF);
-}
-
-// ---- Access -------------------------------------------------------------------------------------------------------
-
-int CLinearSensorPage::DeviceType() const
-{
-    return m_pLogger ? m_pLogger->GetDeviceType() : DEVICE_NONE;
-}
-
-CSensorRecord* CLinearSensorPage::SensorAt(int index) const
-{
-    if (!m_pLogger || index < 0 || index >= (int)Working().GetSize())
-        return nullptr;
-    return Working()[index];
-}
-
-BOOL CLinearSensorPage::CustomUnitsSupported() const
-{
-    return Current().m_CustomUnits.m_Label != kUnsupported;
-}
-
-BOOL CLinearSensorPage::CustomLabelUsable() const
-{
-    const CString& label = Current().m_CustomUnits.m_Label;
-    return CustomUnitsSupported() && !label.IsEmpty() && label.Find(_T(' ')) < 0;
 }
 
 // ---- The channel list ---------------------------------------------------------------------------------------------
@@ -229,85 +183,30 @@ int CLinearSensorPage::SensorListsDiffer() const
 
 void CLinearSensorPage::OnSetFocus(CWnd* pOldWnd)
 {
-    CLoggerTabPage::OnSetFocus(pOldWnd);
-    m_bLeft = FALSE;
-    if (!m_pLogger)
+    CSensorTabPage::OnSetFocus(pOldWnd);
+    CLoggerRecord* pCur = FocusStart(EndsMonitorHere());
+    if (!pCur)
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bPagesActive)
-        return;
-    sensor_pages::EndLiveMonitoring(*m_pLogger, EndsMonitorHere());
+    CLoggerRecord& cur = *pCur;
     if (!cur.m_bLoggerReady)
         return;
-    // A combo whose entry was just renamed has no selection: the channel shown before stays.
-    const int sel = m_comboSensor.GetCurSel();
-    if (sel >= 0)
-        m_nCurSel = sel;
-    else if (!SensorAt(m_nCurSel))
-        m_nCurSel = 0;
+    m_nCurSel = PositionAfterFocus(m_comboSensor.GetCurSel(), m_nCurSel, 0);
     RefreshPage(m_nCurSel);
     AfterFocusRefresh();
     cur.m_bSensorEditsPending = 1;
 }
 
-void CLinearSensorPage::OnKillFocus(CWnd* pNewWnd)
-{
-    CLoggerTabPage::OnKillFocus(pNewWnd);
-    LeavePage();
-}
-
-// A control of the page may hold the focus when the tab is left (the page itself then gets no WM_KILLFOCUS): hiding
-// the page counts as leaving it too.
-void CLinearSensorPage::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CLoggerTabPage::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        m_bLeft = FALSE;
-    else
-        LeavePage();
-}
-
 void CLinearSensorPage::LeavePage()
 {
-    if (m_bLeft || !m_pLogger || !m_pTabCtrl || m_pTabCtrl->m_nPrevSel != kTabIndex)
-        return;
-    m_bLeft = TRUE;
     StoreSensorControls(m_nCurSel);
-    if (Current().m_bSensorEditsPending && SensorListsDiffer() == 1)
-        Notice(kUnsavedNotice);
+    NoticeIfUnsaved(FALSE);
 }
 
-// ---- Notices and readiness ----------------------------------------------------------------------------------------
-
-void CLinearSensorPage::Notice(LPCTSTR text)
-{
-    m_msgBox.Show(kNoticeSeconds, text);
-}
-
-void CLinearSensorPage::RefusalNotice()
-{
-    sensor_pages::RefusalNotice(*m_pLogger, m_msgBox);
-}
-
-BOOL CLinearSensorPage::ReadyForListChange()
-{
-    return sensor_pages::ReadyForListChange(m_pLogger, m_msgBox);
-}
+// ---- Apply --------------------------------------------------------------------------------------------------------
 
 BOOL CLinearSensorPage::ApplyMayStart()
 {
-    if (!m_pLogger)
-        return FALSE;
-    if (!Current().m_bLoggerReady) {
-        RefusalNotice();
-        return FALSE;
-    }
-    const BOOL downloaded = m_pLogger->m_pDataDownloaded && m_pLogger->m_pDataDownloaded->load();
-    return downloaded ||
-           AfxMessageBox(_T("WARNING: Existing logger data has not been recently downloaded.\nData should be ")
-                         _T("downloaded (via Status Tab) before applying new settings.\nWould you like to proceed ")
-                         _T("with new setup anyways?"),
-                         MB_YESNO | MB_TOPMOST) == IDYES;
+    return ReadyToApply() && sensor_pages::ConfirmWithoutDownload(*m_pLogger, 0);
 }
 
 void CLinearSensorPage::StoreLabels()
@@ -399,39 +298,11 @@ void CLinearSensorPage::AfterLoad()
     Current().SensorNum = (int)Working().GetSize();
 }
 
-void CLinearSensorPage::OnBnClickedFile()
-{
-    switch (sensor_pages::TrackUnder(m_menuFile, &m_btnFile, this)) {
-    case ID_SAVE_FILE:
-        SaveConfigFile();
-        break;
-    case ID_LOAD_FILE:
-        LoadConfigFile();
-        break;
-    default:
-        break;
-    }
-}
-
 // ---- Display format -----------------------------------------------------------------------------------------------
 
 void CLinearSensorPage::OnBnClickedDispFormat()
 {
-    // The decimals belong to the shown channel of the working list (the sensor page writer stores its byte); the
-    // same entry of the list as read follows when there is one.
-    CSensorRecord* s = SensorAt(m_nCurSel);
-    if (!s)
-        return;
-    m_dlgPrecision.m_nDigits = s->m_LoggerDisplayDigits;
-    m_dlgPrecision.m_nMode = s->m_LoggerDisplayMode;
-    if (m_dlgPrecision.DoModal() != IDOK)
-        return;
-    s->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-    s->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    if (m_nCurSel < (int)AsRead().GetSize()) {
-        AsRead()[m_nCurSel]->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-        AsRead()[m_nCurSel]->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
-    }
+    EditDisplayFormat(m_nCurSel);
 }
 
 // ---- Controls -----------------------------------------------------------------------------------------------------

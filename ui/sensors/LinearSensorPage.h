@@ -6,11 +6,11 @@
 // with an output offset, rename channels in the sensor combo and never add or remove channels (the list comes from
 // the logger or from a .cfg file).
 //
-// The base holds the shared frame: the controls both templates carry, the channel list and its reload, the
-// configuration time stamp, focus (live monitoring ended, the page refreshed) and leaving the page (the shown channel
-// stored, the unsaved-changes notice), the File popup, Disp Format, the label step of Apply, the checks of a probed
-// .cfg file and the readiness checks. Each page adds how a channel is shown and stored, its unit lists, Apply and
-// its file operations.
+// The base holds the shared frame (on what CSensorTabPage gives every sensor page): the controls both templates
+// carry, the channel list and its reload, the configuration time stamp, focus (live monitoring ended, the page
+// refreshed) and leaving the page (the shown channel stored, the unsaved-changes notice), Disp Format, the label step
+// of Apply and the checks of a probed .cfg file. Each page adds how a channel is shown and stored, its unit lists,
+// Apply and its file operations.
 //
 // Indexes: the shown channel is working-list entry m_nCurSel; every list access checks the index first, so an
 // empty or shortened list shows and stores nothing.
@@ -19,23 +19,15 @@
 // the list (a load) only while m_bLoggerReady is set and no request is pending.
 
 #include "platform/Controls.h"
-#include "platform/Menu.h"
 
 #include "controls/AutoCompleteCombo.h"
 #include "controls/CheckGroupBox.h"
-#include "controls/FileBrowseDlg.h"
-#include "controls/FileSaveDlg.h"
-#include "controls/FontHolder.h"
 #include "controls/IconButton.h"
-#include "controls/LoggerTabPage.h"
-#include "controls/TimedMessageBoxDlg.h"
-#include "logger/Logger.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "persist/ConfigFile.h"
-#include "ui/tools/SensorToolDialogs.h"
+#include "ui/sensors/SensorTabPage.h"
 
-class CLinearSensorPage : public CLoggerTabPage {
+class CLinearSensorPage : public CSensorTabPage {
     DECLARE_DYNAMIC(CLinearSensorPage)
 public:
     enum {
@@ -76,8 +68,7 @@ public:
         IDC_FILE = 1118,
         IDC_CONFIG_TIME = 1416,
     };
-    enum { IDM_FILE = 138, ID_SAVE_FILE = 32776, ID_LOAD_FILE = 32778 };
-    enum { kTabIndex = 3, kNoticeSeconds = 3, kMaxLabelLength = 259 };
+    enum { kMaxLabelLength = 259 };
 
     // ---- Arithmetic (no window) ------------------------------------------------------------------------------------
     // The line through (lowReading, lowEng) and (highReading, highEng), in single precision as the logger keeps it:
@@ -104,25 +95,15 @@ public:
     int StoreSensorControls(int index) { return ValidateSensorControls(index); }
     virtual int ValidateSensorControls(int index) = 0;
     // 1 when the working list differs from the list as read in count or in a compared field.
-    int SensorListsDiffer() const;
+    int SensorListsDiffer() const override;
     // 1 when EnableEng, the units, the offset, the four range values and the label agree (floats exactly); the
     // coefficients, the input mode and EnableUnits are not compared.
     static int SensorRecordsEqual(const CSensorRecord& asRead, const CSensorRecord& working);
 
     virtual void ApplySettings() = 0;
-    virtual void SaveConfigFile() = 0;
-    virtual void LoadConfigFile() = 0;
-    // "\My Documents\Morvane\CfgFiles\"
-    static CString ConfigFolder();
 
     // State the tests read.
     int CurrentSelection() const { return m_nCurSel; }
-    const CLoggerRecord& UploadRecord() const { return m_uploadRecord; }
-
-    CDlgPrecisionSensors m_dlgPrecision;
-    CFileBrowseDlg m_dlgLoad;
-    CFileSaveDlg m_dlgSave;
-    CTimedMessageBoxDlg m_msgBox;
 
 protected:
     CLinearSensorPage(UINT nIDTemplate, CWnd* pParent);
@@ -143,36 +124,14 @@ protected:
     BOOL OnInitDialog() override;
     afx_msg void OnDestroy();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnSelchangeSensor();
     afx_msg void OnBnClickedCoefficientInput();
     afx_msg void OnBnClickedRangeInput();
     afx_msg void OnBnClickedDispFormat();
-    afx_msg void OnBnClickedFile();
-    afx_msg void OnEditSetFocus();
-    afx_msg void OnEditKillFocus();
     void OnApplyClicked() { ApplySettings(); }
     DECLARE_MESSAGE_MAP()
 
-    // ---- Access --------------------------------------------------------------------------------------------------
-    CSensorRecordList& Working() const { return m_pLogger->m_DesiredSensors; }
-    CSensorRecordList& AsRead() const { return m_pLogger->m_CurrentSensors; }
-    CLoggerRecord& Current() const { return m_pLogger->m_CurrentRecord; }
-    int DeviceType() const;
-    // The working-list entry, or null outside the list.
-    CSensorRecord* SensorAt(int index) const;
-    // The logger keeps custom units (its label is not "unsup").
-    BOOL CustomUnitsSupported() const;
-    // The custom label can name the Custom output unit: supported, not empty, no blank in it.
-    BOOL CustomLabelUsable() const;
-
-    // ---- Notices and readiness -------------------------------------------------------------------------------------
-    void Notice(LPCTSTR text);
-    // The busy or not-connected notice of a refusal.
-    void RefusalNotice();
-    // FALSE (after the notice) when the logger is not ready or a request is pending: the list must not change.
-    BOOL ReadyForListChange();
+    // ---- Apply -----------------------------------------------------------------------------------------------------
     // Apply's first two steps: the logger ready (else the notice), the question when the data were not downloaded.
     BOOL ApplyMayStart();
     // Apply's label step: every channel takes its sensor-combo entry ("Channel %d" for an empty one).
@@ -220,14 +179,9 @@ protected:
     // Sets 1081 and 1077 to text.
     void SetUnitCaptions(const CString& text);
 
-    CFontHolder m_font{_T("Arial"), 10};
-    CLoggerRecord m_uploadRecord; ///< what Apply hands to the worker; changes only inside Apply
-    CConfigFile m_cfgFile;
-    CMenu m_menuFile;
     int m_nLastItem = -1;  ///< index of the sensor combo's last entry, -1 when it is empty
     int m_nCurSel = 0;     ///< working-list index of the shown channel
     int m_nOutputUnit = 0; ///< output unit in which the offset box is expressed
-    BOOL m_bLeft = FALSE;  ///< the page was left since it was last shown (the leave runs once)
 
     CAutoCompleteCombo m_comboSensor;
     CComboBox m_comboUnitType, m_comboInput, m_comboOutput;
@@ -236,8 +190,6 @@ protected:
     CStatic m_staticNumber, m_staticKind, m_staticOffsetUnit, m_staticEngUnit, m_staticReading, m_staticConfigTime;
     CIconButton m_btnApply, m_btnFile, m_btnDispFormat;
 
-private:
-    // The page is being left (the tab control's previous selection is this tab): the shown channel is stored and the
-    // unsaved-changes notice shown, once per visit.
-    void LeavePage();
+    // The page is being left: the shown channel is stored and the unsaved-changes notice shown.
+    void LeavePage() override;
 };

@@ -3,6 +3,7 @@
 #include "ui/sensors/SensorPageShared.h"
 
 #include <cmath>
+#include <new>
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -29,6 +30,8 @@ const UnitListRow kUnitLists[UNITS_CUSTOM + 1] = {
 const LPCTSTR kThermistorTypes[5] = {_T("3k NTC"), _T("2252 NTC"), _T("2k RTD"), _T("5k NTC"), _T("10k NTC")};
 
 const TCHAR kUnsupported[] = _T("unsup");
+const TCHAR kUnsavedNotice[] =
+    _T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded");
 
 namespace {
 
@@ -93,6 +96,13 @@ int ThermistorIndexAt(const CSensorRecordList& list, int position)
     return -1;
 }
 
+void ShowThermistor(const CSensorRecord& sensor, CComboBox& thermType, CButton& fahrenheit)
+{
+    thermType.SetCurSel(sensor.ThermType);
+    const CAppSettings* settings = persist::GetActiveSettings();
+    fahrenheit.SetCheck(settings && settings->Fahrenheit ? BST_CHECKED : BST_UNCHECKED);
+}
+
 void StoreThermistor(CSensorRecord& s, int thermType, BOOL fahrenheit, CLogger& logger)
 {
     s.SensorType = SENSOR_THERMISTOR;
@@ -150,6 +160,32 @@ void RemoveEntry(CSensorRecordList& list, int index)
     delete list[index];
     list.RemoveAt(index);
     ShiftLinks(list, index, -1);
+}
+
+std::unique_ptr<CSensorRecord> NewEntry(const CSensorRecord* from)
+{
+    std::unique_ptr<CSensorRecord> s(new (std::nothrow) CSensorRecord());
+    if (!s) {
+        AfxMessageBox(_T("Couldn't add sensor."), MB_OK);
+        return nullptr;
+    }
+    if (from)
+        *s = *from;
+    return s;
+}
+
+int PlaceEntry(CSensorRecordList& list, std::unique_ptr<CSensorRecord> entry, BOOL insert, int at)
+{
+    const int count = (int)list.GetSize();
+    if (!insert) {
+        list.Add(entry.release());
+        return count;
+    }
+    if (at < 0 || at > count)
+        at = count;
+    ShiftLinks(list, at, +1);
+    list.InsertAt(at, entry.release());
+    return at;
 }
 
 CString ConfigFolder()

@@ -6,6 +6,7 @@
 // Threads: the user-interface thread only (they show message boxes and change the CLogger's working state).
 
 #include <initializer_list>
+#include <memory>
 
 #include "platform/Controls.h"
 #include "platform/Menu.h"
@@ -33,6 +34,8 @@ extern const UnitListRow kUnitLists[UNITS_CUSTOM + 1];
 extern const LPCTSTR kThermistorTypes[5];
 /// The logger's custom-unit label when it offers none.
 extern const TCHAR kUnsupported[];
+/// The notice when a page is left with changes neither saved nor uploaded.
+extern const TCHAR kUnsavedNotice[];
 
 /// Fills `input` and `output` with the unit lists of quantity `unitType` as the pages offer them: Incline and Custom
 /// only where the logger has a custom unit (`customLabel` not kUnsupported), Custom only with a label that can name a
@@ -45,6 +48,8 @@ void FillUnitLists(CComboBox& input, CComboBox& output, int unitType, const CStr
 void FillThermistorChoices(CComboBox& combo, const CSensorRecordList& list, int linked);
 /// The list index of the (position+1)-th thermistor of list, -1 when there is none.
 int ThermistorIndexAt(const CSensorRecordList& list, int position);
+/// A thermistor shown: its type in `thermType`, the program's Fahrenheit setting in `fahrenheit`.
+void ShowThermistor(const CSensorRecord& sensor, CComboBox& thermType, CButton& fahrenheit);
 /// A thermistor's controls stored: its type (a selection below 0 keeps it) and the program's Fahrenheit setting.
 void StoreThermistor(CSensorRecord& sensor, int thermType, BOOL fahrenheit, CLogger& logger);
 
@@ -69,6 +74,12 @@ void SetNewSensorDefaults(CSensorRecord& sensor, const CSweepRecord& sweepB);
 void ShiftLinks(CSensorRecordList& list, int at, int delta);
 /// Deletes entry index and shifts the links behind it.
 void RemoveEntry(CSensorRecordList& list, int index);
+/// A new working-list entry (a copy of *from when given), or null after the "Couldn't add sensor." message when
+/// memory ran out.
+std::unique_ptr<CSensorRecord> NewEntry(const CSensorRecord* from = nullptr);
+/// Puts entry into list: with insert at index at (the end when at is outside the list; the links behind it follow),
+/// else at the end. Returns the index it went to.
+int PlaceEntry(CSensorRecordList& list, std::unique_ptr<CSensorRecord> entry, BOOL insert, int at);
 
 /// "\My Documents\Morvane\CfgFiles\"
 CString ConfigFolder();
