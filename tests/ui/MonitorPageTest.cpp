@@ -221,8 +221,9 @@ TEST_F(MonitorPageTest, PrecisionButtons_EachRowSetsItsOwnSensor)
     ConnectLogger(DEVICE_VQ3520, {VW(L"P1"), VW(L"P2"), VW(L"P3"), VW(L"P4"), VW(L"P5"), VW(L"P6")});
     PickMonitor();
     for (const int first : {0, 1}) {
-        if (first == 1)
+        if (first == 1) {
             ASSERT_TRUE(Click(M(), MonitorPage::IDC_PAGE_DOWN));
+        }
         for (int k = 0; k < MonitorPage::kRows; ++k) {
             const int digits = 3 + k;
             for (int i = 0; i < (int)L().m_CurrentSensors.GetSize(); ++i)

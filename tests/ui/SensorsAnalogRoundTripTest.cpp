@@ -79,22 +79,22 @@ protected:
 
 TEST_F(AnalogRoundTripTest, VQ5280_RangeDelayAndLabel_BackFromTheLogger)
 {
-    using P4 = CDlgTabSensors420;
+    using Page420 = CDlgTabSensors420;
     Start(sim::FixtureVQ5280());
-    ASSERT_EQ(Entries(P4::IDC_SENSOR), (std::vector<CString>{L"Pressure", L"Level", L"Air"}));
-    EXPECT_EQ(Text(P4::IDC_DELAY), CString(L"0.50"));
+    ASSERT_EQ(Entries(Page420::IDC_SENSOR), (std::vector<CString>{L"Pressure", L"Level", L"Air"}));
+    EXPECT_EQ(Text(Page420::IDC_DELAY), CString(L"0.50"));
 
-    ASSERT_TRUE(Type(Shown(), P4::IDC_SENSOR, L"Well 3"));
-    if (!Checked(P4::IDC_ENG)) {
-        ASSERT_TRUE(Click(Shown(), P4::IDC_ENG));
+    ASSERT_TRUE(Type(Shown(), Page420::IDC_SENSOR, L"Well 3"));
+    if (!Checked(Page420::IDC_ENG)) {
+        ASSERT_TRUE(Click(Shown(), Page420::IDC_ENG));
     }
-    ASSERT_TRUE(Click(Shown(), P4::IDC_RANGE));
-    ASSERT_TRUE(Type(Shown(), P4::IDC_LOW_CURRENT, L"4"));
-    ASSERT_TRUE(Type(Shown(), P4::IDC_HIGH_CURRENT, L"20"));
-    ASSERT_TRUE(Type(Shown(), P4::IDC_LOW_ENG, L"0"));
-    ASSERT_TRUE(Type(Shown(), P4::IDC_HIGH_ENG, L"700"));
-    ASSERT_TRUE(Type(Shown(), P4::IDC_DELAY, L"2.5"));
-    ApplyAndReread(P4::IDC_APPLY,
+    ASSERT_TRUE(Click(Shown(), Page420::IDC_RANGE));
+    ASSERT_TRUE(Type(Shown(), Page420::IDC_LOW_CURRENT, L"4"));
+    ASSERT_TRUE(Type(Shown(), Page420::IDC_HIGH_CURRENT, L"20"));
+    ASSERT_TRUE(Type(Shown(), Page420::IDC_LOW_ENG, L"0"));
+    ASSERT_TRUE(Type(Shown(), Page420::IDC_HIGH_ENG, L"700"));
+    ASSERT_TRUE(Type(Shown(), Page420::IDC_DELAY, L"2.5"));
+    ApplyAndReread(Page420::IDC_APPLY,
                    [&] { return AsRead().GetSize() == 3 && AsRead()[0]->SensorLabel == CString(L"Well 3"); });
     const CCalibrationRecord& cal = AsRead()[0]->m_Calibration;
     EXPECT_FLOAT_EQ(cal.LinearCal, 43.75f);
@@ -102,11 +102,11 @@ TEST_F(AnalogRoundTripTest, VQ5280_RangeDelayAndLabel_BackFromTheLogger)
     EXPECT_EQ(cal.EnableEng, 1);
     EXPECT_EQ(AsRead()[0]->ReadingDelay, 50);
 
-    EXPECT_EQ(Entries(P4::IDC_SENSOR), (std::vector<CString>{L"Well 3", L"Level", L"Air"}));
-    EXPECT_TRUE(Checked(P4::IDC_ENG));
-    EXPECT_NEAR(_wtof(Text(P4::IDC_BM)), 43.75, 1e-4);
-    EXPECT_NEAR(_wtof(Text(P4::IDC_CZ)), -175.0, 1e-3);
-    EXPECT_EQ(Text(P4::IDC_DELAY), CString(L"2.50"));
+    EXPECT_EQ(Entries(Page420::IDC_SENSOR), (std::vector<CString>{L"Well 3", L"Level", L"Air"}));
+    EXPECT_TRUE(Checked(Page420::IDC_ENG));
+    EXPECT_NEAR(_wtof(Text(Page420::IDC_BM)), 43.75, 1e-4);
+    EXPECT_NEAR(_wtof(Text(Page420::IDC_CZ)), -175.0, 1e-3);
+    EXPECT_EQ(Text(Page420::IDC_DELAY), CString(L"2.50"));
 }
 
 TEST_F(AnalogRoundTripTest, Tilt_AxisBFactorUnitsAndLabel_BackFromTheLogger)

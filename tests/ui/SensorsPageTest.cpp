@@ -255,8 +255,8 @@ TEST_P(SensorsTypedEditsTest, AddAndInsert_KeepTheShownSensorsTypedEdits)
 
 INSTANTIATE_TEST_SUITE_P(ListChanges, SensorsTypedEditsTest,
                          ::testing::Values((UINT)CDlgTabSensors::ID_ADD_VW, (UINT)CDlgTabSensors::ID_INS_VW),
-                         [](const ::testing::TestParamInfo<UINT>& info) {
-                             return info.param == (UINT)CDlgTabSensors::ID_ADD_VW ? "Add" : "Insert";
+                         [](const ::testing::TestParamInfo<UINT>& item) {
+                             return item.param == (UINT)CDlgTabSensors::ID_ADD_VW ? "Add" : "Insert";
                          });
 
 TEST_F(SensorsPageTest, Insert_NewEntryBeforeTheShownOneWithTheOldCountAsNumber)
