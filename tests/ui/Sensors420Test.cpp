@@ -311,6 +311,12 @@ TEST_F(Sensors420Test, Units_OffsetFollowsTheOutputUnit_UnsupportedCustomShowsAs
     EXPECT_EQ(Text(P4::IDC_OFFSET), CString(L"1.450e+01"));
     ASSERT_TRUE(Pick(Pg(), P4::IDC_OUTPUT, 0)); // back to kPa, within the four digits shown
     EXPECT_NEAR(_wtof(Text(P4::IDC_OFFSET)), 100.0, 0.05);
+    // atm is third in the output list but not in the input list: the offset is converted by the output list's order.
+    ASSERT_EQ(Entries(P4::IDC_OUTPUT).at(2), CString(L"atm"));
+    ASSERT_TRUE(Pick(Pg(), P4::IDC_OUTPUT, 2));
+    EXPECT_NEAR(_wtof(Text(P4::IDC_OFFSET)), 100.0 / 101.325, 0.001);
+    ASSERT_TRUE(Pick(Pg(), P4::IDC_OUTPUT, 0));
+    EXPECT_NEAR(_wtof(Text(P4::IDC_OFFSET)), 100.0, 0.05);
     ASSERT_TRUE(Pick(Pg(), P4::IDC_INPUT, 2));
     EXPECT_EQ(Text(P4::IDC_ENG_UNIT), L().UnitName(UNITS_PRESSURE, 8));
 
