@@ -334,14 +334,7 @@ void CDlgTabSensorsBus::OnBnClickedAdd()
     GiveNewAddress(*s);
     PlaceEntry(ListSize(), s);
     RenumberNodes();
-    m_comboNode.AddItem(NodeComboText(NodeCount() - 1));
-    const int sel = m_comboNode.GetCount() - 1;
-    m_nSensor = NodeHead(sel) >= 0 ? NodeHead(sel) : 0;
-    m_nModbusRow = -1;
-    ShowSensor(m_nSensor);
-    m_comboNode.SetCurSel(sel);
-    m_nNode = sel;
-    UpdateData(FALSE);
+    ShowNode(NodeCount() - 1);
 }
 
 void CDlgTabSensorsBus::OnBnClickedIns()
@@ -404,16 +397,19 @@ void CDlgTabSensorsBus::OnBnClickedCopy()
         EndWaitCursor();
         return;
     }
+    // The node numbers of the copies follow the nodes the list holds.
+    RenumberNodes();
     if (!RoomFor((long long)k * c, c)) {
         EndWaitCursor();
         return;
     }
+    const int nodesBefore = cur.m_BusNodeCount;
     if (incr) {
         a = m_pLogger->HighestVQBusAddress();
         cur.VQBusCurrHighestAddress = a;
     }
     for (int copy = 0; copy < c; ++copy) {
-        const int m = cur.m_BusNodeCount + 1;
+        const int m = nodesBefore + copy + 1;
         if (incr)
             ++a;
         for (int j = 0; j < k; ++j) {
@@ -434,16 +430,10 @@ void CDlgTabSensorsBus::OnBnClickedCopy()
                 cur.VQBusCurrHighestAddress = rec->SensorSerial;
             PlaceEntry(ListSize(), rec);
         }
-        RenumberNodes();
-        m_comboNode.AddItem(NodeComboText(NodeCount() - 1));
     }
-    const int sel = m_comboNode.GetCount() - 1;
-    m_nSensor = NodeHead(sel) >= 0 ? NodeHead(sel) : 0;
-    m_nModbusRow = -1;
-    ShowSensor(m_nSensor);
-    m_comboNode.SetCurSel(sel);
-    m_nNode = sel;
-    UpdateData(FALSE);
+    // The node combo is rebuilt once, with the last copy selected and shown.
+    RenumberNodes();
+    ShowNode(NodeCount() - 1);
     EndWaitCursor();
 }
 
