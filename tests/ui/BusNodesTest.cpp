@@ -403,6 +403,7 @@ TEST_F(BusNodesTest, ModbusButtons_TypeAndChannels)
     EXPECT_EQ(Entry(kModbusHead).NodeSensorNum, 4);
     EXPECT_EQ(Entry(kModbusHead + 1).SensorLabel, CString(L"Flt 4"));
     EXPECT_EQ(Entry(kModbusHead + 1).CustomSensorParentType, SENSOR_MODBUS);
+    EXPECT_EQ(Entry(kModbusHead + 1).CustomSensorEncoding, SENSOR_MODBUS); // a Modbus value, not a filler
     EXPECT_EQ(List()->GetItemCount(), 4);
     EXPECT_EQ(Selection(Page::IDC_NODE), kModbus);
     ExpectConsistent();

@@ -36,6 +36,10 @@ protected:
     {
         ShellTest::SetUp();
         m_app->m_settings.DeviceID = 0; // nothing chosen: no connect at start-up
+        // The folders the program makes at start-up: the configuration files go there.
+        for (const wchar_t* folder :
+             {L"\\My Documents", L"\\My Documents\\Morvane", L"\\My Documents\\Morvane\\CfgFiles"})
+            CreateDirectory(folder, nullptr);
         platform::test::UseVirtualClock(false);
         platform::vtime::Begin();
     }

@@ -27,6 +27,7 @@ const TCHAR kOneNodeRequired[] = _T("At least 1 node required.");
 constexpr BYTE kSubTemperature = 2;
 constexpr BYTE kTempEncoding = 3;
 constexpr BYTE kTempDataIndex = 2;
+constexpr BYTE kModbusValueEncoding = SENSOR_MODBUS;
 // LsaDataRequest of a pressure node: pressure alone, pressure and temperature.
 constexpr int kPressureRequest = 2;
 constexpr int kPressureTempRequest = 6;
@@ -670,6 +671,8 @@ void CDlgTabSensorsBus::ModbusAddChannel()
         return;
     rec->SensorType = SENSOR_BUS_CUSTOM;
     rec->CustomSensorParentType = SENSOR_MODBUS;
+    // The encoding of a Modbus value: a channel record without one is read back as a filler and would be lost.
+    rec->CustomSensorEncoding = kModbusValueEncoding;
     rec->NodeSensorNum = n + 1;
     SetModbusValues(*rec);
     rec->SensorLabel.Format(_T("Flt %d"), n + 1);
