@@ -83,8 +83,9 @@ TEST_F(BusFileTest, RoundTrip_BuildSaveLoadElsewhereApplyReadBack)
 {
     ConnectVQ3690(3.5);
     PickBusTab();
-    if (Checked(Page::IDC_INCR_SERIAL))
+    if (Checked(Page::IDC_INCR_SERIAL)) {
         ASSERT_TRUE(Click(Page::IDC_INCR_SERIAL));
+    }
     // Build: the tilt node alone, then a thermistor array, a pressure node with temperature and a Modbus node of
     // three channels.
     AnswerNextMessageBox(IDYES);

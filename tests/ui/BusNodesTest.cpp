@@ -27,8 +27,9 @@ protected:
     }
     void SetIncrSerial(bool on)
     {
-        if (Checked(Page::IDC_INCR_SERIAL) != on)
+        if (Checked(Page::IDC_INCR_SERIAL) != on) {
             ASSERT_TRUE(Click(Page::IDC_INCR_SERIAL));
+        }
     }
     // Runs a button's handler whether or not the page offers the button for the node shown (the handler's own
     // checks are what is tested).
@@ -206,8 +207,9 @@ TEST_F(BusNodesTest, CopyCount_InvalidAndOverLimitCountsCopyNothing)
             EXPECT_TRUE(m_notices.empty());
         EXPECT_EQ(Working().GetSize(), kEntries + 3 * c.copies);
         EXPECT_EQ(L().m_CurrentRecord.m_BusNodeCount, 4 + c.copies);
-        if (c.copies)
+        if (c.copies) {
             EXPECT_EQ(Selection(Page::IDC_NODE), 3 + c.copies); // the last copy is shown
+        }
         ExpectConsistent();
         DestroyMain();
     }
@@ -314,8 +316,9 @@ TEST_F(BusNodesTest, NodeTypeButtons_SetTheLayoutOfTiltAndPressureNodes)
         EXPECT_EQ(Entry(head).NodeSensorNum, c.node == kTherm ? 1 : (int)c.kinds.size());
         for (int i = head; i < after && c.node == kTilt; ++i)
             EXPECT_EQ(Entry(i).NodeSensorConfig, c.config);
-        if (c.node == kPressure)
+        if (c.node == kPressure) {
             EXPECT_EQ(Entry(head).LsaDataRequest, c.request);
+        }
         EXPECT_EQ(Entry(head).m_Calibration.LinearCal, calibration); // the head keeps its calibration
         EXPECT_EQ(Entry(head).SensorSerial, c.node == kTilt ? 1234 : (c.node == kTherm ? 5 : 7));
         ExpectConsistent();
@@ -457,8 +460,9 @@ TEST_F(BusNodesTest, Removal_Cases)
         ASSERT_TRUE(Menu(Page::IDC_EDIT_MENU, c.command));
         EXPECT_EQ(BoxTexts().size(), c.answer ? 1u : 0u);
         EXPECT_EQ(Kinds(), c.kinds.empty() ? Kinds() : c.kinds);
-        if (c.kinds.empty())
+        if (c.kinds.empty()) {
             EXPECT_EQ(Working().GetSize(), kEntries);
+        }
         EXPECT_EQ(P()->Node(), c.nodeShown);
         EXPECT_EQ(Selection(Page::IDC_NODE), c.nodeShown);
         for (INT_PTR i = 0; i < Working().GetSize() && !c.kinds.empty(); ++i)

@@ -188,10 +188,11 @@ protected:
         int head = -1;
         for (INT_PTR i = 0; i < Working().GetSize(); ++i) {
             const CSensorRecord& e = *Working()[i];
-            if (IsBusNodeOpener(e.SensorType))
+            if (IsBusNodeOpener(e.SensorType)) {
                 head = (int)i;
-            else if (e.SensorType == SENSOR_BUS_CUSTOM && e.CustomSensorParentType == SENSOR_BUS_PRESSURE)
+            } else if (e.SensorType == SENSOR_BUS_CUSTOM && e.CustomSensorParentType == SENSOR_BUS_PRESSURE) {
                 EXPECT_EQ(e.CustomSensorParentIndex, head) << "entry " << i;
+            }
         }
     }
 

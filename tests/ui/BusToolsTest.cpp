@@ -248,8 +248,9 @@ TEST_F(BusToolsTest, TiltTab_ShowAndSaveCases)
         EXPECT_EQ(cal.UnitsType, c.family);
         EXPECT_EQ(cal.UnitsOutput, c.output);
         EXPECT_EQ(cal.UnitsInput, c.saved ? 2 : cal.UnitsInput);
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_EQ(m_notices, (std::vector<CString>{L"Calibration Factor BM out of range."}));
+        }
         tab.DestroyWindow();
         DestroyMain();
     }
@@ -265,8 +266,9 @@ TEST_F(BusToolsTest, Pictures_LayoutUpdatesAndCalibration_BothScreens)
         ConnectVQ3690(3.5);
         auto monitor = std::make_unique<sim::SimMonitor>(*m_sim);
         PickBusTab();
-        if (Checked(Page::IDC_INCR_SERIAL))
+        if (Checked(Page::IDC_INCR_SERIAL)) {
             ASSERT_TRUE(Click(Page::IDC_INCR_SERIAL));
+        }
         L().m_CurrentRecord.m_CustomUnits.m_Label = L"mV";
         ASSERT_TRUE(Menu(Page::IDC_ADD, Page::ID_ADD_PRESSURE));
         ASSERT_TRUE(Click(Page::IDC_UNI_TMP));

@@ -75,8 +75,9 @@ TEST_F(BusUpdateTest, Outcome_ByPageAndLoggerAnswer)
         Update(node, L"2000");
         ASSERT_TRUE(WaitForOutcome());
         EXPECT_EQ(SerialColour(), c.rejected ? kRed : kGreen);
-        if (!c.rejected)
+        if (!c.rejected) {
             EXPECT_EQ(m_monitor->LastIpia(), (std::vector<int>{node, 2000, AsRead()[head]->NodeSensorConfig}));
+        }
         const int serial = c.rejected ? 1234 : 2000;
         EXPECT_EQ(AsRead()[head]->SensorSerial, serial);
         EXPECT_EQ(Entry(head).SensorSerial, serial);
@@ -139,8 +140,9 @@ TEST_F(BusUpdateTest, Refusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(3.5);
-        if (CString(c.name) == L"list changed")
+        if (CString(c.name) == L"list changed") {
             ASSERT_TRUE(Menu(Page::IDC_ADD, Page::ID_ADD_TILT));
+        }
         if (CString(c.name) == L"mailbox refuses")
             L().m_bWorkerRunning = FALSE;
         platform::test::ClearMessageBoxes();
