@@ -1,7 +1,7 @@
-// Building a node list on the bus sensors pages as a user does it, on a simulated VQ3690 read by the readers: Add and
-// Ins with their popups at and below the limits, the new nodes' values, labels and addresses, Copy with its count,
-// the node layouts and the Modbus node's channel buttons, Del Sel and Del All. After every change the node table, the
-// node count, the counters and each pressure node's temperature entry describe the list as it is.
+// Building a node list on the bus sensors pages as a user does it, on a simulated VQ3690 (and a VQ3810) read by the
+// readers: Add and Ins with their popups at and below the limits, the new nodes' values, labels and addresses, Copy
+// with its count, the node layouts and the Modbus node's channel buttons, Del Sel and Del All. After every change the
+// node table, the node count, the counters and each pressure node's temperature entry describe the list as it is.
 
 #include "BusPageTestSupport.h"
 
@@ -507,6 +507,73 @@ TEST_F(BusNodesTest, Removal_Refusals)
         EXPECT_EQ(m_notices, (std::vector<CString>{c.notice}));
         EXPECT_EQ(Working().GetSize(), before);
         L().m_CurrentRecord.m_bLoggerReady = 1;
+        DestroyMain();
+    }
+}
+
+// The VQ3810 keeps its vibrating-wire and thermistor channels beside the nodes: with them, the last node may go;
+// without them, one node stays. Its buttons are off, so the handlers are called as the page calls them.
+TEST_F(BusNodesTest, VQ3810_RemovalWithAndWithoutTheOtherChannels)
+{
+    struct Case {
+        const char* name;
+        bool otherChannels; ///< the fixture's vibrating wire and two thermistors
+        int nodes;
+        bool all; ///< Del All, else Del Sel
+        int answer;
+        int entriesAfter; ///< bus entries left
+        const wchar_t* notice;
+    };
+    const Case cases[] = {
+        {"Del Sel the only node, yes", true, 1, false, IDYES, 0, nullptr},
+        {"Del Sel the only node, no", true, 1, false, IDNO, 2, nullptr},
+        {"Del Sel the only node, nothing else", false, 1, false, 0, 2, L"At least 1 channel required,\nVW,TH or IPI."},
+        {"Del Sel the second node", false, 2, false, 0, 2, nullptr},
+        {"Del All, yes", true, 2, true, IDYES, 0, nullptr},
+        {"Del All, nothing else", false, 2, true, IDYES, 2, nullptr},
+        {"Del All, nothing else, one node", false, 1, true, 0, 2, L"At least one sensor required."},
+    };
+    CFile marker;
+    ASSERT_TRUE(marker.Open(L"\\My Documents\\Morvane\\skinny.ini", CFile::modeCreate | CFile::modeWrite));
+    marker.Close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimSettingsFixture f = sim::FixtureVQ3810();
+        for (int i : {3, 4})
+            f.sensors[i].U8(55, 2); // nodes of two axes
+        if (!c.otherChannels)
+            f.sensors.erase(f.sensors.begin(), f.sensors.begin() + 3);
+        if (c.nodes == 2) {
+            f.sensors.push_back(sim::SimSensorRecord(12).U16(53, 10).U8(55, 2));
+            f.sensors.push_back(sim::SimSensorRecord(13).U16(53, 10).U8(55, 2));
+        }
+        ConnectTo(f);
+        PickBusTab(4);
+        ASSERT_EQ(Entries(Page::IDC_NODE).size(), (size_t)c.nodes);
+        ASSERT_TRUE(PickNode(c.nodes - 1));
+        const int others = c.otherChannels ? 3 : 0;
+        ASSERT_EQ(L().m_DesiredSensors.GetSize(), others);
+        platform::test::ClearMessageBoxes();
+        m_notices.clear();
+        if (c.answer)
+            AnswerNextMessageBox(c.answer);
+        if (c.notice)
+            CatchNotice();
+        if (c.all)
+            P()->DeleteAllNodes();
+        else
+            P()->DeleteSelectedNode();
+        EXPECT_EQ(BoxTexts().size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(m_notices, c.notice ? std::vector<CString>{c.notice} : std::vector<CString>{});
+        EXPECT_EQ(Working().GetSize(), c.entriesAfter);
+        EXPECT_EQ(L().m_DesiredSensors.GetSize(), others);
+        const CLoggerRecord& cur = L().m_CurrentRecord;
+        EXPECT_EQ(cur.SensorNumVWT, others);
+        EXPECT_EQ(cur.SensorNum, others + c.entriesAfter);
+        if (c.all && c.answer == IDYES) {
+            EXPECT_EQ(cur.VQBusCurrHighestAddress, c.entriesAfter ? 9 : 0);
+        }
+        ExpectConsistent();
         DestroyMain();
     }
 }
