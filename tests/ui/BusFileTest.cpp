@@ -149,4 +149,72 @@ TEST_F(BusFileTest, RoundTrip_BuildSaveLoadElsewhereApplyReadBack)
     EXPECT_EQ(L().BusSensorListChanged(), 0);
 }
 
+// The VQ3810 keeps both groups in one file, its other channels first, and reports no node maximum. Its File button
+// is off, so the page's operations are called as the button would call them.
+TEST_F(BusFileTest, VQ3810_BothGroupsInTheFile)
+{
+    CFile marker;
+    ASSERT_TRUE(marker.Open(L"\\My Documents\\Morvane\\skinny.ini", CFile::modeCreate | CFile::modeWrite));
+    marker.Close();
+    auto connect = [&](bool otherChannels) {
+        DestroyMain();
+        sim::SimSettingsFixture f = sim::FixtureVQ3810();
+        for (int i : {3, 4})
+            f.sensors[i].U8(55, 2);
+        f.sensors.push_back(sim::SimSensorRecord(12).U16(53, 10).U8(55, 2));
+        f.sensors.push_back(sim::SimSensorRecord(13).U16(53, 10).U8(55, 2));
+        if (!otherChannels)
+            f.sensors.erase(f.sensors.begin(), f.sensors.begin() + 3);
+        ConnectTo(f);
+        PickBusTab(4);
+        platform::test::ClearMessageBoxes();
+    };
+    auto save = [&](const wchar_t* name) {
+        platform::test::OnNextModal([name](CWnd* pDlg) {
+            platform::test::Type(pDlg, CFileSaveDlg::IDC_NAME, name);
+            platform::test::Click(pDlg, IDOK);
+        });
+        AnswerNextMessageBox(IDOK);
+        P()->SaveConfigFile();
+    };
+    auto load = [&](const wchar_t* name) {
+        platform::test::OnNextModal([name](CWnd* pDlg) {
+            platform::test::Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
+            platform::test::Click(pDlg, IDOK);
+        });
+        AnswerNextMessageBox(IDOK);
+        P()->LoadConfigFile();
+    };
+    const int A = SENSOR_BUS_TILT_A, B = SENSOR_BUS_TILT_B;
+
+    // Only nodes: saved, cut to the first node, loaded back whole.
+    connect(false);
+    save(L"nodes");
+    EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"File saved.\nVW, TH and IPI sensors config saved."}));
+    AnswerNextMessageBox(IDYES);
+    P()->DeleteAllNodes();
+    ASSERT_EQ(Working().GetSize(), 2);
+    platform::test::ClearMessageBoxes();
+    load(L"nodes");
+    EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"File read successfully\nVW, TH and IPI sensors updated."}));
+    EXPECT_EQ(Kinds(), (std::vector<int>{A, B, A, B}));
+    EXPECT_EQ(Entries(Page::IDC_NODE), (std::vector<CString>{L"9 A,B", L"10 A,B"}));
+    EXPECT_EQ(L().m_CurrentRecord.SensorNum, 4);
+    ExpectConsistent();
+
+    // A file of both groups goes to a logger of nodes only: the other channels join its analog list.
+    connect(true);
+    const INT_PTR others = L().m_DesiredSensors.GetSize();
+    ASSERT_EQ(others, 3);
+    save(L"both");
+    connect(false);
+    load(L"both");
+    EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"File read successfully\nVW, TH and IPI sensors updated."}));
+    EXPECT_EQ(L().m_DesiredSensors.GetSize(), others);
+    EXPECT_EQ(Kinds(), (std::vector<int>{A, B, A, B}));
+    EXPECT_EQ(L().m_CurrentRecord.SensorNumVWT, 3);
+    EXPECT_EQ(L().m_CurrentRecord.SensorNum, 7);
+    ExpectConsistent();
+}
+
 } // namespace

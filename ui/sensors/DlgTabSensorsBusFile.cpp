@@ -75,22 +75,31 @@ BOOL CDlgTabSensorsBus::CheckConfigFile(int* pFirstType)
         AfxMessageBox(kTooManySensors, MB_OK);
         return FALSE;
     }
-    // The nodes are counted from the entries' kinds before anything is read into the lists.
+    // The nodes are counted from the entries' kinds before anything is read into the lists. A two-group file holds
+    // the vibrating-wire and thermistor channels first: its first bus entry is the one that must open a node, and a
+    // file without bus entries (every node removed) is taken.
+    const BOOL twoGroups = DeviceType() == DEVICE_VQ3810;
     int nodes = 0;
+    int first = twoGroups ? -1 : *pFirstType;
     if (m_cfgFile.Open(m_cfgFile.GetPath(), FALSE, TRUE)) {
         for (int i = 0; i < count; ++i) {
             int kind = -1;
             m_cfgFile.GetInt(persist::keys::SensorSectionName(i), L"SensorType", &kind, -1);
             if (IsHeadKind(kind))
                 ++nodes;
+            if (first < 0 && kind != SENSOR_VW && kind != SENSOR_THERMISTOR)
+                first = kind;
         }
         m_cfgFile.Close(FALSE);
     }
-    if (nodes > Current().VQBusNodeNumMax) {
+    // The VQ3810 does not report a node maximum: its entry maximum is its only limit.
+    const int maxNodes = Current().VQBusNodeNumMax;
+    if (maxNodes > 0 && nodes > maxNodes) {
         AfxMessageBox(kTooManySensors, MB_OK);
         return FALSE;
     }
-    const int first = *pFirstType;
+    if (twoGroups && first < 0)
+        return TRUE;
     if (first != SENSOR_BUS_TILT_A && first != SENSOR_BUS_THERM_ARRAY && first != SENSOR_BUS_PRESSURE) {
         AfxMessageBox(_T("Incompatible sensor type.\nOnly Tilt,Thermarray or Pressure sensors supported in IPI ")
                       _T("loggers."),
