@@ -169,33 +169,17 @@ TEST_F(BusFileTest, VQ3810_BothGroupsInTheFile)
         PickBusTab(4);
         platform::test::ClearMessageBoxes();
     };
-    auto save = [&](const wchar_t* name) {
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            platform::test::Type(pDlg, CFileSaveDlg::IDC_NAME, name);
-            platform::test::Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
-        P()->SaveConfigFile();
-    };
-    auto load = [&](const wchar_t* name) {
-        platform::test::OnNextModal([name](CWnd* pDlg) {
-            platform::test::Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
-            platform::test::Click(pDlg, IDOK);
-        });
-        AnswerNextMessageBox(IDOK);
-        P()->LoadConfigFile();
-    };
     const int A = SENSOR_BUS_TILT_A, B = SENSOR_BUS_TILT_B;
 
     // Only nodes: saved, cut to the first node, loaded back whole.
     connect(false);
-    save(L"nodes");
+    SaveCfg(L"nodes", true);
     EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"File saved.\nVW, TH and IPI sensors config saved."}));
     AnswerNextMessageBox(IDYES);
     P()->DeleteAllNodes();
     ASSERT_EQ(Working().GetSize(), 2);
     platform::test::ClearMessageBoxes();
-    load(L"nodes");
+    LoadCfg(L"nodes", true);
     EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"File read successfully\nVW, TH and IPI sensors updated."}));
     EXPECT_EQ(Kinds(), (std::vector<int>{A, B, A, B}));
     EXPECT_EQ(Entries(Page::IDC_NODE), (std::vector<CString>{L"9 A,B", L"10 A,B"}));
@@ -206,9 +190,9 @@ TEST_F(BusFileTest, VQ3810_BothGroupsInTheFile)
     connect(true);
     const INT_PTR others = L().m_DesiredSensors.GetSize();
     ASSERT_EQ(others, 3);
-    save(L"both");
+    SaveCfg(L"both", true);
     connect(false);
-    load(L"both");
+    LoadCfg(L"both", true);
     EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"File read successfully\nVW, TH and IPI sensors updated."}));
     EXPECT_EQ(L().m_DesiredSensors.GetSize(), others);
     EXPECT_EQ(Kinds(), (std::vector<int>{A, B, A, B}));

@@ -141,25 +141,34 @@ protected:
         platform::test::AnswerNextMenu(command);
         return Click(id);
     }
-    // Saves the working lists as `name` through File and the save dialog; the outcome box is answered.
-    void SaveCfg(const wchar_t* name)
+    // Saves the working lists as `name` through File (or, `direct`, the page's operation as File calls it) and the
+    // save dialog; the outcome box is answered.
+    void SaveCfg(const wchar_t* name, bool direct = false)
     {
         platform::test::OnNextModal([name](CWnd* pDlg) {
             platform::test::Type(pDlg, CFileSaveDlg::IDC_NAME, name);
             platform::test::Click(pDlg, IDOK);
         });
         platform::test::AnswerNextMessageBox(IDOK);
-        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_SAVE_FILE));
+        if (direct) {
+            P()->SaveConfigFile();
+        } else {
+            ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_SAVE_FILE));
+        }
     }
-    // Loads `name` through File and the browse dialog; the outcome box is answered.
-    void LoadCfg(const wchar_t* name)
+    // Loads `name` through File (or `direct`, as in SaveCfg) and the browse dialog; the outcome box is answered.
+    void LoadCfg(const wchar_t* name, bool direct = false)
     {
         platform::test::OnNextModal([name](CWnd* pDlg) {
             platform::test::Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
             platform::test::Click(pDlg, IDOK);
         });
         platform::test::AnswerNextMessageBox(IDOK);
-        ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_LOAD_FILE));
+        if (direct) {
+            P()->LoadConfigFile();
+        } else {
+            ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_LOAD_FILE));
+        }
     }
     // The kinds of the working list, in order.
     std::vector<int> Kinds()
