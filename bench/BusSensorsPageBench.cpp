@@ -5,8 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "PageBenchSession.h"
-#include "ui/sensors/DlgTabSensorsVQBus.h"
+#include "BusPageBenchSession.h"
 
 namespace {
 
@@ -15,57 +14,23 @@ constexpr int kEntries = 170;
 constexpr double kGoalMs = 20.0;
 double g_msPerNode = 0.0;
 
-CSensorRecord* Entry(int kind, int serial, int entries, const wchar_t* label)
+// 56 biaxial tilt nodes with temperature, then thermistor arrays up to 170 entries.
+void Fill(const bus_bench::Session::Add& add)
 {
-    auto* s = new CSensorRecord;
-    s->SensorType = kind;
-    s->SensorSerial = serial;
-    s->NodeSensorNum = entries;
-    s->SensorLabel = label;
-    s->m_Calibration.EnableEng = kind != SENSOR_BUS_TILT_TEMP;
-    s->m_Calibration.UnitsType = UNITS_DISTANCE;
-    s->ReadingDelay = 20;
-    return s;
-}
-
-struct Session : bench::PageBenchSession {
-    CDlgTabSensorsBus* page = nullptr;
-    int nodes = 0;
-
-    Session()
-    {
-        CLogger& L = Logger();
-        L.m_Serial.m_nDeviceType = DEVICE_VQ3690;
-        CLoggerRecord& r = L.m_CurrentRecord;
-        r.Firmware = 3.4f;
-        r.MaxSensorNum = kEntries;
-        r.m_CustomUnits.m_Label = L"unsup";
-        auto add = [&](CSensorRecord* s) {
-            L.m_CurrentBusSensors.Add(s);
-            L.m_DesiredBusSensors.Add(new CSensorRecord(*s));
-        };
-        for (int n = 0; n < kTiltNodes; ++n) {
-            L.m_BusNodeIndex[nodes++] = (int)L.m_DesiredBusSensors.GetSize();
-            add(Entry(SENSOR_BUS_TILT_A, 100 + n, 3, L"Axis A"));
-            add(Entry(SENSOR_BUS_TILT_B, 100 + n, 3, L"Axis B"));
-            add(Entry(SENSOR_BUS_TILT_TEMP, 100 + n, 3, L""));
-        }
-        while (L.m_DesiredBusSensors.GetSize() < kEntries) {
-            L.m_BusNodeIndex[nodes++] = (int)L.m_DesiredBusSensors.GetSize();
-            add(Entry(SENSOR_BUS_THERM_ARRAY, 500 + nodes, 1, L"String"));
-        }
-        r.m_BusNodeCount = nodes;
-        r.SensorNumIPI = kEntries;
-        r.m_bLoggerReady = 1;
-        Connect(STATUS_PAGES_VQ3690);
-        PickTab(bench::kSensorsTab);
-        page = Page<CDlgTabSensorsBus>();
+    using bus_bench::Entry;
+    int entries = 0;
+    for (int n = 0; n < kTiltNodes; ++n, entries += 3) {
+        add(Entry(SENSOR_BUS_TILT_A, 100 + n, 3, L"Axis A"));
+        add(Entry(SENSOR_BUS_TILT_B, 100 + n, 3, L"Axis B"));
+        add(Entry(SENSOR_BUS_TILT_TEMP, 100 + n, 3, L""));
     }
-};
+    for (int n = kTiltNodes; entries < kEntries; ++n, ++entries)
+        add(Entry(SENSOR_BUS_THERM_ARRAY, 500 + n + 1, 1, L"String"));
+}
 
 void BM_BusSensorsPage_VQ3690EveryNode(benchmark::State& state)
 {
-    Session s;
+    bus_bench::Session s(Fill, kEntries);
     if (!s.page) {
         state.SkipWithError("the bus sensors page did not open");
         return;

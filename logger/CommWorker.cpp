@@ -386,7 +386,7 @@ void CCommWorker::Dispatch(DWORD code)
         RequestNext(STATE_BUS_STRING);
         break;
     case REQUEST_IPIA:
-        logger.SendIpia(current.m_nMonitorNode, current.m_nIpiaSerial, current.m_nIpiaConfig);
+        logger.SendIpia(current.m_nIpiaNode, current.m_nIpiaSerial, current.m_nIpiaConfig);
         RequestNext(STATE_BUS_STRING);
         break;
     case REQUEST_REBOOT:

@@ -183,8 +183,9 @@ enum LoggerStatusCode : int {
     /// logger's page set (STATUS_PAGES_VQ3170).
     STATUS_SINGLE_CHANNEL_READ = STATUS_PAGES_VQ3170,
 
-    STATUS_INVALID_HUB_RADIO = 62, ///< the logger's radio module is not one the hub link supports
-    STATUS_REMOTE_NODE = 70,       ///< NodeDetail: the remote download of one node ended (main dialog: nothing)
+    STATUS_INVALID_HUB_RADIO = 62,  ///< the logger's radio module is not one the hub link supports
+    STATUS_SENSOR_FILE_LOADED = 67, ///< a bus page loaded both sensor groups from a file (main dialog: refresh only)
+    STATUS_REMOTE_NODE = 70,        ///< NodeDetail: the remote download of one node ended (main dialog: nothing)
 };
 
 /// Details of STATUS_PORT.
@@ -304,6 +305,14 @@ enum LoggerResult : int {
 };
 
 // ---- Result words polled by the dialogs ----------------------------------------------------------------------------
+
+/// CLogger::m_nCommandResult of the special commands (IPIA, IPIDA, head length, TADP): the page sets
+/// COMMAND_RUNNING before it posts; any value but these two ends is a failure too.
+enum CommandResult : int {
+    COMMAND_RUNNING = 0,
+    COMMAND_DONE = 1,
+    COMMAND_FAILED = 2,
+};
 
 /// RadioQueryResult: the result fields of CRadioNetworkRecord (m_nQueryResult, m_nKeyResult, m_nDefaultsResult) that
 /// the radio dialogs poll after a radio request; the dialog sets RADIO_QUERY_RUNNING before it posts.

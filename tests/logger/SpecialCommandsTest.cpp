@@ -119,10 +119,11 @@ TEST_F(MonitorTest, BusStrings_ResultWordAndPassesTable)
     EXPECT_EQ(3 * 2, Count("")) << "two wake-up lines before each command";
 }
 
-TEST_F(MonitorTest, Ipia_SendsRowSerialAndConfiguration)
+TEST_F(MonitorTest, Ipia_SendsTheUpdatedNodesRowNotTheMonitoredOne)
 {
     Open("VQ3690", DEVICE_VQ3690);
-    logger->m_CurrentRecord.m_nMonitorNode = 2;
+    logger->m_CurrentRecord.m_nMonitorNode = 5;
+    logger->m_CurrentRecord.m_nIpiaNode = 2;
     logger->m_CurrentRecord.m_nIpiaSerial = 513;
     logger->m_CurrentRecord.m_nIpiaConfig = 3;
     Enter(STATE_UNUSED_23);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "controls/EditableListCtrl.h"
+#include "controls/FileBrowseDlg.h"
+#include "controls/FileSaveDlg.h"
 #include "controls/TimedMessageBoxDlg.h"
 #include "platform/VirtualTime.h"
 #include "tests/sim/SimLogger.h"
@@ -34,6 +36,10 @@ protected:
     {
         ShellTest::SetUp();
         m_app->m_settings.DeviceID = 0; // nothing chosen: no connect at start-up
+        // The folders the program makes at start-up: the configuration files go there.
+        for (const wchar_t* folder :
+             {L"\\My Documents", L"\\My Documents\\Morvane", L"\\My Documents\\Morvane\\CfgFiles"})
+            CreateDirectory(folder, nullptr);
         platform::test::UseVirtualClock(false);
         platform::vtime::Begin();
     }
@@ -128,6 +134,76 @@ protected:
     }
     CEditableListCtrl* List() { return dynamic_cast<CEditableListCtrl*>(P()->GetDlgItem(Page::IDC_MODBUS_LIST)); }
     CString Cell(int row, int column) { return List()->GetItemText(row, column); }
+
+    // Clicks a popup button of the page and chooses `command` in its menu (0 dismisses it).
+    BOOL Menu(int id, UINT command)
+    {
+        platform::test::AnswerNextMenu(command);
+        return Click(id);
+    }
+    // Saves the working lists as `name` through File (or, `direct`, the page's operation as File calls it) and the
+    // save dialog; the outcome box is answered.
+    void SaveCfg(const wchar_t* name, bool direct = false)
+    {
+        platform::test::OnNextModal([name](CWnd* pDlg) {
+            platform::test::Type(pDlg, CFileSaveDlg::IDC_NAME, name);
+            platform::test::Click(pDlg, IDOK);
+        });
+        platform::test::AnswerNextMessageBox(IDOK);
+        if (direct) {
+            P()->SaveConfigFile();
+        } else {
+            ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_SAVE_FILE));
+        }
+    }
+    // Loads `name` through File (or `direct`, as in SaveCfg) and the browse dialog; the outcome box is answered.
+    void LoadCfg(const wchar_t* name, bool direct = false)
+    {
+        platform::test::OnNextModal([name](CWnd* pDlg) {
+            platform::test::Pick(pDlg, CFileBrowseDlg::IDC_FILE_LIST, name);
+            platform::test::Click(pDlg, IDOK);
+        });
+        platform::test::AnswerNextMessageBox(IDOK);
+        if (direct) {
+            P()->LoadConfigFile();
+        } else {
+            ASSERT_TRUE(Menu(Page::IDC_FILE, Page::ID_LOAD_FILE));
+        }
+    }
+    // The kinds of the working list, in order.
+    std::vector<int> Kinds()
+    {
+        std::vector<int> out;
+        for (INT_PTR i = 0; i < Working().GetSize(); ++i)
+            out.push_back(Working()[i]->SensorType);
+        return out;
+    }
+    // The node table, the node count and the entry counters describe the list as it is.
+    void ExpectConsistent()
+    {
+        std::vector<int> heads;
+        for (INT_PTR i = 0; i < Working().GetSize(); ++i) {
+            const int k = Working()[i]->SensorType;
+            if (IsBusNodeOpener(k) && (P()->IsModbusPage() || k != SENSOR_MODBUS))
+                heads.push_back((int)i);
+        }
+        const CLoggerRecord& cur = L().m_CurrentRecord;
+        ASSERT_EQ(cur.m_BusNodeCount, (int)heads.size());
+        for (size_t n = 0; n < heads.size(); ++n)
+            EXPECT_EQ(L().m_BusNodeIndex[n], heads[n]) << "node " << n;
+        EXPECT_EQ(cur.SensorNumIPI, (int)Working().GetSize());
+        EXPECT_EQ(Entries(Page::IDC_NODE).size(), heads.size());
+        // Each pressure node's temperature names its head.
+        int head = -1;
+        for (INT_PTR i = 0; i < Working().GetSize(); ++i) {
+            const CSensorRecord& e = *Working()[i];
+            if (IsBusNodeOpener(e.SensorType)) {
+                head = (int)i;
+            } else if (e.SensorType == SENSOR_BUS_CUSTOM && e.CustomSensorParentType == SENSOR_BUS_PRESSURE) {
+                EXPECT_EQ(e.CustomSensorParentIndex, head) << "entry " << i;
+            }
+        }
+    }
 
     // Catches the page's next short notice (it closes at once).
     void CatchNotice()

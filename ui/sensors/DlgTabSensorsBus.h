@@ -13,7 +13,13 @@
 //
 // The code is split by concern: DlgTabSensorsBus.cpp (set-up, reload, display of a node and of an entry, the node
 // combo and the Modbus list), DlgTabSensorsBusStore.cpp (reading the controls back, the unit, node and axis
-// handlers, Disp F., Incr S/N, Cal), DlgTabSensorsBusFrame.cpp (focus, the unsaved-changes notice, Apply).
+// handlers, Disp F., Incr S/N, Cal), DlgTabSensorsBusFrame.cpp (focus, the unsaved-changes notice, Apply),
+// DlgTabSensorsBusEdit.cpp (Add, Ins, Copy, the node layouts and Modbus channel buttons, Del Sel and Del All) and
+// DlgTabSensorsBusFile.cpp (the .cfg files and the node serial-number update with timer 37).
+//
+// List edits keep one invariant: after every change the node table holds exactly the list indexes of the head
+// entries (tilt A, thermistor array, pressure; Modbus on the Modbus page) in list order, the node count is their
+// number, and the temperature entry of a pressure node names its head's list index (the upload writes it).
 //
 // Indexes: every list access checks the index against the working list first; node table entries are checked
 // against the list and the node count against the table, so a short or damaged list shows what exists.
@@ -26,6 +32,8 @@
 #include "platform/Menu.h"
 
 #include "controls/AutoCompleteCombo.h"
+#include "controls/FileBrowseDlg.h"
+#include "controls/FileSaveDlg.h"
 #include "controls/ColorEdit.h"
 #include "controls/ColorStatic.h"
 #include "controls/EditableListCtrl.h"
@@ -36,6 +44,7 @@
 #include "logger/Logger.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
+#include "persist/ConfigFile.h"
 #include "ui/tools/SensorToolDialogs.h"
 
 class CDlgTabSensorsBus : public CLoggerTabPage {
@@ -109,6 +118,25 @@ public:
     // Popup menus: File, Edit (node removal), Add and Ins (311 and 313; 314 and 315 with the Modbus node item, from
     // firmware 3.5). Their commands are carried out by the list-editing step.
     enum { IDM_FILE = 138, IDM_EDIT = 188, IDM_ADD = 311, IDM_INS = 313, IDM_ADD_MODBUS = 314, IDM_INS_MODBUS = 315 };
+    // Commands of the popups.
+    enum {
+        ID_SAVE_FILE = 32776,
+        ID_LOAD_FILE = 32778,
+        ID_ADD_TILT = 32794,
+        ID_ADD_THERM = 32795,
+        ID_ADD_PRESSURE = 32796,
+        ID_INS_TILT = 32798,
+        ID_INS_THERM = 32800,
+        ID_INS_PRESSURE = 32802,
+        ID_ADD_MODBUS = 32803,
+        ID_INS_MODBUS = 32805,
+        ID_DEL_SEL = 32808,
+        ID_DEL_ALL = 32810,
+    };
+    // Timer 37 follows a node serial-number update.
+    enum { TIMER_UPDATE = 37, kUpdatePeriodMs = 2000 };
+    // The serial-number edit's text after a failed update; a store keeps the entry's serial while it shows.
+    static const TCHAR kUpdateFailedText[];
     // Axis radios: the entry of the node shown.
     enum { AXIS_NONE = -1, AXIS_U = 0, AXIS_B = 1, AXIS_T = 2 };
     // Type combo rows of a tilt entry.
@@ -151,6 +179,26 @@ public:
     // ---- Apply ---------------------------------------------------------------------------------------------------
     void ApplySettings();
 
+    // ---- List editing (the Edit and File popups' commands) -------------------------------------------------------
+    // Del Sel and Del All: refused (with the notice) while the logger is busy or not connected, without nodes, and
+    // where the logger needs a node left; the questions guard the rest. The node table and the counters are
+    // recounted from what is left.
+    void DeleteSelectedNode();
+    void DeleteAllNodes();
+    // The working lists into "<folder><name>.cfg" (both groups on the VQ3810), and back: a file is probed first and
+    // refused, with nothing read, when it holds more entries or nodes than the logger takes or no bus node first.
+    void SaveConfigFile();
+    void LoadConfigFile();
+    // The page's defaults of a new bus entry (after the record's own): a tilt head, linear calibration 1.0 and 0,
+    // Distance with sin() as its input, sweep 'B', no link.
+    void SetNewSensorDefaults(CSensorRecord& s) const;
+    // The copy count as typed: leading blanks, a sign and the digits up to the first other character; no digits give
+    // 0; beyond the 32-bit range the largest or smallest value, with *pOverflow set.
+    static int ParseLeadingInt(const CString& text, BOOL* pOverflow = nullptr);
+    // A copied node's label for node number m: the text before its first blank, a blank and m; a label without a
+    // blank, or whose text after the blank overflows, is kept.
+    static CString RenumberedLabel(const CString& label, int m);
+
     // ---- Reading delay codes (the byte the logger keeps) ---------------------------------------------------------
     // Seconds of a code: 0 and 255 not set (0.10 s for a tilt head, 0.30 s for other entries), 1-240 code x 0.05 s,
     // 241-254 12 s + (code - 240) x 4 s.
@@ -186,6 +234,18 @@ protected:
     afx_msg void OnBnClickedAxisT() { OnAxis(AXIS_T); }
     afx_msg void OnBnClickedCal();
     afx_msg void OnItemChangedModbusList(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnBnClickedAdd();
+    afx_msg void OnBnClickedIns();
+    afx_msg void OnBnClickedCopy();
+    afx_msg void OnBnClickedUniaxial();
+    afx_msg void OnBnClickedUniTmp();
+    afx_msg void OnBnClickedBiaxial();
+    afx_msg void OnBnClickedBiTmp();
+    afx_msg void OnBnClickedEdit();
+    afx_msg void OnBnClickedFile();
+    afx_msg void OnBnClickedUpdate();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -242,6 +302,44 @@ private:
     static CString ValueTypeText(int dataType);
     CString ModbusTypeCell(const CSensorRecord& s, const CString& typeText) const;
 
+    // ---- List editing helpers (DlgTabSensorsBusEdit.cpp) ----
+    BOOL IsHeadKind(int kind) const;
+    // The command chosen in the popup of `menu` under button `buttonId`; 0 when dismissed or the button is missing.
+    UINT PopupUnder(CMenu& menu, int buttonId);
+    // The limit checks of a change that adds `entries` records and `nodes` nodes: FALSE after the notice. Counted
+    // in 64 bits, so no count can wrap past a limit.
+    BOOL RoomFor(long long entries, long long nodes);
+    // A new record with the page's defaults; null after "Couldn't add sensor.".
+    CSensorRecord* NewEntry();
+    // Sets the values and label of an Add or Ins item; FALSE for an item the page does not handle (the record is
+    // then left as it was). n: the node count before the node is added; byAdd: the label of Add.
+    BOOL SetItemValues(CSensorRecord& s, UINT item, int n, BOOL byAdd);
+    // A new head's fresh address (Incr S/N): the bus address, and the Modbus address of a Modbus head.
+    void GiveNewAddress(CSensorRecord& s);
+    // Puts s at list index p (appended when p is the list's size), counting it in the entry counters.
+    void PlaceEntry(int p, CSensorRecord* s);
+    // Takes entry p out of the list and deletes it, uncounting it.
+    void RemoveEntryAt(int p);
+    // Rebuilds the node table and the node count from the head entries, renumbers EntryIndex and points every
+    // pressure node's temperature entry at its head.
+    void RenumberNodes();
+    // Recounts the entry counters from the lists (after removals and loads).
+    void RecountEntries();
+    // The removal of a head's sub-entries: while the entry after the head is not a head, it goes.
+    void RemoveMembers(int head);
+    // Shows node `node` (clamped to the table) from its head and refills the node combo.
+    void ShowNode(int node);
+    // The node-type buttons: layout `config` (0-3) of a tilt or pressure node; Modbus heads take the channel path.
+    void SetNodeLayout(int button);
+    void ModbusButton(int button);
+    void ModbusMakeType(int dataType);
+    void ModbusDeleteChannel();
+    void ModbusAddChannel();
+    // The file steps: the entry and node count of a file and its first kind, FALSE after the refusal message.
+    BOOL CheckConfigFile(int* pFirstType);
+    // The result of a node serial-number update arrived (timer 37).
+    void UpdateFinished(int result);
+
     BOOL StoreSerialAndDelay(CSensorRecord& s);
     BOOL StoreCalibrationControls(CSensorRecord& s);
     BOOL StorePressureControls(CSensorRecord& s);
@@ -264,6 +362,15 @@ private:
     BOOL m_bLeft = FALSE; ///< LeavePage ran since the page was last shown
     CLoggerRecord m_record;
     CMenu m_menuEdit, m_menuFile, m_menuAdd, m_menuIns;
+    CFileSaveDlg m_dlgSave;
+    CFileBrowseDlg m_dlgLoad;
+    CConfigFile m_cfgFile;
+    // The update in flight: the node and its head's list index at the post, the new serial number. The result goes
+    // to that node whatever is selected when it arrives.
+    int m_nUpdateNode = -1;
+    int m_nUpdateHead = -1;
+    int m_nUpdateSerial = 0;
+    BOOL m_bUpdateRunning = FALSE;
     CString m_strModbusCell;
     float m_fCalFactor = 1.0f;
     float m_fZeroRead = 0.0f;

@@ -121,7 +121,9 @@ BOOL CDlgTabSensorsBus::StoreSerialAndDelay(CSensorRecord& s)
     // A pressure node's address travels as one byte, the others as a word.
     const BOOL byteAddress =
         s.SensorType == SENSOR_BUS_PRESSURE || (s.SensorType == SENSOR_BUS_CUSTOM && s.CustomSensorType == 1);
-    const long long serial = TypedInteger(WindowText(&m_editSerial));
+    // After a failed update the edit says so; the entry keeps its serial until a number is typed.
+    const CString serialText = WindowText(&m_editSerial);
+    const long long serial = serialText == kUpdateFailedText ? s.SensorSerial : TypedInteger(serialText);
     if (serial < 0 || serial > (byteAddress ? 255 : kMaxSerial)) {
         Notice(byteAddress ? _T("Serial number out of range. (0 - 255)")
                            : _T("Serial number out of range. (0 - 65535)"));
