@@ -31,7 +31,7 @@ protected:
     }
 };
 
-struct Case {
+struct PrecisionCase {
     const char* name;
     bool sensors;         ///< CDlgPrecisionSensors instead of CDlgPrecision
     int modeIn, digitsIn; ///< what the opener hands in
@@ -50,7 +50,7 @@ std::vector<int> Buttons(bool sensors)
     return {IDC_FIXED, IDC_AUTO, IDC_MANUAL, IDC_SCIENTIFIC};
 }
 
-template <class Dlg> int RunCase(Dlg& dlg, const Case& c)
+template <class Dlg> int RunCase(Dlg& dlg, const PrecisionCase& c)
 {
     dlg.m_nMode = c.modeIn;
     dlg.m_nDigits = c.digitsIn;
@@ -79,7 +79,7 @@ template <class Dlg> int RunCase(Dlg& dlg, const Case& c)
 
 TEST_F(PrecisionDialogTest, ShowsTheHandedValuesAndGivesBackWhatTheUserChose)
 {
-    const Case cases[] = {
+    const PrecisionCase cases[] = {
         {"scientific shown alone", false, PRECISION_SCIENTIFIC, 4, IDC_SCIENTIFIC, 0, nullptr, IDOK,
          PRECISION_SCIENTIFIC, 4},
         {"auto", false, PRECISION_AUTO, 2, IDC_AUTO, 0, nullptr, IDOK, PRECISION_AUTO, 2},
@@ -101,7 +101,7 @@ TEST_F(PrecisionDialogTest, ShowsTheHandedValuesAndGivesBackWhatTheUserChose)
          PRECISION_FIXED, 4},
         {"sensors: cancel", true, PRECISION_MANUAL, 5, IDC_MANUAL, IDC_FIXED, L"1", IDCANCEL, PRECISION_MANUAL, 5},
     };
-    for (const Case& c : cases) {
+    for (const PrecisionCase& c : cases) {
         SCOPED_TRACE(c.name);
         int result = 0, mode = 0, digits = 0;
         if (c.sensors) {

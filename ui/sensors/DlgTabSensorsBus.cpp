@@ -1002,9 +1002,10 @@ void CDlgTabSensorsBus::FillModbusNodeList(int first, int count)
     const CSensorRecord* head = EntryAt(first);
     m_listModbus.DeleteAllItems(RSM_ALL);
     m_listModbus.DeleteAllColumns();
-    // Pixel widths: the list spans 340 pixels on the taller screen and half of that on the small one.
+    // Pixel widths: the list spans 340 pixels on the taller screen and 110 on the small one, where the columns fit its
+    // inside, so no horizontal scroll bar takes the place of the node's fourth row.
     m_listModbus.SetColumns(HighResolution() ? _T("#, 30; Serial, 80; Type, 80; Label, 150")
-                                             : _T("#, 16; Serial, 34; Type, 42; Label, 75"));
+                                             : _T("#, 10; Serial, 28; Type, 30; Label, 40"));
     m_listModbus.SetGridLines(TRUE);
     m_listModbus.SetCheckboxes(0);
     m_listModbus.SetEditable(TRUE);
