@@ -36,8 +36,9 @@ protected:
         Status(STATUS_CONNECTED, CONNECTED_LOGGER);
         platform::test::Run(0);
     }
-    // Opens the remote dialog from the Status tab and runs script inside it; false when it did not open.
-    bool OpenRemote(const std::function<void(Dlg& dlg)>& script)
+    // Opens the remote dialog from the Status tab and runs script inside it, then presses OK (unless the dialog is
+    // to close by itself: a dialog that then stays open aborts the test); false when it did not open.
+    bool OpenRemote(const std::function<void(Dlg& dlg)>& script, bool pressOk = true)
     {
         bool opened = false;
         platform::test::OnNextModal([&](CWnd* pDlg) {
@@ -45,7 +46,7 @@ protected:
             opened = dlg != nullptr;
             if (dlg)
                 script(*dlg);
-            if (platform::test::ActiveModal() == pDlg)
+            if (pressOk)
                 pDlg->SendMessage(WM_COMMAND, IDOK, 0);
         });
         EXPECT_TRUE(platform::test::Click(m_main->StatusPage(), CDlgTabStatus::IDC_VQLINK));
