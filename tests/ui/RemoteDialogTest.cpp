@@ -299,3 +299,38 @@ TEST_F(RemoteDialogTest, AddDialog_ChecksAndNormalisesTheEntry)
 }
 
 } // namespace
+
+namespace {
+
+// The dialogs with a realistic list, photographed on both screens as a new user meets them.
+TEST_F(RemoteDialogTest, Pictures_OnBothScreens)
+{
+    OnBothScreens([&](bool small) {
+        WriteFile(RemoteIniPath(),
+                  RemoteIni({{"0013A200", "41000001", "35201", DEVICE_VQ3520B, "Pile cap north", 0x1234, 1, 0},
+                             {"0013A200", "41000002", "34602", DEVICE_VQ3460, "Dam crest 2", 0x1234, 2, 0},
+                             {"0013A200", "41000003", "1003", DEVICE_VQ3520B, "Tunnel pots", 0x1234, 0, 0},
+                             {"0013A200", "41000004", "52804", DEVICE_VQ5280, "Piezo well", -1, 0, 0},
+                             {"0013A200", "41000005", "36905", DEVICE_VQ3690, "IPI string", 0x1234, 0, 0}}));
+        ConnectHub();
+        const std::string suffix = small ? "_240x320" : "_480x640";
+        ASSERT_TRUE(OpenRemote([&](Dlg& dlg) {
+            SelectRow(dlg, 1);
+            dlg.m_staticStatus.SetBkColor(Dlg::kRowSuccess);
+            dlg.m_staticStatus.SetWindowText(L"RSSI -43 dB");
+            Picture(&dlg, ("remote" + suffix).c_str());
+            platform::test::OnNextModal([&](CWnd* pAdd) {
+                Type(pAdd, CDlgRemoteXbeeAdd::IDC_ADDR_HIGH, L"0013A200");
+                Type(pAdd, CDlgRemoteXbeeAdd::IDC_ADDR_LOW, L"41000006");
+                Type(pAdd, CDlgRemoteXbeeAdd::IDC_SERIAL, L"37406");
+                platform::test::Pick(pAdd, CDlgRemoteXbeeAdd::IDC_TYPE, L"VQ3740");
+                Picture(pAdd, ("remote_add" + suffix).c_str());
+                platform::test::Click(pAdd, IDCANCEL);
+            });
+            AnswerNextMenu(Dlg::ID_EDIT_ADD);
+            ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_EDIT));
+        }));
+    });
+}
+
+} // namespace
