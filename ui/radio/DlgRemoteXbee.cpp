@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "platform/MessageBox.h"
 
@@ -293,6 +294,11 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
     const int count = Rec().m_nDiscoveredCount;
     if (count <= m_nMergedCount)
         return;
+    // The rows' serial numbers once, not once per discovered node.
+    std::vector<CString> rowSerials;
+    rowSerials.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        rowSerials.push_back(SerialWithoutZeros(m_listNodes.GetItemText(row, m_nColSerial)));
     std::vector<CRemoteNodeRecord> fresh;
     for (int i = m_nMergedCount; i < count; ++i) {
         CRemoteNodeRecord found;
@@ -302,7 +308,7 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
         const int records = found.m_nRecordCount;
         const CString serial = SerialWithoutZeros(found.SerialNum);
         for (int row = 0; row < rows; ++row) {
-            if (SerialWithoutZeros(m_listNodes.GetItemText(row, m_nColSerial)) != serial)
+            if (rowSerials[row] != serial)
                 continue;
             found.m_bMerged = 1;
             CRemoteNodeRecord* node = RowRecord(row);
