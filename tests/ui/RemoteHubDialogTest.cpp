@@ -196,7 +196,17 @@ TEST_F(RemoteHubDialogTest, Download_RunsToDoneAndItsCancelAndFailureAreShown)
 {
     ASSERT_TRUE(OpenRemote([&](Dlg& dlg) {
         SelectRow(dlg, 0);
+        // With a connection flagged, the logger on the line is put to sleep before the request goes out.
+        L().m_Serial.m_bConnected = 1;
+        m_hub.ClearCommands();
         ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_DOWNLOAD));
+        EXPECT_EQ(L().m_Request.m_nRequestCode.load(), (DWORD)REQUEST_REMOTE_DOWNLOAD);
+        ASSERT_TRUE(RunUntil([&] { return m_hub.Commands().size() >= 3; }));
+        const std::vector<std::string> lines = m_hub.Commands();
+        EXPECT_EQ(lines[0], "PDT 10");
+        EXPECT_EQ(lines[1], "SLEEP");
+        EXPECT_EQ(lines[2], "+++") << "then the worker's download";
+        EXPECT_EQ(TabCaptions().size(), 2u) << "Status and Exit only while the download runs";
         EXPECT_FALSE(Enabled(&dlg, Dlg::IDC_STOP)) << "a download is cancelled with the other Stop";
         bool percent = false;
         ASSERT_TRUE(RunUntil([&] {
