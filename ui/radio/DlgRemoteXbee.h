@@ -33,6 +33,8 @@
 #include "persist/ConfigFile.h"
 #include "ui/radio/DlgRemoteXbeeAdd.h"
 
+struct PollRow;
+
 class CDlgRemoteXbee : public CDialog {
     DECLARE_DYNAMIC(CDlgRemoteXbee)
 public:
@@ -193,14 +195,17 @@ private:
     void PutLoggerToSleep();
     /// Starts timerId and posts request; a refusal shows the busy notice, kills the timer and gives states back.
     BOOL StartOperation(UINT_PTR timerId, UINT period, DWORD request, const ButtonStates& before);
-    /// Ping (ping) or Connect on the chosen row: the list saved, the row checked, the logger put to sleep, the post.
-    void StartNodeOperation(bool ping);
+    /// Ping, Connect or Download (event) on the chosen row: the list saved, the row checked, the logger put to sleep,
+    /// the post.
+    void StartNodeOperation(ButtonEvent event);
     /// Writes result into the addressed node's record.
     void SetNodeResult(int result);
     CRemoteNodeRecord* AddressedNode() const;
     /// The next frame of an animation cycle after the status text (entry frame for any other text), with the reply
     /// suffix when withReply.
     void Animate(const TCHAR* const* frames, int count, COLORREF bk, bool keepBk, bool withReply);
+    /// Shows one row of a poll's table on the status line and writes its result into the node.
+    void ShowPollRow(const PollRow& row);
     void OnConnectTick();
     void OnPingTick();
     void OnDiscoverTick();

@@ -210,7 +210,7 @@ void CDlgRemoteXbee::OnBnClickedDiscover()
     StartOperation(kDiscoverTimer, kDiscoverPollMs, REQUEST_REMOTE_DISCOVER, before);
 }
 
-void CDlgRemoteXbee::StartNodeOperation(bool ping)
+void CDlgRemoteXbee::StartNodeOperation(ButtonEvent event)
 {
     if (!m_pLogger)
         return;
@@ -222,25 +222,35 @@ void CDlgRemoteXbee::StartNodeOperation(bool ping)
     if (row < 0)
         return;
     Rec().m_nCurrentNode = row;
-    Rec().m_nRemoteLinkStatus = REMOTE_LINK_STARTING;
-    if (m_pLogger->m_Serial.m_bConnected)
-        PutLoggerToSleep();
-    m_bListShown = 0;
-    SetButtons(ping ? EVENT_PING : EVENT_CONNECT);
-    if (ping)
-        StartOperation(kPingTimer, kPollMs, REQUEST_REMOTE_PING, before);
+    const bool download = event == EVENT_DOWNLOAD;
+    if (download)
+        Rec().m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_STARTING;
     else
+        Rec().m_nRemoteLinkStatus = REMOTE_LINK_STARTING;
+    if (m_pLogger->m_Serial.m_bConnected) {
+        PutLoggerToSleep();
+        if (download)
+            m_pLogger->NotifyMain(WM_LOGGER_STATUS, STATUS_PAGES_REMOTE, 0);
+    }
+    if (!download)
+        m_bListShown = 0;
+    SetButtons(event);
+    if (event == EVENT_PING)
+        StartOperation(kPingTimer, kPollMs, REQUEST_REMOTE_PING, before);
+    else if (event == EVENT_CONNECT)
         StartOperation(kConnectTimer, kPollMs, REQUEST_REMOTE_CONNECT, before);
+    else
+        StartOperation(kDownloadTimer, kPollMs, REQUEST_REMOTE_DOWNLOAD, before);
 }
 
 void CDlgRemoteXbee::OnBnClickedPing()
 {
-    StartNodeOperation(true);
+    StartNodeOperation(EVENT_PING);
 }
 
 void CDlgRemoteXbee::OnBnClickedConnect()
 {
-    StartNodeOperation(false);
+    StartNodeOperation(EVENT_CONNECT);
 }
 
 void CDlgRemoteXbee::OnBnClickedDownload()
@@ -252,21 +262,7 @@ void CDlgRemoteXbee::OnBnClickedDownload()
         AfxMessageBox(_T("Are you sure you want to overwrite existing data after successful download?"), MB_OKCANCEL) !=
             IDOK)
         return; // only OK lets the download clear the logger's memory
-    const ButtonStates before = SaveButtons();
-    KillOperationTimers(true);
-    ResetStatus();
-    SaveNodeList(1);
-    const int row = AddressableRow();
-    if (row < 0)
-        return;
-    Rec().m_nCurrentNode = row;
-    Rec().m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_STARTING;
-    if (m_pLogger->m_Serial.m_bConnected) {
-        PutLoggerToSleep();
-        m_pLogger->NotifyMain(WM_LOGGER_STATUS, STATUS_PAGES_REMOTE, 0);
-    }
-    SetButtons(EVENT_DOWNLOAD);
-    StartOperation(kDownloadTimer, kPollMs, REQUEST_REMOTE_DOWNLOAD, before);
+    StartNodeOperation(EVENT_DOWNLOAD);
 }
 
 void CDlgRemoteXbee::OnBnClickedStop()
@@ -306,59 +302,114 @@ void CDlgRemoteXbee::OnCancel()
 
 // ---- The polls -----------------------------------------------------------------------------------------------------
 
+// One row of a poll's table: what the status line shows for a progress value, the node's result written on that tick
+// (-1: none) and whether the poll ends. An animated row names its frames; a fixed one its text (+ the node's serial
+// number when withSerial). A background of kKeepBk leaves the status line's background as it is.
+constexpr COLORREF kKeepBk = CLR_INVALID;
+struct PollRow {
+    int state;
+    const TCHAR* const* frames;
+    int frameCount;
+    bool withReply;
+    const TCHAR* text;
+    bool withSerial;
+    COLORREF bk;
+    int result;
+    bool ends;
+};
+
+namespace {
+
+#define ANIMATION(frames) frames, CountOf(frames)
+
+constexpr COLORREF kStepBk = CDlgRemoteXbee::kRowDiscovered;
+constexpr COLORREF kDoneBk = CDlgRemoteXbee::kRowSuccess;
+constexpr COLORREF kFailBk = CDlgRemoteXbee::kRowFailure;
+
+// The connect (timer 29): the last row serves every value the table does not list.
+const PollRow kConnectRows[] = {
+    {REMOTE_LINK_STARTING, ANIMATION(kStarting), false, nullptr, false, kKeepBk, -1, false},
+    {REMOTE_LINK_DESTINATION_SET, ANIMATION(kConnecting), false, nullptr, false, kStepBk, 2, false},
+    {REMOTE_LINK_ACKNOWLEDGED, ANIMATION(kStepA), true, nullptr, false, kStepBk, 2, false},
+    {REMOTE_LINK_READY, ANIMATION(kStepR), true, nullptr, false, kStepBk, 2, false},
+    {REMOTE_LINK_BUSY_OR_PROBING, ANIMATION(kStepC), false, nullptr, false, kStepBk, 2, false},
+    {REMOTE_LINK_CONNECTED, nullptr, 0, false, _T("VQLink Connected"), false, kDoneBk, 1, true},
+    {-1, nullptr, 0, false, _T("Failed to Connect"), false, kFailBk, 2, true},
+};
+
+// The ping (timer 30); REMOTE_PING_PARSED and REMOTE_PING_RSSI_READ have their own handling.
+const PollRow kPingRows[] = {
+    {REMOTE_LINK_STARTING, ANIMATION(kStarting), false, nullptr, false, kKeepBk, -1, false},
+    {REMOTE_PING_DESTINATION_SET, ANIMATION(kConnecting), false, nullptr, false, kStepBk, 2, false},
+    {REMOTE_PING_NOT_PARSED, ANIMATION(kError), false, nullptr, false, kStepBk, -1, false},
+    {-1, nullptr, 0, false, _T("Failed Ping"), false, kFailBk, 2, true},
+};
+
+// The remote download (timer 36); REMOTE_DOWNLOAD_HANDSHAKE_DONE and REMOTE_DOWNLOAD_DOWNLOADING have their own text.
+const PollRow kDownloadRows[] = {
+    {REMOTE_DOWNLOAD_STARTING, ANIMATION(kStarting), false, nullptr, false, kKeepBk, -1, false},
+    {REMOTE_DOWNLOAD_DESTINATION_SET, ANIMATION(kStartingDownload), false, nullptr, false, kStepBk, 2, false},
+    {REMOTE_DOWNLOAD_BUSY, ANIMATION(kStepX), false, nullptr, false, kStepBk, 2, false},
+    {REMOTE_DOWNLOAD_ACKNOWLEDGED, ANIMATION(kStepA), true, nullptr, false, kStepBk, 2, false},
+    {REMOTE_DOWNLOAD_READY, ANIMATION(kStepR), false, nullptr, false, kStepBk, 2, false},
+    {REMOTE_DOWNLOAD_PROBING, ANIMATION(kStepC), false, nullptr, false, kStepBk, 2, false},
+    {REMOTE_DOWNLOAD_HANDSHAKE_DONE, nullptr, 0, false, nullptr, false, kStepBk, 2, false},
+    {REMOTE_DOWNLOAD_CONNECTED, nullptr, 0, false, _T("Connected"), false, kDoneBk, 2, false},
+    {REMOTE_DOWNLOAD_BOOTLOADER, nullptr, 0, false, _T("  Bootloader\tError"), false, kStepBk, 2, false},
+    {REMOTE_DOWNLOAD_READING_SETTINGS, nullptr, 0, false, _T("Reading State from VQ0"), true, kDoneBk, 2, false},
+    {REMOTE_DOWNLOAD_SETTINGS_READ, nullptr, 0, false, _T("State Read from VQ0"), true, kDoneBk, 2, false},
+    {REMOTE_DOWNLOAD_CACHE_READ, nullptr, 0, false, _T("Cache Read"), false, kDoneBk, 2, false},
+    {REMOTE_DOWNLOAD_DOWNLOADING, nullptr, 0, false, nullptr, false, kDoneBk, -1, false},
+    {REMOTE_DOWNLOAD_READ_DONE, nullptr, 0, false, _T("Readig Done from VQ0"), true, kDoneBk, -1, false},
+    {REMOTE_DOWNLOAD_COMPLETE, nullptr, 0, false, _T("Downloading Done"), false, kDoneBk, -1, true},
+    {REMOTE_DOWNLOAD_COMPLETE_NODE, nullptr, 0, false, _T("Downloading Done from VQ0"), true, kDoneBk, -1, true},
+    {-1, nullptr, 0, false, _T("Download Fail from VQ0"), true, kFailBk, 2, true},
+};
+
+template <size_t N> const PollRow& RowOf(const PollRow (&rows)[N], int state)
+{
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (rows[i].state == state)
+            return rows[i];
+    return rows[N - 1];
+}
+
+} // namespace
+
+void CDlgRemoteXbee::ShowPollRow(const PollRow& row)
+{
+    if (row.frames) {
+        Animate(row.frames, row.frameCount, row.bk, row.bk == kKeepBk, row.withReply);
+    } else if (row.text) {
+        CString text = row.text;
+        if (row.withSerial) {
+            const CRemoteNodeRecord* node = AddressedNode();
+            text += node ? node->SerialNum : CString();
+        }
+        SetStatus(text, row.bk);
+    }
+    if (row.result >= 0)
+        SetNodeResult(row.result);
+}
+
 void CDlgRemoteXbee::OnConnectTick()
 {
-    const int state = Rec().m_nRemoteLinkStatus;
-    switch (state) {
-    case REMOTE_LINK_STARTING:
-        Animate(kStarting, CountOf(kStarting), 0, true, false);
-        break;
-    case REMOTE_LINK_DESTINATION_SET:
-        Animate(kConnecting, CountOf(kConnecting), kRowDiscovered, false, false);
-        SetNodeResult(2);
-        break;
-    case REMOTE_LINK_ACKNOWLEDGED:
-        Animate(kStepA, CountOf(kStepA), kRowDiscovered, false, true);
-        SetNodeResult(2);
-        break;
-    case REMOTE_LINK_READY:
-        Animate(kStepR, CountOf(kStepR), kRowDiscovered, false, true);
-        SetNodeResult(2);
-        break;
-    case REMOTE_LINK_BUSY_OR_PROBING:
-        Animate(kStepC, CountOf(kStepC), kRowDiscovered, false, false);
-        SetNodeResult(2);
-        break;
-    case REMOTE_LINK_CONNECTED:
-        SetStatus(_T("VQLink Connected"), kRowSuccess);
-        SetNodeResult(1);
-        KillTimer(kConnectTimer);
-        SetButtons(EVENT_CONNECT_ENDED);
+    const PollRow& row = RowOf(kConnectRows, Rec().m_nRemoteLinkStatus);
+    ShowPollRow(row);
+    if (!row.ends)
+        return;
+    KillTimer(kConnectTimer);
+    SetButtons(EVENT_CONNECT_ENDED);
+    if (row.state == REMOTE_LINK_CONNECTED)
         OnOK();
-        break;
-    default:
-        SetStatus(_T("Failed to Connect"), kRowFailure);
-        SetNodeResult(2);
-        KillTimer(kConnectTimer);
-        SetButtons(EVENT_CONNECT_ENDED);
-        // The dialog has given the connect up: the worker stops trying too, so it never connects behind it.
+    else // the dialog has given the connect up: the worker stops trying too, so it never connects behind it
         m_pLogger->PostRequest(REQUEST_REMOTE_STOP);
-        break;
-    }
 }
 
 void CDlgRemoteXbee::OnPingTick()
 {
     const int state = Rec().m_nRemoteLinkStatus;
-    switch (state) {
-    case REMOTE_LINK_STARTING:
-        Animate(kStarting, CountOf(kStarting), 0, true, false);
-        break;
-    case REMOTE_PING_DESTINATION_SET:
-        Animate(kConnecting, CountOf(kConnecting), kRowDiscovered, false, false);
-        SetNodeResult(2);
-        break;
-    case REMOTE_PING_PARSED:
+    if (state == REMOTE_PING_PARSED) {
         if (!m_bListShown) {
             SetStatus(kTransmit[0], kRowDiscovered);
             FillNodeList();
@@ -370,24 +421,19 @@ void CDlgRemoteXbee::OnPingTick()
             }
             m_bListShown = 1;
         }
-        break;
-    case REMOTE_PING_NOT_PARSED:
-        Animate(kError, CountOf(kError), kRowDiscovered, false, false);
-        break;
-    case REMOTE_PING_RSSI_READ: {
+    } else if (state == REMOTE_PING_RSSI_READ) {
         CString text;
         const CRemoteNodeRecord* node = AddressedNode();
         text.Format(_T("RSSI %d dB"), node ? node->m_nRssi : 0);
         SetStatus(text, kRowSuccess);
         SetNodeResult(1);
-        break;
-    }
-    default:
-        SetStatus(_T("Failed Ping"), kRowFailure);
-        SetNodeResult(2);
-        KillTimer(kPingTimer);
-        SetButtons(EVENT_PING_ENDED);
-        break;
+    } else {
+        const PollRow& row = RowOf(kPingRows, state);
+        ShowPollRow(row);
+        if (row.ends) {
+            KillTimer(kPingTimer);
+            SetButtons(EVENT_PING_ENDED);
+        }
     }
     // A reply since the last tick lights the lamp for one tick.
     if (Rec().m_bPingReply == 1) {
@@ -433,77 +479,16 @@ void CDlgRemoteXbee::OnDiscoverTick()
 void CDlgRemoteXbee::OnDownloadTick()
 {
     const int state = Rec().m_nRemoteDownloadStatus;
-    const CRemoteNodeRecord* node = AddressedNode();
-    const CString serial = node ? node->SerialNum : CString();
-    bool ended = false;
-    int result = 2;
-    switch (state) {
-    case REMOTE_DOWNLOAD_STARTING:
-        Animate(kStarting, CountOf(kStarting), 0, true, false);
-        result = -1;
-        break;
-    case REMOTE_DOWNLOAD_DESTINATION_SET:
-        Animate(kStartingDownload, CountOf(kStartingDownload), kRowDiscovered, false, false);
-        break;
-    case REMOTE_DOWNLOAD_BUSY:
-        Animate(kStepX, CountOf(kStepX), kRowDiscovered, false, false);
-        break;
-    case REMOTE_DOWNLOAD_ACKNOWLEDGED:
-        Animate(kStepA, CountOf(kStepA), kRowDiscovered, false, true);
-        break;
-    case REMOTE_DOWNLOAD_READY:
-        Animate(kStepR, CountOf(kStepR), kRowDiscovered, false, false);
-        break;
-    case REMOTE_DOWNLOAD_PROBING:
-        Animate(kStepC, CountOf(kStepC), kRowDiscovered, false, false);
-        break;
-    case REMOTE_DOWNLOAD_HANDSHAKE_DONE:
+    const PollRow& row = RowOf(kDownloadRows, state);
+    ShowPollRow(row);
+    if (state == REMOTE_DOWNLOAD_HANDSHAKE_DONE) {
         SetStatus(m_strStatus == _T("\tConnecting") ? _T("\tConnecting\t>") : _T("\tConnecting"), kRowDiscovered);
-        break;
-    case REMOTE_DOWNLOAD_CONNECTED:
-        SetStatus(_T("Connected"), kRowSuccess);
-        break;
-    case REMOTE_DOWNLOAD_BOOTLOADER:
-        SetStatus(_T("  Bootloader\tError"), kRowDiscovered);
-        break;
-    case REMOTE_DOWNLOAD_READING_SETTINGS:
-        SetStatus(_T("Reading State from VQ0") + serial, kRowSuccess);
-        break;
-    case REMOTE_DOWNLOAD_SETTINGS_READ:
-        SetStatus(_T("State Read from VQ0") + serial, kRowSuccess);
-        break;
-    case REMOTE_DOWNLOAD_CACHE_READ:
-        SetStatus(_T("Cache Read"), kRowSuccess);
-        break;
-    case REMOTE_DOWNLOAD_DOWNLOADING: {
+    } else if (state == REMOTE_DOWNLOAD_DOWNLOADING) {
         CString text;
         text.Format(_T("Downloading %.0f%%"), m_pLogger->m_dProgress.load());
         SetStatus(text, kRowSuccess);
-        result = -1;
-        break;
     }
-    case REMOTE_DOWNLOAD_READ_DONE:
-        SetStatus(_T("Readig Done from VQ0") + serial, kRowSuccess);
-        result = -1;
-        break;
-    case REMOTE_DOWNLOAD_COMPLETE:
-        SetStatus(_T("Downloading Done"), kRowSuccess);
-        result = -1;
-        ended = true;
-        break;
-    case REMOTE_DOWNLOAD_COMPLETE_NODE:
-        SetStatus(_T("Downloading Done from VQ0") + serial, kRowSuccess);
-        result = -1;
-        ended = true;
-        break;
-    default:
-        SetStatus(_T("Download Fail from VQ0") + serial, kRowFailure);
-        ended = true;
-        break;
-    }
-    if (result >= 0)
-        SetNodeResult(result);
-    if (ended) {
+    if (row.ends) {
         KillTimer(kDownloadTimer);
         SetButtons(EVENT_DOWNLOAD_ENDED);
     }
