@@ -204,12 +204,7 @@ TEST_F(RemoteDialogTest, RefusedRequests_ShowTheNoticeAndGiveTheButtonsBack)
         for (const int button : {Dlg::IDC_DISCOVER, Dlg::IDC_PING, Dlg::IDC_CONNECT, Dlg::IDC_DOWNLOAD}) {
             SCOPED_TRACE(button);
             SelectRow(dlg, 0);
-            m_notices.clear();
-            CatchNotice();
-            ASSERT_TRUE(platform::test::Click(&dlg, button));
-            ASSERT_EQ(m_notices.size(), 1u);
-            EXPECT_EQ(m_notices[0], CString(kBusyNotice));
-            platform::test::Run(6000);
+            ClickRefused(&dlg, button);
             EXPECT_EQ(StatusText(dlg), CString(L" ")) << "no status animates";
             for (const int id : {Dlg::IDC_DISCOVER, Dlg::IDC_PING, Dlg::IDC_CONNECT, Dlg::IDC_DOWNLOAD, Dlg::IDC_EDIT})
                 EXPECT_TRUE(Enabled(&dlg, id)) << id;

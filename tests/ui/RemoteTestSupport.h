@@ -83,6 +83,15 @@ protected:
         CWnd* w = parent->GetDlgItem(id);
         return w && w->IsWindowEnabled();
     }
+    // Clicks button while the mailbox is busy: the busy notice alone is shown; then six seconds pass.
+    void ClickRefused(CWnd* dlg, int button)
+    {
+        m_notices.clear();
+        CatchNotice();
+        ASSERT_TRUE(platform::test::Click(dlg, button));
+        EXPECT_EQ(m_notices, (std::vector<CString>{kBusyNotice}));
+        platform::test::Run(6000);
+    }
     static CString StatusText(Dlg& dlg) { return platform::test::Text(&dlg, Dlg::IDC_STATUS); }
 };
 

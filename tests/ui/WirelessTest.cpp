@@ -243,12 +243,7 @@ TEST_F(WirelessTest, SetAndReadModule_RefusedRunningDone)
         ASSERT_TRUE(On(dlg, W::IDC_SET));
         ASSERT_TRUE(L().PostRequest(REQUEST_NOTHING)); // the mailbox is busy
         for (const int button : {W::IDC_SET, W::IDC_READ_MODULE}) {
-            m_notices.clear();
-            CatchNotice();
-            ASSERT_TRUE(platform::test::Click(&dlg, button));
-            ASSERT_EQ(m_notices.size(), 1u);
-            EXPECT_EQ(m_notices[0], CString(kBusyNotice));
-            platform::test::Run(6000);
+            ClickRefused(&dlg, button);
             EXPECT_EQ(Line(dlg), CString(L" ")) << "nothing is polled";
             EXPECT_FALSE(Shown(dlg, W::IDC_PROGRESS));
         }
