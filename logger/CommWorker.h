@@ -321,7 +321,7 @@ private:
     // one discovery or ping probe with its reply (1 a reply in m_strNodeReply), the parse of a node reply, and the
     // reply states of a ping (37) and of a discovery (38).
     CRemoteNodeRecord* CurrentNode();
-    bool DestinationStep(int failedStatus, int& status, int okState);
+    bool DestinationStep(int failedStatus, CSharedWord<int>& status, int okState);
     int ReadNodeReply(const wchar_t* probe, double gapMs, bool discovery);
     int ParseNode(CRemoteNodeRecord& node);
     void PingReplyStep();

@@ -188,7 +188,7 @@ CRemoteNodeRecord* CCommWorker::CurrentNode()
 }
 
 // A destination state (36 connect, 41 ping, 39 discovery): two attempts per request.
-bool CCommWorker::DestinationStep(int failedStatus, int& status, int okState)
+bool CCommWorker::DestinationStep(int failedStatus, CSharedWord<int>& status, int okState)
 {
     CLogger& logger = *m_pLogger;
     if (m_nAttempts >= kDestinationAttempts) {

@@ -115,7 +115,7 @@ void CCommWorker::RemoteDownloadStep(int state)
     CLogger& logger = *m_pLogger;
     CSerial& serial = logger.m_Serial;
     CLoggerRecord& r = logger.m_CurrentRecord;
-    int& status = r.m_nRemoteDownloadStatus;
+    CSharedWord<int>& status = r.m_nRemoteDownloadStatus;
     switch (state) {
     case STATE_REMOTE_DL_DESTINATION: {
         if (RemoteCancel(true))

@@ -322,6 +322,10 @@ int CLogger::PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask)
     }
     // The worker writes its own copy: the page's record may go away as soon as this returns.
     m_pUploadCopy = std::make_unique<CLoggerRecord>(*pRecord);
+    // A record's assignment leaves the radio operation and the region alone (they belong to the record they were
+    // set in); the copy handed over must carry the operation the page asked for.
+    m_pUploadCopy->m_Radio.RadioOperationCode = pRecord->m_Radio.RadioOperationCode;
+    m_pUploadCopy->m_Radio.m_byRadioOption = pRecord->m_Radio.m_byRadioOption;
     m_pUploadRecord = m_pUploadCopy.get();
     m_nUploadMask = uploadMask;
     return PostRequest(REQUEST_SETTINGS_WRITE);

@@ -351,6 +351,7 @@ enum DiscoveryStatus : int {
     DISCOVERY_RUNNING = 1,     ///< broadcast destination set, and again after every accepted reply
     DISCOVERY_REPLY_LIMIT = 2, ///< ended at the reply limit
     DISCOVERY_ENDED = 3,       ///< ended: the broadcast destination could not be set, or the replies stopped parsing
+    DISCOVERY_ABANDONED = 99,  ///< the remote-logger dialog's Disconnect: no discovery runs
 };
 
 /// CLoggerRecord::m_nRemoteDownloadStatus during a remote download (the dialog sets REMOTE_DOWNLOAD_STARTING).
@@ -366,9 +367,12 @@ enum RemoteDownloadStatus : int {
     REMOTE_DOWNLOAD_BOOTLOADER = 8, ///< the remote logger answers in its boot loader
     REMOTE_DOWNLOAD_READING_SETTINGS = 9,
     REMOTE_DOWNLOAD_SETTINGS_READ = 10,
+    REMOTE_DOWNLOAD_CACHE_READ = 11,  ///< the settings came from the cache
     REMOTE_DOWNLOAD_DOWNLOADING = 13, ///< CLogger::m_dProgress holds the percentage
+    REMOTE_DOWNLOAD_READ_DONE = 14,   ///< the memory is read; the files follow
     REMOTE_DOWNLOAD_COMPLETE = 15,
-    REMOTE_DOWNLOAD_FAILED = 99, ///< failed or cancelled
+    REMOTE_DOWNLOAD_COMPLETE_NODE = 16, ///< done, reported with the node's serial number
+    REMOTE_DOWNLOAD_FAILED = 99,        ///< failed or cancelled
 };
 
 /// CLoggerRecord::m_CacheResult: what the settings cache gave at the last connection.

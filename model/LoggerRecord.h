@@ -1,12 +1,45 @@
 #pragma once
 // The in-memory image of one logger's settings and of what the program learned about it at the last read.
 
+#include <atomic>
+
 #include "model/RadioRecords.h"
 #include "model/SensorRecord.h"
 #include "platform/Collections.h"
 #include "platform/String.h"
 #include "platform/Time.h"
 #include "platform/WinTypes.h"
+
+/// A word that the user-interface thread and the worker both write while the other reads it (the remote-logger
+/// status words): an atomic that a record copy copies by value, so the record stays a plain copyable holder. Loads
+/// acquire and stores release, so a dialog's write (a Disconnect's failure value) is never torn or lost against the
+/// worker's next status.
+template <typename T> class CSharedWord {
+public:
+    CSharedWord(T v = T()) : m_v(v) {}
+    CSharedWord(const CSharedWord& o) : m_v(o.load()) {}
+    CSharedWord& operator=(const CSharedWord& o)
+    {
+        store(o.load());
+        return *this;
+    }
+    CSharedWord& operator=(T v)
+    {
+        store(v);
+        return *this;
+    }
+    CSharedWord& operator++()
+    {
+        m_v.fetch_add(1, std::memory_order_acq_rel);
+        return *this;
+    }
+    operator T() const { return load(); }
+    T load() const { return m_v.load(std::memory_order_acquire); }
+    void store(T v) { m_v.store(v, std::memory_order_release); }
+
+private:
+    std::atomic<T> m_v;
+};
 
 /// The user-defined engineering unit.
 class CCustomUnitsRecord : public CObject {
@@ -269,11 +302,14 @@ struct CLoggerRecordFields {
     int m_nCurrentNode = 0;
     int m_bNodeListChanged = 0;
     int m_nLastSelNode = 0;
-    int m_nRemoteLinkStatus = 0;
-    int m_bPingReply = 0;
-    int m_nDiscoveryStatus = 0;
-    int m_nDiscoveredCount = 0;
-    int m_nRemoteDownloadStatus = 0;
+    // The remote-logger status words: the remote-logger dialog sets the start values (and Disconnect's failure
+    // value), the worker reports progress in them (RemoteLinkStatus, RemotePingStatus, DiscoveryStatus,
+    // RemoteDownloadStatus of logger/LoggerCodes.h).
+    CSharedWord<int> m_nRemoteLinkStatus = 0;
+    CSharedWord<int> m_bPingReply = 0; ///< 1 when a ping reply arrived; the dialog clears it on each tick
+    CSharedWord<int> m_nDiscoveryStatus = 0;
+    CSharedWord<int> m_nDiscoveredCount = 0; ///< nodes the worker has appended to the discovered list
+    CSharedWord<int> m_nRemoteDownloadStatus = 0;
     int m_nMonitorNode = 0;
     int m_nMonitorItem = 0;
     int m_nMonitorItemKind = 0;

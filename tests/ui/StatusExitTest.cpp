@@ -79,24 +79,14 @@ TEST(StatusTabLines, DeviceChoiceFromTheStoredDevice)
 
 class StatusTabTest : public ShellTest {};
 
-// View Data, Alarm and VQLink open dialogs that are not built yet: the buttons are disabled on both screens, so a click
-// is refused instead of opening nothing.
-TEST_F(StatusTabTest, ButtonsOfDialogsNotBuilt_AreDisabled)
+// View Data, Alarm and VQLink open their dialogs on both screens.
+TEST_F(StatusTabTest, ButtonsOfTheStatusDialogs_AreEnabled)
 {
     OnBothScreens([&](bool) {
         CreateMain();
         CDlgTabStatus* page = m_main->StatusPage();
-        for (const int id : {CDlgTabStatus::IDC_VQLINK}) {
-            SCOPED_TRACE(id);
-            CWnd* button = platform::test::Control(page, id);
-            ASSERT_NE(button, nullptr);
-            EXPECT_FALSE(button->IsWindowEnabled());
-        }
-        EXPECT_FALSE(platform::test::Click(page, CDlgTabStatus::IDC_VQLINK));
-        platform::test::Run(100);
-        EXPECT_EQ(platform::test::ActiveModal(), nullptr);
-        // The data-file viewer and the alarms dialog exist: their buttons work.
-        for (const int id : {CDlgTabStatus::IDC_VIEW, CDlgTabStatus::IDC_ALARM})
+        // The data-file viewer, the alarms dialog and the remote loggers dialog exist: their buttons work.
+        for (const int id : {CDlgTabStatus::IDC_VIEW, CDlgTabStatus::IDC_ALARM, CDlgTabStatus::IDC_VQLINK})
             EXPECT_TRUE(platform::test::Control(page, id)->IsWindowEnabled()) << id;
         bool viewer = false;
         platform::test::OnNextModal([&](CWnd* pDlg) {

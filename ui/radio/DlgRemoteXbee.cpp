@@ -1,3 +1,662 @@
 #include "ui/radio/DlgRemoteXbee.h"
 
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "platform/MessageBox.h"
+
+#include "logger/LoggerCodes.h"
+#include "model/DeviceTypes.h"
+#include "persist/AppSettings.h"
+#include "ui/radio/DlgVQLinkSettings.h"
+#include "ui/tools/DlgAdjustments.h"
+
 IMPLEMENT_DYNAMIC(CDlgRemoteXbee, CDialog)
+
+BEGIN_MESSAGE_MAP(CDlgRemoteXbee, CDialog)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_EDIT, &CDlgRemoteXbee::OnBnClickedEdit)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_PING, &CDlgRemoteXbee::OnBnClickedPing)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_STOP, &CDlgRemoteXbee::OnBnClickedStop)
+ON_WM_TIMER()
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_DISCOVER, &CDlgRemoteXbee::OnBnClickedDiscover)
+ON_WM_CLOSE()
+ON_NOTIFY(LVN_ITEMCHANGED, CDlgRemoteXbee::IDC_LIST, &CDlgRemoteXbee::OnItemChangedList)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_UP, &CDlgRemoteXbee::OnBnClickedUp)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_DOWN, &CDlgRemoteXbee::OnBnClickedDown)
+ON_WM_DESTROY()
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_CONNECT, &CDlgRemoteXbee::OnBnClickedConnect)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_DOWNLOAD, &CDlgRemoteXbee::OnBnClickedDownload)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_APPEND, &CDlgRemoteXbee::OnBnClickedAppend)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_OVERWRITE, &CDlgRemoteXbee::OnBnClickedOverwrite)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_SETTINGS, &CDlgRemoteXbee::OnBnClickedSettings)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_DISCONNECT, &CDlgRemoteXbee::OnBnClickedDisconnect)
+ON_BN_CLICKED(CDlgRemoteXbee::IDC_STATUS_CACHE, &CDlgRemoteXbee::OnBnClickedStatusCache)
+END_MESSAGE_MAP()
+
+namespace {
+
+const TCHAR kFileReadError[] = _T("File read error");
+const TCHAR kColumns[] = _T("N/F, 70; Type, 150; Serial, 100; Download Time, 180;  Label, 220; Rec # , 100; ")
+                         _T("Radio Address, 220; Net ID, 90");
+// The type names of the list, by LoggerDeviceType.
+struct TypeNameEntry {
+    int type;
+    const TCHAR* name;
+};
+const TypeNameEntry kTypeNames[] = {
+    {DEVICE_NONE, _T("None")},         {DEVICE_PX4471, _T("PX4471")},   {DEVICE_PX9, _T("PX9")},
+    {DEVICE_PX617, _T("PX617")},       {DEVICE_PX238, _T("PX238")},     {DEVICE_VQ3520, _T("VQ3520")},
+    {DEVICE_VQ3460, _T("VQ3460")},     {DEVICE_VQ3170, _T("VQ3170")},   {DEVICE_PX846, _T("PX846")},
+    {DEVICE_PX592, _T("PX592")},       {DEVICE_TILT_L, _T("TILT L")},   {DEVICE_VQ3170B, _T("VQ3170B")},
+    {DEVICE_ZELK_G, _T("ZELK G")},     {DEVICE_PX4471B, _T("PX4471B")}, {DEVICE_VQ3520B, _T("VQ3520B")},
+    {DEVICE_ZELK_C, _T("ZELK C")},     {DEVICE_RTU, _T("RTU")},         {DEVICE_VQ5280, _T("VQ5280")},
+    {DEVICE_TILT_LOG, _T("TILT L B")}, {DEVICE_REMOTE, _T("Remote")},   {DEVICE_VQ3690, _T("VQ3690")},
+    {DEVICE_VQ3810, _T("VQ3810")},     {DEVICE_VQ3930, _T("VQ3930")},   {DEVICE_VQ3740, _T("VQ3740")},
+    {DEVICE_JEX5930, _T("JEX5930")},
+};
+
+// Model names searched in a type text, in this order: the first found decides.
+const TypeNameEntry kTypeSearch[] = {
+    {DEVICE_PX4471B, _T("PX4471B")}, {DEVICE_PX4471, _T("PX4471")},   {DEVICE_PX9, _T("PX9")},
+    {DEVICE_PX617, _T("PX617")},     {DEVICE_PX238, _T("PX238")},     {DEVICE_VQ3520B, _T("VQ3520B")},
+    {DEVICE_VQ3520, _T("VQ3520")},   {DEVICE_VQ3460, _T("VQ3460")},   {DEVICE_PX846, _T("PX846")},
+    {DEVICE_PX592, _T("PX592")},     {DEVICE_VQ3170B, _T("VQ3170B")}, {DEVICE_VQ3170, _T("VQ3170")},
+    {DEVICE_ZELK_G, _T("ZELK G")},   {DEVICE_ZELK_C, _T("ZELK C")},   {DEVICE_RTU, _T("RTU")},
+    {DEVICE_VQ5280, _T("VQ5280")},   {DEVICE_TILT_LOG, _T("TILT")},   {DEVICE_VQ3690, _T("VQ3690")},
+    {DEVICE_VQ3810, _T("VQ3810")},   {DEVICE_VQ3930, _T("VQ3930")},   {DEVICE_VQ3740, _T("VQ3740")},
+    {DEVICE_JEX5930, _T("JEX5930")},
+};
+
+// The serial numbers of the linear-potentiometer loggers that report themselves as VQ3520B.
+constexpr int kVQ3930SerialFirst = 1000;
+constexpr int kVQ3930SerialLast = 1005;
+
+bool IsVQ3930Serial(const CString& serial)
+{
+    const int n = _wtoi(serial);
+    return n >= kVQ3930SerialFirst && n <= kVQ3930SerialLast;
+}
+
+} // namespace
+
+CDlgRemoteXbee::CDlgRemoteXbee(CWnd* pParent) : CDialog(IDD, pParent), m_msgBox(this), m_dlgAdd(this), m_dlgBrowse(this)
+{
+}
+
+CDlgRemoteXbee::~CDlgRemoteXbee()
+{
+    CRemoteNodeListRef(m_importNodes).Clear();
+}
+
+void CDlgRemoteXbee::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LIST, m_listNodes);
+    DDX_Control(pDX, IDC_SETTINGS, m_btnSettings);
+    DDX_Control(pDX, IDC_EDIT, m_btnEdit);
+    DDX_Control(pDX, IDC_UP, m_btnUp);
+    DDX_Control(pDX, IDC_DOWN, m_btnDown);
+    DDX_Control(pDX, IDC_DISCONNECT, m_btnDisconnect);
+    DDX_Control(pDX, IDC_PING, m_btnPing);
+    DDX_Control(pDX, IDC_STOP, m_btnStop);
+    DDX_Control(pDX, IDC_APPEND, m_btnAppend);
+    DDX_Control(pDX, IDC_OVERWRITE, m_btnOverwrite);
+    DDX_Control(pDX, IDC_CONNECT, m_btnConnect);
+    DDX_Control(pDX, IDC_STATUS_CACHE, m_chkStatusCache);
+    DDX_Control(pDX, IDC_DISCOVER, m_btnDiscover);
+    DDX_Control(pDX, IDC_DOWNLOAD, m_btnDownload);
+    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+    DDX_Control(pDX, IDC_STATUS, m_staticStatus);
+    DDX_Control(pDX, IDC_LAMP, m_staticLamp);
+}
+
+// ---- Names and texts -----------------------------------------------------------------------------------------------
+
+CString CDlgRemoteXbee::TypeName(const CRemoteNodeRecord& node)
+{
+    if (node.LoggerID == DEVICE_VQ3520B && IsVQ3930Serial(node.SerialNum))
+        return _T("VQ3930");
+    for (const TypeNameEntry& e : kTypeNames)
+        if (e.type == node.LoggerID)
+            return e.name;
+    return _T("Unknown");
+}
+
+int CDlgRemoteXbee::TypeFromName(CString name)
+{
+    name.MakeUpper();
+    for (const TypeNameEntry& e : kTypeSearch)
+        if (name.Find(e.name) >= 0)
+            return e.type;
+    return DEVICE_NONE;
+}
+
+CString CDlgRemoteXbee::SerialWithoutZeros(const CString& serial)
+{
+    CString s = serial;
+    s.TrimLeft(_T('0'));
+    return s.IsEmpty() ? CString(_T("00000")) : s;
+}
+
+CString CDlgRemoteXbee::NetIdText(int netId)
+{
+    CString text;
+    if (netId >= 0)
+        text.Format(_T("%4X"), netId);
+    else
+        text = _T("---");
+    return text;
+}
+
+CString CDlgRemoteXbee::RemoteListPath()
+{
+    CString path;
+    path.Format(_T("%s%s%s"), (LPCTSTR)persist::DataFileFolder(), _T("\\"), _T("remote.ini"));
+    return path;
+}
+
+COLORREF CDlgRemoteXbee::ResultColour(int result)
+{
+    return result == 1 ? kRowSuccess : result == 2 ? kRowFailure : kRowNone;
+}
+
+// ---- Rows -------------------------------------------------------------------------------------------------------
+
+CRemoteNodeRecord* CDlgRemoteXbee::RowRecord(int row) const
+{
+    return reinterpret_cast<CRemoteNodeRecord*>(m_listNodes.GetItemData(row));
+}
+
+void CDlgRemoteXbee::SetRow(int row, const CRemoteNodeRecord& node, const CString& typeText)
+{
+    m_listNodes.SetItemText(row, m_nColType, typeText);
+    m_listNodes.SetItemText(row, m_nColSerial, node.SerialNum);
+    m_listNodes.SetItemText(row, m_nColDownloadTime, node.DownloadTime);
+    m_listNodes.SetItemText(row, m_nColLabel, node.Label);
+    CString count;
+    if (node.m_nRecordCount > 0)
+        count.Format(_T("%d"), node.m_nRecordCount);
+    m_listNodes.SetItemText(row, m_nColRecords, count);
+    m_listNodes.SetItemText(row, m_nColAddress, node.RemoteSerialNumHigh + node.RemoteSerialNumLow);
+    m_listNodes.SetItemText(row, m_nColNetID, NetIdText(node.NetID));
+}
+
+void CDlgRemoteXbee::InsertRow(int row, CRemoteNodeRecord* node, const CString& typeText, COLORREF colour)
+{
+    const TCHAR* mark = node->m_nFoundState == 1 ? _T("F") : node->m_nFoundState == 2 ? _T("N") : _T(" ");
+    row = m_listNodes.InsertItem(row, mark);
+    if (row < 0)
+        return;
+    m_listNodes.SetItemData(row, reinterpret_cast<DWORD_PTR>(node));
+    SetRow(row, *node, typeText);
+    for (int c = 0; c <= m_nColNetID; ++c)
+        m_listNodes.SetItemBkColor(row, c, colour, TRUE);
+}
+
+void CDlgRemoteXbee::FillNodeList()
+{
+    m_listNodes.DeleteAllItems(RSM_ALL);
+    m_listNodes.SetColumns(kColumns);
+    m_listNodes.SetCheckboxes(0);
+    m_listNodes.SetGridLines(TRUE);
+    m_listNodes.SetEditable(FALSE);
+    const CRemoteNodeList& list = m_pLogger->m_RemoteNodes;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        CRemoteNodeRecord* node = list.GetAt(i);
+        if (node)
+            InsertRow(m_listNodes.GetItemCount(), node, TypeName(*node), ResultColour(node->ConSuccess));
+    }
+    Rec().m_bNodeListChanged = LIST_AGREE;
+}
+
+void CDlgRemoteXbee::LoadNodeList()
+{
+    m_listNodes.DeleteAllItems(RSM_ALL);
+    int lastSel = 0;
+    const int loaded =
+        m_config.LoadRemoteNodes(CRemoteNodeListRef(m_pLogger->m_RemoteNodes), RemoteListPath(), &lastSel, TRUE);
+    if (loaded)
+        Rec().m_nLastSelNode = lastSel;
+    FillNodeList();
+    if (loaded && lastSel >= 0 && lastSel < m_listNodes.GetItemCount())
+        m_listNodes.SetItemState(lastSel, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Rec().m_bNodeListChanged = LIST_AGREE;
+}
+
+int CDlgRemoteXbee::SaveNodeList(int keepResults)
+{
+    CRemoteNodeList& list = m_pLogger->m_RemoteNodes;
+    std::set<CRemoteNodeRecord*> owned;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        owned.insert(list.GetAt(i));
+    std::vector<CRemoteNodeRecord*> rows;
+    std::set<CRemoteNodeRecord*> kept;
+    for (int row = 0; row < m_listNodes.GetItemCount(); ++row) {
+        CRemoteNodeRecord* node = RowRecord(row);
+        if (node == nullptr || owned.count(node) == 0 || kept.count(node) != 0) {
+            // A row without a record of the list: one built from what its cells show.
+            node = new CRemoteNodeRecord();
+            const CString address = m_listNodes.GetItemText(row, m_nColAddress);
+            node->RemoteSerialNumHigh = address.Left(8);
+            node->RemoteSerialNumLow = address.Mid(8, 8);
+            node->SerialNum = m_listNodes.GetItemText(row, m_nColSerial);
+            node->LoggerID = IsVQ3930Serial(SerialWithoutZeros(node->SerialNum))
+                                 ? DEVICE_VQ3520B
+                                 : TypeFromName(m_listNodes.GetItemText(row, m_nColType));
+            node->DownloadTime = m_listNodes.GetItemText(row, m_nColDownloadTime);
+            node->Label = m_listNodes.GetItemText(row, m_nColLabel);
+            node->m_nRecordCount = _wtoi(m_listNodes.GetItemText(row, m_nColRecords));
+            const CString netId = m_listNodes.GetItemText(row, m_nColNetID);
+            unsigned int id = 0;
+            node->NetID = netId.Find(_T("---")) < 0 && swscanf(netId, L"%4X", &id) == 1 ? (int)id : -1;
+            const COLORREF bk = m_listNodes.GetItemBkColor(row, 0);
+            node->ConSuccess = bk == kRowSuccess ? 1 : bk == kRowFailure ? 2 : 0;
+            m_listNodes.SetItemData(row, reinterpret_cast<DWORD_PTR>(node));
+        }
+        const CString mark = m_listNodes.GetItemText(row, m_nColFound);
+        node->m_nFoundState = mark.Find(_T('F')) >= 0 ? 1 : mark.Find(_T('N')) >= 0 ? 2 : 0;
+        node->SerialNum = SerialWithoutZeros(node->SerialNum);
+        kept.insert(node);
+        rows.push_back(node);
+    }
+    // Records whose rows were deleted go; the rest take the rows' order.
+    for (CRemoteNodeRecord* node : owned)
+        if (kept.count(node) == 0)
+            delete node;
+    list.RemoveAll();
+    for (CRemoteNodeRecord* node : rows)
+        list.Add(node);
+    const int selected = m_listNodes.GetNextItem(RSM_SELECTED, -1);
+    if (selected >= 0)
+        Rec().m_nLastSelNode = selected;
+    return m_config.SaveRemoteNodes(CRemoteNodeListRef(list), RemoteListPath(), Rec().m_nLastSelNode, keepResults);
+}
+
+int CDlgRemoteXbee::SaveNodeRecords(int keepResults)
+{
+    return m_config.SaveRemoteNodes(CRemoteNodeListRef(m_pLogger->m_RemoteNodes), RemoteListPath(),
+                                    Rec().m_nLastSelNode, keepResults);
+}
+
+BOOL CDlgRemoteXbee::SerialListed(const CString& serial) const
+{
+    const CString want = SerialWithoutZeros(serial);
+    for (int row = 0; row < m_listNodes.GetItemCount(); ++row)
+        if (SerialWithoutZeros(m_listNodes.GetItemText(row, m_nColSerial)) == want)
+            return TRUE;
+    return FALSE;
+}
+
+void CDlgRemoteXbee::MergeDiscoveredNodes()
+{
+    const int rows = m_listNodes.GetItemCount();
+    const int count = Rec().m_nDiscoveredCount;
+    if (count <= m_nMergedCount)
+        return;
+    // The rows' serial numbers once, not once per discovered node.
+    std::vector<CString> rowSerials;
+    rowSerials.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        rowSerials.push_back(SerialWithoutZeros(m_listNodes.GetItemText(row, m_nColSerial)));
+    std::vector<CRemoteNodeRecord> fresh;
+    for (int i = m_nMergedCount; i < count; ++i) {
+        CRemoteNodeRecord found;
+        if (!m_pLogger->GetDiscoveredNode(i, found))
+            break;
+        // The discovered copy keeps its record count (the assignment leaves it out).
+        const int records = found.m_nRecordCount;
+        const CString serial = SerialWithoutZeros(found.SerialNum);
+        for (int row = 0; row < rows; ++row) {
+            if (rowSerials[row] != serial)
+                continue;
+            found.m_bMerged = 1;
+            CRemoteNodeRecord* node = RowRecord(row);
+            if (node == nullptr)
+                continue;
+            if (!found.Label.IsEmpty())
+                node->Label = found.Label;
+            node->LoggerID = found.LoggerID;
+            node->m_nFoundState = 1;
+            if (records > 0)
+                node->m_nRecordCount = records;
+            node->RemoteSerialNumHigh = found.RemoteSerialNumHigh;
+            node->RemoteSerialNumLow = found.RemoteSerialNumLow;
+            node->NetID = found.NetID;
+            m_listNodes.SetItemText(row, m_nColFound, _T("F"));
+            SetRow(row, *node, TypeName(*node));
+            Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+        }
+        if (!found.m_bMerged) {
+            found.m_nRecordCount = records;
+            fresh.push_back(found);
+        }
+    }
+    for (const CRemoteNodeRecord& found : fresh) {
+        auto* node = new CRemoteNodeRecord();
+        *node = found;
+        node->m_nRecordCount = found.m_nRecordCount;
+        node->m_nFoundState = 2;
+        m_pLogger->m_RemoteNodes.Add(node);
+        InsertRow(m_listNodes.GetItemCount(), node, TypeName(*node), kRowDiscovered);
+        Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+    }
+    m_nMergedCount = count;
+}
+
+// ---- Opening and closing -----------------------------------------------------------------------------------------
+
+BOOL CDlgRemoteXbee::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!m_pLogger)
+        return TRUE;
+    m_config.SetLogger(m_pLogger);
+    ResetStatus();
+    m_menuEdit.LoadMenu(IDR_MENU_EDIT);
+    m_menuSettings.LoadMenu(IDR_MENU_SETTINGS);
+    m_btnDisconnect.EnableWindow(FALSE);
+    m_btnStop.EnableWindow(FALSE);
+    m_chkStatusCache.SetCheck(Rec().m_UseCacheOverRadio ? BST_CHECKED : BST_UNCHECKED);
+    const CSerial& serial = m_pLogger->m_Serial;
+    const bool hub = serial.m_nDeviceType == DEVICE_REMOTE;
+    if (!hub && serial.m_bRadioLink)
+        m_btnDisconnect.EnableWindow(TRUE);
+    const CAppSettings* settings = persist::GetActiveSettings();
+    const bool overwrite = settings && settings->AutoDownloadOverwrite;
+    m_btnOverwrite.SetCheck(overwrite ? BST_CHECKED : BST_UNCHECKED);
+    m_btnAppend.SetCheck(overwrite ? BST_UNCHECKED : BST_CHECKED);
+    Rec().m_bNodeListChanged = LIST_READ_FILE;
+    LoadNodeList();
+    if (serial.m_bConnected && !hub) {
+        // A remote logger is connected through the hub: only Disconnect (or OK) goes on.
+        for (CButton* b : {&m_btnEdit, &m_btnPing, &m_btnStop, &m_btnDiscover, &m_btnConnect, &m_btnDownload,
+                           &m_btnSettings, &m_btnAppend, &m_btnOverwrite})
+            b->EnableWindow(FALSE);
+        m_btnDisconnect.EnableWindow(TRUE);
+    }
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDlgRemoteXbee::KillOperationTimers(bool includeDownload)
+{
+    KillTimer(kConnectTimer);
+    KillTimer(kPingTimer);
+    KillTimer(kDiscoverTimer);
+    if (includeDownload)
+        KillTimer(kDownloadTimer);
+}
+
+void CDlgRemoteXbee::StoreDownloadMode()
+{
+    if (CAppSettings* s = persist::GetActiveSettings())
+        s->AutoDownloadOverwrite = m_btnAppend.GetCheck() == BST_CHECKED ? 0 : 1;
+}
+
+void CDlgRemoteXbee::OnOK()
+{
+    if (m_pLogger) {
+        Rec().m_nDiscoveryStatus = DISCOVERY_ENDED;
+        SaveNodeList(1);
+        KillOperationTimers(true);
+        StoreDownloadMode();
+    }
+    EndDialog(IDOK);
+}
+
+void CDlgRemoteXbee::OnClose()
+{
+    if (m_pLogger) {
+        Rec().m_nDiscoveryStatus = DISCOVERY_ENDED;
+        SaveNodeList(1);
+        KillOperationTimers(false);
+        StoreDownloadMode();
+    }
+    CDialog::OnClose();
+}
+
+void CDlgRemoteXbee::OnDestroy()
+{
+    CDialog::OnDestroy();
+    if (m_pLogger) {
+        // The results stay in the file, so the next opening shows them again. The rows are the truth while the list
+        // still exists; without it (or after the worker changed the records) the records are written as they stand.
+        if (Rec().m_bNodeListChanged != LIST_WORKER_CHANGED && m_listNodes.GetSafeHwnd())
+            SaveNodeList(1);
+        else
+            SaveNodeRecords(1);
+    }
+    KillOperationTimers(true);
+    m_menuEdit.DestroyMenu();
+    m_menuSettings.DestroyMenu();
+}
+
+LRESULT CDlgRemoteXbee::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTINGCHANGE)
+        return 0;
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+// ---- The list's edits ----------------------------------------------------------------------------------------------
+
+UINT CDlgRemoteXbee::TrackMenu(CMenu& menu, CButton& button)
+{
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup)
+        return 0;
+    CRect rect;
+    button.GetWindowRect(&rect);
+    return popup->TrackPopupMenu(TPM_RETURNCMD, rect.left, rect.bottom, this);
+}
+
+void CDlgRemoteXbee::OnBnClickedEdit()
+{
+    if (!m_pLogger)
+        return;
+    switch (TrackMenu(m_menuEdit, m_btnEdit)) {
+    case ID_EDIT_ADD:
+        EditAdd();
+        break;
+    case ID_EDIT_EDIT:
+        EditEdit();
+        break;
+    case ID_EDIT_DEL_SEL:
+        EditDeleteSelected();
+        break;
+    case ID_EDIT_DEL_ALL:
+        EditDeleteAll();
+        break;
+    case ID_EDIT_IMPORT:
+        EditImport();
+        break;
+    default:
+        break;
+    }
+}
+
+int CDlgRemoteXbee::ChosenRow() const
+{
+    const int row = m_listNodes.GetNextItem(RSM_SELECTED, -1);
+    return row >= 0 ? row : m_listNodes.GetItemCount();
+}
+
+void CDlgRemoteXbee::EditAdd()
+{
+    m_dlgAdd.m_bEditMode = 0;
+    m_dlgAdd.m_strAddrHigh.Empty();
+    m_dlgAdd.m_strAddrLow.Empty();
+    m_dlgAdd.m_strSerial.Empty();
+    m_dlgAdd.m_nType = DEVICE_NONE;
+    if (m_dlgAdd.DoModal() != IDOK)
+        return;
+    const int row = ChosenRow();
+    m_listNodes.Scroll(CSize(-10000, -1));
+    auto* node = new CRemoteNodeRecord();
+    node->RemoteSerialNumHigh = m_dlgAdd.m_strAddrHigh;
+    node->RemoteSerialNumLow = m_dlgAdd.m_strAddrLow;
+    node->LoggerID = m_dlgAdd.m_nType;
+    node->SerialNum = SerialWithoutZeros(m_dlgAdd.m_strSerial);
+    node->NetID = Rec().m_Radio.NetworkID;
+    m_pLogger->m_RemoteNodes.Add(node);
+    InsertRow(row, node, m_pLogger->DeviceTypeName(node->LoggerID), kRowNone);
+    CString netId;
+    netId.Format(_T("%2X"), Rec().m_Radio.NetworkID);
+    const int inserted = row < m_listNodes.GetItemCount() ? row : m_listNodes.GetItemCount() - 1;
+    m_listNodes.SetItemText(inserted, m_nColNetID, netId);
+    for (int r = 0; r < m_listNodes.GetItemCount(); ++r)
+        m_listNodes.SetItemState(r, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_listNodes.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+}
+
+void CDlgRemoteXbee::EditEdit()
+{
+    const int row = ChosenRow();
+    CRemoteNodeRecord* node = row < m_listNodes.GetItemCount() ? RowRecord(row) : nullptr;
+    if (node == nullptr)
+        return;
+    m_dlgAdd.m_bEditMode = 1;
+    m_dlgAdd.m_strAddrHigh = node->RemoteSerialNumHigh;
+    m_dlgAdd.m_strAddrLow = node->RemoteSerialNumLow;
+    m_dlgAdd.m_strSerial = node->SerialNum;
+    m_dlgAdd.m_nType = node->LoggerID;
+    if (m_dlgAdd.DoModal() != IDOK)
+        return;
+    // A type the list does not offer (the tilt logger's first model, the VQ3930) opens as "Unknown": left there, it
+    // keeps the node's type rather than erasing it.
+    const bool offered = CDlgRemoteXbeeAdd::EntryOfType(node->LoggerID) != 0 || node->LoggerID == DEVICE_NONE;
+    if (m_dlgAdd.m_nType != DEVICE_NONE || offered)
+        node->LoggerID = m_dlgAdd.m_nType;
+    node->SerialNum = SerialWithoutZeros(m_dlgAdd.m_strSerial);
+    node->RemoteSerialNumHigh = m_dlgAdd.m_strAddrHigh;
+    node->RemoteSerialNumLow = m_dlgAdd.m_strAddrLow;
+    m_listNodes.SetItemText(row, m_nColType, m_pLogger->DeviceTypeName(node->LoggerID));
+    m_listNodes.SetItemText(row, m_nColSerial, node->SerialNum);
+    m_listNodes.SetItemText(row, m_nColAddress, node->RemoteSerialNumHigh + node->RemoteSerialNumLow);
+    Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+}
+
+void CDlgRemoteXbee::EditDeleteSelected()
+{
+    const int reference = ChosenRow();
+    m_listNodes.DeleteAllItems(RSM_SELECTED);
+    const int count = m_listNodes.GetItemCount();
+    const int select = reference < count ? reference : count - 1;
+    if (select >= 0)
+        m_listNodes.SetItemState(select, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_listNodes.SetFocus();
+    Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+}
+
+void CDlgRemoteXbee::EditDeleteAll()
+{
+    if (AfxMessageBox(_T("Are you sure you want to delete all remote loggers from the list?"), MB_YESNO) != IDYES)
+        return;
+    m_listNodes.DeleteAllItems(RSM_ALL);
+    Rec().m_nCurrentNode = 0;
+    Rec().m_nLastSelNode = 0;
+    Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+}
+
+void CDlgRemoteXbee::EditImport()
+{
+    CString folder = persist::DataFileFolder();
+    if (folder.Right(1) != _T("\\"))
+        folder += _T("\\");
+    m_dlgBrowse.m_strFolder = folder;
+    m_dlgBrowse.m_strPattern = _T("*.ini");
+    m_dlgBrowse.m_strExt = _T("ini");
+    if (m_dlgBrowse.DoModal() != IDOK)
+        return;
+    if (m_dlgBrowse.m_strFile.IsEmpty()) {
+        AfxMessageBox(kFileReadError, MB_OK);
+        return;
+    }
+    CRemoteNodeListRef(m_importNodes).Clear();
+    if (!m_config.ImportRemoteNodes(CRemoteNodeListRef(m_importNodes), folder + m_dlgBrowse.m_strFile)) {
+        AfxMessageBox(kFileReadError, MB_OK);
+        return;
+    }
+    for (INT_PTR i = 0; i < m_importNodes.GetSize(); ++i) {
+        const CRemoteNodeRecord* imported = m_importNodes.GetAt(i);
+        if (imported == nullptr || SerialListed(imported->SerialNum))
+            continue;
+        auto* node = new CRemoteNodeRecord();
+        *node = *imported;
+        node->m_nRecordCount = imported->m_nRecordCount;
+        node->m_nFoundState = 0;
+        m_pLogger->m_RemoteNodes.Add(node);
+        InsertRow(m_listNodes.GetItemCount(), node, m_pLogger->DeviceTypeName(node->LoggerID), kRowImported);
+        Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+        m_btnEdit.EnableWindow(TRUE);
+    }
+}
+
+void CDlgRemoteXbee::OnBnClickedUp()
+{
+    const int row = m_listNodes.GetNextItem(RSM_SELECTED, -1);
+    if (row < 1)
+        return;
+    m_listNodes.MoveUp(row, 1);
+    Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+}
+
+void CDlgRemoteXbee::OnBnClickedDown()
+{
+    const int row = m_listNodes.GetNextItem(RSM_SELECTED, -1);
+    if (row < 0 || row >= m_listNodes.GetItemCount() - 1)
+        return;
+    m_listNodes.MoveDown(row, 1);
+    Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+}
+
+void CDlgRemoteXbee::OnItemChangedList(NMHDR*, LRESULT* pResult)
+{
+    if (m_pLogger)
+        Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
+    *pResult = 0;
+}
+
+void CDlgRemoteXbee::OnBnClickedAppend()
+{
+    m_btnOverwrite.SetCheck(BST_UNCHECKED);
+    if (CAppSettings* s = persist::GetActiveSettings())
+        s->AutoDownloadOverwrite = 0;
+    UpdateData(FALSE);
+}
+
+void CDlgRemoteXbee::OnBnClickedOverwrite()
+{
+    m_btnAppend.SetCheck(BST_UNCHECKED);
+    if (CAppSettings* s = persist::GetActiveSettings())
+        s->AutoDownloadOverwrite = 1;
+    UpdateData(FALSE);
+}
+
+void CDlgRemoteXbee::OnBnClickedStatusCache()
+{
+    UpdateData(TRUE);
+    if (m_pLogger)
+        Rec().m_UseCacheOverRadio = m_chkStatusCache.GetCheck() == BST_CHECKED ? 1 : 0;
+}
+
+void CDlgRemoteXbee::OnBnClickedSettings()
+{
+    if (!m_pLogger)
+        return;
+    const UINT command = TrackMenu(m_menuSettings, m_btnSettings);
+    if (command == ID_SETTINGS_SETTINGS) {
+        if (m_pLogger->GetDeviceType() != DEVICE_REMOTE) {
+            AfxMessageBox(_T("Remote Hub not connected"), MB_OK);
+            return;
+        }
+        CDlgVQLinkSettings dlg(this);
+        dlg.m_pLogger = m_pLogger;
+        dlg.m_pRecord = m_pRecord;
+        dlg.DoModal();
+    } else if (command == ID_SETTINGS_ADVANCED && m_pRecord) {
+        RunAdjustments(this, *m_pLogger, *m_pRecord, m_msgBox);
+    }
+}

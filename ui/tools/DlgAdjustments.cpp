@@ -2,12 +2,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 
+#include "controls/TimedMessageBoxDlg.h"
 #include "logger/Logger.h"
+#include "logger/LoggerCodes.h"
 #include "model/DeviceTypes.h"
+#include "persist/AppSettings.h"
+#include "ui/tools/DlgPsw.h"
 
 IMPLEMENT_DYNAMIC(CDlgAdjustments, CDialog)
 
@@ -337,4 +342,109 @@ void CDlgAdjustments::OnEditSetFocus(UINT)
 void CDlgAdjustments::OnEditKillFocus(UINT)
 {
     SipShowIM(SIPF_OFF);
+}
+
+// ---- The adjustments sequence of the openers ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int kAdjustmentNoticeSeconds = 3;
+
+bool AdjustmentTypeIsOneOf(int type, std::initializer_list<int> types)
+{
+    for (int t : types)
+        if (t == type)
+            return true;
+    return false;
+}
+
+// The dialog's changes into record and its MiscChangeMask, and the write; FALSE when nothing may be written.
+BOOL TakeAdjustments(CWnd* pParent, CLogger& logger, CLoggerRecord& r, CTimedMessageBoxDlg& msgBox,
+                     const CDlgAdjustments& dlg)
+{
+    CLoggerRecord& cur = logger.m_CurrentRecord;
+    const int type = logger.GetDeviceType();
+    auto connected = [&] { return logger.m_Serial.m_bConnected != 0; };
+    DWORD misc = 0;
+    bool thermistorChanged = false;
+    if (type != DEVICE_VQ3690 && type != DEVICE_VQ3810) {
+        if (dlg.m_byScanDelay != cur.DelayBeforeScan)
+            misc |= MISC_SCAN_SETTINGS;
+        thermistorChanged = CDlgAdjustments::HasThermistorDelay(type, cur.Firmware) &&
+                            dlg.m_byThermistorDelay != cur.ThermistorReadingDelay;
+    } else if (dlg.m_nUniaxialDelay != cur.rs485UniaxialSrDelay || dlg.m_nBiaxialDelay != cur.rs485BiaxialSrDelay ||
+               dlg.m_byScanDelay != cur.DelayBeforeScan || dlg.m_byScanFlags != cur.ScanRetryOptions ||
+               dlg.m_byRetryChanMax != cur.ScanRetryChanMax || dlg.m_byRetryPowerOff != cur.ScanRetryPowerOff) {
+        misc |= MISC_SCAN_SETTINGS;
+    }
+    if (connected() && thermistorChanged) {
+        // The thermistor delay is protected: nothing of this dialog's changes is taken until the code is accepted.
+        CAccessSite site;
+        site.code1 = cur.SerialNumber;
+        site.code2 = UiAccessCode();
+        const AccessResult access = AskAccessCode(logger, pParent, msgBox, site);
+        if (!connected()) {
+            msgBox.Show(kAdjustmentNoticeSeconds, kNotConnectedNotice);
+            return FALSE;
+        }
+        if (access != ACCESS_GRANTED)
+            return FALSE;
+        misc |= MISC_THERM_DELAY;
+    }
+    if (dlg.m_nHubRetry >= 0 &&
+        AdjustmentTypeIsOneOf(type, {DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_TILT_LOG,
+                                     DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740, DEVICE_JEX5930}))
+        misc |= MISC_VQLINK_RETRY;
+
+    r.rs485UniaxialSrDelay = dlg.m_nUniaxialDelay;
+    r.rs485BiaxialSrDelay = dlg.m_nBiaxialDelay;
+    r.m_Radio.xBeeRetryRetry = static_cast<signed char>(dlg.m_nHubRetry);
+    r.DelayBeforeScan = dlg.m_byScanDelay;
+    r.ScanRetryChanMax = dlg.m_byRetryChanMax;
+    r.ScanRetryPowerOff = dlg.m_byRetryPowerOff;
+    r.ScanRetryOptions = dlg.m_byScanFlags;
+    r.ThermistorReadingDelay = dlg.m_byThermistorDelay;
+    r.m_MiscChangeMask = 0;
+    if (CAppSettings* s = persist::GetActiveSettings()) {
+        s->CharDelayGeneral = static_cast<DWORD>(dlg.m_nCharDelay);
+        s->CharDelayRemote = static_cast<DWORD>(dlg.m_nCharDelayRemote);
+        s->SkipHubLedRR = static_cast<DWORD>(dlg.m_bSkipHubLedRR);
+        const BOOL remote = logger.m_Serial.m_bRadioLink;
+        logger.m_Serial.m_nCharDelay = static_cast<int>(remote ? s->CharDelayRemote : s->CharDelayGeneral);
+        logger.m_Serial.m_nMonitorTimeout = static_cast<int>(remote ? s->CmdTimeoutRemote : s->CmdTimeoutGeneral);
+        logger.m_bSkipHubLedRR = dlg.m_bSkipHubLedRR;
+    }
+    if (!connected())
+        return TRUE;
+    r.m_MiscChangeMask = misc;
+    if (misc && !logger.PostCustomRequest(&r, UPLOAD_MISC)) {
+        msgBox.Show(kAdjustmentNoticeSeconds, kBusyNotice);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+BOOL RunAdjustments(CWnd* pParent, CLogger& logger, CLoggerRecord& record, CTimedMessageBoxDlg& msgBox)
+{
+    const CLoggerRecord& cur = logger.m_CurrentRecord;
+    CDlgAdjustments dlg(pParent);
+    dlg.m_pLogger = &logger;
+    dlg.m_nUniaxialDelay = cur.rs485UniaxialSrDelay;
+    dlg.m_nBiaxialDelay = cur.rs485BiaxialSrDelay;
+    dlg.m_nHubRetry = cur.m_Radio.xBeeRetryRetry;
+    dlg.m_byScanDelay = cur.DelayBeforeScan;
+    dlg.m_byScanFlags = cur.ScanRetryOptions;
+    dlg.m_byRetryChanMax = cur.ScanRetryChanMax;
+    dlg.m_byRetryPowerOff = cur.ScanRetryPowerOff;
+    dlg.m_byThermistorDelay = cur.ThermistorReadingDelay;
+    if (const CAppSettings* s = persist::GetActiveSettings()) {
+        dlg.m_nCharDelay = static_cast<int>(s->CharDelayGeneral);
+        dlg.m_nCharDelayRemote = static_cast<int>(s->CharDelayRemote);
+        dlg.m_bSkipHubLedRR = static_cast<int>(s->SkipHubLedRR);
+    }
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    return TakeAdjustments(pParent, logger, record, msgBox, dlg);
 }

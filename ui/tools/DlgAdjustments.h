@@ -13,6 +13,8 @@
 #include "controls/ColorStatic.h"
 
 class CLogger;
+class CLoggerRecord;
+class CTimedMessageBoxDlg;
 
 class CDlgAdjustments : public CDialog {
     DECLARE_DYNAMIC(CDlgAdjustments)
@@ -79,3 +81,12 @@ private:
     /// A refusal: the message box, then FALSE.
     BOOL Refuse(LPCTSTR text);
 };
+
+/// The whole adjustments sequence of an opener (the advanced settings, the remote loggers dialog): the dialog filled
+/// from the connected logger's current record and the application settings; after IDOK its values go into record and
+/// the application settings, the CSerial character delay and command time-out follow the settings (their remote
+/// values on the radio link), and while a logger is connected the changes are written with an UPLOAD_MISC settings
+/// write of record (the protected thermistor delay only after the access code). Notices go through msgBox. TRUE when
+/// the values were taken (and any write posted); FALSE after Cancel, a refused code, a lost connection or a busy
+/// mailbox.
+BOOL RunAdjustments(CWnd* pParent, CLogger& logger, CLoggerRecord& record, CTimedMessageBoxDlg& msgBox);

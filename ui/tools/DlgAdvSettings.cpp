@@ -374,93 +374,11 @@ void CDlgAdvSettings::OnBnClickedHT()
     term.DoModal();
 }
 
-BOOL CDlgAdvSettings::TakeAdjustments(const CDlgAdjustments& dlg)
-{
-    CLoggerRecord& cur = Current();
-    const int type = DeviceType();
-    DWORD misc = 0;
-    bool thermistorChanged = false;
-    if (type != DEVICE_VQ3690 && type != DEVICE_VQ3810) {
-        if (dlg.m_byScanDelay != cur.DelayBeforeScan)
-            misc |= MISC_SCAN_SETTINGS;
-        thermistorChanged = CDlgAdjustments::HasThermistorDelay(type, cur.Firmware) &&
-                            dlg.m_byThermistorDelay != cur.ThermistorReadingDelay;
-    } else if (dlg.m_nUniaxialDelay != cur.rs485UniaxialSrDelay || dlg.m_nBiaxialDelay != cur.rs485BiaxialSrDelay ||
-               dlg.m_byScanDelay != cur.DelayBeforeScan || dlg.m_byScanFlags != cur.ScanRetryOptions ||
-               dlg.m_byRetryChanMax != cur.ScanRetryChanMax || dlg.m_byRetryPowerOff != cur.ScanRetryPowerOff) {
-        misc |= MISC_SCAN_SETTINGS;
-    }
-    if (Connected() && thermistorChanged) {
-        // The thermistor delay is protected: nothing of this dialog's changes is taken until the code is accepted.
-        CAccessSite site;
-        site.code1 = cur.SerialNumber;
-        site.code2 = UiAccessCode();
-        const AccessResult access = AskAccessCode(*m_pLogger, this, m_msgBox, site);
-        if (!Connected()) {
-            Notice(kNotConnectedNotice);
-            return FALSE;
-        }
-        if (access != ACCESS_GRANTED)
-            return FALSE;
-        misc |= MISC_THERM_DELAY;
-    }
-    if (dlg.m_nHubRetry >= 0 &&
-        IsOneOf(type, {DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_TILT_LOG, DEVICE_VQ3690,
-                       DEVICE_VQ3810, DEVICE_VQ3740, DEVICE_JEX5930}))
-        misc |= MISC_VQLINK_RETRY;
-
-    CLoggerRecord& r = *m_pRecord;
-    r.rs485UniaxialSrDelay = dlg.m_nUniaxialDelay;
-    r.rs485BiaxialSrDelay = dlg.m_nBiaxialDelay;
-    r.m_Radio.xBeeRetryRetry = static_cast<signed char>(dlg.m_nHubRetry);
-    r.DelayBeforeScan = dlg.m_byScanDelay;
-    r.ScanRetryChanMax = dlg.m_byRetryChanMax;
-    r.ScanRetryPowerOff = dlg.m_byRetryPowerOff;
-    r.ScanRetryOptions = dlg.m_byScanFlags;
-    r.ThermistorReadingDelay = dlg.m_byThermistorDelay;
-    r.m_MiscChangeMask = 0;
-    if (CAppSettings* s = persist::GetActiveSettings()) {
-        s->CharDelayGeneral = static_cast<DWORD>(dlg.m_nCharDelay);
-        s->CharDelayRemote = static_cast<DWORD>(dlg.m_nCharDelayRemote);
-        s->SkipHubLedRR = static_cast<DWORD>(dlg.m_bSkipHubLedRR);
-        const BOOL remote = m_pLogger->m_Serial.m_bRadioLink;
-        m_pLogger->m_Serial.m_nCharDelay = static_cast<int>(remote ? s->CharDelayRemote : s->CharDelayGeneral);
-        m_pLogger->m_Serial.m_nMonitorTimeout = static_cast<int>(remote ? s->CmdTimeoutRemote : s->CmdTimeoutGeneral);
-        m_pLogger->m_bSkipHubLedRR = dlg.m_bSkipHubLedRR;
-    }
-    if (!Connected())
-        return TRUE;
-    r.m_MiscChangeMask = misc;
-    if (misc && !m_pLogger->PostCustomRequest(m_pRecord, UPLOAD_MISC)) {
-        Notice(kBusyNotice);
-        return FALSE;
-    }
-    return TRUE;
-}
-
 void CDlgAdvSettings::OnBnClickedAdjustments()
 {
     if (!m_pLogger || !m_pRecord)
         return;
-    CLoggerRecord& cur = Current();
-    CDlgAdjustments dlg(this);
-    dlg.m_pLogger = m_pLogger;
-    dlg.m_nUniaxialDelay = cur.rs485UniaxialSrDelay;
-    dlg.m_nBiaxialDelay = cur.rs485BiaxialSrDelay;
-    dlg.m_nHubRetry = cur.m_Radio.xBeeRetryRetry;
-    dlg.m_byScanDelay = cur.DelayBeforeScan;
-    dlg.m_byScanFlags = cur.ScanRetryOptions;
-    dlg.m_byRetryChanMax = cur.ScanRetryChanMax;
-    dlg.m_byRetryPowerOff = cur.ScanRetryPowerOff;
-    dlg.m_byThermistorDelay = cur.ThermistorReadingDelay;
-    if (const CAppSettings* s = persist::GetActiveSettings()) {
-        dlg.m_nCharDelay = static_cast<int>(s->CharDelayGeneral);
-        dlg.m_nCharDelayRemote = static_cast<int>(s->CharDelayRemote);
-        dlg.m_bSkipHubLedRR = static_cast<int>(s->SkipHubLedRR);
-    }
-    if (dlg.DoModal() != IDOK)
-        return;
-    if (TakeAdjustments(dlg))
+    if (RunAdjustments(this, *m_pLogger, *m_pRecord, m_msgBox))
         EndDialog(IDOK);
 }
 

@@ -91,6 +91,4 @@ private:
     /// Whether the VW test and the Hz calibration are offered for the connected logger.
     bool OffersTestVW() const;
     bool OffersHzCal() const;
-    /// The adjustments' changes into the record and its MiscChangeMask; FALSE when nothing may be written.
-    BOOL TakeAdjustments(const CDlgAdjustments& dlg);
 };

@@ -10,6 +10,7 @@
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "persist/AppSettings.h"
+#include "ui/radio/DlgWireless.h"
 #include "ui/tools/DlgAdvSettings.h"
 #include "ui/tools/DlgOptions.h"
 
@@ -661,6 +662,10 @@ void CDlgTabLogging::OnBnClickedOptions()
         dlg.m_pRecord = &m_recSettings;
         dlg.m_pFileStoreSync = m_pFileStoreSync;
         dlg.DoModal();
+    } else if (command == ID_OPTIONS_WIRELESS) {
+        CDlgWireless dlg(this);
+        dlg.m_pLogger = m_pLogger;
+        dlg.m_pRecord = &m_recSettings;
+        dlg.DoModal();
     }
-    // "Wireless" opens the wireless settings, which come with the radio dialogs.
 }

@@ -1,0 +1,167 @@
+// The remote loggers dialog on the 480 x 640 screen with 250 listed nodes: one tick of the discovery timer that merges
+// 250 discovered nodes, once when all of them are listed (every row updated) and once when none is (250 rows added).
+// The counter is the tick's time; the program prints its ratio to the timer's 200 ms period (goal 0.25 or less).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/DlgMain.h"
+#include "app/MainApp.h"
+#include "persist/AppSettings.h"
+#include "platform/FileSystem.h"
+#include "platform/Resources.h"
+#include "platform/Shell.h"
+#include "platform/TestDriver.h"
+#include "ui/radio/DlgRemoteXbee.h"
+
+namespace {
+
+constexpr int kNodes = 250;
+constexpr double kPeriodMs = CDlgRemoteXbee::kDiscoverPollMs;
+double g_worstTickMs = 0.0;
+
+CString Serial(int i)
+{
+    CString s;
+    s.Format(L"%d", 30000 + i);
+    return s;
+}
+
+CRemoteNodeRecord Node(int i, const wchar_t* label)
+{
+    CRemoteNodeRecord n;
+    n.LoggerID = DEVICE_VQ3520B;
+    n.RemoteSerialNumHigh = L"0013A200";
+    n.RemoteSerialNumLow.Format(L"%08X", 0x41000000 + i);
+    n.SerialNum = Serial(i);
+    n.Label = label;
+    n.NetID = 0x1234;
+    n.m_nRecordCount = 100 + i;
+    return n;
+}
+
+struct Session {
+    std::string root;
+    std::unique_ptr<CMainApp> app;
+    std::unique_ptr<CDlgMain> main;
+    std::unique_ptr<CDlgRemoteXbee> dlg;
+
+    Session()
+    {
+        char tmpl[] = "/tmp/morvane-bench-XXXXXX";
+        root = mkdtemp(tmpl);
+        platform::SetDeviceRootForTest(root);
+        platform::test::Install();
+        platform::test::UseVirtualClock();
+        platform::SetScreenSize(480, 640);
+        app = std::make_unique<CMainApp>();
+        app->m_settings.SetStartupValues();
+        app->m_settings.FillEmptyFolders();
+        app->m_settings.DeviceID = 0;
+        persist::SetActiveSettings(&app->m_settings);
+        for (const wchar_t* folder : {L"\\My Documents", L"\\My Documents\\Morvane"})
+            CreateDirectory(folder, nullptr);
+        app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
+        if (app->m_hResourceLib)
+            AfxSetResourceHandle(app->m_hResourceLib);
+        main = std::make_unique<CDlgMain>(nullptr);
+        main->Logger().m_bWorkerRunning = TRUE; // the mailbox takes requests nobody serves
+        app->m_pMainWnd = main.get();
+        main->Create(CDlgMain::IDD, nullptr);
+        main->ShowWindow(SW_SHOW);
+        CLogger& L = main->Logger();
+        L.m_Serial.m_nDeviceType = DEVICE_REMOTE;
+        L.m_Serial.m_bConnected = 1;
+        main->OnLoggerStatus(STATUS_CONNECTED, CONNECTED_LOGGER);
+        dlg = std::make_unique<CDlgRemoteXbee>(main.get());
+        dlg->m_pLogger = &L;
+        dlg->m_pRecord = &L.m_CurrentRecord;
+        dlg->Create(CDlgRemoteXbee::IDD, main.get());
+        dlg->ShowWindow(SW_SHOW);
+    }
+    ~Session()
+    {
+        dlg->DestroyWindow();
+        dlg.reset();
+        main->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        main.reset();
+        AfxSetResourceHandle(AfxGetInstanceHandle());
+        if (app->m_hResourceLib)
+            FreeLibrary(app->m_hResourceLib);
+        app.reset();
+        platform::test::Run(0);
+        platform::test::Uninstall();
+        platform::SetDeviceRootForTest("");
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    // 250 listed nodes; the discovered list holds 250 nodes that are listed (listed) or new.
+    void Prepare(bool listed)
+    {
+        CLogger& L = main->Logger();
+        CRemoteNodeListRef(L.m_RemoteNodes).Clear();
+        for (int i = 0; i < kNodes; ++i)
+            L.m_RemoteNodes.Add(new CRemoteNodeRecord(Node(i, L"Listed")));
+        dlg->FillNodeList();
+        L.ClearDiscoveredNodes();
+        for (int i = 0; i < kNodes; ++i)
+            L.AddDiscoveredNode(Node(listed ? i : kNodes + i, L"Heard"));
+        L.m_CurrentRecord.m_nDiscoveryStatus = DISCOVERY_RUNNING;
+        L.m_CurrentRecord.m_nDiscoveredCount = kNodes;
+        dlg->m_nMergedCount = 0;
+    }
+};
+
+void MergeTick(benchmark::State& state, bool listed)
+{
+    Session s;
+    double worst = 0.0, total = 0.0;
+    int ticks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.Prepare(listed);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        s.dlg->SendMessage(WM_TIMER, CDlgRemoteXbee::kDiscoverTimer, 0);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        worst = std::max(worst, ms);
+        total += ms;
+        ++ticks;
+        if (s.dlg->m_listNodes.GetItemCount() != (listed ? kNodes : 2 * kNodes)) {
+            state.SkipWithError("the merge did not give the expected rows");
+            return;
+        }
+    }
+    state.counters["ms_per_tick"] = ticks ? total / ticks : 0.0;
+    g_worstTickMs = std::max(g_worstTickMs, ticks ? total / ticks : 0.0);
+}
+
+void BM_RemoteMerge_250ListedInto250Rows(benchmark::State& state)
+{
+    MergeTick(state, true);
+}
+void BM_RemoteMerge_250NewInto250Rows(benchmark::State& state)
+{
+    MergeTick(state, false);
+}
+BENCHMARK(BM_RemoteMerge_250ListedInto250Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RemoteMerge_250NewInto250Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("mean merge tick / 200 ms discovery period (the slower case): %.3f\n", g_worstTickMs / kPeriodMs);
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "ui/radio/DlgRemoteXbeeAdd.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+
+#include "model/DeviceTypes.h"
+
+IMPLEMENT_DYNAMIC(CDlgRemoteXbeeAdd, CDialog)
+
+BEGIN_MESSAGE_MAP(CDlgRemoteXbeeAdd, CDialog)
+ON_EN_CHANGE(CDlgRemoteXbeeAdd::IDC_ADDR_HIGH, &CDlgRemoteXbeeAdd::OnChangeAddrHigh)
+ON_CONTROL_RANGE(EN_SETFOCUS, 1435, 1438, &CDlgRemoteXbeeAdd::OnEditSetFocus)
+ON_CONTROL_RANGE(EN_KILLFOCUS, 1435, 1438, &CDlgRemoteXbeeAdd::OnEditKillFocus)
+END_MESSAGE_MAP()
+
+namespace {
+
+struct TypeEntry {
+    const TCHAR* text;
+    int type;
+};
+
+// The types a remote logger can be entered as, in the order of the combo box.
+const TypeEntry kTypes[CDlgRemoteXbeeAdd::kTypeCount] = {
+    {_T("Unknown"), DEVICE_NONE},  {_T("VQ3460"), DEVICE_VQ3460},       {_T("VQ3170B"), DEVICE_VQ3170B},
+    {_T("ZELK G"), DEVICE_ZELK_G}, {_T("ZELK C"), DEVICE_ZELK_C},       {_T("VQ3520B"), DEVICE_VQ3520B},
+    {_T("VQ5280"), DEVICE_VQ5280}, {_T("VQL480B-2B"), DEVICE_TILT_LOG}, {_T("VQ3690"), DEVICE_VQ3690},
+    {_T("VQ3810"), DEVICE_VQ3810}, {_T("VQ3740"), DEVICE_VQ3740},
+};
+
+const TCHAR kHexDigits[] = _T("0123456789ABCDEFabcdef");
+
+} // namespace
+
+CDlgRemoteXbeeAdd::CDlgRemoteXbeeAdd(CWnd* pParent) : CDialog(IDD, pParent)
+{
+    m_font.SetFont(_T("Arial"), 10);
+}
+
+CDlgRemoteXbeeAdd::~CDlgRemoteXbeeAdd() = default;
+
+bool CDlgRemoteXbeeAdd::IsAddressHalf(const CString& text)
+{
+    const int n = text.GetLength();
+    return n >= 1 && n <= kHalfLength && text.SpanIncluding(kHexDigits).GetLength() == n;
+}
+
+int CDlgRemoteXbeeAdd::TypeOfEntry(int index)
+{
+    return index >= 0 && index < kTypeCount ? kTypes[index].type : DEVICE_NONE;
+}
+
+int CDlgRemoteXbeeAdd::EntryOfType(int type)
+{
+    for (int i = 0; i < kTypeCount; ++i)
+        if (kTypes[i].type == type)
+            return i;
+    return 0;
+}
+
+void CDlgRemoteXbeeAdd::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_ADDR_HIGH, m_editAddrHigh);
+    DDX_Control(pDX, IDC_ADDR_LOW, m_editAddrLow);
+    DDX_Control(pDX, IDC_SERIAL, m_editSerial);
+    DDX_Control(pDX, IDC_TYPE, m_comboType);
+}
+
+BOOL CDlgRemoteXbeeAdd::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (AfxGetResourceHandle() != AfxGetInstanceHandle())
+        m_comboType.SetFont(&m_font.m_font, TRUE);
+    m_comboType.ResetContent();
+    for (const TypeEntry& e : kTypes)
+        m_comboType.AddString(e.text);
+    m_comboType.SetCurSel(0);
+    if (m_bEditMode) {
+        m_editAddrHigh.SetWindowText(m_strAddrHigh);
+        m_editAddrLow.SetWindowText(m_strAddrLow);
+        m_comboType.SetCurSel(EntryOfType(m_nType));
+        m_editSerial.SetWindowText(m_strSerial);
+    }
+    UpdateData(TRUE);
+    return TRUE;
+}
+
+BOOL CDlgRemoteXbeeAdd::Refuse(LPCTSTR text)
+{
+    AfxMessageBox(text, MB_OK);
+    return FALSE;
+}
+
+BOOL CDlgRemoteXbeeAdd::TakeHalf(int id, LPCTSTR tooLong, LPCTSTR empty, CString& out)
+{
+    CString half;
+    GetDlgItemText(id, half);
+    if (half.GetLength() > kHalfLength)
+        return Refuse(tooLong);
+    if (half.IsEmpty())
+        return Refuse(empty);
+    if (!IsAddressHalf(half))
+        return Refuse(_T("Only Hex characters allowed in MAC Address."));
+    while (half.GetLength() < kHalfLength)
+        half = _T("0") + half;
+    out = half;
+    return TRUE;
+}
+
+void CDlgRemoteXbeeAdd::OnOK()
+{
+    UpdateData(TRUE);
+    CString high, low, serial;
+    if (!TakeHalf(IDC_ADDR_HIGH, _T("MAC Address High maximum 8 characters."),
+                  _T("Enter 1 to 8 Hex characters for MAC Address High."), high))
+        return;
+    if (!TakeHalf(IDC_ADDR_LOW, _T("MAC Address Low maximum 8 characters."),
+                  _T("Enter 1 to 8 Hex characters for MAC Address Low."), low))
+        return;
+    m_editSerial.GetWindowText(serial);
+    if (serial.GetLength() > kSerialLength) {
+        Refuse(_T("Serial Number maximum 8 characters."));
+        return;
+    }
+    m_strAddrHigh = high;
+    m_strAddrLow = low;
+    m_strSerial = serial;
+    m_nType = TypeOfEntry(m_comboType.GetCurSel());
+    CDialog::OnOK();
+}
+
+void CDlgRemoteXbeeAdd::OnChangeAddrHigh()
+{
+    UpdateData(TRUE);
+    CString high;
+    m_editAddrHigh.GetWindowText(high);
+    if (high.GetLength() >= kHalfLength)
+        m_editAddrLow.SetFocus();
+}
+
+void CDlgRemoteXbeeAdd::OnEditSetFocus(UINT)
+{
+    SipShowIM(SIPF_ON);
+}
+
+void CDlgRemoteXbeeAdd::OnEditKillFocus(UINT)
+{
+    SipShowIM(SIPF_OFF);
+}
+
+LRESULT CDlgRemoteXbeeAdd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTINGCHANGE)
+        return 0;
+    return CDialog::WindowProc(message, wParam, lParam);
+}
