@@ -69,13 +69,23 @@ Qt::Alignment ColumnAlignment(int fmt)
     }
 }
 
+// The view. While it is hidden, a change to the cells only asks it to lay its rows out again before it is next shown
+// or asked where a row is (the row height follows the texts), once however many cells changed: the cells themselves
+// are drawn from the control's table whenever they are painted.
+class ListView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    void RelayoutLater() { scheduleDelayedItemsLayout(); }
+};
+
 // The view's window on the control's table. The table holds the data; every change to its rows or columns goes
 // through the calls below, which tell the view what changed. A report list always shows at least one column.
-// While the list is hidden, cell changes are only noted and the view hears of them once, when it is shown: filling a
-// page before the dialog appears costs no view work per cell.
 class ListModel : public QAbstractTableModel {
 public:
-    ListModel(std::shared_ptr<ListViewState> st, QObject* parent) : QAbstractTableModel(parent), m_st(std::move(st)) {}
+    ListModel(std::shared_ptr<ListViewState> st, ListView* view)
+        : QAbstractTableModel(view), m_st(std::move(st)), m_view(view)
+    {
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
@@ -121,14 +131,13 @@ public:
     {
         beginResetModel();
         m_st->rows.clear();
-        m_pending = false;
         endResetModel();
     }
     // A cell's text or a row's image changed.
     void CellChanged(int row, int col)
     {
-        if (!Shown()) {
-            m_pending = true;
+        if (!m_view->isVisible()) {
+            m_view->RelayoutLater();
             return;
         }
         const QModelIndex i = index(row, col);
@@ -137,19 +146,10 @@ public:
     // Any rows changed (sorted, or texts shifted between columns).
     void AllChanged()
     {
-        if (!Shown()) {
-            m_pending = true;
-            return;
-        }
-        EmitAllChanged();
-    }
-    // The list is being shown: what changed while it was hidden reaches the view in one go.
-    void Flush()
-    {
-        if (!m_pending)
-            return;
-        m_pending = false;
-        EmitAllChanged();
+        if (!m_view->isVisible())
+            m_view->RelayoutLater();
+        else if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
 
     // Columns. The texts of the rows move with their columns; the view keeps each section's width.
@@ -189,15 +189,8 @@ public:
     void HeadingChanged(int col) { emit headerDataChanged(Qt::Horizontal, col, col); }
 
 private:
-    bool Shown() const { return m_st->tree && m_st->tree->isVisible(); }
-    void EmitAllChanged()
-    {
-        if (rowCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    }
-
     std::shared_ptr<ListViewState> m_st;
-    bool m_pending = false; ///< cells changed while the list was hidden
+    ListView* m_view; ///< the parent, which outlives this
 };
 
 // Sets a column's width and gives it to the view's header (whose resize signal keeps the width it really took).
@@ -443,21 +436,6 @@ void Tapped(WindowData* wd, UINT msg, LPARAM lParam)
     NotifyParent(wd, &nm.hdr);
 }
 
-// The view hands what changed while it was hidden to itself as it is shown.
-class ListView : public QTreeView {
-public:
-    using QTreeView::QTreeView;
-    ListModel* m_model = nullptr;
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        if (m_model)
-            m_model->Flush();
-        QTreeView::showEvent(e);
-    }
-};
-
 // The rectangle of a whole row on the viewport: from the first to the last column in sight.
 QRect RowRect(ListViewState* st, int row)
 {
@@ -478,7 +456,6 @@ QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
     auto* tree = new ListView(parent);
     st->tree = tree;
     st->model = new ListModel(st, tree);
-    tree->m_model = st->model;
     tree->setModel(st->model);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
