@@ -120,6 +120,15 @@ void FillDeviceRect(DcState& st, const QRect& r, const Source& src, int rop2)
     if (area.isEmpty())
         return;
     QImage& img = *st.Target();
+    if (src.hatch < 0 && rop2 == R2_COPYPEN) {
+        // One colour copied: whole spans of each clip rectangle (a window's background is most of its pixels).
+        const QRgb c = src.color | 0xFF000000u;
+        const QRegion spans = clip.simple ? QRegion(area) : clip.region.intersected(area);
+        for (const QRect& part : spans)
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(img.scanLine(y)) + part.left(), part.width(), c);
+        return;
+    }
     for (int y = area.top(); y <= area.bottom(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {

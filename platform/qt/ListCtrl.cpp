@@ -1,16 +1,18 @@
 // The report-view list control (CListCtrl), its header and the image lists.
 //
-// The rows live in the control's own table (texts per column, image, item data, state bits); a QTreeWidget shows
-// them. Every cell is drawn by a delegate that asks the parent for the cell's colours with NM_CUSTOMDRAW, as the
-// platform's list does. Taps are handled here, not by Qt, so that the selection, the check box and NM_CLICK happen
-// inside the default handling of WM_LBUTTONDOWN, where a subclass that calls the base handler expects them.
+// The rows live in the control's own table (texts per column, image, item data, state bits); a QTreeView shows
+// them through a thin model that reads that table, so setting a cell copies nothing into Qt and tells the view about
+// that one cell only. Every cell is drawn by a delegate that asks the parent for the cell's colours with NM_CUSTOMDRAW,
+// as the platform's list does. Taps are handled here, not by Qt, so that the selection, the check box and NM_CLICK
+// happen inside the default handling of WM_LBUTTONDOWN, where a subclass that calls the base handler expects them.
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QPainter>
+#include <QAbstractTableModel>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <numeric>
@@ -41,7 +43,8 @@ struct ListViewState {
     COLORREF bk = CLR_INVALID, text = CLR_INVALID, textBk = CLR_INVALID;
     CImageList* images[3]{nullptr, nullptr, nullptr};
     int selMark = -1;
-    QTreeWidget* tree = nullptr;
+    QTreeView* tree = nullptr;
+    class ListModel* model = nullptr; ///< owned by the tree; set together with it
 };
 
 std::shared_ptr<ListViewState> StateOf(WindowData* wd)
@@ -54,35 +57,150 @@ UINT CheckedBits(bool on)
     return INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
 }
 
-void RefreshRow(ListViewState* st, int row)
+Qt::Alignment ColumnAlignment(int fmt)
 {
-    if (!st->tree || row < 0 || row >= st->tree->topLevelItemCount())
-        return;
-    QTreeWidgetItem* it = st->tree->topLevelItem(row);
-    const LvRow& r = st->rows[(size_t)row];
-    for (size_t c = 0; c < st->cols.size(); ++c)
-        it->setText((int)c, c < r.texts.size() ? ToQString(r.texts[c]) : QString());
-    st->tree->viewport()->update();
+    switch (fmt & LVCFMT_JUSTIFYMASK) {
+    case LVCFMT_RIGHT:
+        return Qt::AlignRight;
+    case LVCFMT_CENTER:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
 }
 
-void RefreshHeader(ListViewState* st)
-{
-    if (!st->tree)
-        return;
-    QStringList labels;
-    for (const LvColumn& c : st->cols)
-        labels << ToQString(c.text);
-    st->tree->setColumnCount(std::max<int>(1, (int)st->cols.size()));
-    st->tree->setHeaderLabels(labels);
-    for (size_t c = 0; c < st->cols.size(); ++c) {
-        st->tree->header()->resizeSection((int)c, st->cols[c].width);
-        st->tree->headerItem()->setTextAlignment(
-            (int)c, (st->cols[c].fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? Qt::AlignRight
-                    : (st->cols[c].fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? Qt::AlignHCenter
-                                                                              : Qt::AlignLeft);
+// The view. While it is hidden, a change to the cells only asks it to lay its rows out again before it is next shown
+// or asked where a row is (the row height follows the texts), once however many cells changed: the cells themselves
+// are drawn from the control's table whenever they are painted.
+class ListView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    void RelayoutLater() { scheduleDelayedItemsLayout(); }
+};
+
+// The view's window on the control's table. The table holds the data; every change to its rows or columns goes
+// through the calls below, which tell the view what changed. A report list always shows at least one column.
+class ListModel : public QAbstractTableModel {
+public:
+    ListModel(std::shared_ptr<ListViewState> st, ListView* view)
+        : QAbstractTableModel(view), m_st(std::move(st)), m_view(view)
+    {
     }
-    for (int r = 0; r < (int)st->rows.size(); ++r)
-        RefreshRow(st, r);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : (int)m_st->rows.size();
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : std::max<int>(1, (int)m_st->cols.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= (int)m_st->rows.size())
+            return QVariant();
+        const LvRow& r = m_st->rows[(size_t)index.row()];
+        return index.column() < (int)r.texts.size() ? ToQString(r.texts[(size_t)index.column()]) : QString();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= (int)m_st->cols.size())
+            return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+        const LvColumn& c = m_st->cols[(size_t)section];
+        if (role == Qt::DisplayRole)
+            return ToQString(c.text);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant((int)ColumnAlignment(c.fmt));
+        return QVariant();
+    }
+
+    // Rows.
+    void InsertRow(int at, LvRow r)
+    {
+        beginInsertRows(QModelIndex(), at, at);
+        m_st->rows.insert(m_st->rows.begin() + at, std::move(r));
+        endInsertRows();
+    }
+    void RemoveRow(int at)
+    {
+        beginRemoveRows(QModelIndex(), at, at);
+        m_st->rows.erase(m_st->rows.begin() + at);
+        endRemoveRows();
+    }
+    void ClearRows()
+    {
+        beginResetModel();
+        m_st->rows.clear();
+        endResetModel();
+    }
+    // A cell's text or a row's image changed.
+    void CellChanged(int row, int col)
+    {
+        if (!m_view->isVisible()) {
+            m_view->RelayoutLater();
+            return;
+        }
+        const QModelIndex i = index(row, col);
+        emit dataChanged(i, i);
+    }
+    // Any rows changed (sorted, or texts shifted between columns).
+    void AllChanged()
+    {
+        if (!m_view->isVisible())
+            m_view->RelayoutLater();
+        else if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+
+    // Columns. The texts of the rows move with their columns; the view keeps each section's width.
+    void InsertColumn(int at, const LvColumn& c)
+    {
+        const bool grows = !m_st->cols.empty();
+        if (grows)
+            beginInsertColumns(QModelIndex(), at, at);
+        m_st->cols.insert(m_st->cols.begin() + at, c);
+        for (LvRow& r : m_st->rows)
+            if ((int)r.texts.size() > at)
+                r.texts.insert(r.texts.begin() + at, CString());
+        if (grows) {
+            endInsertColumns();
+        } else {
+            // The column that was always shown is now this one.
+            emit headerDataChanged(Qt::Horizontal, 0, 0);
+            AllChanged();
+        }
+    }
+    void RemoveColumn(int at)
+    {
+        const bool shrinks = m_st->cols.size() > 1;
+        if (shrinks)
+            beginRemoveColumns(QModelIndex(), at, at);
+        m_st->cols.erase(m_st->cols.begin() + at);
+        for (LvRow& r : m_st->rows)
+            if ((int)r.texts.size() > at)
+                r.texts.erase(r.texts.begin() + at);
+        if (shrinks) {
+            endRemoveColumns();
+        } else {
+            emit headerDataChanged(Qt::Horizontal, 0, 0);
+            AllChanged();
+        }
+    }
+    void HeadingChanged(int col) { emit headerDataChanged(Qt::Horizontal, col, col); }
+
+private:
+    std::shared_ptr<ListViewState> m_st;
+    ListView* m_view; ///< the parent, which outlives this
+};
+
+// Sets a column's width and gives it to the view's header (whose resize signal keeps the width it really took).
+void SetColumnWidthOf(ListViewState* st, int col, int width)
+{
+    if (col < 0 || col >= (int)st->cols.size())
+        return;
+    st->cols[(size_t)col].width = width;
+    if (st->tree)
+        st->tree->header()->resizeSection(col, width);
 }
 
 LRESULT SendItemNotify(WindowData* wd, UINT code, int item, int sub, UINT newState, UINT oldState, UINT changed,
@@ -146,10 +264,10 @@ int HitTestRow(WindowData* wd, QPoint pt, int* pSub, UINT* pFlags)
     if (!st->tree)
         return -1;
     const QPoint vp = pt - ViewportOffset(st.get());
-    QTreeWidgetItem* it = st->tree->itemAt(vp);
-    if (!it || vp.x() < 0)
+    const QModelIndex at = st->tree->indexAt(vp);
+    if (!at.isValid() || vp.x() < 0)
         return -1;
-    const int row = st->tree->indexOfTopLevelItem(it);
+    const int row = at.row();
     const int col = st->tree->header()->logicalIndexAt(vp.x());
     *pSub = col;
     if (col < 0 || col >= (int)st->cols.size()) {
@@ -318,6 +436,16 @@ void Tapped(WindowData* wd, UINT msg, LPARAM lParam)
     NotifyParent(wd, &nm.hdr);
 }
 
+// The rectangle of a whole row on the viewport: from the first to the last column in sight.
+QRect RowRect(ListViewState* st, int row)
+{
+    const QModelIndex base = st->model->index(row, 0);
+    QHeaderView* h = st->tree->header();
+    const int first = h->logicalIndexAt(-h->offset());
+    const int last = h->logicalIndexAt(h->length() - h->offset() - 1);
+    return st->tree->visualRect(base.sibling(row, first)) | st->tree->visualRect(base.sibling(row, last));
+}
+
 } // namespace
 
 QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
@@ -325,16 +453,16 @@ QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
     const HWND hwnd = wd->hwnd;
     auto st = std::make_shared<ListViewState>();
     wd->control = st;
-    auto* tree = new QTreeWidget(parent);
+    auto* tree = new ListView(parent);
     st->tree = tree;
+    st->model = new ListModel(st, tree);
+    tree->setModel(st->model);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setUniformRowHeights(true);
     tree->setSelectionMode(QAbstractItemView::NoSelection);
     tree->setFocusPolicy(Qt::StrongFocus);
     tree->setItemDelegate(new ListDelegate(hwnd, tree));
-    tree->setColumnCount(1);
-    tree->setHeaderLabels(QStringList());
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionsMovable(false);
     tree->header()->setSectionsClickable(!(wd->style & LVS_NOSORTHEADER));
@@ -370,7 +498,7 @@ void ApplyListViewStyle(WindowData* wd)
     auto st = StateOf(wd);
     if (!st || !st->tree)
         return;
-    QTreeWidget* tree = st->tree;
+    QTreeView* tree = st->tree;
     tree->header()->setSectionsClickable(!(wd->style & LVS_NOSORTHEADER));
     tree->setHeaderHidden((wd->style & LVS_NOCOLUMNHEADER) != 0);
     const Qt::ScrollBarPolicy bars = (wd->style & LVS_NOSCROLL) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
@@ -574,11 +702,8 @@ int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn)
         c.fmt = pColumn->fmt;
     if (pColumn->mask & LVCF_WIDTH)
         c.width = pColumn->cx;
-    st->cols.insert(st->cols.begin() + at, c);
-    for (LvRow& r : st->rows)
-        if ((int)r.texts.size() > at)
-            r.texts.insert(r.texts.begin() + at, CString());
-    RefreshHeader(st);
+    st->model->InsertColumn(at, c);
+    SetColumnWidthOf(st, at, c.width);
     return at;
 }
 
@@ -598,11 +723,7 @@ BOOL CListCtrl::DeleteColumn(int nCol)
     ListViewState* st = LV(this);
     if (!st || nCol < 0 || nCol >= (int)st->cols.size())
         return FALSE;
-    st->cols.erase(st->cols.begin() + nCol);
-    for (LvRow& r : st->rows)
-        if ((int)r.texts.size() > nCol)
-            r.texts.erase(r.texts.begin() + nCol);
-    RefreshHeader(st);
+    st->model->RemoveColumn(nCol);
     return TRUE;
 }
 
@@ -631,11 +752,16 @@ BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn)
     LvColumn& c = st->cols[(size_t)nCol];
     if (pColumn->mask & LVCF_FMT)
         c.fmt = pColumn->fmt;
-    if (pColumn->mask & LVCF_WIDTH)
-        c.width = pColumn->cx;
     if (pColumn->mask & LVCF_TEXT)
         c.text = pColumn->pszText ? CString(pColumn->pszText) : CString();
-    RefreshHeader(st);
+    if (pColumn->mask & (LVCF_FMT | LVCF_TEXT)) {
+        st->model->HeadingChanged(nCol);
+        // The cells take the column's alignment too.
+        if (pColumn->mask & LVCF_FMT)
+            st->model->AllChanged();
+    }
+    if (pColumn->mask & LVCF_WIDTH)
+        SetColumnWidthOf(st, nCol, pColumn->cx);
     return TRUE;
 }
 
@@ -660,8 +786,7 @@ BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
                 wmax = std::max(wmax, fm.horizontalAdvance(ToQString(r.texts[(size_t)nCol])) + 12);
         cx = wmax;
     }
-    st->cols[(size_t)nCol].width = cx;
-    RefreshHeader(st);
+    SetColumnWidthOf(st, nCol, cx);
     return TRUE;
 }
 
@@ -696,11 +821,7 @@ int CListCtrl::InsertItem(const LVITEM* pItem)
                                                  : st->rows[(size_t)at].texts[0].CompareNoCase(r.texts[0]) >= 0))
             ++at;
     }
-    st->rows.insert(st->rows.begin() + at, r);
-    if (st->tree) {
-        st->tree->insertTopLevelItem(at, new QTreeWidgetItem());
-        RefreshRow(st, at);
-    }
+    st->model->InsertRow(at, std::move(r));
     return at;
 }
 
@@ -738,9 +859,7 @@ BOOL CListCtrl::DeleteItem(int nItem)
     st = LV(this);
     if (!st || nItem >= (int)st->rows.size())
         return FALSE;
-    st->rows.erase(st->rows.begin() + nItem);
-    if (st->tree)
-        delete st->tree->takeTopLevelItem(nItem);
+    st->model->RemoveRow(nItem);
     if (st->selMark >= (int)st->rows.size())
         st->selMark = -1;
     return TRUE;
@@ -756,10 +875,8 @@ BOOL CListCtrl::DeleteAllItems()
     st = LV(this);
     if (!st)
         return FALSE;
-    st->rows.clear();
+    st->model->ClearRows();
     st->selMark = -1;
-    if (st->tree)
-        st->tree->clear();
     return TRUE;
 }
 
@@ -795,12 +912,14 @@ BOOL CListCtrl::SetItem(const LVITEM* pItem)
         if ((int)r.texts.size() <= pItem->iSubItem)
             r.texts.resize((size_t)pItem->iSubItem + 1);
         r.texts[(size_t)pItem->iSubItem] = pItem->pszText ? CString(pItem->pszText) : CString();
+        st->model->CellChanged(pItem->iItem, pItem->iSubItem);
     }
-    if (pItem->mask & LVIF_IMAGE)
+    if (pItem->mask & LVIF_IMAGE) {
         r.image = pItem->iImage;
+        st->model->CellChanged(pItem->iItem, 0); // the image is drawn in the first column
+    }
     if (pItem->mask & LVIF_PARAM)
         r.param = pItem->lParam;
-    RefreshRow(st, pItem->iItem);
     if (pItem->mask & LVIF_STATE)
         SetRowState(m_hWnd, pItem->iItem, pItem->state, pItem->stateMask);
     return TRUE;
@@ -958,7 +1077,7 @@ BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
     ListViewState* st = LV(this);
     if (!st || !st->tree || !lpRect || nItem < 0 || nItem >= (int)st->rows.size())
         return FALSE;
-    QRect r = st->tree->visualItemRect(st->tree->topLevelItem(nItem)).translated(ViewportOffset(st));
+    QRect r = RowRect(st, nItem).translated(ViewportOffset(st));
     if (nCode == LVIR_LABEL || nCode == LVIR_ICON) {
         const int w0 = st->cols.empty() ? r.width() : st->cols[0].width;
         r.setWidth(w0);
@@ -979,7 +1098,7 @@ BOOL CListCtrl::GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref) c
     if (!st || !st->tree || iItem < 0 || iItem >= (int)st->rows.size() || iSubItem < 0 ||
         iSubItem >= std::max<int>(1, (int)st->cols.size()))
         return FALSE;
-    QRect r = st->tree->visualItemRect(st->tree->topLevelItem(iItem)).translated(ViewportOffset(st));
+    QRect r = RowRect(st, iItem).translated(ViewportOffset(st));
     const int x = st->tree->header()->sectionViewportPosition(iSubItem) + ViewportOffset(st).x();
     const int w = iSubItem < (int)st->cols.size() ? st->cols[(size_t)iSubItem].width : r.width();
     ref = CRect(x, r.top(), x + w, r.top() + r.height());
@@ -1030,7 +1149,7 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
     ListViewState* st = LV(this);
     if (!st || !st->tree || nItem < 0 || nItem >= (int)st->rows.size())
         return FALSE;
-    st->tree->scrollToItem(st->tree->topLevelItem(nItem));
+    st->tree->scrollTo(st->model->index(nItem, 0));
     return TRUE;
 }
 
@@ -1039,8 +1158,8 @@ int CListCtrl::GetTopIndex() const
     ListViewState* st = LV(this);
     if (!st || !st->tree)
         return 0;
-    QTreeWidgetItem* it = st->tree->itemAt(2, 2);
-    return it ? st->tree->indexOfTopLevelItem(it) : 0;
+    const QModelIndex top = st->tree->indexAt(QPoint(2, 2));
+    return top.isValid() ? top.row() : 0;
 }
 
 int CListCtrl::GetCountPerPage() const
@@ -1049,8 +1168,8 @@ int CListCtrl::GetCountPerPage() const
     if (!st || !st->tree)
         return 0;
     int rowH = QFontMetrics(st->tree->font()).height() + 4;
-    if (st->tree->topLevelItemCount() > 0)
-        rowH = std::max(1, st->tree->visualItemRect(st->tree->topLevelItem(0)).height());
+    if (!st->rows.empty())
+        rowH = std::max(1, RowRect(st, 0).height());
     return std::max(0, st->tree->viewport()->height() / rowH);
 }
 
@@ -1084,8 +1203,7 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
         return FALSE;
     std::stable_sort(st->rows.begin(), st->rows.end(),
                      [&](const LvRow& a, const LvRow& b) { return pfnCompare(a.param, b.param, (LPARAM)dwData) < 0; });
-    for (int i = 0; i < (int)st->rows.size(); ++i)
-        RefreshRow(st, i);
+    st->model->AllChanged();
     return TRUE;
 }
 

@@ -1,0 +1,166 @@
+// The report list's table as the view shows it: which cells get painted after a change, rows filled before the list
+// is shown, and columns inserted or deleted among others.
+
+#include "UiTestSupport.h"
+
+#include <set>
+#include <utility>
+
+#include "platform/Controls.h"
+
+namespace {
+
+// A dialog with the controls template that records every cell the list paints (its custom draw per cell).
+class CListPaintDlg : public CDialog {
+public:
+    CListPaintDlg() : CDialog(uitest::IDD_CONTROLS) {}
+    CListCtrl m_list;
+    std::set<std::pair<int, int>> m_painted; ///< (row, column) of each cell drawn
+
+    afx_msg void OnCustomDraw(NMHDR* p, LRESULT* r)
+    {
+        auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(p);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            *r = CDRF_NOTIFYITEMDRAW;
+        else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+            *r = CDRF_NOTIFYSUBITEMDRAW;
+        else {
+            m_painted.insert({(int)cd->nmcd.dwItemSpec, cd->iSubItem});
+            *r = CDRF_DODEFAULT;
+        }
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, uitest::IDC_LIST, m_list); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CListPaintDlg, CDialog)
+ON_NOTIFY(NM_CUSTOMDRAW, uitest::IDC_LIST, &CListPaintDlg::OnCustomDraw)
+END_MESSAGE_MAP()
+
+class ListCtrlTest : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(dlg.Create(uitest::IDD_CONTROLS));
+    }
+    void TearDown() override
+    {
+        dlg.DestroyWindow();
+        UiTest::TearDown();
+    }
+    // Three rows of two columns, every cell with a text.
+    void Fill()
+    {
+        CListCtrl& list = dlg.m_list;
+        list.InsertColumn(0, L"#", LVCFMT_LEFT, 40);
+        list.InsertColumn(1, L"Reading", LVCFMT_RIGHT, 80);
+        for (int i = 0; i < 3; ++i) {
+            CString n;
+            n.Format(L"%d", i + 1);
+            list.InsertItem(i, n);
+            list.SetItemText(i, 1, L"3100.25");
+        }
+    }
+    // Shows the dialog and lets every paint it asked for happen.
+    void ShowAndPaint()
+    {
+        dlg.ShowWindow(SW_SHOW);
+        platform::test::Run(50);
+    }
+    CListPaintDlg dlg;
+};
+
+} // namespace
+
+TEST_F(ListCtrlTest, FilledWhileHidden_EveryCellIsDrawnOnceShown)
+{
+    Fill();
+    EXPECT_TRUE(dlg.m_painted.empty()) << "nothing is drawn while the list is hidden";
+    ShowAndPaint();
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 2; ++col)
+            EXPECT_TRUE(dlg.m_painted.count({row, col})) << "cell " << row << "," << col;
+    CRect r0, r2;
+    ASSERT_TRUE(dlg.m_list.GetItemRect(0, &r0, LVIR_BOUNDS));
+    ASSERT_TRUE(dlg.m_list.GetItemRect(2, &r2, LVIR_BOUNDS));
+    EXPECT_GT(r0.Height(), 0);
+    EXPECT_EQ(r2.top, r0.top + 2 * r0.Height()) << "rows filled while hidden are laid out one under the other";
+}
+
+TEST_F(ListCtrlTest, ShownList_ACellSetRedrawsThatCellAndNoOtherRow)
+{
+    Fill();
+    ShowAndPaint();
+    dlg.m_painted.clear();
+    ASSERT_TRUE(dlg.m_list.SetItemText(1, 1, L"-12.5"));
+    platform::test::Run(50);
+    EXPECT_TRUE(dlg.m_painted.count({1, 1})) << "the changed cell is drawn again";
+    for (int col = 0; col < 2; ++col) {
+        EXPECT_FALSE(dlg.m_painted.count({0, col})) << "row 0 is left alone";
+        EXPECT_FALSE(dlg.m_painted.count({2, col})) << "row 2 is left alone";
+    }
+    // A new row appears at once too.
+    dlg.m_painted.clear();
+    ASSERT_EQ(dlg.m_list.InsertItem(3, L"4"), 3);
+    platform::test::Run(50);
+    EXPECT_TRUE(dlg.m_painted.count({3, 0}));
+    // Emptied, the list draws no row.
+    ASSERT_TRUE(dlg.m_list.DeleteAllItems());
+    dlg.m_painted.clear();
+    dlg.m_list.Invalidate();
+    platform::test::Run(50);
+    EXPECT_TRUE(dlg.m_painted.empty());
+}
+
+// Columns inserted or deleted among others: every other column keeps its width and its cells, and the cells sit
+// where the widths say. Each case starts from the columns A (30), B (50), C (70) on one row "a", "b", "c".
+TEST_F(ListCtrlTest, InsertAndDeleteColumn_OthersKeepTheirWidthsAndTexts)
+{
+    struct Case {
+        const char* what;
+        bool insert;
+        int at;
+        std::vector<int> widths;
+        std::vector<CString> texts;
+    };
+    const Case cases[] = {
+        {"insert first", true, 0, {35, 30, 50, 70}, {L"", L"a", L"b", L"c"}},
+        {"insert between", true, 2, {30, 50, 35, 70}, {L"a", L"b", L"", L"c"}},
+        {"insert last", true, 3, {30, 50, 70, 35}, {L"a", L"b", L"c", L""}},
+        {"delete first", false, 0, {50, 70}, {L"b", L"c"}},
+        {"delete between", false, 1, {30, 70}, {L"a", L"c"}},
+    };
+    ShowAndPaint();
+    CListCtrl& list = dlg.m_list;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (list.DeleteColumn(0)) {
+        }
+        list.DeleteAllItems();
+        list.InsertColumn(0, L"A", LVCFMT_LEFT, 30);
+        list.InsertColumn(1, L"B", LVCFMT_LEFT, 50);
+        list.InsertColumn(2, L"C", LVCFMT_LEFT, 70);
+        list.InsertItem(0, L"a");
+        list.SetItemText(0, 1, L"b");
+        list.SetItemText(0, 2, L"c");
+        if (c.insert)
+            ASSERT_EQ(list.InsertColumn(c.at, L"New", LVCFMT_CENTER, 35), c.at);
+        else
+            ASSERT_TRUE(list.DeleteColumn(c.at));
+        ASSERT_EQ(list.GetHeaderCtrl()->GetItemCount(), (int)c.widths.size());
+        CRect first;
+        ASSERT_TRUE(list.GetSubItemRect(0, 0, LVIR_BOUNDS, first));
+        int left = first.left;
+        for (int col = 0; col < (int)c.widths.size(); ++col) {
+            EXPECT_EQ(list.GetColumnWidth(col), c.widths[(size_t)col]) << "column " << col;
+            EXPECT_EQ(list.GetItemText(0, col), c.texts[(size_t)col]) << "column " << col;
+            CRect r;
+            ASSERT_TRUE(list.GetSubItemRect(0, col, LVIR_BOUNDS, r));
+            EXPECT_EQ(r.left, left) << "column " << col;
+            EXPECT_EQ(r.Width(), c.widths[(size_t)col]) << "column " << col;
+            left += c.widths[(size_t)col];
+        }
+    }
+}
