@@ -33,9 +33,11 @@ CString Serial(int i)
     return s;
 }
 
-CRemoteNodeRecord Node(int i, const wchar_t* label)
+// A node as discovery would report it, made on the heap (the record's copy leaves out its record count).
+CRemoteNodeRecord* Node(int i, const wchar_t* label)
 {
-    CRemoteNodeRecord n;
+    auto* node = new CRemoteNodeRecord;
+    CRemoteNodeRecord& n = *node;
     n.LoggerID = DEVICE_VQ3520B;
     n.RemoteSerialNumHigh = L"0013A200";
     n.RemoteSerialNumLow.Format(L"%08X", 0x41000000 + i);
@@ -43,7 +45,7 @@ CRemoteNodeRecord Node(int i, const wchar_t* label)
     n.Label = label;
     n.NetID = 0x1234;
     n.m_nRecordCount = 100 + i;
-    return n;
+    return node;
 }
 
 struct Session {
@@ -108,11 +110,13 @@ struct Session {
         CLogger& L = main->Logger();
         CRemoteNodeListRef(L.m_RemoteNodes).Clear();
         for (int i = 0; i < kNodes; ++i)
-            L.m_RemoteNodes.Add(new CRemoteNodeRecord(Node(i, L"Listed")));
+            L.m_RemoteNodes.Add(Node(i, L"Listed"));
         dlg->FillNodeList();
         L.ClearDiscoveredNodes();
-        for (int i = 0; i < kNodes; ++i)
-            L.AddDiscoveredNode(Node(listed ? i : kNodes + i, L"Heard"));
+        for (int i = 0; i < kNodes; ++i) {
+            const std::unique_ptr<CRemoteNodeRecord> heard(Node(listed ? i : kNodes + i, L"Heard"));
+            L.AddDiscoveredNode(*heard);
+        }
         L.m_CurrentRecord.m_nDiscoveryStatus = DISCOVERY_RUNNING;
         L.m_CurrentRecord.m_nDiscoveredCount = kNodes;
         dlg->m_nMergedCount = 0;

@@ -68,8 +68,9 @@ TEST_F(BusApplyTest, Questions_DecideTheMaskAndTheEraseFlag)
         SetSingleInterval(3600);
         m_app->m_bDataDownloaded = c.downloaded;
         L().m_bRestartLogging = 0;
-        if (c.serial)
+        if (c.serial) {
             ASSERT_TRUE(Type(Page::IDC_SERIAL, c.serial));
+        }
         platform::test::ClearMessageBoxes();
         for (int a : c.answers)
             AnswerNextMessageBox(a);
@@ -85,8 +86,9 @@ TEST_F(BusApplyTest, Questions_DecideTheMaskAndTheEraseFlag)
             EXPECT_FALSE(Posted());
         }
         EXPECT_EQ(L().m_bRestartLogging.load(), c.erase); // set only with the post
-        if (c.serial && c.mask)
+        if (c.serial && c.mask) {
             EXPECT_EQ(Entry(0).SensorSerial, 1300);
+        }
         DestroyMain();
     }
 }
@@ -159,10 +161,12 @@ TEST_F(BusApplyTest, Intervals_RaisedOnlyWhenTheUserAgreesAndPosts)
         for (size_t i = 0; i < c.after.size(); ++i)
             EXPECT_EQ(Seconds((int)i), c.after[i]) << i;
         EXPECT_EQ(Posted(), c.mask != 0);
-        if (c.mask)
+        if (c.mask) {
             EXPECT_EQ(L().GetUploadMask(), c.mask);
-        if (c.mask & UPLOAD_SINGLE_INTERVAL)
+        }
+        if (c.mask & UPLOAD_SINGLE_INTERVAL) {
             EXPECT_EQ(P()->UploadRecord().m_IntervalCommand, CString(L"INTW 1 0:0:7 0"));
+        }
         EXPECT_EQ(platform::test::PendingMessageBoxAnswers(), c.question ? 0u : 1u);
         DestroyMain();
     }

@@ -154,9 +154,10 @@ TEST_F(BusPageTest, ReadingDelay_CodesShownAndStored)
         ASSERT_TRUE(Type(Page::IDC_READ_DELAY, s.typed));
         ASSERT_TRUE(PickNode(kThermNode)); // the shown node is stored before the page leaves it
         EXPECT_EQ(Entry(kTiltA).ReadingDelay, s.code < 0 ? 77 : s.code);
-        if (s.code < 0)
+        if (s.code < 0) {
             EXPECT_EQ(BoxTexts(),
                       (std::vector<CString>{L"Invalid Reading Delay value.\nEnter value between 0 and 68 seconds."}));
+        }
     }
 }
 
@@ -289,8 +290,9 @@ TEST_F(BusPageTest, UnitControls_DecideWhatTheTiltEntryStores)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(PickNode(kTiltNode));
-        if (Checked(Page::IDC_ENG) != c.eng)
+        if (Checked(Page::IDC_ENG) != c.eng) {
             ASSERT_TRUE(Click(Page::IDC_ENG));
+        }
         if (c.eng) { // without Eng the unit controls are off
             ASSERT_TRUE(platform::test::Pick(P(), Page::IDC_TYPE, c.typeRow));
             ASSERT_TRUE(platform::test::Pick(P(), Page::IDC_OUTPUT, c.outputRow));
@@ -298,8 +300,9 @@ TEST_F(BusPageTest, UnitControls_DecideWhatTheTiltEntryStores)
         } else {
             EXPECT_FALSE(Enabled(Page::IDC_TYPE) || Enabled(Page::IDC_OUTPUT));
         }
-        if (Enabled(Page::IDC_OFFSET))
+        if (Enabled(Page::IDC_OFFSET)) {
             ASSERT_TRUE(Type(Page::IDC_OFFSET, L"2.5"));
+        }
         ASSERT_TRUE(PickNode(kThermNode));
         const CCalibrationRecord& cal = Entry(kTiltA).m_Calibration;
         EXPECT_EQ(cal.EnableEng, c.eng ? 1 : 0);
