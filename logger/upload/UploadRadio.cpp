@@ -266,6 +266,9 @@ void StepRadioOperation(CUploadRun& u)
         u.Post(STATUS_RADIO_WRITTEN, STEP_DONE);
         want.m_nOperationResult = 1;
     }
+    // The page that posted the write polls the CLogger: the worker wrote its own copy of the page's record.
+    u.L.m_nRadioOperationCount.store(want.m_nOperationCount, std::memory_order_release);
+    u.L.m_nRadioOperationResult.store(want.m_nOperationResult, std::memory_order_release);
     Sleep(u);
 }
 
