@@ -266,3 +266,69 @@ void CDlgFreqXBP24::OnOK()
         m_byChannel = static_cast<BYTE>((m_nFirstChannel + sel) % 256);
     EndDialog(IDOK);
 }
+
+// ---- Opening a channel dialog -----------------------------------------------------------------------------------
+
+namespace radio_ui {
+
+ChannelChoice HopperChannels(const CRadioNetworkRecord& working, int region)
+{
+    ChannelChoice c;
+    if (region == REGION_AUSTRALIA || region == REGION_BRAZIL) {
+        c.availHigh = 0xFFFFFFFEu;
+        c.availLow = region == REGION_BRAZIL ? 0x00000FFFu : 0u;
+        c.minChannels = 25;
+    } else {
+        c.availHigh = static_cast<DWORD>(working.HP900FreqHigh);
+        c.availLow = static_cast<DWORD>(working.HP900FreqLow);
+        c.minChannels = working.HP900MinChannels;
+    }
+    c.min868 = working.MinChannels868;
+    return c;
+}
+
+int ChooseChannels(CWnd* pParent, CLogger* pLogger, ChannelFamily family, const ChannelChoice& choice,
+                   CRadioNetworkRecord& working)
+{
+    switch (family) {
+    case FAMILY_900: {
+        CDlgFrequencies dlg(pParent);
+        dlg.m_pLogger = pLogger;
+        dlg.m_dwAvailHigh = choice.availHigh;
+        dlg.m_dwAvailLow = choice.availLow;
+        dlg.m_byMinChannels = choice.minChannels;
+        dlg.m_bFirmwareFlag = choice.firmwareFlag;
+        dlg.m_dwMaskHigh = static_cast<DWORD>(working.HP900MaskHigh);
+        dlg.m_dwMaskLow = static_cast<DWORD>(working.HP900MaskLow);
+        const int result = static_cast<int>(dlg.DoModal());
+        if (result == IDOK) {
+            working.HP900MaskHigh = static_cast<int>(dlg.m_dwMaskHigh);
+            working.HP900MaskLow = static_cast<int>(dlg.m_dwMaskLow);
+        }
+        return result;
+    }
+    case FAMILY_868: {
+        CDlgFreq868 dlg(pParent);
+        dlg.m_pLogger = pLogger;
+        dlg.m_dwMask = static_cast<DWORD>(working.Mask868);
+        dlg.m_byMinChannels = choice.min868;
+        const int result = static_cast<int>(dlg.DoModal());
+        if (result == IDOK)
+            working.Mask868 = static_cast<int>(dlg.m_dwMask);
+        return result;
+    }
+    case FAMILY_24: {
+        CDlgFreqXBP24 dlg(pParent);
+        dlg.m_pLogger = pLogger;
+        dlg.m_byChannel = working.XBP24Freq;
+        const int result = static_cast<int>(dlg.DoModal());
+        if (result == IDOK)
+            working.XBP24Freq = dlg.m_byChannel;
+        return result;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace radio_ui

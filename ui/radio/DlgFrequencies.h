@@ -126,3 +126,27 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 };
+
+namespace radio_ui {
+
+/// The channel dialog a radio page opens for its module.
+enum ChannelFamily { FAMILY_NONE, FAMILY_900, FAMILY_868, FAMILY_24 };
+
+/// What a page hands to the channel dialog besides the working record's masks and channel.
+struct ChannelChoice {
+    DWORD availHigh = 0, availLow = 0; ///< 900 MHz: the channels the module offers
+    BYTE minChannels = 25;             ///< 900 MHz: the fewest channels OK accepts
+    int firmwareFlag = 0;              ///< 900 MHz: the logger's firmware is below 3.3
+    BYTE min868 = 2;                   ///< 868 MHz: the fewest channels OK accepts
+};
+
+/// The 900 MHz channels from the working record, or those a fixed-region module offers whatever the record says:
+/// Australia high FFFFFFFE low 0, Brazil high FFFFFFFE low 00000FFF, 25 channels at least.
+ChannelChoice HopperChannels(const CRadioNetworkRecord& working, int region);
+
+/// Runs the family's channel dialog on the working record's channels (HP900MaskHigh/Low, Mask868, XBP24Freq) and
+/// takes the choice back on IDOK. Returns the dialog's result; 0 for FAMILY_NONE (nothing shown).
+int ChooseChannels(CWnd* pParent, CLogger* pLogger, ChannelFamily family, const ChannelChoice& choice,
+                   CRadioNetworkRecord& working);
+
+} // namespace radio_ui

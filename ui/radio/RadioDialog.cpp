@@ -401,3 +401,58 @@ void CRadioDialog::SetEditable(CColorEdit& edit, BOOL bEditable, COLORREF readOn
     edit.SetReadOnly(bEditable ? FALSE : TRUE);
     edit.SetBkColor(bEditable ? kWhite : readOnlyBk);
 }
+
+// ---- CRadioTabHost ----------------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CRadioTabHost, CRadioDialog)
+
+BEGIN_MESSAGE_MAP(CRadioTabHost, CRadioDialog)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CRadioTabHost::CRadioTabHost(UINT nIDTemplate, UINT nTabId, CWnd* pParent)
+    : CRadioDialog(nIDTemplate, pParent), m_nTabId(nTabId)
+{
+}
+
+CRadioTabHost::~CRadioTabHost() = default;
+
+void CRadioTabHost::DoDataExchange(CDataExchange* pDX)
+{
+    CRadioDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, static_cast<int>(m_nTabId), m_tabCtrl);
+}
+
+BOOL CRadioTabHost::OnInitDialog()
+{
+    CRadioDialog::OnInitDialog();
+    // On the taller screen (the resource library loaded) the tabs take the host's larger font.
+    if (AfxGetResourceHandle() != AfxGetInstanceHandle())
+        m_tabCtrl.SetFont(&m_font.m_font);
+    return TRUE;
+}
+
+CRadioDialog* CRadioTabHost::AddPage(std::unique_ptr<CRadioDialog> page, UINT nIDTemplate, LPCTSTR caption)
+{
+    page->m_pTabCtrl = &m_tabCtrl;
+    page->m_pLogger = m_pLogger;
+    page->m_pRecord = m_pRecord;
+    CRadioDialog* p = page.get();
+    m_pages.push_back(std::move(page));
+    if (p->Create(nIDTemplate, &m_tabCtrl))
+        m_tabCtrl.AddTab(p, caption, 0);
+    return p;
+}
+
+void CRadioTabHost::DestroyPages()
+{
+    for (auto& p : m_pages)
+        if (p->GetSafeHwnd())
+            p->DestroyWindow();
+}
+
+void CRadioTabHost::OnDestroy()
+{
+    DestroyPages();
+    CRadioDialog::OnDestroy();
+}

@@ -8,12 +8,17 @@
 //
 // Threads: the user-interface thread only.
 
+#include <memory>
+#include <vector>
+
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
 
 #include "controls/ColorEdit.h"
 #include "controls/ColorStatic.h"
+#include "controls/FontHolder.h"
+#include "controls/LockableTabCtrl.h"
 #include "controls/TimedMessageBoxDlg.h"
 #include "model/LoggerRecord.h"
 
@@ -164,4 +169,33 @@ protected:
     static void SetEditable(CColorEdit& edit, BOOL bEditable, COLORREF readOnlyBk);
 
     CTimedMessageBoxDlg m_msgBox;
+};
+
+/// Base of the three radio settings hosts: a modal dialog with a lockable tab control whose pages it creates in its
+/// initialisation (each given the tab control, the logger and the working record), owns and destroys; "Exit" ends it
+/// with IDCANCEL.
+class CRadioTabHost : public CRadioDialog {
+    DECLARE_DYNAMIC(CRadioTabHost)
+public:
+    CRadioTabHost(UINT nIDTemplate, UINT nTabId, CWnd* pParent);
+    ~CRadioTabHost() override;
+
+    CFontHolder m_font{_T("Arial"), 10};
+    CLockableTabCtrl m_tabCtrl;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+    /// Creates the page from its template inside the tab control and adds its tab; the page is the host's.
+    CRadioDialog* AddPage(std::unique_ptr<CRadioDialog> page, UINT nIDTemplate, LPCTSTR caption);
+    /// The pages' windows go; the page objects stay until the host object goes.
+    void DestroyPages();
+
+    std::vector<std::unique_ptr<CRadioDialog>> m_pages;
+
+private:
+    UINT m_nTabId;
 };
