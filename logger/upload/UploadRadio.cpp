@@ -601,6 +601,9 @@ void OperationHubRadio(CUploadRun& u)
     CString mask;
     mask.Format(L"ATCM %.8X %.8X", static_cast<unsigned>(w.HP900MaskHigh), static_cast<unsigned>(w.HP900MaskLow));
     param(w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, mask);
+    // The channels of the other module kinds, as the hub page's channel dialogs choose them.
+    param(w.Mask868 != c.Mask868, Fmt(L"ATCM %.8X", static_cast<unsigned>(w.Mask868)));
+    param(w.XBP24Freq != c.XBP24Freq, Fmt(L"ATCH %2X", w.XBP24Freq));
     param(w.PowerLevel != c.PowerLevel, Fmt(L"ATPL %2X", w.PowerLevel));
     u.Pause(100);
     remote(CString(L"ATWR"), 1);
