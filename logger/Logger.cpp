@@ -322,6 +322,12 @@ int CLogger::PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask)
     }
     // The worker writes its own copy: the page's record may go away as soon as this returns.
     m_pUploadCopy = std::make_unique<CLoggerRecord>(*pRecord);
+    // A radio record's copy keeps its own operation code, region and status block: the request carries the
+    // page's operation, the region it was asked for and the module key it writes.
+    CRadioNetworkRecord& radio = m_pUploadCopy->m_Radio;
+    radio.RadioOperationCode = pRecord->m_Radio.RadioOperationCode;
+    radio.m_byRadioOption = pRecord->m_Radio.m_byRadioOption;
+    radio.m_strModuleKey = pRecord->m_Radio.m_strModuleKey;
     m_pUploadRecord = m_pUploadCopy.get();
     m_nUploadMask = uploadMask;
     return PostRequest(REQUEST_SETTINGS_WRITE);

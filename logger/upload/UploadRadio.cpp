@@ -23,6 +23,14 @@ CString Fmt(const wchar_t* format, unsigned value)
     return s;
 }
 
+// Overwrites a key's characters before the text lets go of them.
+void WipeSecret(CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        text.SetAt(i, L'0');
+    text.Empty();
+}
+
 void CountStep(CUploadRun& u, int progress)
 {
     ++u.want.m_Radio.m_nOperationCount;
@@ -132,7 +140,11 @@ void OperationEncryption(CUploadRun& u, const CString& command)
 void OperationModuleKey(CUploadRun& u)
 {
     // The key goes only to the module: never into a log or a status line.
-    if (u.Cmd(CString(L"XKEY 1 ") + u.want.m_Radio.m_strModuleKey)) {
+    CString command = CString(L"XKEY 1 ") + u.want.m_Radio.m_strModuleKey;
+    const bool sent = u.Cmd(command);
+    WipeSecret(command);
+    WipeSecret(u.want.m_Radio.m_strModuleKey);
+    if (sent) {
         CountStep(u, 50);
     } else {
         u.Pause(500);

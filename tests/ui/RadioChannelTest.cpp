@@ -246,10 +246,12 @@ TEST_F(RadioChannelTest, AccessCode_SkippedWhenAcceptedOrCalibrating_RefusedEnds
         EXPECT_EQ(platform::test::PendingModalScripts(), 0u) << "no prompt left unanswered, none expected and missing";
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(dlg.m_byChannel, c.result == IDOK ? 12 : 15);
-        if (c.code && CString(c.code) == L"wrong")
+        if (c.code && CString(c.code) == L"wrong") {
             EXPECT_EQ(m_notices, (std::vector<CString>{L"Invalid password"}));
-        if (CString(c.name) == L"RightCode")
+        }
+        if (CString(c.name) == L"RightCode") {
             EXPECT_TRUE(L().m_bAccessCodeAccepted.load()) << "the accepted code opens later prompts";
+        }
     }
 }
 

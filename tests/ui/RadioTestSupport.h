@@ -113,8 +113,15 @@ protected:
         r.xBeeModuleDetected = 1;
         r.xBeeEnabled = 1;
         m_working = L().m_CurrentRecord;
+        WaitIdle();
         platform::test::ClearMessageBoxes();
         Sim().ClearCommands();
+    }
+    /// Runs the clock until the worker has no request and the logger is ready again.
+    bool WaitIdle()
+    {
+        return platform::test::Run(60000,
+                                   [&] { return !L().IsRequestPending() && L().m_CurrentRecord.m_bLoggerReady; });
     }
     CRadioNetworkRecord& Cur() { return L().m_CurrentRecord.m_Radio; }
     CRadioNetworkRecord& Work() { return m_working.m_Radio; }
