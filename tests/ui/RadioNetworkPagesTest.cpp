@@ -5,6 +5,7 @@
 #include "RadioTestSupport.h"
 
 #include "ui/radio/DlgKAVEXAddressesTab.h"
+#include "ui/radio/DlgKAVEXSyncPingTab.h"
 #include "ui/radio/DlgKAVEXsettings.h"
 
 using namespace radio_test;
@@ -109,6 +110,47 @@ TEST_F(RadioNetworkPagesTest, Addresses_WrongValuesNeverPosted)
     platform::test::Run(3000);
     EXPECT_FALSE(SimSaw("AT 1"));
     EXPECT_FALSE(SimSaw("WE"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RadioNetworkPagesTest, Sync_ResultShown_ThePreviousOneClearedFirst)
+{
+    struct Case {
+        const char* reply;
+        const wchar_t* status;
+        const wchar_t* rssiLogger;
+        const wchar_t* rssiBase;
+    } cases[] = {
+        {",1,0,0,45,0,60,0,1,\r", L"Synced", L"45", L"60"},
+        {",1,0,0,41,0,52,0,0,\r", L"Synced, Bat bad", L"41", L"52"},
+        {",0,0,0,0,0,0,0,0,\r", L"Sync failed, Bat bad", nullptr, nullptr},
+    };
+    CDlgKAVEXsettings host;
+    host.m_pLogger = &L();
+    host.m_pRecord = &m_working;
+    RunModal<CDlgKAVEXsettings>(host, [&](CDlgKAVEXsettings* h) {
+        CDlgKAVEXSyncPingTab* p = h->m_pSyncPage;
+        ASSERT_TRUE(WaitIdle());
+        for (const Case& c : cases) {
+            sim::SimRadioNetwork answers;
+            answers.sync = c.reply;
+            sim::RegisterRadioNetwork(Sim(), answers);
+            ASSERT_TRUE(Click(p, CDlgKAVEXSyncPingTab::IDC_SYNC));
+            EXPECT_EQ(Text(p, CDlgKAVEXSyncPingTab::IDC_RSSI_LOGGER).Trim(), CString(L"")) << c.reply;
+            ASSERT_TRUE(RunUntilText(p, CDlgKAVEXSyncPingTab::IDC_SYNC, {L"Sync"})) << c.reply;
+            EXPECT_EQ(Text(p, CDlgKAVEXSyncPingTab::IDC_SYNC_STATUS), CString(c.status)) << c.reply;
+            if (c.rssiLogger) {
+                EXPECT_EQ(Text(p, CDlgKAVEXSyncPingTab::IDC_RSSI_LOGGER), CString(c.rssiLogger));
+                EXPECT_EQ(Text(p, CDlgKAVEXSyncPingTab::IDC_RSSI_BASE), CString(c.rssiBase));
+            }
+            ASSERT_TRUE(WaitIdle());
+        }
+        Click(h, IDCANCEL);
+    });
+    EXPECT_TRUE(SimSaw("XSYNC"));
 }
 
 } // namespace
