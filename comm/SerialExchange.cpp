@@ -381,7 +381,10 @@ enum class Verdict { More, Success, FailAttempt, FailAll };
 int CSerial::TextExchange(const CString& cmd, CString* reply, int ms, TextRule rule, int addCR)
 {
     PortLock lock(*this);
-    const std::string echo = Narrow(cmd);
+    // The reply is kept upper-cased, so its echo is looked for upper-cased too.
+    std::string echo = Narrow(cmd);
+    for (char& c : echo)
+        c = Upper(c);
     const bool keepLF = rule == TextRule::WaitForOK;
     const int window = rule == TextRule::RemoteOK ? 2000 : std::max(ms, 0);
     // An answer still coming at the window's end gets as long again (at least a second) to complete, no longer.

@@ -322,10 +322,13 @@ int CLogger::PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask)
     }
     // The worker writes its own copy: the page's record may go away as soon as this returns.
     m_pUploadCopy = std::make_unique<CLoggerRecord>(*pRecord);
-    // A record's assignment leaves the radio operation and the region alone (they belong to the record they were
-    // set in); the copy handed over must carry the operation the page asked for.
-    m_pUploadCopy->m_Radio.RadioOperationCode = pRecord->m_Radio.RadioOperationCode;
-    m_pUploadCopy->m_Radio.m_byRadioOption = pRecord->m_Radio.m_byRadioOption;
+    // A radio record's assignment leaves its operation code, region and status block alone (they belong to the record
+    // they were set in): the copy handed over carries the page's operation, the region it was asked for and the module
+    // key it writes.
+    CRadioNetworkRecord& radio = m_pUploadCopy->m_Radio;
+    radio.RadioOperationCode = pRecord->m_Radio.RadioOperationCode;
+    radio.m_byRadioOption = pRecord->m_Radio.m_byRadioOption;
+    radio.m_strModuleKey = pRecord->m_Radio.m_strModuleKey;
     m_pUploadRecord = m_pUploadCopy.get();
     m_nUploadMask = uploadMask;
     return PostRequest(REQUEST_SETTINGS_WRITE);

@@ -591,12 +591,17 @@ public:
     std::atomic<BOOL> m_bFahrenheit{0};
 
     // Flags and result words the two threads exchange (single words: atomics).
-    std::atomic<int> m_bCancel{0};             ///< Cancel pressed in the progress window; the download states clear it
-    std::atomic<int> m_bMonitorMode{0};        ///< live monitor mode is on (monitor pages)
-    std::atomic<int> m_bRestartLogging{0};     ///< the next settings write restarts logging; request 4 clears it
-    std::atomic<int> m_bPrecisionChanged{0};   ///< a monitor page changed a display precision
-    std::atomic<int> m_nCommandResult{0};      ///< special commands: the dialog sets 0, the worker 1 done / 2 failed
-    std::atomic<int> m_bBootloaderNotified{0}; ///< status 45 (bootloader) posted for the current attempt
+    std::atomic<int> m_bCancel{0};           ///< Cancel pressed in the progress window; the download states clear it
+    std::atomic<int> m_bMonitorMode{0};      ///< live monitor mode is on (monitor pages)
+    std::atomic<int> m_bRestartLogging{0};   ///< the next settings write restarts logging; request 4 clears it
+    std::atomic<int> m_bPrecisionChanged{0}; ///< a monitor page changed a display precision
+    std::atomic<int> m_nCommandResult{0};    ///< special commands: the dialog sets 0, the worker 1 done / 2 failed
+    /// The radio operation of the last settings write under UPLOAD_RADIO, as the worker's copy of the record ended it:
+    /// the radio writes it counted and its result (0 running, 1 done, 2 failed). The radio pages set both to 0 before
+    /// they post and poll them; the worker stores the count, then the result.
+    std::atomic<int> m_nRadioOperationCount{0};
+    std::atomic<int> m_nRadioOperationResult{0};
+    std::atomic<int> m_bBootloaderNotified{0};               ///< status 45 (bootloader) posted for the current attempt
     std::atomic<float> m_fCalValues[3] = {1.0f, 1.0f, 1.0f}; ///< float copies of m_dCal1-3 for the monitor pages
     /// Load-cell readings by LCtag: vibrating wire and temperature (the load-cell monitor page writes them, the graph
     /// window reads them; both on the user-interface thread).

@@ -743,6 +743,15 @@ LPCTSTR AfxGetAppName();
 // then the application's InitInstance, and the message loop when it returns TRUE. Returns the exit code.
 int AfxWinMain(int argc, char** argv);
 
+// ---- Walking a window's descendants
+/// Called once per descendant window with the caller's parameter; its result is not used.
+typedef BOOL (*CHILDWINDOWPROC)(CWnd* pChild, LPARAM lParam);
+/// Calls pfn for every descendant of pParent, depth first: a child, then that child's descendants, then the next
+/// sibling. Returns 1 when pParent had at least one child, 0 when it had none; a null pfn (or pParent) sets the last
+/// error to ERROR_INVALID_PARAMETER and returns 0. The callback may move or resize windows, not destroy them.
+/// User-interface thread.
+int ForEachChildWindow(CWnd* pParent, CHILDWINDOWPROC pfn, LPARAM lParam);
+
 // ---- The pointer and the cursor
 // The handheld's pen: the position is the last one the platform saw over any of its windows (a move, a tap), in
 // screen pixels; it stays where it was when the pen leaves. User-interface thread.

@@ -23,6 +23,14 @@ CString Fmt(const wchar_t* format, unsigned value)
     return s;
 }
 
+// Overwrites a key's characters before the text lets go of them.
+void WipeSecret(CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        text.SetAt(i, L'0');
+    text.Empty();
+}
+
 void CountStep(CUploadRun& u, int progress)
 {
     ++u.want.m_Radio.m_nOperationCount;
@@ -132,7 +140,11 @@ void OperationEncryption(CUploadRun& u, const CString& command)
 void OperationModuleKey(CUploadRun& u)
 {
     // The key goes only to the module: never into a log or a status line.
-    if (u.Cmd(CString(L"XKEY 1 ") + u.want.m_Radio.m_strModuleKey)) {
+    CString command = CString(L"XKEY 1 ") + u.want.m_Radio.m_strModuleKey;
+    const bool sent = u.Cmd(command);
+    WipeSecret(command);
+    WipeSecret(u.want.m_Radio.m_strModuleKey);
+    if (sent) {
         CountStep(u, 50);
     } else {
         u.Pause(500);
@@ -266,6 +278,9 @@ void StepRadioOperation(CUploadRun& u)
         u.Post(STATUS_RADIO_WRITTEN, STEP_DONE);
         want.m_nOperationResult = 1;
     }
+    // The page that posted the write polls the CLogger: the worker wrote its own copy of the page's record.
+    u.L.m_nRadioOperationCount.store(want.m_nOperationCount, std::memory_order_release);
+    u.L.m_nRadioOperationResult.store(want.m_nOperationResult, std::memory_order_release);
     Sleep(u);
 }
 
@@ -598,6 +613,9 @@ void OperationHubRadio(CUploadRun& u)
     CString mask;
     mask.Format(L"ATCM %.8X %.8X", static_cast<unsigned>(w.HP900MaskHigh), static_cast<unsigned>(w.HP900MaskLow));
     param(w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, mask);
+    // The channels of the other module kinds, as the hub page's channel dialogs choose them.
+    param(w.Mask868 != c.Mask868, Fmt(L"ATCM %.8X", static_cast<unsigned>(w.Mask868)));
+    param(w.XBP24Freq != c.XBP24Freq, Fmt(L"ATCH %2X", w.XBP24Freq));
     param(w.PowerLevel != c.PowerLevel, Fmt(L"ATPL %2X", w.PowerLevel));
     u.Pause(100);
     remote(CString(L"ATWR"), 1);

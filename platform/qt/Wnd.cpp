@@ -1749,3 +1749,27 @@ int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
     return platform::ShowMessageBox(lpszText, lpszCaption ? lpszCaption : AfxGetAppName(), nType);
 }
+
+namespace {
+
+void VisitDescendants(CWnd* pParent, CHILDWINDOWPROC pfn, LPARAM lParam)
+{
+    for (CWnd* child = pParent->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        pfn(child, lParam);
+        VisitDescendants(child, pfn, lParam);
+    }
+}
+
+} // namespace
+
+int ForEachChildWindow(CWnd* pParent, CHILDWINDOWPROC pfn, LPARAM lParam)
+{
+    if (!pfn || !pParent) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (!pParent->GetWindow(GW_CHILD))
+        return 0;
+    VisitDescendants(pParent, pfn, lParam);
+    return 1;
+}

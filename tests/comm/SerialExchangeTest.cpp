@@ -37,6 +37,16 @@ TEST_F(SimSerialTest, CmdSendText_Answered_ReturnsUpperCasedReplyWithoutLF)
     EXPECT_EQ(1, CountCommands("F"));
 }
 
+TEST_F(SimSerialTest, CmdSendText_LowerCaseInTheCommand_EchoFoundOnce)
+{
+    // A key or a name typed in lower case comes back in the upper-cased reply: the echo is still found.
+    sim.RegisterCommand("XKEY", [](sim::SimLogger&, const sim::SimCommand&, sim::SimReply&) {});
+    CString reply;
+    EXPECT_EQ(1, serial.CmdSend(CString(L"XKEY 1 Key12"), &reply, 1200));
+    EXPECT_GE(reply.Find(L"XKEY 1 KEY12"), 0) << reply.ToUtf8();
+    EXPECT_EQ(1, CountCommands("XKEY 1 Key12"));
+}
+
 TEST_F(SimSerialTest, CmdSendText_NoByteInAnyAttempt_SendsTwice)
 {
     sim.InjectFault("SN", SimFault::NoReply(), -1);

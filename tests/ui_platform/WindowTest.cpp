@@ -180,3 +180,37 @@ TEST_F(WindowTest, CustomWindow_CreatedInCode_GetsCreateSizeAndPaint)
     EXPECT_EQ(canvas.size, CSize(60, 20));
     host.DestroyWindow();
 }
+
+namespace {
+BOOL LogVisit(CWnd* pChild, LPARAM lParam)
+{
+    auto* out = reinterpret_cast<std::vector<int>*>(lParam);
+    out->push_back(pChild->GetDlgCtrlID());
+    return FALSE; // the walk goes on whatever the callback answers
+}
+} // namespace
+
+TEST_F(WindowTest, ForEachChildWindow_DepthFirstAChildThenItsDescendantsThenTheNextSibling)
+{
+    CDialog host(IDD_CONTROLS);
+    ASSERT_TRUE(host.Create(IDD_CONTROLS));
+    CDialog page(IDD_PAGE);
+    ASSERT_TRUE(page.Create(IDD_PAGE, host.GetDlgItem(IDC_TABS)));
+    page.SetDlgCtrlID(1020);
+    // The tab control's page and the page's two controls come between the tab control and the progress bar.
+    const std::vector<int> expected = {1011, IDC_TABS, 1020, IDC_APPLY, IDC_NAME, 1013, 1015, 1014, 1016, 1017};
+    std::vector<int> visited;
+    EXPECT_EQ(ForEachChildWindow(&host, LogVisit, reinterpret_cast<LPARAM>(&visited)), 1);
+    EXPECT_EQ(visited, expected);
+
+    // A window without children, and a missing callback.
+    CWnd* leaf = host.GetDlgItem(1013);
+    ASSERT_NE(leaf, nullptr);
+    visited.clear();
+    EXPECT_EQ(ForEachChildWindow(leaf, LogVisit, reinterpret_cast<LPARAM>(&visited)), 0);
+    EXPECT_TRUE(visited.empty());
+    SetLastError(0);
+    EXPECT_EQ(ForEachChildWindow(&host, nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    host.DestroyWindow();
+}

@@ -1,21 +1,25 @@
 #pragma once
-// CDlgVQLinkLoggerSettings: the connected logger's hub-radio settings, opened by the wireless settings' "VQLink
-// Settings". The opener sets the CLogger and its working record before DoModal; the result is not used. Until its pages
-// are built it has no template (IDD 0): DoModal shows nothing and returns -1.
+// CDlgVQLinkLoggerSettings: the connected logger's hub-radio settings ("VQLink Logger Settings", template 282), opened
+// by the wireless settings' "VQLink Settings". The opener sets the CLogger and its working record before DoModal; the
+// result is not used. Two pages: "Addr" (CDlgVQLinkLoggerAddressTab) and "Adv" (CDlgVQLinkLoggerAdvancedTab).
 //
 // Threads: the user-interface thread only.
 
-#include "platform/Dialog.h"
+#include "ui/radio/RadioDialog.h"
 
-class CLogger;
-class CLoggerRecord;
+class CDlgVQLinkLoggerAddressTab;
+class CDlgVQLinkLoggerAdvancedTab;
 
-class CDlgVQLinkLoggerSettings : public CDialog {
+class CDlgVQLinkLoggerSettings : public CRadioTabHost {
     DECLARE_DYNAMIC(CDlgVQLinkLoggerSettings)
 public:
-    enum { IDD = 0 };
-    explicit CDlgVQLinkLoggerSettings(CWnd* pParent = nullptr) : CDialog(UINT(IDD), pParent) {}
+    enum { IDD = 282, IDC_TAB = 1449 };
+    explicit CDlgVQLinkLoggerSettings(CWnd* pParent = nullptr);
+    ~CDlgVQLinkLoggerSettings() override;
 
-    CLogger* m_pLogger = nullptr;       ///< borrowed
-    CLoggerRecord* m_pRecord = nullptr; ///< the opener's working record (borrowed)
+    CDlgVQLinkLoggerAddressTab* m_pAddrPage = nullptr; ///< owned by the host
+    CDlgVQLinkLoggerAdvancedTab* m_pAdvPage = nullptr; ///< owned by the host
+
+protected:
+    BOOL OnInitDialog() override;
 };

@@ -1,21 +1,26 @@
 #pragma once
-// CDlgVQLinkSettings: the radio hub's own module settings, opened by the remote loggers dialog's "Settings". The opener
-// sets the CLogger and its working record before DoModal; the result is not used. Until its pages are built it has no
-// template (IDD 0): DoModal shows nothing and returns -1.
+// CDlgVQLinkSettings: the radio hub's own module settings ("VQLink Hub Settings", template 281), opened by the remote
+// loggers dialog while the hub is the connected device. The opener sets the CLogger and its working record
+// (m_pLogger, m_pRecord) before DoModal; the result is not used. Two pages: "Addr" (CDlgVQLinkAddressTab) and "Adv"
+// (CDlgVQLinkAdvTab).
 //
 // Threads: the user-interface thread only.
 
-#include "platform/Dialog.h"
+#include "ui/radio/RadioDialog.h"
 
-class CLogger;
-class CLoggerRecord;
+class CDlgVQLinkAddressTab;
+class CDlgVQLinkAdvTab;
 
-class CDlgVQLinkSettings : public CDialog {
+class CDlgVQLinkSettings : public CRadioTabHost {
     DECLARE_DYNAMIC(CDlgVQLinkSettings)
 public:
-    enum { IDD = 0 };
-    explicit CDlgVQLinkSettings(CWnd* pParent = nullptr) : CDialog(UINT(IDD), pParent) {}
+    enum { IDD = 281, IDC_TAB = 1137 };
+    explicit CDlgVQLinkSettings(CWnd* pParent = nullptr);
+    ~CDlgVQLinkSettings() override;
 
-    CLogger* m_pLogger = nullptr;       ///< borrowed
-    CLoggerRecord* m_pRecord = nullptr; ///< the opener's working record (borrowed)
+    CDlgVQLinkAddressTab* m_pAddrPage = nullptr; ///< owned by the host
+    CDlgVQLinkAdvTab* m_pAdvPage = nullptr;      ///< owned by the host
+
+protected:
+    BOOL OnInitDialog() override;
 };

@@ -1,0 +1,155 @@
+#pragma once
+// What the radio dialog tests share: the main dialog (its worker started against the simulated logger with its radio
+// network answers, or not started at all), the radio dialogs run modally with a script, the access-code prompt
+// answered, the dialogs' notices caught, and pictures of a dialog on both screens.
+
+#include "ToolDialogsTestSupport.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/ColorEdit.h"
+#include "controls/ColorStatic.h"
+#include "tests/sim/SimRadio.h"
+#include "ui/tools/DlgPsw.h"
+
+namespace radio_test {
+
+using platform::test::Click;
+using platform::test::Text;
+using platform::test::Type;
+
+inline BOOL Visible(CWnd* parent, int id)
+{
+    CWnd* w = parent->GetDlgItem(id);
+    return w && w->IsWindowVisible();
+}
+inline BOOL Enabled(CWnd* parent, int id)
+{
+    CWnd* w = parent->GetDlgItem(id);
+    return w && w->IsWindowEnabled();
+}
+inline COLORREF Bk(CWnd* parent, int id)
+{
+    CWnd* w = parent->GetDlgItem(id);
+    if (auto* e = dynamic_cast<CColorEdit*>(w))
+        return e->GetBkColor();
+    if (auto* s = dynamic_cast<CColorStatic*>(w))
+        return s->GetBkColor();
+    return CLR_INVALID;
+}
+inline COLORREF TextColor(CWnd* parent, int id)
+{
+    CWnd* w = parent->GetDlgItem(id);
+    if (auto* e = dynamic_cast<CColorEdit*>(w))
+        return e->GetTextColor();
+    if (auto* s = dynamic_cast<CColorStatic*>(w))
+        return s->GetTextColor();
+    return CLR_INVALID;
+}
+inline BOOL ReadOnly(CWnd* parent, int id)
+{
+    CWnd* w = parent->GetDlgItem(id);
+    return w && (w->GetStyle() & ES_READONLY) != 0;
+}
+
+/// Answers the next access-code prompt with `code` (OK), or cancels it (null).
+inline void AnswerAccessCode(const wchar_t* code)
+{
+    platform::test::OnNextModal([code](CWnd* pDlg) {
+        if (!code) {
+            Click(pDlg, IDCANCEL);
+            return;
+        }
+        Type(pDlg, CDlgPsw::IDC_CODE, code);
+        Click(pDlg, IDOK);
+    });
+}
+
+/// The main dialog without a worker (the mailbox accepts requests that nobody takes), a logger whose settings are read.
+class RadioDialogTest : public tools_test::ToolDialogTest {
+protected:
+    void SetUp() override
+    {
+        ToolDialogTest::SetUp();
+        Prepare();
+    }
+    void Prepare()
+    {
+        CreateMain();
+        L().m_Serial.m_nDeviceType = DEVICE_VQ3520;
+        L().m_Serial.m_bConnected = 1;
+        L().m_CurrentRecord.m_bLoggerReady = 1;
+        platform::test::ClearMessageBoxes();
+    }
+    CLogger& L() { return m_main->Logger(); }
+    CRadioNetworkRecord& Cur() { return L().m_CurrentRecord.m_Radio; }
+
+    /// Runs dlg modally with script inside it; the dialog's result.
+    template <class Dlg> int RunModal(Dlg& dlg, const std::function<void(Dlg*)>& script)
+    {
+        platform::test::OnNextModal([&](CWnd* pDlg) { script(dynamic_cast<Dlg*>(pDlg)); });
+        return static_cast<int>(dlg.DoModal());
+    }
+    /// The same with the access-code prompt answered first (null: cancelled).
+    template <class Dlg> int RunModalAfterCode(Dlg& dlg, const wchar_t* code, const std::function<void(Dlg*)>& script)
+    {
+        AnswerAccessCode(code);
+        return RunModal(dlg, script);
+    }
+};
+
+/// The same with the worker against the simulated VQ3520 (radio network answers registered), connected from the
+/// Status tab; the current record then says the logger has a radio module.
+class ConnectedRadioTest : public tools_test::ConnectedToolDialogTest {
+protected:
+    void ConnectWithRadio(const sim::SimRadioNetwork& answers = sim::SimRadioNetwork{})
+    {
+        sim::RegisterRadioNetwork(Sim(), answers);
+        Connect();
+        CRadioNetworkRecord& r = L().m_CurrentRecord.m_Radio;
+        r.xBeeCapable = 1;
+        r.xBeeModuleDetected = 1;
+        r.xBeeEnabled = 1;
+        m_working = L().m_CurrentRecord;
+        WaitIdle();
+        platform::test::ClearMessageBoxes();
+        Sim().ClearCommands();
+    }
+    /// Runs the clock until the worker has no request and the logger is ready again.
+    bool WaitIdle()
+    {
+        return platform::test::Run(60000,
+                                   [&] { return !L().IsRequestPending() && L().m_CurrentRecord.m_bLoggerReady; });
+    }
+    CRadioNetworkRecord& Cur() { return L().m_CurrentRecord.m_Radio; }
+    CRadioNetworkRecord& Work() { return m_working.m_Radio; }
+    template <class Dlg> int RunModal(Dlg& dlg, const std::function<void(Dlg*)>& script)
+    {
+        platform::test::OnNextModal([&](CWnd* pDlg) { script(dynamic_cast<Dlg*>(pDlg)); });
+        return static_cast<int>(dlg.DoModal());
+    }
+    /// Runs the clock until the control's text is one of the outcome texts (a generous bound).
+    bool RunUntilText(CWnd* dlg, int id, std::initializer_list<const wchar_t*> texts)
+    {
+        return platform::test::Run(600000, [&] {
+            const CString t = Text(dlg, id);
+            for (const wchar_t* s : texts)
+                if (t == s)
+                    return true;
+            return false;
+        });
+    }
+    bool SimSaw(const std::string& prefix)
+    {
+        for (const std::string& c : Sim().Commands())
+            if (c.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+
+    CLoggerRecord m_working; ///< the opener's working record
+};
+
+} // namespace radio_test
