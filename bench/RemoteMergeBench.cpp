@@ -4,20 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
-#include "app/DlgMain.h"
-#include "app/MainApp.h"
-#include "persist/AppSettings.h"
-#include "platform/FileSystem.h"
-#include "platform/Resources.h"
-#include "platform/Shell.h"
-#include "platform/TestDriver.h"
+#include "PageBenchSession.h"
 #include "ui/radio/DlgRemoteXbee.h"
 
 namespace {
@@ -48,38 +40,15 @@ CRemoteNodeRecord* Node(int i, const wchar_t* label)
     return node;
 }
 
-struct Session {
-    std::string root;
-    std::unique_ptr<CMainApp> app;
-    std::unique_ptr<CDlgMain> main;
+struct Session : bench::PageBenchSession {
     std::unique_ptr<CDlgRemoteXbee> dlg;
 
     Session()
     {
-        char tmpl[] = "/tmp/morvane-bench-XXXXXX";
-        root = mkdtemp(tmpl);
-        platform::SetDeviceRootForTest(root);
-        platform::test::Install();
-        platform::test::UseVirtualClock();
-        platform::SetScreenSize(480, 640);
-        app = std::make_unique<CMainApp>();
-        app->m_settings.SetStartupValues();
-        app->m_settings.FillEmptyFolders();
-        app->m_settings.DeviceID = 0;
-        persist::SetActiveSettings(&app->m_settings);
         for (const wchar_t* folder : {L"\\My Documents", L"\\My Documents\\Morvane"})
             CreateDirectory(folder, nullptr);
-        app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
-        if (app->m_hResourceLib)
-            AfxSetResourceHandle(app->m_hResourceLib);
-        main = std::make_unique<CDlgMain>(nullptr);
-        main->Logger().m_bWorkerRunning = TRUE; // the mailbox takes requests nobody serves
-        app->m_pMainWnd = main.get();
-        main->Create(CDlgMain::IDD, nullptr);
-        main->ShowWindow(SW_SHOW);
-        CLogger& L = main->Logger();
+        CLogger& L = Logger();
         L.m_Serial.m_nDeviceType = DEVICE_REMOTE;
-        L.m_Serial.m_bConnected = 1;
         main->OnLoggerStatus(STATUS_CONNECTED, CONNECTED_LOGGER);
         dlg = std::make_unique<CDlgRemoteXbee>(main.get());
         dlg->m_pLogger = &L;
@@ -91,18 +60,6 @@ struct Session {
     {
         dlg->DestroyWindow();
         dlg.reset();
-        main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        main.reset();
-        AfxSetResourceHandle(AfxGetInstanceHandle());
-        if (app->m_hResourceLib)
-            FreeLibrary(app->m_hResourceLib);
-        app.reset();
-        platform::test::Run(0);
-        platform::test::Uninstall();
-        platform::SetDeviceRootForTest("");
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
     // 250 listed nodes; the discovered list holds 250 nodes that are listed (listed) or new.
     void Prepare(bool listed)
@@ -162,10 +119,7 @@ BENCHMARK(BM_RemoteMerge_250NewInto250Rows)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunOffscreenBenchmarks(argc, argv);
     std::printf("mean merge tick / 200 ms discovery period (the slower case): %.3f\n", g_worstTickMs / kPeriodMs);
     return 0;
 }
