@@ -486,6 +486,7 @@ void CIniFile::FreeSections()
         s->Clear();
     m_Sections.clear();
     m_SectionsByName.clear();
+    m_pLastNamed = nullptr;
     m_pCurrentSection = nullptr;
 }
 
@@ -504,8 +505,14 @@ CIniSection* CIniFile::AddSection(const CString& name)
 
 const std::vector<CIniSection*>* CIniFile::SectionsNamed(const CString& sec) const
 {
+    // A reader takes many keys of one section in a row: the last name found is tried before the hash.
+    if (m_pLastNamed && !m_pLastNamed->second.empty() && m_pLastNamed->first == View(sec))
+        return &m_pLastNamed->second;
     auto it = m_SectionsByName.find(View(sec));
-    return it == m_SectionsByName.end() || it->second.empty() ? nullptr : &it->second;
+    if (it == m_SectionsByName.end() || it->second.empty())
+        return nullptr;
+    m_pLastNamed = &*it;
+    return &it->second;
 }
 
 // ---- Reading
@@ -731,8 +738,11 @@ BOOL CIniFile::DeleteSection(const CString& sec)
             bDeleted = TRUE;
         }
     }
-    if (auto it = m_SectionsByName.find(View(sec)); it != m_SectionsByName.end())
+    if (auto it = m_SectionsByName.find(View(sec)); it != m_SectionsByName.end()) {
+        if (m_pLastNamed == &*it)
+            m_pLastNamed = nullptr;
         m_SectionsByName.erase(it);
+    }
     return bDeleted;
 }
 

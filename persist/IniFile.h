@@ -240,7 +240,9 @@ private:
         size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
     };
     std::unordered_map<std::wstring, std::vector<CIniSection*>, NameHash, std::equal_to<>>
-        m_SectionsByName;                     ///< the same, by name
+        m_SectionsByName; ///< the same, by name
+    // The entry SectionsNamed found last (entries stay where they are while others come and go); null when none.
+    mutable const std::pair<const std::wstring, std::vector<CIniSection*>>* m_pLastNamed = nullptr;
     CIniSection* m_pCurrentSection = nullptr; ///< working pointer set while parsing
     CString m_strIniPath;                     ///< the path last given to Open
     int m_nPosition = 0;                      ///< read position while parsing, bytes in the write buffer while saving

@@ -428,3 +428,34 @@ TEST_F(IniFileTest, ManyReplacementsAndRemovals_KeepEveryOtherLine)
     EXPECT_EQ(lines[50], L"Temp=1999");
     ini.Close(FALSE);
 }
+
+// The section found last is remembered for the next lookup: it must follow the section's removal, a new section of
+// that name and a file opened in its place.
+TEST_F(IniFileTest, SectionLookups_FollowRemovalReopenAndSameNameAgain)
+{
+    WriteBytes(kPath, "[A]\r\nK=a\r\n[B]\r\nK=b\r\n");
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(kPath, FALSE, TRUE));
+    CString v;
+    const char* expected[] = {"a", "b", "a", "a"};
+    const wchar_t* names[] = {L"A", L"B", L"A", L"A"};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(ini.FindValue(names[k], L"K", v));
+        EXPECT_EQ(v.ToNarrow(), expected[k]);
+    }
+    EXPECT_FALSE(ini.FindValue(L"a", L"K", v)) << "names are case-sensitive";
+    ASSERT_TRUE(ini.FindValue(L"A", L"K", v));
+    EXPECT_TRUE(ini.DeleteSection(L"A"));
+    EXPECT_FALSE(ini.FindValue(L"A", L"K", v));
+    EXPECT_TRUE(ini.SetString(L"A", L"K", L"new"));
+    ASSERT_TRUE(ini.FindValue(L"A", L"K", v));
+    EXPECT_EQ(v, L"new");
+    ini.Close(FALSE);
+
+    WriteBytes(kPath, "[A]\r\nK=other\r\n");
+    ASSERT_TRUE(ini.Open(kPath, FALSE, TRUE));
+    ASSERT_TRUE(ini.FindValue(L"A", L"K", v));
+    EXPECT_EQ(v, L"other");
+    EXPECT_FALSE(ini.FindValue(L"B", L"K", v));
+    ini.Close(FALSE);
+}
