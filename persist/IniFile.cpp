@@ -244,15 +244,15 @@ template <class View> bool SameText(View a, std::wstring_view b)
     return true;
 }
 
-// A hash of the characters' values, the same for a narrow and a wide text of the same characters.
-template <class View> size_t HashOf(View key)
+// A hash of the characters' values (32-bit FNV-1a), the same for a narrow and a wide text of the same characters.
+template <class View> uint32_t HashOf(View key)
 {
-    uint64_t h = 14695981039346656037ull;
+    uint32_t h = 2166136261u;
     for (auto c : key) {
         h ^= static_cast<uint32_t>(WideChar(c));
-        h *= 1099511628211ull;
+        h *= 16777619u;
     }
-    return static_cast<size_t>(h);
+    return h;
 }
 
 } // namespace
@@ -339,7 +339,7 @@ int CIniSection::FindLine(std::wstring_view key, bool bLast) const
         return -1; // a line's key never holds one
     if (!m_bIndexed)
         Index();
-    const size_t hash = HashOf(key);
+    const uint32_t hash = HashOf(key);
     auto matches = [&](const KeyRef& k) {
         return k.hash == hash && WithLine(k.line, [&](auto line) {
                    decltype(line) lineKey;
@@ -366,6 +366,12 @@ int CIniSection::FindLine(std::wstring_view key, bool bLast) const
         if (matches(*--it))
             return it->line;
     return -1;
+}
+
+void CIniSection::ReserveLike(const CIniSection& other)
+{
+    m_Text.reserve(other.m_Text.size());
+    m_Lines.reserve(other.m_Lines.size());
 }
 
 void CIniSection::AddLine(std::string_view narrow)
@@ -601,7 +607,11 @@ BOOL CIniFile::ParseLoadedText()
         if (n == 0)
             continue;
         if (n >= 2 && line[0] == '[' && line[n - 1] == ']') {
+            const CIniSection* pPrevious = m_pCurrentSection;
             m_pCurrentSection = AddSection(CString(line.data() + 1, static_cast<int>(n - 2)));
+            // The sections of a file tend to be alike (one per sensor): room for as much as the one before.
+            if (pPrevious)
+                m_pCurrentSection->ReserveLike(*pPrevious);
             bSectionBegun = TRUE;
         } else if (bSectionBegun && m_pCurrentSection) {
             m_pCurrentSection->AddLine(std::string_view(line));

@@ -76,11 +76,13 @@ private:
     // m_nSorted; the lines appended since are looked at one by one until there are enough of them to sort again.
     // Built on the first lookup, dropped when lines are replaced by others of another key or removed.
     struct KeyRef {
-        size_t hash;
+        uint32_t hash;
         int line;
     };
     // The first (or, with bLast, the last) line whose key is key; -1 when none.
     int FindLine(std::wstring_view key, bool bLast) const;
+    // Makes room for as many lines and as much text as other holds.
+    void ReserveLike(const CIniSection& other);
     // Appends, keeping a built index.
     void AddLine(std::string_view narrow);
     void AddLine(const CString& line);
