@@ -2,6 +2,9 @@
 
 #include "persist/ConfigFile.h"
 
+#include <iterator>
+#include <vector>
+
 #include "persist/CacheHelpers.h"
 #include "persist/ConfigFileKeys.h"
 
@@ -185,6 +188,18 @@ const SensorKey kSensorKeys[] = {
 
 #undef SENSOR_FIELD
 
+// The keys of kSensorKeys as strings, made once: a file of many sensors reads each of them once a sensor.
+const CString& SensorKeyName(size_t i)
+{
+    static const std::vector<CString> names = [] {
+        std::vector<CString> v;
+        for (const SensorKey& k : kSensorKeys)
+            v.emplace_back(k.key);
+        return v;
+    }();
+    return names[i];
+}
+
 } // namespace
 
 void CConfigFile::WriteSensorSection(const CString& sec, CSensorRecord& r, int nSection, SensorKeySet set)
@@ -217,27 +232,29 @@ void CConfigFile::ReadSensorSection(const CString& sec, CSensorRecord& r, int nS
     CString label;
     label.Format(L"Sensor %d", nSection);
     GetString(sec, L"SensorLabel", r.SensorLabel, label);
-    for (const SensorKey& k : kSensorKeys) {
+    for (size_t n = 0; n < std::size(kSensorKeys); ++n) {
+        const SensorKey& k = kSensorKeys[n];
         if (!SetHasKey(set, k.nKey))
             continue;
+        const CString& key = SensorKeyName(n);
         const CSensorField f = k.field(r);
         switch (k.kind) {
         case SensorKeyKind::Int:
         case SensorKeyKind::SectionNumber: {
             int i = 0;
-            GetInt(sec, k.key, &i, static_cast<int>(k.dDefault));
+            GetInt(sec, key, &i, static_cast<int>(k.dDefault));
             f.SetInt(i);
             break;
         }
         case SensorKeyKind::Real: {
             double d = 0.0;
-            GetDouble(sec, k.key, &d, k.dDefault);
+            GetDouble(sec, key, &d, k.dDefault);
             f.SetReal(d);
             break;
         }
         case SensorKeyKind::Bool: {
             BOOL b = FALSE;
-            GetBool(sec, k.key, &b, FALSE);
+            GetBool(sec, key, &b, FALSE);
             f.SetInt(b);
             break;
         }

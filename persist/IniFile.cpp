@@ -16,7 +16,7 @@ bool IsBlank(wchar_t c)
 }
 
 // The start of a "%d" or "%X" reading: white space, then an optional sign. Returns where the digits begin.
-const wchar_t* SkipSpaceAndSign(const wchar_t* p, bool* pNegative)
+template <class Ch> const Ch* SkipSpaceAndSign(const Ch* p, bool* pNegative)
 {
     while (*p == L' ' || *p == L'\t' || *p == L'\r' || *p == L'\n' || *p == L'\v' || *p == L'\f')
         ++p;
@@ -29,7 +29,8 @@ const wchar_t* SkipSpaceAndSign(const wchar_t* p, bool* pNegative)
 }
 
 // "%d" as the C library reads it: white space, optional sign, decimal digits; wraps to 32 bits like the handheld's.
-bool ParseDecimal(const wchar_t* p, long long* pValue, const wchar_t** pEnd = nullptr)
+// Read from wide text or, in place, from a narrow line.
+template <class Ch> bool ParseDecimalText(const Ch* p, long long* pValue, const Ch** pEnd = nullptr)
 {
     bool negative = false;
     p = SkipSpaceAndSign(p, &negative);
@@ -48,12 +49,17 @@ bool ParseDecimal(const wchar_t* p, long long* pValue, const wchar_t** pEnd = nu
     return true;
 }
 
+bool ParseDecimal(const wchar_t* p, long long* pValue)
+{
+    return ParseDecimalText(p, pValue);
+}
+
 // "%X": white space, optional sign, optional 0x, hexadecimal digits.
-bool ParseHex(const wchar_t* p, unsigned long long* pValue)
+template <class Ch> bool ParseHexText(const Ch* p, unsigned long long* pValue)
 {
     bool negative = false;
     p = SkipSpaceAndSign(p, &negative);
-    auto digit = [](wchar_t c) -> int {
+    auto digit = [](Ch c) -> int {
         if (c >= L'0' && c <= L'9')
             return c - L'0';
         if (c >= L'a' && c <= L'f')
@@ -75,11 +81,26 @@ bool ParseHex(const wchar_t* p, unsigned long long* pValue)
     return true;
 }
 
-// "%lf": the C library's reading in the C locale; at least one character must be used and the number must be finite.
-bool ParseDouble(const wchar_t* p, double* pValue)
+bool ParseHex(const wchar_t* p, unsigned long long* pValue)
 {
-    wchar_t* end = nullptr;
-    double d = wcstod_c(p, &end);
+    return ParseHexText(p, pValue);
+}
+
+double StrToDouble(const wchar_t* p, wchar_t** pEnd)
+{
+    return wcstod_c(p, pEnd);
+}
+
+double StrToDouble(const char* p, char** pEnd)
+{
+    return strtod_c(p, pEnd);
+}
+
+// "%lf": the C library's reading in the C locale; at least one character must be used and the number must be finite.
+template <class Ch> bool ParseDouble(const Ch* p, double* pValue)
+{
+    Ch* end = nullptr;
+    double d = StrToDouble(p, &end);
     if (end == p || !std::isfinite(d))
         return false;
     *pValue = d;
@@ -107,16 +128,6 @@ std::vector<CString> Tokens(const CString& value)
             out.push_back(value.Mid(start, i - start));
     }
     return out;
-}
-
-// Text before the first "=" of a line; false for a line without "=".
-bool LineKey(const CString& line, CString& key)
-{
-    int eq = line.Find(L'=');
-    if (eq < 0)
-        return false;
-    key = line.Left(eq);
-    return true;
 }
 
 // Fills pValues from the tokens of a counted list value ("count v1 v2 ..."); see GetIntArray. parse(token, pValue)
@@ -172,7 +183,10 @@ CString IniSafeText(const CString& text)
 void CIniSection::Clear()
 {
     m_strName.Empty();
-    m_Lines.RemoveAll();
+    m_Text.clear();
+    m_Wide.clear();
+    m_Lines.clear();
+    m_nUnused = 0;
     Changed();
 }
 
@@ -183,32 +197,130 @@ std::wstring_view View(const CString& s)
     return std::wstring_view(s.GetString(), static_cast<size_t>(s.GetLength()));
 }
 
-// The key of a key=value line: the text before the first "="; false for a line without one.
-bool KeyOfLine(const CString& line, std::wstring_view* pKey)
+wchar_t WideChar(char c)
 {
-    const std::wstring_view v = View(line);
-    const size_t eq = v.find(L'=');
-    if (eq == std::wstring_view::npos)
+    return static_cast<wchar_t>(static_cast<unsigned char>(c));
+}
+
+wchar_t WideChar(wchar_t c)
+{
+    return c;
+}
+
+// The text of a narrow or wide view as a CString.
+CString ToCString(std::string_view v)
+{
+    return CString(v.data(), static_cast<int>(v.size()));
+}
+
+CString ToCString(std::wstring_view v)
+{
+    return CString(v.data(), static_cast<int>(v.size()));
+}
+
+// The key of a key=value line: the text before the first "="; false for a line without one.
+template <class View> bool KeyOfLine(View line, View* pKey)
+{
+    const size_t eq = line.find(static_cast<typename View::value_type>('='));
+    if (eq == View::npos)
         return false;
-    *pKey = v.substr(0, eq);
+    *pKey = line.substr(0, eq);
     return true;
 }
 
-size_t HashOf(std::wstring_view key)
+bool KeyOfLine(const CString& line, std::wstring_view* pKey)
 {
-    return std::hash<std::wstring_view>{}(key);
+    return KeyOfLine(View(line), pKey);
+}
+
+// The same characters, whichever width each text has.
+template <class View> bool SameText(View a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (WideChar(a[i]) != b[i])
+            return false;
+    return true;
+}
+
+// A hash of the characters' values (32-bit FNV-1a), the same for a narrow and a wide text of the same characters.
+template <class View> uint32_t HashOf(View key)
+{
+    uint32_t h = 2166136261u;
+    for (auto c : key) {
+        h ^= static_cast<uint32_t>(WideChar(c));
+        h *= 16777619u;
+    }
+    return h;
 }
 
 } // namespace
 
+CString CIniSection::GetLine(int i) const
+{
+    return WithLine(i, [](auto v) { return ToCString(v); });
+}
+
+CIniSection::Line CIniSection::Store(std::string_view narrow)
+{
+    const Line l{static_cast<uint32_t>(m_Text.size()), static_cast<uint32_t>(narrow.size()), false};
+    m_Text.append(narrow);
+    m_Text.push_back('\0');
+    return l;
+}
+
+CIniSection::Line CIniSection::Store(const CString& line)
+{
+    const std::wstring_view v = View(line);
+    if (std::all_of(v.begin(), v.end(), [](wchar_t c) { return c >= 0 && c < 0x80; })) {
+        const Line l{static_cast<uint32_t>(m_Text.size()), static_cast<uint32_t>(v.size()), false};
+        for (wchar_t c : v)
+            m_Text.push_back(static_cast<char>(c));
+        m_Text.push_back('\0');
+        return l;
+    }
+    m_Wide.push_back(line);
+    return Line{static_cast<uint32_t>(m_Wide.size() - 1), static_cast<uint32_t>(v.size()), true};
+}
+
+void CIniSection::Release(const Line& l)
+{
+    if (l.wide)
+        m_Wide[l.offset].Empty();
+    else
+        m_nUnused += l.length + 1;
+}
+
+// Lines replaced or removed leave their text behind; once that is most of the buffer, the buffer is made anew.
+void CIniSection::CompactIfWasteful()
+{
+    if (m_nUnused < 4096 || m_nUnused < m_Text.size() / 2)
+        return;
+    std::string text;
+    text.reserve(m_Text.size() - m_nUnused);
+    for (Line& l : m_Lines) {
+        if (l.wide)
+            continue;
+        const uint32_t offset = static_cast<uint32_t>(text.size());
+        text.append(m_Text, l.offset, l.length + 1);
+        l.offset = offset;
+    }
+    m_Text.swap(text);
+    m_nUnused = 0;
+}
+
 void CIniSection::Index() const
 {
     m_Keys.clear();
-    const int n = static_cast<int>(m_Lines.GetSize());
-    std::wstring_view key;
+    m_Keys.reserve(m_Lines.size());
+    const int n = GetLineCount();
     for (int i = 0; i < n; ++i)
-        if (KeyOfLine(m_Lines[i], &key))
-            m_Keys.push_back({HashOf(key), i});
+        WithLine(i, [&](auto line) {
+            decltype(line) key;
+            if (KeyOfLine(line, &key))
+                m_Keys.push_back({HashOf(key), i});
+        });
     m_nSorted = 0;
     Sort();
     m_bIndexed = true;
@@ -227,10 +339,12 @@ int CIniSection::FindLine(std::wstring_view key, bool bLast) const
         return -1; // a line's key never holds one
     if (!m_bIndexed)
         Index();
-    const size_t hash = HashOf(key);
+    const uint32_t hash = HashOf(key);
     auto matches = [&](const KeyRef& k) {
-        std::wstring_view lineKey;
-        return k.hash == hash && KeyOfLine(m_Lines[k.line], &lineKey) && lineKey == key;
+        return k.hash == hash && WithLine(k.line, [&](auto line) {
+                   decltype(line) lineKey;
+                   return KeyOfLine(line, &lineKey) && SameText(lineKey, key);
+               });
     };
     // The appended lines come after every sorted one.
     const auto sortedEnd = m_Keys.begin() + static_cast<std::ptrdiff_t>(m_nSorted);
@@ -254,18 +368,55 @@ int CIniSection::FindLine(std::wstring_view key, bool bLast) const
     return -1;
 }
 
-void CIniSection::AddLine(CString&& line)
+void CIniSection::ReserveLike(const CIniSection& other)
 {
-    const INT_PTR i = m_Lines.GetSize();
-    m_Lines.SetSize(i + 1);
-    m_Lines.ElementAt(i) = std::move(line);
-    std::wstring_view key;
-    if (!m_bIndexed || !KeyOfLine(m_Lines[i], &key))
+    m_Text.reserve(other.m_Text.size());
+    m_Lines.reserve(other.m_Lines.size());
+}
+
+void CIniSection::AddLine(std::string_view narrow)
+{
+    m_Lines.push_back(Store(narrow));
+    Appended();
+}
+
+void CIniSection::AddLine(const CString& line)
+{
+    m_Lines.push_back(Store(line));
+    Appended();
+}
+
+// Puts the last line into a built index.
+void CIniSection::Appended()
+{
+    const int i = GetLineCount() - 1;
+    if (!m_bIndexed)
         return;
-    m_Keys.push_back({HashOf(key), static_cast<int>(i)});
+    WithLine(i, [&](auto line) {
+        decltype(line) key;
+        if (KeyOfLine(line, &key))
+            m_Keys.push_back({HashOf(key), i});
+    });
     // Sorted again when the unsorted tail has grown to a quarter of the rest: each line is sorted a few times only.
     if (m_Keys.size() - m_nSorted > 16 + m_nSorted / 4)
         Sort();
+}
+
+void CIniSection::SetLine(int i, const CString& line)
+{
+    Line& l = m_Lines[static_cast<size_t>(i)];
+    const Line old = l;
+    l = Store(line);
+    Release(old);
+    CompactIfWasteful();
+}
+
+void CIniSection::RemoveLine(int i)
+{
+    Release(m_Lines[static_cast<size_t>(i)]);
+    m_Lines.erase(m_Lines.begin() + i);
+    Changed();
+    CompactIfWasteful();
 }
 
 CIniFile::CIniFile() = default;
@@ -341,6 +492,7 @@ void CIniFile::FreeSections()
         s->Clear();
     m_Sections.clear();
     m_SectionsByName.clear();
+    m_pLastNamed = nullptr;
     m_pCurrentSection = nullptr;
 }
 
@@ -359,8 +511,14 @@ CIniSection* CIniFile::AddSection(const CString& name)
 
 const std::vector<CIniSection*>* CIniFile::SectionsNamed(const CString& sec) const
 {
+    // A reader takes many keys of one section in a row: the last name found is tried before the hash.
+    if (m_pLastNamed && !m_pLastNamed->second.empty() && m_pLastNamed->first == View(sec))
+        return &m_pLastNamed->second;
     auto it = m_SectionsByName.find(View(sec));
-    return it == m_SectionsByName.end() || it->second.empty() ? nullptr : &it->second;
+    if (it == m_SectionsByName.end() || it->second.empty())
+        return nullptr;
+    m_pLastNamed = &*it;
+    return &it->second;
 }
 
 // ---- Reading
@@ -396,11 +554,8 @@ bool CIniFile::PeekByte(BYTE* pByte)
     return true;
 }
 
-BOOL CIniFile::ReadLine(CString& line)
+BOOL CIniFile::ReadLine(std::string& bytes)
 {
-    // The kept bytes of the line gathered first (in a buffer that stays, so lines cost no allocation of their own),
-    // then made into the line at once.
-    thread_local std::string bytes;
     bytes.clear();
     BOOL bLine = FALSE;
     BYTE b = 0;
@@ -436,7 +591,6 @@ BOOL CIniFile::ReadLine(CString& line)
         }
         bytes.push_back(static_cast<char>(b));
     }
-    line = CString(bytes.data(), static_cast<int>(bytes.size()));
     return bLine;
 }
 
@@ -446,16 +600,21 @@ BOOL CIniFile::ParseLoadedText()
         return FALSE;
     FreeSections();
     BOOL bSectionBegun = FALSE;
-    CString line;
+    // The bytes of each line go into a buffer that stays, then straight into the section's text.
+    std::string line;
     while (ReadLine(line)) {
-        const int n = line.GetLength();
+        const size_t n = line.size();
         if (n == 0)
             continue;
-        if (n >= 2 && line[0] == L'[' && line[n - 1] == L']') {
-            m_pCurrentSection = AddSection(line.Mid(1, n - 2));
+        if (n >= 2 && line[0] == '[' && line[n - 1] == ']') {
+            const CIniSection* pPrevious = m_pCurrentSection;
+            m_pCurrentSection = AddSection(CString(line.data() + 1, static_cast<int>(n - 2)));
+            // The sections of a file tend to be alike (one per sensor): room for as much as the one before.
+            if (pPrevious)
+                m_pCurrentSection->ReserveLike(*pPrevious);
             bSectionBegun = TRUE;
         } else if (bSectionBegun && m_pCurrentSection) {
-            m_pCurrentSection->AddLine(std::move(line));
+            m_pCurrentSection->AddLine(std::string_view(line));
         }
     }
     return m_Sections.empty() ? FALSE : TRUE;
@@ -464,18 +623,31 @@ BOOL CIniFile::ParseLoadedText()
 // ---- Lookup
 // -----------------------------------------------------------------------------------------------------------
 
-BOOL CIniFile::FindValue(const CString& sec, const CString& key, CString& value) const
+const CIniSection* CIniFile::FindValueLine(const CString& sec, const CString& key, int* pLine) const
 {
     // Only the first section of that name is searched; of several lines with the key, the last wins.
     const auto* sections = SectionsNamed(sec);
     if (!sections)
-        return FALSE;
-    const CIniSection& s = *sections->front();
-    const int i = s.FindLine(View(key), true);
-    if (i < 0)
-        return FALSE;
-    value = s.m_Lines[i].Mid(key.GetLength() + 1);
-    return TRUE;
+        return nullptr;
+    const CIniSection* s = sections->front();
+    *pLine = s->FindLine(View(key), true);
+    return *pLine < 0 ? nullptr : s;
+}
+
+template <class F> bool CIniFile::WithValue(const CString& sec, const CString& key, F&& f) const
+{
+    int i = 0;
+    const CIniSection* s = FindValueLine(sec, key, &i);
+    if (!s)
+        return false;
+    const size_t skip = static_cast<size_t>(key.GetLength()) + 1;
+    s->WithLine(i, [&](auto line) { f(line.substr(skip)); });
+    return true;
+}
+
+BOOL CIniFile::FindValue(const CString& sec, const CString& key, CString& value) const
+{
+    return WithValue(sec, key, [&](auto v) { value = ToCString(v); }) ? TRUE : FALSE;
 }
 
 int CIniFile::FindKeyIndex(const CIniSection& section, const CString& key)
@@ -491,11 +663,13 @@ void CIniFile::SetValue(const CString& sec, const CString& key, const CString& l
         for (CIniSection* s : *sections) {
             const int i = FindKeyIndex(*s, key);
             if (i >= 0) {
-                std::wstring_view oldKey, newKey;
-                KeyOfLine(s->m_Lines[i], &oldKey);
+                std::wstring_view newKey;
                 // Dropped characters can change the line's key: then the index no longer fits.
-                const bool sameKey = KeyOfLine(safeLine, &newKey) && newKey == oldKey;
-                s->m_Lines.SetAt(i, safeLine);
+                const bool sameKey = KeyOfLine(safeLine, &newKey) && s->WithLine(i, [&](auto old) {
+                    decltype(old) oldKey;
+                    return KeyOfLine(old, &oldKey) && SameText(oldKey, newKey);
+                });
+                s->SetLine(i, safeLine);
                 if (!sameKey)
                     s->Changed();
                 return;
@@ -505,7 +679,7 @@ void CIniFile::SetValue(const CString& sec, const CString& key, const CString& l
     }
     if (!pLast)
         pLast = AddSection(IniSafeText(sec));
-    pLast->AddLine(std::move(safeLine));
+    pLast->AddLine(safeLine);
 }
 
 BOOL CIniFile::DeleteKey(const CString& sec, const CString& key)
@@ -516,8 +690,7 @@ BOOL CIniFile::DeleteKey(const CString& sec, const CString& key)
         return FALSE;
     for (CIniSection* s : *sections) {
         for (int i = s->FindLine(View(key), true); i >= 0; i = s->FindLine(View(key), true)) {
-            s->m_Lines.RemoveAt(i);
-            s->Changed();
+            s->RemoveLine(i);
             bDeleted = TRUE;
         }
     }
@@ -530,7 +703,11 @@ BOOL CIniFile::GetSectionLines(const CString& sec, CStringArray& out) const
     const auto* sections = SectionsNamed(sec);
     if (!sections)
         return FALSE;
-    out.Append(sections->front()->m_Lines);
+    const CIniSection& s = *sections->front();
+    const int n = s.GetLineCount();
+    out.SetSize(n);
+    for (int i = 0; i < n; ++i)
+        out.ElementAt(i) = s.GetLine(i);
     return TRUE;
 }
 
@@ -541,12 +718,13 @@ BOOL CIniFile::GetSectionKeys(const CString& sec, CStringArray& out) const
     if (!sections)
         return FALSE;
     const CIniSection& s = *sections->front();
-    const int n = static_cast<int>(s.m_Lines.GetSize());
-    for (int i = 0; i < n; ++i) {
-        CString k;
-        if (LineKey(s.m_Lines[i], k))
-            out.Add(k);
-    }
+    const int n = s.GetLineCount();
+    for (int i = 0; i < n; ++i)
+        s.WithLine(i, [&](auto line) {
+            decltype(line) key;
+            if (KeyOfLine(line, &key))
+                out.Add(ToCString(key));
+        });
     return TRUE;
 }
 
@@ -570,8 +748,11 @@ BOOL CIniFile::DeleteSection(const CString& sec)
             bDeleted = TRUE;
         }
     }
-    if (auto it = m_SectionsByName.find(View(sec)); it != m_SectionsByName.end())
+    if (auto it = m_SectionsByName.find(View(sec)); it != m_SectionsByName.end()) {
+        if (m_pLastNamed == &*it)
+            m_pLastNamed = nullptr;
         m_SectionsByName.erase(it);
+    }
     return bDeleted;
 }
 
@@ -581,9 +762,9 @@ BOOL CIniFile::DeleteSection(const CString& sec)
 BOOL CIniFile::GetInt(const CString& sec, const CString& key, int* pOut, int nDefault)
 {
     *pOut = nDefault;
-    CString v;
     long long n = 0;
-    if (!FindValue(sec, key, v) || !ParseDecimal(v, &n))
+    bool parsed = false;
+    if (!WithValue(sec, key, [&](auto v) { parsed = ParseDecimalText(v.data(), &n); }) || !parsed)
         return FALSE;
     *pOut = ToInt32(n);
     return TRUE;
@@ -608,9 +789,9 @@ BOOL CIniFile::GetInt(const CString& sec, const CString& key, long* pOut, long n
 BOOL CIniFile::GetHex(const CString& sec, const CString& key, DWORD* pOut, DWORD nDefault)
 {
     *pOut = nDefault;
-    CString v;
     unsigned long long n = 0;
-    if (!FindValue(sec, key, v) || !ParseHex(v, &n))
+    bool parsed = false;
+    if (!WithValue(sec, key, [&](auto v) { parsed = ParseHexText(v.data(), &n); }) || !parsed)
         return FALSE;
     *pOut = static_cast<DWORD>(n);
     return TRUE;
@@ -619,9 +800,9 @@ BOOL CIniFile::GetHex(const CString& sec, const CString& key, DWORD* pOut, DWORD
 BOOL CIniFile::GetDouble(const CString& sec, const CString& key, double* pOut, double dDefault)
 {
     *pOut = dDefault;
-    CString v;
     double d = 0.0;
-    if (!FindValue(sec, key, v) || !ParseDouble(v, &d))
+    bool parsed = false;
+    if (!WithValue(sec, key, [&](auto v) { parsed = ParseDouble(v.data(), &d); }) || !parsed)
         return FALSE;
     *pOut = d;
     return TRUE;
@@ -630,28 +811,29 @@ BOOL CIniFile::GetDouble(const CString& sec, const CString& key, double* pOut, d
 BOOL CIniFile::GetBool(const CString& sec, const CString& key, BOOL* pOut, BOOL bDefault)
 {
     *pOut = bDefault;
-    CString v;
-    if (!FindValue(sec, key, v))
+    // Only the letters a-z fold to A-Z, as in CString::CompareNoCase.
+    auto is = [](auto v, std::string_view word) {
+        if (v.size() != word.size())
+            return false;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const wchar_t c = WideChar(v[i]);
+            if ((c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c) != WideChar(word[i]))
+                return false;
+        }
+        return true;
+    };
+    int found = -1;
+    WithValue(sec, key, [&](auto v) { found = is(v, "TRUE") ? TRUE : is(v, "FALSE") ? FALSE : -1; });
+    if (found < 0)
         return FALSE;
-    if (v.CompareNoCase(L"TRUE") == 0) {
-        *pOut = TRUE;
-        return TRUE;
-    }
-    if (v.CompareNoCase(L"FALSE") == 0) {
-        *pOut = FALSE;
-        return TRUE;
-    }
-    return FALSE;
+    *pOut = found;
+    return TRUE;
 }
 
 BOOL CIniFile::GetString(const CString& sec, const CString& key, CString& out, const CString& strDefault)
 {
     out = strDefault;
-    CString v;
-    if (!FindValue(sec, key, v))
-        return FALSE;
-    out = v;
-    return TRUE;
+    return WithValue(sec, key, [&](auto v) { out = ToCString(v); }) ? TRUE : FALSE;
 }
 
 BOOL CIniFile::GetStringList(const CString& sec, const CString& key, CStringArray& out)
@@ -743,8 +925,9 @@ BOOL CIniFile::GetDoubleArray(const CString& sec, const CString& key, int* pCoun
     CString v;
     if (!pCount || !FindValue(sec, key, v))
         return FALSE;
-    return ParseCountedList(v, pCount, pValues,
-                            [](const CString& token, double* pValue) { return ParseDouble(token, pValue); });
+    return ParseCountedList(v, pCount, pValues, [](const CString& token, double* pValue) {
+        return ParseDouble(token.GetString(), pValue);
+    });
 }
 
 BOOL CIniFile::GetDateTime(const CString& sec, const CString& key, CTime* pOut, const CTime& tDefault)
@@ -921,11 +1104,19 @@ BOOL CIniFile::FlushBuffer(CFile& out)
     return m_bWriteFailed ? FALSE : TRUE;
 }
 
-BOOL CIniFile::WriteLine(CFile& out, const CString& line)
+BOOL CIniFile::WriteLine(CFile& out, std::string_view line)
 {
-    const int n = line.GetLength();
-    for (int i = 0; i < n; ++i)
-        PutByte(out, static_cast<BYTE>(static_cast<unsigned>(line[i]) & 0xFF));
+    for (char c : line)
+        PutByte(out, static_cast<BYTE>(c));
+    PutByte(out, 0x0D);
+    PutByte(out, 0x0A);
+    return m_bWriteFailed ? FALSE : TRUE;
+}
+
+BOOL CIniFile::WriteLine(CFile& out, std::wstring_view line)
+{
+    for (wchar_t c : line)
+        PutByte(out, static_cast<BYTE>(static_cast<unsigned>(c) & 0xFF));
     PutByte(out, 0x0D);
     PutByte(out, 0x0A);
     return m_bWriteFailed ? FALSE : TRUE;
@@ -935,11 +1126,11 @@ BOOL CIniFile::WriteSections(CFile& out)
 {
     m_nPosition = 0;
     for (const auto& s : m_Sections) {
-        WriteLine(out, L"[" + s->m_strName + L"]");
-        const int n = static_cast<int>(s->m_Lines.GetSize());
+        WriteLine(out, View(L"[" + s->m_strName + L"]"));
+        const int n = s->GetLineCount();
         for (int i = 0; i < n; ++i)
-            WriteLine(out, s->m_Lines[i]);
-        WriteLine(out, CString());
+            s->WithLine(i, [&](auto line) { WriteLine(out, line); });
+        WriteLine(out, std::string_view());
     }
     FlushBuffer(out);
     return m_bWriteFailed ? FALSE : TRUE;

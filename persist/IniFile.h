@@ -19,6 +19,7 @@
 // An object is used by one thread at a time. Every Close of an open file waits 1000 ms (platform clock) before it
 // returns: other programs on the handheld rely on the pause between two file operations.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@
 
 // One section of an INI file: its name and its lines (key=value lines and any other line kept as read), in order.
 // The lines are read here and changed only through CIniFile, which keeps the index of their keys.
+//
+// The lines' text is kept in one buffer per section, one byte a character (every line read from a file is 8-bit
+// text), each line followed by a NUL so that its value can be read where it stands; a line set with a character
+// above 0x7F is kept whole as wide text beside it. So a section of n lines costs a few allocations, not n.
 class CIniSection : public CObject {
 public:
     CIniSection() = default;
@@ -41,24 +46,57 @@ public:
     // Empties the name and the lines.
     void Clear();
 
+    int GetLineCount() const { return static_cast<int>(m_Lines.size()); }
+    CString GetLine(int i) const;
+
     CString m_strName;
-    CStringArray m_Lines;
 
 private:
     friend class CIniFile;
+    // Where a line's text is: m_Text at offset (narrow) or m_Wide[offset] (wide), length characters.
+    struct Line {
+        uint32_t offset;
+        uint32_t length;
+        bool wide;
+    };
+    // Calls f with the line's text as a std::string_view or a std::wstring_view; either is followed by a NUL.
+    template <class F> decltype(auto) WithLine(int i, F&& f) const
+    {
+        const Line& l = m_Lines[static_cast<size_t>(i)];
+        if (l.wide)
+            return f(std::wstring_view(m_Wide[l.offset].GetString(), l.length));
+        return f(std::string_view(m_Text.data() + l.offset, l.length));
+    }
+    Line Store(std::string_view narrow);
+    Line Store(const CString& line);
+    void Release(const Line& l);
+    void CompactIfWasteful();
+
     // The index of the lines' keys: the key's hash and the line, sorted by hash then line, for the lines up to
     // m_nSorted; the lines appended since are looked at one by one until there are enough of them to sort again.
     // Built on the first lookup, dropped when lines are replaced by others of another key or removed.
     struct KeyRef {
-        size_t hash;
+        uint32_t hash;
         int line;
     };
     // The first (or, with bLast, the last) line whose key is key; -1 when none.
     int FindLine(std::wstring_view key, bool bLast) const;
-    void AddLine(CString&& line); // appends, keeping a built index
+    // Makes room for as many lines and as much text as other holds.
+    void ReserveLike(const CIniSection& other);
+    // Appends, keeping a built index.
+    void AddLine(std::string_view narrow);
+    void AddLine(const CString& line);
+    void Appended();
+    void SetLine(int i, const CString& line);
+    void RemoveLine(int i);
     void Changed() { m_bIndexed = false; }
     void Index() const;
     void Sort() const;
+
+    std::string m_Text;          ///< the narrow lines, each followed by a NUL
+    std::vector<CString> m_Wide; ///< the wide lines (an emptied one is no longer used)
+    std::vector<Line> m_Lines;   ///< in order
+    size_t m_nUnused = 0;        ///< bytes of m_Text that no line uses any more
     mutable std::vector<KeyRef> m_Keys;
     mutable size_t m_nSorted = 0;
     mutable bool m_bIndexed = false;
@@ -170,14 +208,16 @@ public:
 
 protected:
     BOOL ParseLoadedText();
-    BOOL ReadLine(CString& line);
+    // The next line's kept bytes into line; FALSE when there is none.
+    BOOL ReadLine(std::string& line);
     // The next byte of the file being loaded (read in pieces); FALSE at its end. PeekByte leaves it to be read.
     BOOL ReadByte(BYTE* pByte);
     bool PeekByte(BYTE* pByte);
     bool Refill();
     void FreeSections();
     BOOL WriteSections(CFile& out);
-    BOOL WriteLine(CFile& out, const CString& line);
+    BOOL WriteLine(CFile& out, std::string_view line);
+    BOOL WriteLine(CFile& out, std::wstring_view line);
     BOOL PutByte(CFile& out, BYTE b);
     BOOL FlushBuffer(CFile& out);
     // Index of the first line of the section whose key is key, -1 when none.
@@ -185,6 +225,11 @@ protected:
 
 private:
     BOOL SetLine(const CString& sec, const CString& key, const CString& value);
+    // The section and line that FindValue reads the key's value from; null when there is none.
+    const CIniSection* FindValueLine(const CString& sec, const CString& key, int* pLine) const;
+    // Calls f with the key's value, as read by FindValue but in place (a std::string_view or a std::wstring_view,
+    // followed by a NUL); false when the key is missing.
+    template <class F> bool WithValue(const CString& sec, const CString& key, F&& f) const;
 
     // The sections of that name in file order; null when there is none.
     const std::vector<CIniSection*>* SectionsNamed(const CString& sec) const;
@@ -197,7 +242,9 @@ private:
         size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
     };
     std::unordered_map<std::wstring, std::vector<CIniSection*>, NameHash, std::equal_to<>>
-        m_SectionsByName;                     ///< the same, by name
+        m_SectionsByName; ///< the same, by name
+    // The entry SectionsNamed found last (entries stay where they are while others come and go); null when none.
+    mutable const std::pair<const std::wstring, std::vector<CIniSection*>>* m_pLastNamed = nullptr;
     CIniSection* m_pCurrentSection = nullptr; ///< working pointer set while parsing
     CString m_strIniPath;                     ///< the path last given to Open
     int m_nPosition = 0;                      ///< read position while parsing, bytes in the write buffer while saving

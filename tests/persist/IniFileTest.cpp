@@ -363,3 +363,99 @@ TEST_F(IniFileTest, Close_SaveThatCannotBeWritten_ReportsFailureAndKeepsOldFile)
     EXPECT_TRUE(ini.Open(kPath, FALSE, TRUE)); // the file was released
     ini.Close(FALSE);
 }
+
+// A line set with a character above 0x7F is kept apart from the 8-bit lines read from the file: it reads back as set
+// (its low 8 bits are what the file gets), and the lines around it keep their places and values.
+TEST_F(IniFileTest, WideCharacterLines_ReadBackAsSetAndWrittenAsLowBytes)
+{
+    WriteBytes(kPath, "[S]\r\nA=1\r\nName=plain\r\nB=TRUE\r\n");
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(kPath, FALSE, TRUE));
+    const CString wide = L"x\x0141y"; // U+0141: its low byte is "A"
+    EXPECT_TRUE(ini.SetString(L"S", L"Name", wide));
+    EXPECT_TRUE(ini.SetString(L"S", L"K\x0141", L"v"));
+    EXPECT_TRUE(ini.SetString(L"S", L"Flag", L"tRUe"));
+    CString v;
+    ASSERT_TRUE(ini.GetString(L"S", L"Name", v, L""));
+    EXPECT_EQ(v, wide);
+    ASSERT_TRUE(ini.GetString(L"S", L"K\x0141", v, L""));
+    EXPECT_EQ(v, L"v");
+    EXPECT_FALSE(ini.GetString(L"S", L"KA", v, L"")) << "the wide key is not its low bytes";
+    BOOL b = FALSE;
+    EXPECT_TRUE(ini.GetBool(L"S", L"Flag", &b, FALSE));
+    EXPECT_EQ(b, TRUE);
+    int i = 0;
+    EXPECT_TRUE(ini.GetInt(L"S", L"A", &i, 0));
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(Dump(ini), "[S]|A=1|Name=x\x41y|B=TRUE|K\x41=v|Flag=tRUe");
+    EXPECT_TRUE(ini.SetString(L"S", L"Name", L"back")); // a wide line replaced by a narrow one
+    ASSERT_TRUE(ini.GetString(L"S", L"Name", v, L""));
+    EXPECT_EQ(v, L"back");
+    EXPECT_TRUE(ini.Close(TRUE));
+    EXPECT_EQ(ReadBytes(kPath), "[S]\r\nA=1\r\nName=back\r\nB=TRUE\r\nKA=v\r\nFlag=tRUe\r\n\r\n");
+}
+
+// Lines replaced and removed again and again: the text they leave behind is reclaimed without moving any other line.
+TEST_F(IniFileTest, ManyReplacementsAndRemovals_KeepEveryOtherLine)
+{
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(kPath, TRUE, FALSE));
+    for (int k = 0; k < 50; ++k)
+        ini.SetInt(L"S", CString(("K" + std::to_string(k)).c_str()), k);
+    for (int round = 0; round < 2000; ++round) {
+        ini.SetString(L"S", L"K7", CString(std::string(static_cast<size_t>(round % 97), 'x').c_str()));
+        ini.SetInt(L"S", L"Temp", round);
+        if (round % 3 == 0)
+            ini.DeleteKey(L"S", L"Temp");
+    }
+    CString v;
+    ASSERT_TRUE(ini.GetString(L"S", L"K7", v, L""));
+    EXPECT_EQ(v.GetLength(), 1999 % 97);
+    for (int k = 0; k < 50; ++k) {
+        if (k == 7)
+            continue;
+        int n = -1;
+        EXPECT_TRUE(ini.GetInt(L"S", CString(("K" + std::to_string(k)).c_str()), &n, -1));
+        EXPECT_EQ(n, k);
+    }
+    int t = 0;
+    EXPECT_TRUE(ini.GetInt(L"S", L"Temp", &t, 0));
+    EXPECT_EQ(t, 1999);
+    CStringArray lines;
+    ini.GetSectionLines(L"S", lines);
+    ASSERT_EQ(lines.GetSize(), 51);
+    EXPECT_EQ(lines[0], L"K0=0");
+    EXPECT_EQ(lines[50], L"Temp=1999");
+    ini.Close(FALSE);
+}
+
+// The section found last is remembered for the next lookup: it must follow the section's removal, a new section of
+// that name and a file opened in its place.
+TEST_F(IniFileTest, SectionLookups_FollowRemovalReopenAndSameNameAgain)
+{
+    WriteBytes(kPath, "[A]\r\nK=a\r\n[B]\r\nK=b\r\n");
+    CIniFile ini;
+    ASSERT_TRUE(ini.Open(kPath, FALSE, TRUE));
+    CString v;
+    const char* expected[] = {"a", "b", "a", "a"};
+    const wchar_t* names[] = {L"A", L"B", L"A", L"A"};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(ini.FindValue(names[k], L"K", v));
+        EXPECT_EQ(v.ToNarrow(), expected[k]);
+    }
+    EXPECT_FALSE(ini.FindValue(L"a", L"K", v)) << "names are case-sensitive";
+    ASSERT_TRUE(ini.FindValue(L"A", L"K", v));
+    EXPECT_TRUE(ini.DeleteSection(L"A"));
+    EXPECT_FALSE(ini.FindValue(L"A", L"K", v));
+    EXPECT_TRUE(ini.SetString(L"A", L"K", L"new"));
+    ASSERT_TRUE(ini.FindValue(L"A", L"K", v));
+    EXPECT_EQ(v, L"new");
+    ini.Close(FALSE);
+
+    WriteBytes(kPath, "[A]\r\nK=other\r\n");
+    ASSERT_TRUE(ini.Open(kPath, FALSE, TRUE));
+    ASSERT_TRUE(ini.FindValue(L"A", L"K", v));
+    EXPECT_EQ(v, L"other");
+    EXPECT_FALSE(ini.FindValue(L"B", L"K", v));
+    ini.Close(FALSE);
+}
