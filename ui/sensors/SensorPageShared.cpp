@@ -278,7 +278,7 @@ void SetEntrySeconds(CIntervalEntry& e, int seconds)
 }
 
 BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minimum, int recommended, const ScanTexts& t,
-                   DWORD* pMask)
+                   DWORD* pMask, BOOL oneQuestion)
 {
     constexpr UINT kQuestion = MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST;
     CString text;
@@ -322,13 +322,15 @@ BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minim
             }
             SetEntrySeconds(schedule[i], minimum);
             *pMask |= UPLOAD_MULTI_INTERVAL;
-        } else if (length < recommended) {
+        } else if (length < recommended && (askEach || !oneQuestion)) {
             text.Format(_T("Logging Interval #%d might be too short to read all sensors. Recommended Minimum logging ")
                         _T("interval is %s.\nWould you like to proceed with new setup anyway?\nYou can change ")
                         _T("interval later in Logging tab."),
                         i + 1, t.recommendedIs.GetString());
             if (AfxMessageBox(text, kQuestion) != IDYES)
                 return FALSE;
+            if (oneQuestion)
+                askEach = FALSE;
         }
     }
     return TRUE;

@@ -119,9 +119,11 @@ struct ScanTexts {
 /// one question for the first too-short entry raising every such entry, a question for each one below the
 /// recommendation; otherwise entry 0. An entry of 0:0:0 is a day. Raised entries become `minimum` long and add
 /// UPLOAD_MULTI_INTERVAL or UPLOAD_SINGLE_INTERVAL to *pMask. FALSE when a question was not answered Yes (the copy
-/// may then hold raised entries; the caller drops it).
+/// may then hold raised entries; the caller drops it). oneQuestion (the bus pages): a multi-interval schedule gets at
+/// most one question, the first entry too short or below the recommendation; later too-short entries are raised
+/// without one.
 BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minimum, int recommended,
-                   const ScanTexts& texts, DWORD* pMask);
+                   const ScanTexts& texts, DWORD* pMask, BOOL oneQuestion = FALSE);
 
 /// Sets an entry to `seconds` (hours, minutes, seconds).
 void SetEntrySeconds(CIntervalEntry& entry, int seconds);
