@@ -183,28 +183,25 @@ CSensorRecord* CDlgTabSensorsBus::NewEntry()
 BOOL CDlgTabSensorsBus::SetItemValues(CSensorRecord& s, UINT item, int n, BOOL byAdd)
 {
     CString label;
+    // A tilt or thermistor-array head of one entry in layout 0; Add numbers its label.
+    const auto singleHead = [&](int type, LPCTSTR name) {
+        s.SensorType = type;
+        s.NodeSensorNum = 1;
+        s.NodeSensorConfig = 0;
+        s.m_MonitorUnitsOn = 0;
+        if (byAdd)
+            label.Format(_T("%s %d"), name, n + 1);
+        else
+            label = name;
+    };
     switch (item) {
     case ID_ADD_TILT:
     case ID_INS_TILT:
-        s.SensorType = SENSOR_BUS_TILT_A;
-        s.NodeSensorNum = 1;
-        s.NodeSensorConfig = 0;
-        s.m_MonitorUnitsOn = 0;
-        if (byAdd)
-            label.Format(_T("Axis A %d"), n + 1);
-        else
-            label = _T("Axis A");
+        singleHead(SENSOR_BUS_TILT_A, _T("Axis A"));
         break;
     case ID_ADD_THERM:
     case ID_INS_THERM:
-        s.SensorType = SENSOR_BUS_THERM_ARRAY;
-        s.NodeSensorNum = 1;
-        s.NodeSensorConfig = 0;
-        s.m_MonitorUnitsOn = 0;
-        if (byAdd)
-            label.Format(_T("ThermArray %d"), n + 1);
-        else
-            label = _T("ThermArray");
+        singleHead(SENSOR_BUS_THERM_ARRAY, _T("ThermArray"));
         break;
     case ID_ADD_MODBUS:
     case ID_INS_MODBUS:
