@@ -188,6 +188,17 @@ int PlaceEntry(CSensorRecordList& list, std::unique_ptr<CSensorRecord> entry, BO
     return at;
 }
 
+BOOL EditDisplayFormat(CDlgPrecisionSensors& dlg, CSensorRecord& s)
+{
+    dlg.m_nDigits = s.m_LoggerDisplayDigits;
+    dlg.m_nMode = s.m_LoggerDisplayMode;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    s.m_LoggerDisplayDigits = dlg.m_nDigits;
+    s.m_LoggerDisplayMode = dlg.m_nMode;
+    return TRUE;
+}
+
 CString ConfigFolder()
 {
     return _T("\\My Documents\\Morvane\\CfgFiles\\");

@@ -17,6 +17,7 @@
 #include "logger/Logger.h"
 #include "model/DeviceTypes.h"
 #include "persist/ConfigFile.h"
+#include "ui/tools/SensorToolDialogs.h"
 
 namespace sensor_pages {
 
@@ -80,6 +81,9 @@ std::unique_ptr<CSensorRecord> NewEntry(const CSensorRecord* from = nullptr);
 /// Puts entry into list: with insert at index at (the end when at is outside the list; the links behind it follow),
 /// else at the end. Returns the index it went to.
 int PlaceEntry(CSensorRecordList& list, std::unique_ptr<CSensorRecord> entry, BOOL insert, int at);
+
+/// The display-format dialog on sensor s: on OK the sensor takes the new decimals and mode and TRUE is returned.
+BOOL EditDisplayFormat(CDlgPrecisionSensors& dlg, CSensorRecord& s);
 
 /// "\My Documents\Morvane\CfgFiles\"
 CString ConfigFolder();

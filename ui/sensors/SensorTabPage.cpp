@@ -96,14 +96,8 @@ void CSensorTabPage::EditDisplayFormat(int index)
     // The decimals belong to the sensor of the working list (the sensor page writer stores its byte); the same entry
     // of the list as read follows when there is one.
     CSensorRecord* s = SensorAt(index);
-    if (!s)
+    if (!s || !sensor_pages::EditDisplayFormat(m_dlgPrecision, *s))
         return;
-    m_dlgPrecision.m_nDigits = s->m_LoggerDisplayDigits;
-    m_dlgPrecision.m_nMode = s->m_LoggerDisplayMode;
-    if (m_dlgPrecision.DoModal() != IDOK)
-        return;
-    s->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-    s->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
     if (index < (int)AsRead().GetSize()) {
         AsRead()[index]->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
         AsRead()[index]->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
