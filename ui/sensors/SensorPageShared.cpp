@@ -3,6 +3,7 @@
 #include "ui/sensors/SensorPageShared.h"
 
 #include <cmath>
+#include <cwchar>
 #include <new>
 
 #include "platform/Clock.h"
@@ -196,6 +197,49 @@ BOOL EditDisplayFormat(CDlgPrecisionSensors& dlg, CSensorRecord& s)
         return FALSE;
     s.m_LoggerDisplayDigits = dlg.m_nDigits;
     s.m_LoggerDisplayMode = dlg.m_nMode;
+    return TRUE;
+}
+
+CString FloatText(float v)
+{
+    CString s;
+    for (int digits = 6; digits <= 9; ++digits) {
+        s.Format(_T("%.*g"), digits, (double)v);
+        if (static_cast<float>(std::wcstod(static_cast<LPCTSTR>(s), nullptr)) == v)
+            break;
+    }
+    return s;
+}
+
+BOOL EditNumber(const CWnd* edit, double* value)
+{
+    CString text;
+    if (edit)
+        edit->GetWindowText(text);
+    wchar_t* end = nullptr;
+    const double v = std::wcstod(static_cast<LPCTSTR>(text), &end);
+    if (end == static_cast<LPCTSTR>(text))
+        return FALSE;
+    *value = v;
+    return TRUE;
+}
+
+BOOL ReadCalibrationEdits(const CWnd* factorEdit, const CWnd* zeroEdit, const CWnd* offsetEdit, BOOL eng,
+                          CTimedMessageBoxDlg& box, double* factor, double* zero, double* offset)
+{
+    constexpr double kCalLimit = 1.0e7;
+    if (!EditNumber(factorEdit, factor) || *factor > kCalLimit || *factor < -kCalLimit) {
+        box.Show(CTimedMessageBoxDlg::kDefaultSeconds, _T("Calibration Factor BM out of range."));
+        return FALSE;
+    }
+    if (!EditNumber(zeroEdit, zero) || *zero > kCalLimit || *zero < -kCalLimit) {
+        box.Show(CTimedMessageBoxDlg::kDefaultSeconds, _T("Zero Readong CZ out of range."));
+        return FALSE;
+    }
+    if (eng && !EditNumber(offsetEdit, offset)) {
+        AfxMessageBox(_T("Please enter a number."), MB_OK);
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the analog sensor pages share besides their controls: the popup under a button, the text of the logger's last
-// sensor-configuration write, ending live monitoring when a page gets the focus, the questions of Apply, the logging-
-// interval check that ends in the settings write, and the .cfg file dialogs with the probe of a file.
+// What the sensor pages (the analog ones and the digital-bus ones) share besides their controls: the popup under a
+// button, the text of the logger's last sensor-configuration write, ending live monitoring when a page gets the focus,
+// the questions of Apply, the logging-interval check that ends in the settings write, the display-format dialog, the
+// .cfg file dialogs with the probe of a file, and the calibration edits of the bus nodes' dialogs.
 //
 // Threads: the user-interface thread only (they show message boxes and change the CLogger's working state).
 
@@ -84,6 +85,15 @@ int PlaceEntry(CSensorRecordList& list, std::unique_ptr<CSensorRecord> entry, BO
 
 /// The display-format dialog on sensor s: on OK the sensor takes the new decimals and mode and TRUE is returned.
 BOOL EditDisplayFormat(CDlgPrecisionSensors& dlg, CSensorRecord& s);
+
+/// The shortest text that reads back as the same float, so that a dialog's OK stores the number it showed.
+CString FloatText(float v);
+/// The number typed in `edit`; FALSE for a text that is no number (or no edit).
+BOOL EditNumber(const CWnd* edit, double* value);
+/// The calibration edits of a node dialog read back: the calibration factor and the zero reading (numbers within
+/// +-1.0e7) and, with `eng`, the offset (a number). FALSE after the refused field's notice or message.
+BOOL ReadCalibrationEdits(const CWnd* factorEdit, const CWnd* zeroEdit, const CWnd* offsetEdit, BOOL eng,
+                          CTimedMessageBoxDlg& box, double* factor, double* zero, double* offset);
 
 /// "\My Documents\Morvane\CfgFiles\"
 CString ConfigFolder();
