@@ -327,6 +327,9 @@ private:
     void RecountEntries();
     // The removal of a head's sub-entries: while the entry after the head is not a head, it goes.
     void RemoveMembers(int head);
+    // The list index of node `node`'s head after the shown entry was stored, with the wait cursor begun; -1, the
+    // cursor ended, when a field is refused (after its notice) or the node has no head in the list.
+    int StoreAndFindHead(int node);
     // Shows node `node` (clamped to the table) from its head and refills the node combo.
     void ShowNode(int node);
     // The node-type buttons: layout `config` (0-3) of a tilt or pressure node; Modbus heads take the channel path.

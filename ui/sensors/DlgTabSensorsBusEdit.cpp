@@ -365,6 +365,18 @@ void CDlgTabSensorsBus::OnBnClickedIns()
     EndWaitCursor();
 }
 
+int CDlgTabSensorsBus::StoreAndFindHead(int node)
+{
+    BeginWaitCursor();
+    if (StoreSensorControls(m_nSensor)) {
+        const int h = NodeHead(node);
+        if (EntryAt(h))
+            return h;
+    }
+    EndWaitCursor();
+    return -1;
+}
+
 void CDlgTabSensorsBus::OnBnClickedCopy()
 {
     if (!ReadyForListChange())
@@ -372,17 +384,10 @@ void CDlgTabSensorsBus::OnBnClickedCopy()
     const int s = m_comboNode.GetCurSel();
     if (s < 0 || s > m_comboNode.GetCount() - 1)
         return;
-    BeginWaitCursor();
     // The shown entry holds what the controls show before it is copied; a refused field stops the copy.
-    if (!StoreSensorControls(m_nSensor)) {
-        EndWaitCursor();
+    const int h = StoreAndFindHead(s);
+    if (h < 0)
         return;
-    }
-    const int h = NodeHead(s);
-    if (h < 0 || h >= ListSize()) {
-        EndWaitCursor();
-        return;
-    }
     const int k = NodeEntryCount(h);
     CLoggerRecord& cur = Current();
     const bool incr = UsesIncrementedSerials();
@@ -476,17 +481,10 @@ void CDlgTabSensorsBus::SetNodeLayout(int button)
     const int s = m_comboNode.GetCurSel();
     if (NodeCount() < 1 || s < 0 || s > m_comboNode.GetCount() - 1)
         return;
-    BeginWaitCursor();
-    if (!StoreSensorControls(m_nSensor)) {
-        EndWaitCursor();
+    const int h = StoreAndFindHead(s);
+    if (h < 0)
         return;
-    }
-    const int h = NodeHead(s);
     CSensorRecord* head = EntryAt(h);
-    if (!head) {
-        EndWaitCursor();
-        return;
-    }
     // The layout code of each button: its records and NodeSensorNum follow from it.
     struct Layout {
         int button, config, entries;
