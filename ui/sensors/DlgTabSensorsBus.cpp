@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 
 #include "persist/AppSettings.h"
+#include "ui/sensors/SensorPageShared.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabSensorsBus, CLoggerTabPage)
 
@@ -42,7 +43,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const TCHAR kUnsupported[] = _T("unsup");
 const COLORREF kTiltColour = RGB(128, 0, 255);
 const COLORREF kTempColour = RGB(0, 255, 64);
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -177,7 +177,7 @@ int CDlgTabSensorsBus::AxisEntry(int axis) const
 
 BOOL CDlgTabSensorsBus::CustomUnitsSupported() const
 {
-    return Current().m_CustomUnits.m_Label != kUnsupported;
+    return Current().m_CustomUnits.m_Label != sensor_pages::kUnsupported;
 }
 
 void CDlgTabSensorsBus::Notice(LPCTSTR text)
@@ -187,13 +187,7 @@ void CDlgTabSensorsBus::Notice(LPCTSTR text)
 
 BOOL CDlgTabSensorsBus::ReadyForListChange()
 {
-    if (!m_pLogger)
-        return FALSE;
-    if (!Current().m_bLoggerReady || m_pLogger->IsRequestPending()) {
-        Notice(m_pLogger->m_Serial.m_bConnected ? kBusyNotice : kNotConnectedNotice);
-        return FALSE;
-    }
-    return TRUE;
+    return sensor_pages::ReadyForListChange(m_pLogger, m_msgBox);
 }
 
 void CDlgTabSensorsBus::ShowControl(int id, BOOL show)

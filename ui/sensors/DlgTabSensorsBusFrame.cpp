@@ -107,7 +107,7 @@ void CDlgTabSensorsBus::LeavePage()
     const BOOL busChanged = m_pLogger->BusSensorListChanged() == 1;
     const BOOL typesChanged = DeviceType() == DEVICE_VQ3810 && m_pLogger->SensorTypesChanged() == 1;
     if (cur.m_bSensorEditsPending && m_bPromptUnsaved && (busChanged || typesChanged) && cur.m_bSensorPageVisited)
-        Notice(_T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded"));
+        Notice(sensor_pages::kUnsavedNotice);
 }
 
 // ---- Apply --------------------------------------------------------------------------------------------------------
