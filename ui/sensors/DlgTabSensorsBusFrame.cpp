@@ -28,14 +28,11 @@ int SecondsUp(int ms)
 
 void CDlgTabSensorsBus::OnSetFocus(CWnd* pOldWnd)
 {
-    CLoggerTabPage::OnSetFocus(pOldWnd);
-    m_bLeft = FALSE;
-    if (!m_pLogger)
+    CSensorPageBase::OnSetFocus(pOldWnd);
+    CLoggerRecord* pages = FocusStart(DeviceType() == DEVICE_VQ3690 || DeviceType() == DEVICE_VQ3810);
+    if (!pages)
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bPagesActive)
-        return;
-    sensor_pages::EndLiveMonitoring(*m_pLogger, DeviceType() == DEVICE_VQ3690 || DeviceType() == DEVICE_VQ3810);
+    CLoggerRecord& cur = *pages;
     if (!cur.m_bLoggerReady)
         return;
     // The node shown stays; the checked radio says which of its entries (none checked: a Modbus node, its head).
@@ -70,34 +67,20 @@ void CDlgTabSensorsBus::OnSetFocus(CWnd* pOldWnd)
     // The two-group logger's bus nodes are shown here and written with its vibrating-wire page.
     const BOOL twoGroups = DeviceType() == DEVICE_VQ3810;
     m_nMaxSensors = twoGroups ? cur.MaxSensorNum - (int)m_pLogger->m_DesiredSensors.GetSize() : cur.MaxSensorNum;
-    for (int id : {IDC_ADD, IDC_EDIT_MENU, IDC_INS, IDC_FILE, IDC_COPY, IDC_COPY_COUNT, IDC_APPLY, IDC_UPDATE})
+    for (int id : std::initializer_list<int>{IDC_ADD, IDC_EDIT_MENU, IDC_INS, IDC_FILE, IDC_COPY, IDC_COPY_COUNT,
+                                             IDC_APPLY, IDC_UPDATE})
         EnableControl(id, !twoGroups);
     UpdateData(FALSE);
     cur.m_bSensorEditsPending = 1;
 }
 
-void CDlgTabSensorsBus::OnKillFocus(CWnd* pNewWnd)
+BOOL CDlgTabSensorsBus::LeftThisTab() const
 {
-    CLoggerTabPage::OnKillFocus(pNewWnd);
-    LeavePage();
-}
-
-// A control of the page may hold the focus when the tab is left (the page itself then gets no WM_KILLFOCUS): hiding
-// the page counts as leaving it too.
-void CDlgTabSensorsBus::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CLoggerTabPage::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        m_bLeft = FALSE;
-    else
-        LeavePage();
+    return m_pTabCtrl->GetTabPage(m_pTabCtrl->m_nPrevSel) == this;
 }
 
 void CDlgTabSensorsBus::LeavePage()
 {
-    if (m_bLeft || !m_pLogger || !m_pTabCtrl || m_pTabCtrl->GetTabPage(m_pTabCtrl->m_nPrevSel) != this)
-        return;
-    m_bLeft = TRUE;
     if (CAppSettings* settings = persist::GetActiveSettings())
         settings->IncrementSerialIPInodeCopy = m_chkIncrSerial.GetCheck() == BST_CHECKED ? 1 : 0;
     CLoggerRecord& cur = Current();
@@ -167,6 +150,6 @@ void CDlgTabSensorsBus::ApplySettings()
     const CString intervalCommand = _T("INTW 1 ") + texts.minimumIs + _T(" 0");
 
     BeginWaitCursor();
-    sensor_pages::PostSettingsWrite(*m_pLogger, m_record, mask, erase == 1, schedule, intervalCommand, m_msgBox);
+    sensor_pages::PostSettingsWrite(*m_pLogger, m_uploadRecord, mask, erase == 1, schedule, intervalCommand, m_msgBox);
     EndWaitCursor();
 }
