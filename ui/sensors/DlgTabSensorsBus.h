@@ -303,6 +303,10 @@ private:
     void PlaceEntry(int p, CSensorRecord* s);
     // Takes entry p out of the list and deletes it, uncounting it.
     void RemoveEntryAt(int p);
+    // Removes the entries from the list's end until n are left (the renumbering is the caller's).
+    void KeepFirstEntries(int n);
+    // Del Sel's and Del All's first check: FALSE after the busy notice, or after "no sensors" without nodes.
+    BOOL ReadyToRemoveNodes();
     // Rebuilds the node table and the node count from the head entries, renumbers EntryIndex and points every
     // pressure node's temperature entry at its head.
     void RenumberNodes();

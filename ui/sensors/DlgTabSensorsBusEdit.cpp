@@ -706,15 +706,28 @@ void CDlgTabSensorsBus::OnBnClickedEdit()
     }
 }
 
-void CDlgTabSensorsBus::DeleteSelectedNode()
+BOOL CDlgTabSensorsBus::ReadyToRemoveNodes()
 {
     if (!ReadyForListChange())
+        return FALSE;
+    if (Current().m_BusNodeCount < 1 || ListSize() < 1) {
+        Notice(kNoSensorsToRemove);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDlgTabSensorsBus::KeepFirstEntries(int n)
+{
+    while (ListSize() > n)
+        RemoveEntryAt(ListSize() - 1);
+}
+
+void CDlgTabSensorsBus::DeleteSelectedNode()
+{
+    if (!ReadyToRemoveNodes())
         return;
     CLoggerRecord& cur = Current();
-    if (cur.m_BusNodeCount < 1 || ListSize() < 1) {
-        Notice(kNoSensorsToRemove);
-        return;
-    }
     const BOOL twoGroups = DeviceType() == DEVICE_VQ3810;
     if (cur.m_BusNodeCount < 2) {
         if (!twoGroups) {
@@ -728,8 +741,7 @@ void CDlgTabSensorsBus::DeleteSelectedNode()
         if (!AskYesNo(_T("Do you want to remove all nodes?")))
             return;
         BeginWaitCursor();
-        while (ListSize() > 0)
-            RemoveEntryAt(ListSize() - 1);
+        KeepFirstEntries(0);
         RenumberNodes();
         RecountEntries();
         m_nAxis = AXIS_U;
@@ -760,13 +772,9 @@ void CDlgTabSensorsBus::DeleteSelectedNode()
 
 void CDlgTabSensorsBus::DeleteAllNodes()
 {
-    if (!ReadyForListChange())
+    if (!ReadyToRemoveNodes())
         return;
     CLoggerRecord& cur = Current();
-    if (cur.m_BusNodeCount < 1 || ListSize() < 1) {
-        Notice(kNoSensorsToRemove);
-        return;
-    }
     // The first node's entries: the head and what follows it up to the next head.
     auto firstNodeEntries = [this]() {
         int n = 1;
@@ -782,16 +790,14 @@ void CDlgTabSensorsBus::DeleteAllNodes()
         if (!AskYesNo(_T("Do you want to remove all but first node?")))
             return;
         const int n = firstNodeEntries();
-        while (ListSize() > n)
-            RemoveEntryAt(ListSize() - 1);
+        KeepFirstEntries(n);
         cur.m_nMonitorNode = 0;
         cur.m_nMonitorItem = 0;
         cur.VQBusCurrHighestAddress = Working()[0]->SensorSerial;
     } else if (m_pLogger->m_DesiredSensors.GetSize() > 0) {
         if (!AskYesNo(_T("Do you want to remove all nodes?")))
             return;
-        while (ListSize() > 0)
-            RemoveEntryAt(ListSize() - 1);
+        KeepFirstEntries(0);
         cur.VQBusCurrHighestAddress = 0;
     } else {
         if (cur.m_BusNodeCount == 1) {
@@ -805,8 +811,7 @@ void CDlgTabSensorsBus::DeleteAllNodes()
             return;
         }
         const int n = firstNodeEntries();
-        while (ListSize() > n)
-            RemoveEntryAt(ListSize() - 1);
+        KeepFirstEntries(n);
         cur.VQBusCurrHighestAddress = m_pLogger->HighestVQBusAddress();
     }
     RenumberNodes();
