@@ -7,13 +7,12 @@
 #include "platform/MessageBox.h"
 
 #include "persist/AppSettings.h"
+#include "ui/sensors/SensorPageShared.h"
 
-IMPLEMENT_DYNAMIC(CDlgTabSensorsBus, CLoggerTabPage)
+IMPLEMENT_DYNAMIC(CDlgTabSensorsBus, CSensorPageBase)
 
-BEGIN_MESSAGE_MAP(CDlgTabSensorsBus, CLoggerTabPage)
+BEGIN_MESSAGE_MAP(CDlgTabSensorsBus, CSensorPageBase)
 ON_WM_SETFOCUS()
-ON_WM_KILLFOCUS()
-ON_WM_SHOWWINDOW()
 ON_CBN_SELCHANGE(IDC_NODE, &CDlgTabSensorsBus::OnCbnSelchangeNode)
 ON_BN_CLICKED(IDC_ENG, &CDlgTabSensorsBus::OnBnClickedEng)
 ON_CBN_SELCHANGE(IDC_TYPE, &CDlgTabSensorsBus::OnCbnSelchangeType)
@@ -42,7 +41,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const TCHAR kUnsupported[] = _T("unsup");
 const COLORREF kTiltColour = RGB(128, 0, 255);
 const COLORREF kTempColour = RGB(0, 255, 64);
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -54,7 +52,7 @@ constexpr double kDefaultDelayOther = 0.30;
 } // namespace
 
 CDlgTabSensorsBus::CDlgTabSensorsBus(UINT nIDTemplate, BOOL modbus, CWnd* pParent)
-    : CLoggerTabPage(nIDTemplate, pParent), m_bModbus(modbus)
+    : CSensorPageBase(nIDTemplate, pParent), m_bModbus(modbus)
 {
 }
 
@@ -62,7 +60,7 @@ CDlgTabSensorsBus::~CDlgTabSensorsBus() = default;
 
 void CDlgTabSensorsBus::DoDataExchange(CDataExchange* pDX)
 {
-    CLoggerTabPage::DoDataExchange(pDX);
+    CSensorPageBase::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_NODE, m_comboNode);
     DDX_Control(pDX, IDC_BI_TMP, m_btnBiTmp);
     DDX_Control(pDX, IDC_BIAXIAL, m_btnBiaxial);
@@ -96,7 +94,7 @@ void CDlgTabSensorsBus::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgTabSensorsBus::OnInitDialog()
 {
-    CLoggerTabPage::OnInitDialog();
+    CSensorPageBase::OnInitDialog();
     if (HighResolution()) {
         m_comboNode.SendMessage(WM_SETFONT, (WPARAM)m_fontCombo.m_font.GetSafeHandle(), TRUE);
         for (int id : {IDC_NODE_KIND, IDC_NODE_EXTRA})
@@ -173,27 +171,6 @@ int CDlgTabSensorsBus::AxisEntry(int axis) const
     default:
         return head < 0 ? -1 : head - 1;
     }
-}
-
-BOOL CDlgTabSensorsBus::CustomUnitsSupported() const
-{
-    return Current().m_CustomUnits.m_Label != kUnsupported;
-}
-
-void CDlgTabSensorsBus::Notice(LPCTSTR text)
-{
-    m_msgBox.Show(kNoticeSeconds, text);
-}
-
-BOOL CDlgTabSensorsBus::ReadyForListChange()
-{
-    if (!m_pLogger)
-        return FALSE;
-    if (!Current().m_bLoggerReady || m_pLogger->IsRequestPending()) {
-        Notice(m_pLogger->m_Serial.m_bConnected ? kBusyNotice : kNotConnectedNotice);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 void CDlgTabSensorsBus::ShowControl(int id, BOOL show)

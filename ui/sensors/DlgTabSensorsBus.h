@@ -3,6 +3,7 @@
 // of the VQ3810 with "skinny.ini" (CDlgTabSensorsVQBus, template 189) and its twin with Modbus nodes, the VQ3690 from
 // firmware 3.5 (CDlgTabSensorsMODBus, template 292). Both templates carry the same controls under the same ids; the
 // Modbus template adds the node's channel list, its four Modbus fields and "Cal", and has no node-info static 1096.
+// The notices, the dialogs, the File popup and leaving the page come from CSensorPageBase, as on the analog pages.
 //
 // The page shows the CLogger's working bus list (m_DesiredBusSensors) one node at a time: a node is a head entry
 // (tilt axis A, thermistor array, pressure, Modbus) followed by its sub-entries; m_BusNodeIndex holds the list index
@@ -32,22 +33,16 @@
 #include "platform/Menu.h"
 
 #include "controls/AutoCompleteCombo.h"
-#include "controls/FileBrowseDlg.h"
-#include "controls/FileSaveDlg.h"
 #include "controls/ColorEdit.h"
 #include "controls/ColorStatic.h"
 #include "controls/EditableListCtrl.h"
 #include "controls/FontHolder.h"
 #include "controls/IconButton.h"
-#include "controls/LoggerTabPage.h"
-#include "controls/TimedMessageBoxDlg.h"
-#include "logger/Logger.h"
 #include "model/LoggerRecord.h"
 #include "model/SensorRecord.h"
-#include "persist/ConfigFile.h"
-#include "ui/tools/SensorToolDialogs.h"
+#include "ui/sensors/SensorPageBase.h"
 
-class CDlgTabSensorsBus : public CLoggerTabPage {
+class CDlgTabSensorsBus : public CSensorPageBase {
     DECLARE_DYNAMIC(CDlgTabSensorsBus)
 public:
     enum {
@@ -78,7 +73,6 @@ public:
         IDC_BIAXIAL = 1099,
         IDC_BI_TMP = 1100,
         IDC_DISP_FORMAT = 1107,
-        IDC_FILE = 1118,
         IDC_EDIT_MENU = 1119,
         IDC_HEAD_LENGTH_LABEL = 1120,
         IDC_CAL = 1121,
@@ -115,13 +109,11 @@ public:
         IDC_TRIES = 1545,
         IDC_TIMEOUT = 1546,
     };
-    // Popup menus: File, Edit (node removal), Add and Ins (311 and 313; 314 and 315 with the Modbus node item, from
-    // firmware 3.5). Their commands are carried out by the list-editing step.
-    enum { IDM_FILE = 138, IDM_EDIT = 188, IDM_ADD = 311, IDM_INS = 313, IDM_ADD_MODBUS = 314, IDM_INS_MODBUS = 315 };
+    // Popup menus besides File: Edit (node removal), Add and Ins (311 and 313; 314 and 315 with the Modbus node item,
+    // from firmware 3.5). Their commands are carried out by the list-editing step.
+    enum { IDM_EDIT = 188, IDM_ADD = 311, IDM_INS = 313, IDM_ADD_MODBUS = 314, IDM_INS_MODBUS = 315 };
     // Commands of the popups.
     enum {
-        ID_SAVE_FILE = 32776,
-        ID_LOAD_FILE = 32778,
         ID_ADD_TILT = 32794,
         ID_ADD_THERM = 32795,
         ID_ADD_PRESSURE = 32796,
@@ -141,7 +133,7 @@ public:
     enum { AXIS_NONE = -1, AXIS_U = 0, AXIS_B = 1, AXIS_T = 2 };
     // Type combo rows of a tilt entry.
     enum { TYPE_ROW_DISTANCE = 0, TYPE_ROW_INCLINE = 1, TYPE_ROW_CUSTOM = 2 };
-    enum { kNoticeSeconds = 3, kMaxLabel = 15 };
+    enum { kMaxLabel = 15 };
     // The node serial number (bus address) a node takes.
     enum { kMaxSerial = 65535 };
 
@@ -187,8 +179,8 @@ public:
     void DeleteAllNodes();
     // The working lists into "<folder><name>.cfg" (both groups on the VQ3810), and back: a file is probed first and
     // refused, with nothing read, when it holds more entries or nodes than the logger takes or no bus node first.
-    void SaveConfigFile();
-    void LoadConfigFile();
+    void SaveConfigFile() override;
+    void LoadConfigFile() override;
     // The page's defaults of a new bus entry (after the record's own): a tilt head, linear calibration 1.0 and 0,
     // Distance with sin() as its input, sweep 'B', no link.
     void SetNewSensorDefaults(CSensorRecord& s) const;
@@ -212,17 +204,11 @@ public:
     int Axis() const { return m_nAxis; }
     int ModbusRow() const { return m_nModbusRow; }
     BOOL IsModbusPage() const { return m_bModbus; }
-    const CLoggerRecord& UploadRecord() const { return m_record; }
-
-    CDlgPrecisionSensors m_dlgPrecision;
-    CTimedMessageBoxDlg m_msgBox;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     afx_msg void OnCbnSelchangeNode();
     afx_msg void OnBnClickedEng();
     afx_msg void OnCbnSelchangeType();
@@ -242,6 +228,7 @@ protected:
     afx_msg void OnBnClickedBiaxial();
     afx_msg void OnBnClickedBiTmp();
     afx_msg void OnBnClickedEdit();
+    // The File popup, with a logger only.
     afx_msg void OnBnClickedFile();
     afx_msg void OnBnClickedUpdate();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -250,8 +237,6 @@ protected:
 
 private:
     CSensorRecordList& Working() const { return m_pLogger->m_DesiredBusSensors; }
-    CLoggerRecord& Current() const { return m_pLogger->m_CurrentRecord; }
-    int DeviceType() const { return m_pLogger->GetDeviceType(); }
     int ListSize() const { return (int)Working().GetSize(); }
     // The working-list entry, or null outside the list.
     CSensorRecord* EntryAt(int index) const;
@@ -264,13 +249,11 @@ private:
     int NodeEntryCount(int head) const;
     // The entry that axis radio `axis` designates in node m_nNode: U the head, B the head + 1, T the last entry.
     int AxisEntry(int axis) const;
-    BOOL CustomUnitsSupported() const;
     BOOL HighResolution() const;
-    // FALSE (after the busy or not-connected notice) while the worker may use the lists.
-    BOOL ReadyForListChange();
-    void Notice(LPCTSTR text);
     // The page is left: the Incr S/N option kept and the unsaved-changes notice. Once per visit.
-    void LeavePage();
+    void LeavePage() override;
+    // The tab control's previous selection is this page (the bus page's tab depends on the logger model).
+    BOOL LeftThisTab() const override;
     void OnAxis(int axis);
 
     void ShowControl(int id, BOOL show);
@@ -320,6 +303,10 @@ private:
     void PlaceEntry(int p, CSensorRecord* s);
     // Takes entry p out of the list and deletes it, uncounting it.
     void RemoveEntryAt(int p);
+    // Removes the entries from the list's end until n are left (the renumbering is the caller's).
+    void KeepFirstEntries(int n);
+    // Del Sel's and Del All's first check: FALSE after the busy notice, or after "no sensors" without nodes.
+    BOOL ReadyToRemoveNodes();
     // Rebuilds the node table and the node count from the head entries, renumbers EntryIndex and points every
     // pressure node's temperature entry at its head.
     void RenumberNodes();
@@ -327,6 +314,9 @@ private:
     void RecountEntries();
     // The removal of a head's sub-entries: while the entry after the head is not a head, it goes.
     void RemoveMembers(int head);
+    // The list index of node `node`'s head after the shown entry was stored, with the wait cursor begun; -1, the
+    // cursor ended, when a field is refused (after its notice) or the node has no head in the list.
+    int StoreAndFindHead(int node);
     // Shows node `node` (clamped to the table) from its head and refills the node combo.
     void ShowNode(int node);
     // The node-type buttons: layout `config` (0-3) of a tilt or pressure node; Modbus heads take the channel path.
@@ -348,7 +338,6 @@ private:
     void CommitModbusLabel(int row);
 
     const BOOL m_bModbus;
-    CFontHolder m_font;
     CFontHolder m_fontCombo{_T("Arial"), 12};
     CFontHolder m_fontSmall{_T("Arial"), 10};
     int m_nLastAxis = -1;
@@ -359,12 +348,7 @@ private:
     int m_nOutputUnit = 0;
     int m_nNode = 0;
     int m_nMaxSensors = 40;
-    BOOL m_bLeft = FALSE; ///< LeavePage ran since the page was last shown
-    CLoggerRecord m_record;
-    CMenu m_menuEdit, m_menuFile, m_menuAdd, m_menuIns;
-    CFileSaveDlg m_dlgSave;
-    CFileBrowseDlg m_dlgLoad;
-    CConfigFile m_cfgFile;
+    CMenu m_menuEdit, m_menuAdd, m_menuIns;
     // The update in flight: the node and its head's list index at the post, the new serial number. The result goes
     // to that node whatever is selected when it arrives.
     int m_nUpdateNode = -1;

@@ -183,28 +183,25 @@ CSensorRecord* CDlgTabSensorsBus::NewEntry()
 BOOL CDlgTabSensorsBus::SetItemValues(CSensorRecord& s, UINT item, int n, BOOL byAdd)
 {
     CString label;
+    // A tilt or thermistor-array head of one entry in layout 0; Add numbers its label.
+    const auto singleHead = [&](int type, LPCTSTR name) {
+        s.SensorType = type;
+        s.NodeSensorNum = 1;
+        s.NodeSensorConfig = 0;
+        s.m_MonitorUnitsOn = 0;
+        if (byAdd)
+            label.Format(_T("%s %d"), name, n + 1);
+        else
+            label = name;
+    };
     switch (item) {
     case ID_ADD_TILT:
     case ID_INS_TILT:
-        s.SensorType = SENSOR_BUS_TILT_A;
-        s.NodeSensorNum = 1;
-        s.NodeSensorConfig = 0;
-        s.m_MonitorUnitsOn = 0;
-        if (byAdd)
-            label.Format(_T("Axis A %d"), n + 1);
-        else
-            label = _T("Axis A");
+        singleHead(SENSOR_BUS_TILT_A, _T("Axis A"));
         break;
     case ID_ADD_THERM:
     case ID_INS_THERM:
-        s.SensorType = SENSOR_BUS_THERM_ARRAY;
-        s.NodeSensorNum = 1;
-        s.NodeSensorConfig = 0;
-        s.m_MonitorUnitsOn = 0;
-        if (byAdd)
-            label.Format(_T("ThermArray %d"), n + 1);
-        else
-            label = _T("ThermArray");
+        singleHead(SENSOR_BUS_THERM_ARRAY, _T("ThermArray"));
         break;
     case ID_ADD_MODBUS:
     case ID_INS_MODBUS:
@@ -368,6 +365,18 @@ void CDlgTabSensorsBus::OnBnClickedIns()
     EndWaitCursor();
 }
 
+int CDlgTabSensorsBus::StoreAndFindHead(int node)
+{
+    BeginWaitCursor();
+    if (StoreSensorControls(m_nSensor)) {
+        const int h = NodeHead(node);
+        if (EntryAt(h))
+            return h;
+    }
+    EndWaitCursor();
+    return -1;
+}
+
 void CDlgTabSensorsBus::OnBnClickedCopy()
 {
     if (!ReadyForListChange())
@@ -375,17 +384,10 @@ void CDlgTabSensorsBus::OnBnClickedCopy()
     const int s = m_comboNode.GetCurSel();
     if (s < 0 || s > m_comboNode.GetCount() - 1)
         return;
-    BeginWaitCursor();
     // The shown entry holds what the controls show before it is copied; a refused field stops the copy.
-    if (!StoreSensorControls(m_nSensor)) {
-        EndWaitCursor();
+    const int h = StoreAndFindHead(s);
+    if (h < 0)
         return;
-    }
-    const int h = NodeHead(s);
-    if (h < 0 || h >= ListSize()) {
-        EndWaitCursor();
-        return;
-    }
     const int k = NodeEntryCount(h);
     CLoggerRecord& cur = Current();
     const bool incr = UsesIncrementedSerials();
@@ -479,17 +481,10 @@ void CDlgTabSensorsBus::SetNodeLayout(int button)
     const int s = m_comboNode.GetCurSel();
     if (NodeCount() < 1 || s < 0 || s > m_comboNode.GetCount() - 1)
         return;
-    BeginWaitCursor();
-    if (!StoreSensorControls(m_nSensor)) {
-        EndWaitCursor();
+    const int h = StoreAndFindHead(s);
+    if (h < 0)
         return;
-    }
-    const int h = NodeHead(s);
     CSensorRecord* head = EntryAt(h);
-    if (!head) {
-        EndWaitCursor();
-        return;
-    }
     // The layout code of each button: its records and NodeSensorNum follow from it.
     struct Layout {
         int button, config, entries;
@@ -711,15 +706,28 @@ void CDlgTabSensorsBus::OnBnClickedEdit()
     }
 }
 
-void CDlgTabSensorsBus::DeleteSelectedNode()
+BOOL CDlgTabSensorsBus::ReadyToRemoveNodes()
 {
     if (!ReadyForListChange())
+        return FALSE;
+    if (Current().m_BusNodeCount < 1 || ListSize() < 1) {
+        Notice(kNoSensorsToRemove);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDlgTabSensorsBus::KeepFirstEntries(int n)
+{
+    while (ListSize() > n)
+        RemoveEntryAt(ListSize() - 1);
+}
+
+void CDlgTabSensorsBus::DeleteSelectedNode()
+{
+    if (!ReadyToRemoveNodes())
         return;
     CLoggerRecord& cur = Current();
-    if (cur.m_BusNodeCount < 1 || ListSize() < 1) {
-        Notice(kNoSensorsToRemove);
-        return;
-    }
     const BOOL twoGroups = DeviceType() == DEVICE_VQ3810;
     if (cur.m_BusNodeCount < 2) {
         if (!twoGroups) {
@@ -733,8 +741,7 @@ void CDlgTabSensorsBus::DeleteSelectedNode()
         if (!AskYesNo(_T("Do you want to remove all nodes?")))
             return;
         BeginWaitCursor();
-        while (ListSize() > 0)
-            RemoveEntryAt(ListSize() - 1);
+        KeepFirstEntries(0);
         RenumberNodes();
         RecountEntries();
         m_nAxis = AXIS_U;
@@ -765,13 +772,9 @@ void CDlgTabSensorsBus::DeleteSelectedNode()
 
 void CDlgTabSensorsBus::DeleteAllNodes()
 {
-    if (!ReadyForListChange())
+    if (!ReadyToRemoveNodes())
         return;
     CLoggerRecord& cur = Current();
-    if (cur.m_BusNodeCount < 1 || ListSize() < 1) {
-        Notice(kNoSensorsToRemove);
-        return;
-    }
     // The first node's entries: the head and what follows it up to the next head.
     auto firstNodeEntries = [this]() {
         int n = 1;
@@ -787,16 +790,14 @@ void CDlgTabSensorsBus::DeleteAllNodes()
         if (!AskYesNo(_T("Do you want to remove all but first node?")))
             return;
         const int n = firstNodeEntries();
-        while (ListSize() > n)
-            RemoveEntryAt(ListSize() - 1);
+        KeepFirstEntries(n);
         cur.m_nMonitorNode = 0;
         cur.m_nMonitorItem = 0;
         cur.VQBusCurrHighestAddress = Working()[0]->SensorSerial;
     } else if (m_pLogger->m_DesiredSensors.GetSize() > 0) {
         if (!AskYesNo(_T("Do you want to remove all nodes?")))
             return;
-        while (ListSize() > 0)
-            RemoveEntryAt(ListSize() - 1);
+        KeepFirstEntries(0);
         cur.VQBusCurrHighestAddress = 0;
     } else {
         if (cur.m_BusNodeCount == 1) {
@@ -810,8 +811,7 @@ void CDlgTabSensorsBus::DeleteAllNodes()
             return;
         }
         const int n = firstNodeEntries();
-        while (ListSize() > n)
-            RemoveEntryAt(ListSize() - 1);
+        KeepFirstEntries(n);
         cur.VQBusCurrHighestAddress = m_pLogger->HighestVQBusAddress();
     }
     RenumberNodes();

@@ -27,18 +27,8 @@ const TCHAR CDlgTabSensorsBus::kUpdateFailedText[] = _T("Failed");
 
 void CDlgTabSensorsBus::OnBnClickedFile()
 {
-    if (!m_pLogger)
-        return;
-    switch (PopupUnder(m_menuFile, IDC_FILE)) {
-    case ID_SAVE_FILE:
-        SaveConfigFile();
-        break;
-    case ID_LOAD_FILE:
-        LoadConfigFile();
-        break;
-    default:
-        break;
-    }
+    if (m_pLogger)
+        CSensorPageBase::OnBnClickedFile();
 }
 
 void CDlgTabSensorsBus::SaveConfigFile()
@@ -201,7 +191,7 @@ void CDlgTabSensorsBus::OnTimer(UINT_PTR nIDEvent)
         else
             UpdateFinished(result);
     }
-    CLoggerTabPage::OnTimer(nIDEvent);
+    CSensorPageBase::OnTimer(nIDEvent);
 }
 
 void CDlgTabSensorsBus::UpdateFinished(int result)
@@ -240,7 +230,7 @@ void CDlgTabSensorsBus::OnDestroy()
 {
     KillTimer(TIMER_UPDATE);
     m_bUpdateRunning = FALSE;
-    CLoggerTabPage::OnDestroy();
+    CSensorPageBase::OnDestroy();
     m_menuFile.DestroyMenu();
     m_menuEdit.DestroyMenu();
     m_menuAdd.DestroyMenu();

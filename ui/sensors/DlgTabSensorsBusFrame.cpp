@@ -6,17 +6,14 @@
 
 #include <cmath>
 
-#include "platform/Clock.h"
-#include "platform/MessageBox.h"
-
 #include "controls/LockableTabCtrl.h"
 #include "logger/LoggerCodes.h"
 #include "persist/AppSettings.h"
+#include "ui/sensors/SensorPageShared.h"
 
 namespace {
 
 constexpr int kScanAllowanceMs = 15; ///< added to each scan-time total
-constexpr DWORD kMonitorStopPauseMs = 100;
 const COLORREF kWhite = RGB(255, 255, 255);
 
 // Whole seconds of a scan time, rounded up: a scan of 2999 ms needs an interval of 3 s.
@@ -25,39 +22,17 @@ int SecondsUp(int ms)
     return static_cast<int>(std::ceil(ms / 1000.0));
 }
 
-void SetEntrySeconds(CIntervalEntry& e, int seconds)
-{
-    e.IntervalStructH = static_cast<signed char>(seconds / 3600);
-    e.IntervalStructM = static_cast<signed char>(seconds % 3600 / 60);
-    e.IntervalStructS = static_cast<signed char>(seconds % 60);
-}
-
-BOOL AskYes(const CString& text)
-{
-    return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION | MB_TOPMOST) == IDYES;
-}
-
 } // namespace
 
 // ---- Focus --------------------------------------------------------------------------------------------------------
 
 void CDlgTabSensorsBus::OnSetFocus(CWnd* pOldWnd)
 {
-    CLoggerTabPage::OnSetFocus(pOldWnd);
-    m_bLeft = FALSE;
-    if (!m_pLogger)
+    CSensorPageBase::OnSetFocus(pOldWnd);
+    CLoggerRecord* pages = FocusStart(DeviceType() == DEVICE_VQ3690 || DeviceType() == DEVICE_VQ3810);
+    if (!pages)
         return;
-    CLoggerRecord& cur = Current();
-    if (!cur.m_bPagesActive)
-        return;
-    if (m_pLogger->m_pMonitorRunning && m_pLogger->m_pMonitorRunning->load()) {
-        if (DeviceType() == DEVICE_VQ3690 || DeviceType() == DEVICE_VQ3810) {
-            m_pLogger->PostRequest(REQUEST_MONITOR_STOP); // a refused request is not reported
-            Sleep(kMonitorStopPauseMs);
-        }
-        *m_pLogger->m_pMonitorRunning = FALSE;
-        m_pLogger->m_bMonitorMode = 0;
-    }
+    CLoggerRecord& cur = *pages;
     if (!cur.m_bLoggerReady)
         return;
     // The node shown stays; the checked radio says which of its entries (none checked: a Modbus node, its head).
@@ -92,34 +67,20 @@ void CDlgTabSensorsBus::OnSetFocus(CWnd* pOldWnd)
     // The two-group logger's bus nodes are shown here and written with its vibrating-wire page.
     const BOOL twoGroups = DeviceType() == DEVICE_VQ3810;
     m_nMaxSensors = twoGroups ? cur.MaxSensorNum - (int)m_pLogger->m_DesiredSensors.GetSize() : cur.MaxSensorNum;
-    for (int id : {IDC_ADD, IDC_EDIT_MENU, IDC_INS, IDC_FILE, IDC_COPY, IDC_COPY_COUNT, IDC_APPLY, IDC_UPDATE})
+    for (int id : std::initializer_list<int>{IDC_ADD, IDC_EDIT_MENU, IDC_INS, IDC_FILE, IDC_COPY, IDC_COPY_COUNT,
+                                             IDC_APPLY, IDC_UPDATE})
         EnableControl(id, !twoGroups);
     UpdateData(FALSE);
     cur.m_bSensorEditsPending = 1;
 }
 
-void CDlgTabSensorsBus::OnKillFocus(CWnd* pNewWnd)
+BOOL CDlgTabSensorsBus::LeftThisTab() const
 {
-    CLoggerTabPage::OnKillFocus(pNewWnd);
-    LeavePage();
-}
-
-// A control of the page may hold the focus when the tab is left (the page itself then gets no WM_KILLFOCUS): hiding
-// the page counts as leaving it too.
-void CDlgTabSensorsBus::OnShowWindow(BOOL bShow, UINT nStatus)
-{
-    CLoggerTabPage::OnShowWindow(bShow, nStatus);
-    if (bShow)
-        m_bLeft = FALSE;
-    else
-        LeavePage();
+    return m_pTabCtrl->GetTabPage(m_pTabCtrl->m_nPrevSel) == this;
 }
 
 void CDlgTabSensorsBus::LeavePage()
 {
-    if (m_bLeft || !m_pLogger || !m_pTabCtrl || m_pTabCtrl->GetTabPage(m_pTabCtrl->m_nPrevSel) != this)
-        return;
-    m_bLeft = TRUE;
     if (CAppSettings* settings = persist::GetActiveSettings())
         settings->IncrementSerialIPInodeCopy = m_chkIncrSerial.GetCheck() == BST_CHECKED ? 1 : 0;
     CLoggerRecord& cur = Current();
@@ -129,7 +90,7 @@ void CDlgTabSensorsBus::LeavePage()
     const BOOL busChanged = m_pLogger->BusSensorListChanged() == 1;
     const BOOL typesChanged = DeviceType() == DEVICE_VQ3810 && m_pLogger->SensorTypesChanged() == 1;
     if (cur.m_bSensorEditsPending && m_bPromptUnsaved && (busChanged || typesChanged) && cur.m_bSensorPageVisited)
-        Notice(_T("You have made changes to sensor configuration.\nChanges will be lost unless saved or uploaded"));
+        Notice(sensor_pages::kUnsavedNotice);
 }
 
 // ---- Apply --------------------------------------------------------------------------------------------------------
@@ -142,11 +103,7 @@ void CDlgTabSensorsBus::ApplySettings()
     // Nothing is stored while the worker may be using the lists.
     if (!ReadyForListChange())
         return;
-    DWORD mask = UPLOAD_SENSOR_PAGES;
-    const BOOL downloaded = m_pLogger->m_pDataDownloaded && m_pLogger->m_pDataDownloaded->load();
-    if (!downloaded && !AskYes(_T("WARNING: Existing logger data has not been recently downloaded.\nData should be ")
-                               _T("downloaded (via Status Tab) before applying new settings.\nWould you like to ")
-                               _T("proceed with new setup anyways?")))
+    if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, MB_ICONEXCLAMATION))
         return;
     if (ListSize() > 0 && !StoreSensorControls(m_nSensor)) {
         Notice(_T("Error saving settings from current screen"));
@@ -161,23 +118,9 @@ void CDlgTabSensorsBus::ApplySettings()
         forced = TRUE;
     if (m_bModbus && (double)cur.Firmware >= 3.5 && m_pLogger->NodeCountChanged())
         forced = TRUE;
-    BOOL erase = FALSE;
-    if (forced) {
-        if (!AskYes(_T("WARNING: All existing logger data will be erased.\nClick \"No\" and download data if not ")
-                    _T("saved yet.\nAre you sure you want to apply new settings and restart logging?")))
-            return;
-        erase = TRUE;
-    } else {
-        const int answer = AfxMessageBox(_T("Do you want to restart logging and erase old data?\nIf you click \"yes\" ")
-                                         _T("then all existing data will be overwritten!\nTo append to existing data, ")
-                                         _T("click \"no\""),
-                                         MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_TOPMOST);
-        if (answer == IDCANCEL)
-            return;
-        erase = answer == IDYES;
-    }
-    if (erase)
-        mask |= UPLOAD_ERASE_RESTART;
+    const int erase = sensor_pages::AskErase(forced);
+    if (erase < 0)
+        return;
     if (cur.SensorNumIPI > ListSize()) {
         Notice(_T("Sensor number greater than allocated storage"));
         return;
@@ -194,85 +137,19 @@ void CDlgTabSensorsBus::ApplySettings()
     const int s2 = SecondsUp(recommended);
 
     // Raised intervals go into a copy of the schedule; the CLogger's table changes only when the write is posted.
+    // The questions name the scan times as h:m:s.
     CIntervalEntry schedule[INTERVAL_TABLE_SIZE];
     for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i)
         schedule[i] = m_pLogger->m_DesiredIntervals[i];
-    CString intervalCommand;
-    CString text;
-    if (cur.m_MultiInterval) {
-        int count = cur.IntervalNumMulti;
-        count = count < 0 ? 0 : (count > INTERVAL_TABLE_SIZE ? INTERVAL_TABLE_SIZE : count);
-        BOOL first = TRUE;
-        for (int i = 0; i < count; ++i) {
-            const int length = schedule[i].LengthSeconds();
-            if (length < s1) {
-                const CString hms = CLogger::SecondsToHms(s1);
-                if (first) {
-                    text.Format(_T("Logging Interval #%d is too short to read all sensors. Minimum logging interval ")
-                                _T("is %s.\nWould you like to set this and any other inadequate Logging Intervals ")
-                                _T("to %s and proceed with new setup ?"),
-                                i + 1, (LPCTSTR)hms, (LPCTSTR)hms);
-                    if (!AskYes(text))
-                        return;
-                    first = FALSE;
-                }
-                SetEntrySeconds(schedule[i], s1);
-                mask |= UPLOAD_MULTI_INTERVAL;
-            } else if (length < s2 && first) {
-                text.Format(_T("Logging Interval #%d might be too short to read all sensors. Recommended Minimum ")
-                            _T("logging interval is %s.\nWould you like to proceed with new setup anyway?\nYou can ")
-                            _T("change interval later in Logging tab."),
-                            i + 1, (LPCTSTR)CLogger::SecondsToHms(s2));
-                if (!AskYes(text))
-                    return;
-                first = FALSE;
-            }
-        }
-    } else {
-        const int length = schedule[0].LengthSeconds();
-        if (length < s1) {
-            const CString hms = CLogger::SecondsToHms(s1);
-            text.Format(_T("Logging Interval too short to read all sensors. Minimum logging interval is %s.\nWould ")
-                        _T("you like to set Logging Interval to %s and proceed with new setup?"),
-                        (LPCTSTR)hms, (LPCTSTR)hms);
-            if (!AskYes(text))
-                return;
-            intervalCommand = _T("INTW 1 ") + hms + _T(" 0");
-            SetEntrySeconds(schedule[0], s1);
-            mask |= UPLOAD_SINGLE_INTERVAL;
-        } else if (length < s2) {
-            text.Format(_T("Logging Interval might be too short to read all sensors. Recommended Minimum logging ")
-                        _T("interval is %s.\nWould you like to proceed with new setup anyway?\nYou can change ")
-                        _T("interval later in Logging tab."),
-                        (LPCTSTR)CLogger::SecondsToHms(s2));
-            if (!AskYes(text))
-                return;
-        }
-    }
+    sensor_pages::ScanTexts texts;
+    texts.minimumIs = texts.minimumTo = CLogger::SecondsToHms(s1);
+    texts.recommendedIs = CLogger::SecondsToHms(s2);
+    DWORD mask = UPLOAD_SENSOR_PAGES;
+    if (!sensor_pages::CheckSchedule(cur, schedule, s1, s2, texts, &mask, TRUE))
+        return;
+    const CString intervalCommand = _T("INTW 1 ") + texts.minimumIs + _T(" 0");
 
-    // Post. The schedule and the erase decision go into the CLogger with the request and come back as they were
-    // when the mailbox refuses it.
     BeginWaitCursor();
-    m_record = cur;
-    m_record.m_strRestartCmd = cur.m_strRestartCmd;
-    if (mask & UPLOAD_SINGLE_INTERVAL)
-        m_record.m_IntervalCommand = intervalCommand;
-    CIntervalEntry saved[INTERVAL_TABLE_SIZE];
-    for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i) {
-        saved[i] = m_pLogger->m_DesiredIntervals[i];
-        m_pLogger->m_DesiredIntervals[i] = schedule[i];
-    }
-    const int savedErase = m_pLogger->m_bRestartLogging.load();
-    const int savedPending = cur.m_bSensorEditsPending;
-    m_pLogger->m_bRestartLogging = erase ? 1 : 0;
-    cur.m_bSensorEditsPending = 0;
-    const int posted = m_pLogger->PostCustomRequest(&m_record, mask);
+    sensor_pages::PostSettingsWrite(*m_pLogger, m_uploadRecord, mask, erase == 1, schedule, intervalCommand, m_msgBox);
     EndWaitCursor();
-    if (!posted) {
-        for (int i = 0; i < INTERVAL_TABLE_SIZE; ++i)
-            m_pLogger->m_DesiredIntervals[i] = saved[i];
-        m_pLogger->m_bRestartLogging = savedErase;
-        cur.m_bSensorEditsPending = savedPending;
-        Notice(kBusyNotice);
-    }
 }

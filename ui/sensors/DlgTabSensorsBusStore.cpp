@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 
 #include "persist/AppSettings.h"
+#include "ui/sensors/SensorPageShared.h"
 #include "ui/tools/DlgModBusNodeCal.h"
 
 namespace {
@@ -335,14 +336,8 @@ void CDlgTabSensorsBus::OnCbnSelchangeOutputUnits()
 void CDlgTabSensorsBus::OnBnClickedDispFormat()
 {
     CSensorRecord* s = EntryAt(m_nSensor);
-    if (!s || !ReadyForListChange())
-        return;
-    m_dlgPrecision.m_nDigits = s->m_LoggerDisplayDigits;
-    m_dlgPrecision.m_nMode = s->m_LoggerDisplayMode;
-    if (m_dlgPrecision.DoModal() != IDOK)
-        return;
-    s->m_LoggerDisplayDigits = m_dlgPrecision.m_nDigits;
-    s->m_LoggerDisplayMode = m_dlgPrecision.m_nMode;
+    if (s && ReadyForListChange())
+        sensor_pages::EditDisplayFormat(m_dlgPrecision, *s);
 }
 
 void CDlgTabSensorsBus::OnBnClickedIncrSerial()

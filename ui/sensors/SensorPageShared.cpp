@@ -3,6 +3,7 @@
 #include "ui/sensors/SensorPageShared.h"
 
 #include <cmath>
+#include <cwchar>
 #include <new>
 
 #include "platform/Clock.h"
@@ -188,6 +189,60 @@ int PlaceEntry(CSensorRecordList& list, std::unique_ptr<CSensorRecord> entry, BO
     return at;
 }
 
+BOOL EditDisplayFormat(CDlgPrecisionSensors& dlg, CSensorRecord& s)
+{
+    dlg.m_nDigits = s.m_LoggerDisplayDigits;
+    dlg.m_nMode = s.m_LoggerDisplayMode;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    s.m_LoggerDisplayDigits = dlg.m_nDigits;
+    s.m_LoggerDisplayMode = dlg.m_nMode;
+    return TRUE;
+}
+
+CString FloatText(float v)
+{
+    CString s;
+    for (int digits = 6; digits <= 9; ++digits) {
+        s.Format(_T("%.*g"), digits, (double)v);
+        if (static_cast<float>(std::wcstod(static_cast<LPCTSTR>(s), nullptr)) == v)
+            break;
+    }
+    return s;
+}
+
+BOOL EditNumber(const CWnd* edit, double* value)
+{
+    CString text;
+    if (edit)
+        edit->GetWindowText(text);
+    wchar_t* end = nullptr;
+    const double v = std::wcstod(static_cast<LPCTSTR>(text), &end);
+    if (end == static_cast<LPCTSTR>(text))
+        return FALSE;
+    *value = v;
+    return TRUE;
+}
+
+BOOL ReadCalibrationEdits(const CWnd* factorEdit, const CWnd* zeroEdit, const CWnd* offsetEdit, BOOL eng,
+                          CTimedMessageBoxDlg& box, double* factor, double* zero, double* offset)
+{
+    constexpr double kCalLimit = 1.0e7;
+    if (!EditNumber(factorEdit, factor) || *factor > kCalLimit || *factor < -kCalLimit) {
+        box.Show(CTimedMessageBoxDlg::kDefaultSeconds, _T("Calibration Factor BM out of range."));
+        return FALSE;
+    }
+    if (!EditNumber(zeroEdit, zero) || *zero > kCalLimit || *zero < -kCalLimit) {
+        box.Show(CTimedMessageBoxDlg::kDefaultSeconds, _T("Zero Readong CZ out of range."));
+        return FALSE;
+    }
+    if (eng && !EditNumber(offsetEdit, offset)) {
+        AfxMessageBox(_T("Please enter a number."), MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 CString ConfigFolder()
 {
     return _T("\\My Documents\\Morvane\\CfgFiles\\");
@@ -278,7 +333,7 @@ void SetEntrySeconds(CIntervalEntry& e, int seconds)
 }
 
 BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minimum, int recommended, const ScanTexts& t,
-                   DWORD* pMask)
+                   DWORD* pMask, BOOL oneQuestion)
 {
     constexpr UINT kQuestion = MB_ICONEXCLAMATION | MB_YESNO | MB_TOPMOST;
     CString text;
@@ -322,13 +377,15 @@ BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minim
             }
             SetEntrySeconds(schedule[i], minimum);
             *pMask |= UPLOAD_MULTI_INTERVAL;
-        } else if (length < recommended) {
+        } else if (length < recommended && (askEach || !oneQuestion)) {
             text.Format(_T("Logging Interval #%d might be too short to read all sensors. Recommended Minimum logging ")
                         _T("interval is %s.\nWould you like to proceed with new setup anyway?\nYou can change ")
                         _T("interval later in Logging tab."),
                         i + 1, t.recommendedIs.GetString());
             if (AfxMessageBox(text, kQuestion) != IDYES)
                 return FALSE;
+            if (oneQuestion)
+                askEach = FALSE;
         }
     }
     return TRUE;

@@ -1,7 +1,8 @@
 #pragma once
-// What the analog sensor pages share besides their controls: the popup under a button, the text of the logger's last
-// sensor-configuration write, ending live monitoring when a page gets the focus, the questions of Apply, the logging-
-// interval check that ends in the settings write, and the .cfg file dialogs with the probe of a file.
+// What the sensor pages (the analog ones and the digital-bus ones) share besides their controls: the popup under a
+// button, the text of the logger's last sensor-configuration write, ending live monitoring when a page gets the focus,
+// the questions of Apply, the logging-interval check that ends in the settings write, the display-format dialog, the
+// .cfg file dialogs with the probe of a file, and the calibration edits of the bus nodes' dialogs.
 //
 // Threads: the user-interface thread only (they show message boxes and change the CLogger's working state).
 
@@ -17,6 +18,7 @@
 #include "logger/Logger.h"
 #include "model/DeviceTypes.h"
 #include "persist/ConfigFile.h"
+#include "ui/tools/SensorToolDialogs.h"
 
 namespace sensor_pages {
 
@@ -81,6 +83,18 @@ std::unique_ptr<CSensorRecord> NewEntry(const CSensorRecord* from = nullptr);
 /// else at the end. Returns the index it went to.
 int PlaceEntry(CSensorRecordList& list, std::unique_ptr<CSensorRecord> entry, BOOL insert, int at);
 
+/// The display-format dialog on sensor s: on OK the sensor takes the new decimals and mode and TRUE is returned.
+BOOL EditDisplayFormat(CDlgPrecisionSensors& dlg, CSensorRecord& s);
+
+/// The shortest text that reads back as the same float, so that a dialog's OK stores the number it showed.
+CString FloatText(float v);
+/// The number typed in `edit`; FALSE for a text that is no number (or no edit).
+BOOL EditNumber(const CWnd* edit, double* value);
+/// The calibration edits of a node dialog read back: the calibration factor and the zero reading (numbers within
+/// +-1.0e7) and, with `eng`, the offset (a number). FALSE after the refused field's notice or message.
+BOOL ReadCalibrationEdits(const CWnd* factorEdit, const CWnd* zeroEdit, const CWnd* offsetEdit, BOOL eng,
+                          CTimedMessageBoxDlg& box, double* factor, double* zero, double* offset);
+
 /// "\My Documents\Morvane\CfgFiles\"
 CString ConfigFolder();
 
@@ -119,9 +133,11 @@ struct ScanTexts {
 /// one question for the first too-short entry raising every such entry, a question for each one below the
 /// recommendation; otherwise entry 0. An entry of 0:0:0 is a day. Raised entries become `minimum` long and add
 /// UPLOAD_MULTI_INTERVAL or UPLOAD_SINGLE_INTERVAL to *pMask. FALSE when a question was not answered Yes (the copy
-/// may then hold raised entries; the caller drops it).
+/// may then hold raised entries; the caller drops it). oneQuestion (the bus pages): a multi-interval schedule gets at
+/// most one question, the first entry too short or below the recommendation; later too-short entries are raised
+/// without one.
 BOOL CheckSchedule(const CLoggerRecord& cur, CIntervalEntry* schedule, int minimum, int recommended,
-                   const ScanTexts& texts, DWORD* pMask);
+                   const ScanTexts& texts, DWORD* pMask, BOOL oneQuestion = FALSE);
 
 /// Sets an entry to `seconds` (hours, minutes, seconds).
 void SetEntrySeconds(CIntervalEntry& entry, int seconds);

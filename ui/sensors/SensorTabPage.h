@@ -1,66 +1,25 @@
 #pragma once
-// CSensorTabPage: what every analog "Sensors" tab page shares (the vibrating-wire page, the 4-20 mA and tilt pages,
-// and the linear-potentiometer and strain pages through CLinearSensorPage): access to the CLogger's lists and
-// current record, the short notices and the refusals, the display-format dialog on a sensor, the soft input panel of
-// the edits, the File popup, the first steps of a focus gain (live monitoring ended), and leaving the page: once per
-// visit, when the tab control's previous selection is the Sensors tab, whether the page or one of its controls held
-// the focus (hiding the page counts as leaving it), LeavePage runs.
+// CSensorTabPage: what every analog "Sensors" tab page shares on top of CSensorPageBase (the vibrating-wire page, the
+// 4-20 mA and tilt pages, and the linear-potentiometer and strain pages through CLinearSensorPage): access to the
+// CLogger's analog lists, the list checks of Apply and of a file load, the display-format dialog on a listed sensor,
+// the combo position after a focus gain and the unsaved-changes notice. The page is the Sensors tab (kTabIndex).
 //
 // Threads: the user-interface thread only.
 
-#include "platform/Menu.h"
+#include "ui/sensors/SensorPageBase.h"
 
-#include "controls/FileBrowseDlg.h"
-#include "controls/FileSaveDlg.h"
-#include "controls/FontHolder.h"
-#include "controls/LoggerTabPage.h"
-#include "controls/TimedMessageBoxDlg.h"
-#include "logger/Logger.h"
-#include "persist/ConfigFile.h"
-#include "ui/tools/SensorToolDialogs.h"
-
-class CSensorTabPage : public CLoggerTabPage {
+class CSensorTabPage : public CSensorPageBase {
     DECLARE_DYNAMIC(CSensorTabPage)
 public:
-    enum { kTabIndex = 3, kNoticeSeconds = 3 };
-    // The File button and its popup (138): "Save to file", "Load from File".
-    enum { IDC_FILE = 1118, IDM_FILE = 138, ID_SAVE_FILE = 32776, ID_LOAD_FILE = 32778 };
+    enum { kTabIndex = 3 };
 
-    CSensorTabPage(UINT nIDTemplate, CWnd* pParent) : CLoggerTabPage(nIDTemplate, pParent) {}
-
-    const CLoggerRecord& UploadRecord() const { return m_uploadRecord; }
-
-    // The File popup's commands.
-    virtual void SaveConfigFile() = 0;
-    virtual void LoadConfigFile() = 0;
-    // "\My Documents\Morvane\CfgFiles\"
-    static CString ConfigFolder();
-
-    CDlgPrecisionSensors m_dlgPrecision;
-    CFileBrowseDlg m_dlgLoad;
-    CFileSaveDlg m_dlgSave;
-    CTimedMessageBoxDlg m_msgBox;
+    CSensorTabPage(UINT nIDTemplate, CWnd* pParent) : CSensorPageBase(nIDTemplate, pParent) {}
 
 protected:
     CSensorRecordList& Working() const { return m_pLogger->m_DesiredSensors; }
     CSensorRecordList& AsRead() const { return m_pLogger->m_CurrentSensors; }
-    CLoggerRecord& Current() const { return m_pLogger->m_CurrentRecord; }
-    int DeviceType() const;
     // The working-list entry, or null outside the list.
     CSensorRecord* SensorAt(int index) const;
-    // The logger offers a custom unit (its label is not "unsup"); and its label can name an output unit (not empty,
-    // no blank).
-    BOOL CustomUnitsSupported() const;
-    BOOL CustomLabelUsable() const;
-    // The 3-second notice.
-    void Notice(LPCTSTR text);
-    // The busy or not-connected notice of a refusal.
-    void RefusalNotice();
-    // FALSE (after the notice) when the logger is not ready or a request is pending: the working list and the record
-    // the worker would write must not change then.
-    BOOL ReadyForListChange();
-    // Apply's first step: FALSE without a logger, and after the refusal notice when the logger is not ready.
-    BOOL ReadyToApply();
     // Apply's check of the working list against the count kept beside it: FALSE, after the notice, when `counted`
     // names more sensors than the list holds (the list is not what the logger was told; nothing is written).
     BOOL ListComplete(int counted);
@@ -71,39 +30,17 @@ protected:
     // there is one, take the new decimals and mode.
     void EditDisplayFormat(int index);
 
-    // The first steps of a focus gain, after CLoggerTabPage's: the next leave counts again, and with a logger whose
-    // pages are set up, live monitoring that a monitor page left on ends (postStop: by the stop request). Returns the
-    // current record then, null when the page has nothing to show (no logger, or its pages are not set up).
-    CLoggerRecord* FocusStart(bool postStop);
     // The combo position to show after a focus gain: the combo's selection (comboSel), else the position shown
     // before (shown; a combo whose entry was just renamed has no selection), or 0 when list entry groupStart + shown
     // no longer exists.
     int PositionAfterFocus(int comboSel, int shown, int groupStart) const;
-    // The page was left (see the header); the page stores the shown sensor and may show the unsaved-changes notice.
-    virtual void LeavePage() = 0;
     // 1 when the working list differs from the list as read in count or in a field the page compares.
     virtual int SensorListsDiffer() const = 0;
     // The unsaved-changes notice, when edits are pending and the lists differ (visitedOnly: and the page was visited
     // since the last read or write).
     void NoticeIfUnsaved(BOOL visitedOnly);
-    // The page got the focus: the next leave counts again.
-    void PageShown() { m_bLeft = FALSE; }
+    // The page is the Sensors tab.
+    BOOL LeftThisTab() const override;
 
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
-    afx_msg void OnEditSetFocus();
-    afx_msg void OnEditKillFocus();
-    // Opens the File popup under its button and runs the chosen command.
-    afx_msg void OnBnClickedFile();
     DECLARE_MESSAGE_MAP()
-
-    CFontHolder m_font{_T("Arial"), 10};
-    CLoggerRecord m_uploadRecord; ///< what Apply hands to the worker; read by it until the write ends
-    CConfigFile m_cfgFile;
-    CMenu m_menuFile; ///< popup IDM_FILE, loaded by the page's initialisation
-
-private:
-    void Leave();
-
-    BOOL m_bLeft = FALSE; ///< LeavePage ran since the page was last shown
 };

@@ -1,11 +1,11 @@
 #include "ui/tools/DlgModBusNodeCal.h"
 
-#include <cwchar>
 #include <initializer_list>
 
 #include "platform/MessageBox.h"
 
 #include "logger/Logger.h"
+#include "ui/sensors/SensorPageShared.h"
 
 IMPLEMENT_DYNAMIC(CDlgModBusNodeCal, CDialog)
 
@@ -22,7 +22,6 @@ namespace {
 const LPCTSTR kTypeNames[] = {_T("Pressure"), _T("Distance"), _T("Force"), _T("Strain"), _T("Incline"), _T("Custom")};
 constexpr int kCustomRow = 5;
 constexpr int kMaxLabel = 15;
-const TCHAR kUnsupported[] = _T("unsup");
 const COLORREF kTagColour = RGB(0, 255, 64);
 
 // The unit lists of a family, in the order UnitsInput and UnitsOutput index them, and the names the offset's unit
@@ -69,32 +68,6 @@ int RowOfFamily(int family, int rows)
     return 0;
 }
 
-// The number typed in an edit; FALSE for a text that is no number.
-BOOL EditNumber(CWnd* edit, double* value)
-{
-    CString text;
-    if (edit)
-        edit->GetWindowText(text);
-    wchar_t* end = nullptr;
-    const double v = std::wcstod(static_cast<LPCTSTR>(text), &end);
-    if (end == static_cast<LPCTSTR>(text))
-        return FALSE;
-    *value = v;
-    return TRUE;
-}
-
-// The shortest text that reads back as the same float, so that OK stores the number it found.
-CString Number(float v)
-{
-    CString s;
-    for (int digits = 6; digits <= 9; ++digits) {
-        s.Format(_T("%.*g"), digits, (double)v);
-        if (static_cast<float>(std::wcstod(static_cast<LPCTSTR>(s), nullptr)) == v)
-            break;
-    }
-    return s;
-}
-
 } // namespace
 
 CDlgModBusNodeCal::CDlgModBusNodeCal(CWnd* pParent) : CDialog(UINT(IDD), pParent) {}
@@ -114,12 +87,12 @@ void CDlgModBusNodeCal::DoDataExchange(CDataExchange* pDX)
 
 CString CDlgModBusNodeCal::CustomLabel() const
 {
-    return m_pLogger ? m_pLogger->m_CurrentRecord.m_CustomUnits.m_Label : CString(kUnsupported);
+    return m_pLogger ? m_pLogger->m_CurrentRecord.m_CustomUnits.m_Label : CString(sensor_pages::kUnsupported);
 }
 
 BOOL CDlgModBusNodeCal::CustomSupported() const
 {
-    return CustomLabel() != kUnsupported;
+    return CustomLabel() != sensor_pages::kUnsupported;
 }
 
 int CDlgModBusNodeCal::SelectedFamily() const
@@ -157,8 +130,8 @@ BOOL CDlgModBusNodeCal::OnInitDialog()
     const BOOL unsupported = !custom && cal.UnitsType > UNITS_TEMPERATURE;
     const BOOL eng = cal.EnableEng == 1 && !unsupported;
     m_chkEng.SetCheck(eng ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(IDC_CAL_FACTOR, Number(cal.LinearCal));
-    SetDlgItemText(IDC_ZERO, Number(cal.LinearZero));
+    SetDlgItemText(IDC_CAL_FACTOR, sensor_pages::FloatText(cal.LinearCal));
+    SetDlgItemText(IDC_ZERO, sensor_pages::FloatText(cal.LinearZero));
     m_groupUnits.SetCheck(eng && cal.EnableUnits == 1 ? BST_CHECKED : BST_UNCHECKED);
 
     m_comboType.ResetContent();
@@ -175,7 +148,7 @@ BOOL CDlgModBusNodeCal::OnInitDialog()
     m_comboOutput.SetCurSel(output >= 0 && output < m_comboOutput.GetCount() ? output : 0);
     m_nOutputUnit = m_comboOutput.GetCurSel() < 0 ? 0 : m_comboOutput.GetCurSel();
     m_bCustomScaled = TRUE; // a stored offset is in its stored unit
-    SetDlgItemText(IDC_OFFSET, Number(unsupported ? 0.0f : cal.UnitsOffset));
+    SetDlgItemText(IDC_OFFSET, sensor_pages::FloatText(unsupported ? 0.0f : cal.UnitsOffset));
     EnableFields();
     ShowOffsetUnit();
     if (unsupported)
@@ -249,7 +222,7 @@ void CDlgModBusNodeCal::FollowOutputUnit()
     if (m_chkEng.GetCheck() != BST_CHECKED || m_groupUnits.GetCheck() != BST_CHECKED)
         return;
     double offset = 0.0;
-    if (!EditNumber(GetDlgItem(IDC_OFFSET), &offset))
+    if (!sensor_pages::EditNumber(GetDlgItem(IDC_OFFSET), &offset))
         return;
     double factor = 1.0;
     if (m_nShownFamily == UNITS_CUSTOM) {
@@ -323,19 +296,10 @@ void CDlgModBusNodeCal::OnOK()
         return;
     }
     double factor = 0.0, zero = 0.0, offset = 0.0;
-    if (!EditNumber(GetDlgItem(IDC_CAL_FACTOR), &factor) || factor > kCalLimit || factor < -kCalLimit) {
-        m_msgBox.Show(CTimedMessageBoxDlg::kDefaultSeconds, _T("Calibration Factor BM out of range."));
-        return;
-    }
-    if (!EditNumber(GetDlgItem(IDC_ZERO), &zero) || zero > kCalLimit || zero < -kCalLimit) {
-        m_msgBox.Show(CTimedMessageBoxDlg::kDefaultSeconds, _T("Zero Readong CZ out of range."));
-        return;
-    }
     const BOOL eng = m_chkEng.GetCheck() == BST_CHECKED;
-    if (eng && !EditNumber(GetDlgItem(IDC_OFFSET), &offset)) {
-        AfxMessageBox(_T("Please enter a number."), MB_OK);
+    if (!sensor_pages::ReadCalibrationEdits(GetDlgItem(IDC_CAL_FACTOR), GetDlgItem(IDC_ZERO), GetDlgItem(IDC_OFFSET),
+                                            eng, m_msgBox, &factor, &zero, &offset))
         return;
-    }
     CCalibrationRecord& cal = m_pSensor->m_Calibration;
     cal.EnableEng = eng ? 1 : 0;
     cal.LinearCal = static_cast<float>(factor);

@@ -49,7 +49,6 @@ public:
     };
     /// Unit families of the "Units Type:" rows, in row order.
     static constexpr int kTypeFamilies[] = {0, 1, 2, 3, 5, 6}; // Pressure, Distance, Force, Strain, Incline, Custom
-    static constexpr double kCalLimit = 1.0e7;
 
     explicit CDlgModBusNodeCal(CWnd* pParent = nullptr);
     ~CDlgModBusNodeCal() override;

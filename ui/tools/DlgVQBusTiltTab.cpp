@@ -1,10 +1,9 @@
 #include "ui/tools/DlgVQBusTiltTab.h"
 
-#include <cwchar>
-
 #include "platform/MessageBox.h"
 
 #include "logger/Logger.h"
+#include "ui/sensors/SensorPageShared.h"
 #include "ui/tools/DlgVQBusThermTab.h"
 
 IMPLEMENT_DYNAMIC(CDlgVQBusTiltTab, CDialog)
@@ -19,7 +18,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const TCHAR kUnsupported[] = _T("unsup");
 const COLORREF kTiltColour = RGB(128, 0, 255);
 const COLORREF kTempColour = RGB(0, 255, 64);
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -30,30 +28,6 @@ const int kRowFamilies[] = {UNITS_DISTANCE, UNITS_INCLINE, UNITS_CUSTOM};
 const LPCTSTR kDistanceUnits[] = {_T("mm"), _T("cm"), _T("m"), _T("in"), _T("ft")};
 const LPCTSTR kInclineUnits[] = {_T("degrees"), _T("radians"), _T("sin()"), _T("mm/m")};
 const LPCTSTR kInclineNames[] = {_T("deg"), _T("rad"), _T("sin()"), _T("mm/m")};
-
-CString FloatText(float v)
-{
-    CString s;
-    for (int digits = 6; digits <= 9; ++digits) {
-        s.Format(_T("%.*g"), digits, (double)v);
-        if (static_cast<float>(std::wcstod(static_cast<LPCTSTR>(s), nullptr)) == v)
-            break;
-    }
-    return s;
-}
-
-BOOL ReadNumber(const CWnd* edit, double* value)
-{
-    CString text;
-    if (edit)
-        edit->GetWindowText(text);
-    wchar_t* end = nullptr;
-    const double v = std::wcstod(static_cast<LPCTSTR>(text), &end);
-    if (end == static_cast<LPCTSTR>(text))
-        return FALSE;
-    *value = v;
-    return TRUE;
-}
 
 } // namespace
 
@@ -91,12 +65,12 @@ BOOL CDlgVQBusTiltTab::PreTranslateMessage(MSG* pMsg)
 
 CString CDlgVQBusTiltTab::CustomLabel() const
 {
-    return m_pLogger ? m_pLogger->m_CurrentRecord.m_CustomUnits.m_Label : CString(kUnsupported);
+    return m_pLogger ? m_pLogger->m_CurrentRecord.m_CustomUnits.m_Label : CString(sensor_pages::kUnsupported);
 }
 
 BOOL CDlgVQBusTiltTab::CustomSupported() const
 {
-    return CustomLabel() != kUnsupported;
+    return CustomLabel() != sensor_pages::kUnsupported;
 }
 
 void CDlgVQBusTiltTab::FillOutputs(int typeRow)
@@ -177,8 +151,8 @@ void CDlgVQBusTiltTab::ShowEntry(int index)
     const BOOL unsupported = !custom && cal.UnitsType > UNITS_TEMPERATURE;
     m_chkEng.SetCheck(cal.EnableEng == 1 && !unsupported ? BST_CHECKED : BST_UNCHECKED);
     m_chkUnits.SetCheck(cal.EnableUnits == 1 && !unsupported ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(IDC_CAL_FACTOR, FloatText(cal.LinearCal));
-    SetDlgItemText(IDC_ZERO, FloatText(cal.LinearZero));
+    SetDlgItemText(IDC_CAL_FACTOR, sensor_pages::FloatText(cal.LinearCal));
+    SetDlgItemText(IDC_ZERO, sensor_pages::FloatText(cal.LinearZero));
     m_comboType.ResetContent();
     m_comboType.AddString(_T("Distance"));
     m_comboType.AddString(_T("Incline"));
@@ -192,7 +166,7 @@ void CDlgVQBusTiltTab::ShowEntry(int index)
     FillOutputs(row);
     const int output = unsupported ? 0 : cal.UnitsOutput;
     m_comboOutput.SetCurSel(output >= 0 && output < m_comboOutput.GetCount() ? output : 0);
-    SetDlgItemText(IDC_OFFSET, FloatText(unsupported ? 0.0f : cal.UnitsOffset));
+    SetDlgItemText(IDC_OFFSET, sensor_pages::FloatText(unsupported ? 0.0f : cal.UnitsOffset));
     EnableFields();
     ShowOffsetUnit();
     if (unsupported)
@@ -204,19 +178,10 @@ BOOL CDlgVQBusTiltTab::SaveEntry(int index)
     if (!m_pLogger || index < 0 || index >= (int)m_pLogger->m_DesiredBusSensors.GetSize())
         return FALSE;
     double factor = 0.0, zero = 0.0, offset = 0.0;
-    if (!ReadNumber(GetDlgItem(IDC_CAL_FACTOR), &factor) || factor > kCalLimit || factor < -kCalLimit) {
-        m_msgBox.Show(CTimedMessageBoxDlg::kDefaultSeconds, _T("Calibration Factor BM out of range."));
-        return FALSE;
-    }
-    if (!ReadNumber(GetDlgItem(IDC_ZERO), &zero) || zero > kCalLimit || zero < -kCalLimit) {
-        m_msgBox.Show(CTimedMessageBoxDlg::kDefaultSeconds, _T("Zero Readong CZ out of range."));
-        return FALSE;
-    }
     const BOOL eng = m_chkEng.GetCheck() == BST_CHECKED;
-    if (eng && !ReadNumber(GetDlgItem(IDC_OFFSET), &offset)) {
-        AfxMessageBox(_T("Please enter a number."), MB_OK);
+    if (!sensor_pages::ReadCalibrationEdits(GetDlgItem(IDC_CAL_FACTOR), GetDlgItem(IDC_ZERO), GetDlgItem(IDC_OFFSET),
+                                            eng, m_msgBox, &factor, &zero, &offset))
         return FALSE;
-    }
     CSensorRecord& s = *m_pLogger->m_DesiredBusSensors[index];
     CCalibrationRecord& cal = s.m_Calibration;
     cal.EnableEng = eng ? 1 : 0;

@@ -48,7 +48,6 @@ public:
     enum { OWNER_MODE_SAVE_ON_LEAVE = 3 };
     // Type rows: Distance, Incline, Custom (only with custom units).
     enum { TYPE_ROW_DISTANCE = 0, TYPE_ROW_INCLINE = 1, TYPE_ROW_CUSTOM = 2 };
-    static constexpr double kCalLimit = 1.0e7;
 
     explicit CDlgVQBusTiltTab(CWnd* pParent = nullptr);
     ~CDlgVQBusTiltTab() override;
