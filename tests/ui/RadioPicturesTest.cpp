@@ -3,7 +3,9 @@
 
 #include "RadioTestSupport.h"
 
+#include "logger/LoggerCodes.h"
 #include "ui/radio/DlgKAVEXsettings.h"
+#include "ui/radio/DlgVQLinkAddressTab.h"
 #include "ui/radio/DlgVQLinkLoggerSettings.h"
 #include "ui/radio/DlgVQLinkSettings.h"
 #include "ui/radio/DlgXbeeEncryption.h"
@@ -42,12 +44,16 @@ protected:
         L().m_bAccessCodeAccepted = 1;
         m_working = L().m_CurrentRecord;
     }
-    template <class Host> void EveryTab(const char* name, bool small)
+    /// Every tab of the host in turn; before them, script (null: none) inside the host.
+    template <class Host>
+    void EveryTab(const char* name, bool small, const std::function<void(Host*)>& before = nullptr)
     {
         Host host;
         host.m_pLogger = &L();
         host.m_pRecord = &m_working;
         RunModal<Host>(host, [&](Host* h) {
+            if (before)
+                before(h);
             CLockableTabCtrl& tabs = h->m_tabCtrl;
             for (int i = 0; i < tabs.GetItemCount(); ++i) {
                 ASSERT_TRUE(platform::test::PickTab(h, Host::IDC_TAB, i));
@@ -69,7 +75,13 @@ TEST_F(RadioPicturesTest, EveryPageAndDialog_BothScreens)
         Cur().ModuleType = 203; // a hub-link module
         Cur().xBeeEnabled = 2;
         EveryTab<CDlgVQLinkLoggerSettings>("RadioLogger", small);
-        EveryTab<CDlgVQLinkSettings>("RadioHub", small);
+        // The hub's page shows the hub's module as a query leaves it: Query, and the worker's answer on the next poll.
+        EveryTab<CDlgVQLinkSettings>("RadioHub", small, [&](CDlgVQLinkSettings* h) {
+            ASSERT_TRUE(Click(h->m_pAddrPage, CDlgVQLinkAddressTab::IDC_QUERY));
+            Cur().m_nQueryResult = RADIO_QUERY_DONE;
+            platform::test::Run(radio_ui::kPollMs + 100);
+            ASSERT_EQ(Text(h->m_pAddrPage, CDlgVQLinkAddressTab::IDC_NETWORK_ID), CString(L"7FFF"));
+        });
         Cur().ModuleType = 3; // a radio network module
         Cur().xBeeEnabled = 1;
         EveryTab<CDlgKAVEXsettings>("RadioNetwork", small);

@@ -67,6 +67,25 @@ inline void AnswerAccessCode(const wchar_t* code)
     });
 }
 
+/// Runs a radio settings host modally for logger and its working record with tab shown, script on that tab's page
+/// (the host's member page), then Exit.
+template <class Host, class Page>
+void OnHostPage(CLogger& logger, CLoggerRecord& record, int tab, Page* Host::*page,
+                const std::function<void(Page*)>& script)
+{
+    Host host;
+    host.m_pLogger = &logger;
+    host.m_pRecord = &record;
+    platform::test::OnNextModal([&](CWnd* pDlg) {
+        Host* h = dynamic_cast<Host*>(pDlg);
+        ASSERT_TRUE(h && platform::test::PickTab(h, Host::IDC_TAB, tab));
+        platform::test::Run(0);
+        script(h->*page);
+        Click(h, IDCANCEL);
+    });
+    host.DoModal();
+}
+
 /// The main dialog without a worker (the mailbox accepts requests that nobody takes), a logger whose settings are read.
 class RadioDialogTest : public tools_test::ToolDialogTest {
 protected:
