@@ -31,11 +31,7 @@ protected:
     }
     void OnAdvPage(const std::function<void(P*)>& script)
     {
-        OnHostPage<CDlgKAVEXsettings, P>(L(), m_working, 2, &CDlgKAVEXsettings::m_pAdvPage, [&](P* p) {
-            ASSERT_TRUE(WaitIdle());
-            script(p);
-            ASSERT_TRUE(WaitIdle());
-        });
+        OnPage<CDlgKAVEXsettings, P>(2, &CDlgKAVEXsettings::m_pAdvPage, script);
     }
     /// Clicks Update and runs until the operation's outcome shows.
     void UpdateAndWait(P* p)

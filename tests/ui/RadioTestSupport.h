@@ -144,6 +144,15 @@ protected:
     }
     CRadioNetworkRecord& Cur() { return L().m_CurrentRecord.m_Radio; }
     CRadioNetworkRecord& Work() { return m_working.m_Radio; }
+    /// The host's page at tab with script on it (OnHostPage on the working record), the worker idle before and after.
+    template <class Host, class Page> void OnPage(int tab, Page* Host::*page, const std::function<void(Page*)>& script)
+    {
+        OnHostPage<Host, Page>(L(), m_working, tab, page, [&](Page* p) {
+            ASSERT_TRUE(WaitIdle());
+            script(p);
+            ASSERT_TRUE(WaitIdle());
+        });
+    }
     template <class Dlg> int RunModal(Dlg& dlg, const std::function<void(Dlg*)>& script)
     {
         platform::test::OnNextModal([&](CWnd* pDlg) { script(dynamic_cast<Dlg*>(pDlg)); });
