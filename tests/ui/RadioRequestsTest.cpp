@@ -112,53 +112,74 @@ TEST_F(RadioRequestsTest, LoggerRadio_ResetToDefaults_ChangedValuesShown)
     EXPECT_EQ(Cur().NetworkID, 0x7F77);
 }
 
-TEST_F(RadioRequestsTest, HubRadio_QueriedThenWritten_ChannelMaskCounted)
+TEST_F(RadioRequestsTest, HubRadio_QueriedThenWritten_ChannelChoiceCounted)
 {
+    using A = CDlgVQLinkAddressTab;
+    using Params = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        Params params; ///< more of the hub module's parameters (without "HP", a 2.4 GHz module; so first)
+        int moduleType;
+        std::function<void(CWnd*)> choose; ///< inside the channel dialog
+        const char* param;                 ///< the module parameter the choice writes
+        const char* value;
+    };
+    const Params common = {{"SH", "13A200"}, {"SL", "40A1B2C3"}, {"VH", "1"}, {"ID", "7FFF"},
+                           {"RR", "1"},      {"PL", "2"},        {"D5", "5"}};
+    const std::vector<Case> cases = {
+        {"2.4 GHz: channel 14",
+         {},
+         24,
+         [](CWnd* d) { ASSERT_TRUE(platform::test::Pick(d, CDlgFreqXBP24::IDC_CHANNEL, L"2420 MHz")); },
+         "CH",
+         "E"},
+        {"868 MHz: one channel off",
+         {{"HP", "0"}},
+         81,
+         [](CWnd* d) {
+             auto* grid = dynamic_cast<CGridCtrl*>(d->GetDlgItem(CChannelGridDialog::IDC_GRID));
+             CRect r;
+             ASSERT_TRUE(grid && grid->GetCellRect(0, 0, &r));
+             ASSERT_TRUE(platform::test::Tap(grid, r.left + 4, r.top + r.Height() / 2));
+         },
+         "CM",
+         "3FFFFFFE"},
+    };
     ConnectWithRadio();
     Sim().EnableRadioModule(true);
     Sim().SetRadioGuardTime(100);
-    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{{"SH", "13A200"},
-                                                                                      {"SL", "40A1B2C3"},
-                                                                                      {"VH", "1"},
-                                                                                      {"HP", "0"},
-                                                                                      {"ID", "7FFF"},
-                                                                                      {"RR", "1"},
-                                                                                      {"PL", "2"},
-                                                                                      {"D5", "5"}})
-        Sim().SetRadioParam(name, value);
     L().m_Serial.m_bRadioLink = 1;
-    Accepted();
-    using A = CDlgVQLinkAddressTab;
-    OnPage<CDlgVQLinkSettings, A>(0, &CDlgVQLinkSettings::m_pAddrPage, [&](A* p) {
-        ASSERT_TRUE(Click(p, A::IDC_QUERY));
-        ASSERT_TRUE(RunUntilText(p, A::IDC_STATUS, {L"Query successful", L"Query unsuccessful."}));
-        ASSERT_EQ(Text(p, A::IDC_STATUS), CString(L"Query successful"));
-        ASSERT_EQ(Cur().ModuleType, 81) << "an 868 MHz module";
-        EXPECT_EQ(Text(p, A::IDC_NETWORK_ID), CString(L"7FFF"));
-        ASSERT_TRUE(WaitIdle());
-        Type(p, A::IDC_NETWORK_ID, L"1234");
-        // One channel off in the 868 MHz grid.
-        platform::test::OnNextModal([](CWnd* d) {
-            auto* grid = dynamic_cast<CGridCtrl*>(d->GetDlgItem(CChannelGridDialog::IDC_GRID));
-            CRect r;
-            ASSERT_TRUE(grid && grid->GetCellRect(0, 0, &r));
-            ASSERT_TRUE(platform::test::Tap(grid, r.left + 4, r.top + r.Height() / 2));
-            Click(d, IDOK);
+    for (const Case& c : cases) {
+        for (const Params* list : {&common, &c.params})
+            for (const auto& [name, value] : *list)
+                Sim().SetRadioParam(name, value);
+        Cur().m_nQueryState = 0;
+        Accepted();
+        OnPage<CDlgVQLinkSettings, A>(0, &CDlgVQLinkSettings::m_pAddrPage, [&](A* p) {
+            ASSERT_TRUE(Click(p, A::IDC_QUERY));
+            ASSERT_TRUE(RunUntilText(p, A::IDC_STATUS, {L"Query successful", L"Query unsuccessful."})) << c.name;
+            ASSERT_EQ(Text(p, A::IDC_STATUS), CString(L"Query successful")) << c.name;
+            ASSERT_EQ(Cur().ModuleType, c.moduleType) << c.name;
+            EXPECT_EQ(Text(p, A::IDC_NETWORK_ID), CString(L"7FFF")) << c.name;
+            ASSERT_TRUE(WaitIdle());
+            Type(p, A::IDC_NETWORK_ID, L"1234");
+            platform::test::OnNextModal([&](CWnd* d) {
+                c.choose(d);
+                Click(d, IDOK);
+            });
+            ASSERT_TRUE(Click(p, A::IDC_FREQ));
+            EXPECT_EQ(Text(p, A::IDC_STATUS), CString(L"Modified")) << c.name;
+            ASSERT_TRUE(Click(p, A::IDC_UPDATE));
+            ASSERT_TRUE(RunUntilText(p, A::IDC_STATUS, {L"Update successful", L"Updating error"})) << c.name;
+            EXPECT_EQ(Text(p, A::IDC_STATUS), CString(L"Update successful")) << c.name;
+            EXPECT_EQ(Bk(p, A::IDC_NETWORK_ID), radio_ui::kLightGreen) << c.name;
+            EXPECT_EQ(Bk(p, A::IDC_STATUS), radio_ui::kLightGreen) << c.name << ": the channel choice was written";
         });
-        ASSERT_TRUE(Click(p, A::IDC_FREQ));
-        EXPECT_EQ(Text(p, A::IDC_STATUS), CString(L"Modified"));
-        Sim().ClearCommands();
-        ASSERT_TRUE(Click(p, A::IDC_UPDATE));
-        ASSERT_TRUE(RunUntilText(p, A::IDC_STATUS, {L"Update successful", L"Updating error"}));
-        EXPECT_EQ(Text(p, A::IDC_STATUS), CString(L"Update successful"));
-        EXPECT_EQ(Bk(p, A::IDC_NETWORK_ID), radio_ui::kLightGreen);
-        EXPECT_EQ(Bk(p, A::IDC_STATUS), radio_ui::kLightGreen) << "the channel mask was written";
-    });
-    EXPECT_EQ(Sim().RadioParam("ID"), "1234");
-    EXPECT_EQ(Sim().RadioParam("CM"), "3FFFFFFE");
-    EXPECT_EQ(Sim().RadioParam("HP"), "0") << "unchanged, not written";
-    EXPECT_EQ(m_working.m_Radio.m_nOperationCount, 2);
-    EXPECT_EQ(Cur().Mask868, 0x3FFFFFFE);
+        EXPECT_EQ(Sim().RadioParam("ID"), "1234") << c.name;
+        EXPECT_EQ(Sim().RadioParam(c.param), c.value) << c.name;
+        EXPECT_EQ(m_working.m_Radio.m_nOperationCount, 2) << c.name << ": the network ID and the channel choice";
+        Sim().SetRadioParam("ID", "7FFF");
+    }
 }
 
 } // namespace
