@@ -35,12 +35,12 @@ protected:
         r.m_fModuleHardwareVer = 1.5f;
         r.m_fModuleFirmwareVer = 2.25f;
         r.m_nQueryState = 1;
-        CStringArray lines;
+        m_answers.RemoveAll();
         for (const wchar_t* l : {L"ID = 7FFF", L"HP = 03", L"RR = 02", L"PL = 04", L"RO = 05", L"MT = 03", L"NN = 05",
                                  L"NH = 07", L"TO = 28", L"CM = FFFFFFFEFFF7FFFF", L"AF = FFFFFFFFFFFFFFFF", L"MF = 19",
                                  L"HV = 0105", L"VR = 0225", L"SH = 13A200", L"SL = 40A1B2C3"})
-            lines.Add(l);
-        L().SetXbeeAnswers(lines);
+            m_answers.Add(l);
+        L().SetXbeeAnswers(m_answers);
         L().m_bAccessCodeAccepted = 1;
         m_working = L().m_CurrentRecord;
     }
@@ -65,6 +65,7 @@ protected:
         });
     }
     CLoggerRecord m_working;
+    CStringArray m_answers; ///< the module's answer lines of the query
 };
 
 TEST_F(RadioPicturesTest, EveryPageAndDialog_BothScreens)
@@ -79,6 +80,7 @@ TEST_F(RadioPicturesTest, EveryPageAndDialog_BothScreens)
         EveryTab<CDlgVQLinkSettings>("RadioHub", small, [&](CDlgVQLinkSettings* h) {
             ASSERT_TRUE(Click(h->m_pAddrPage, CDlgVQLinkAddressTab::IDC_QUERY));
             Cur().m_nQueryResult = RADIO_QUERY_DONE;
+            L().SetXbeeAnswers(m_answers); // Query emptied them for the worker to fill
             platform::test::Run(radio_ui::kPollMs + 100);
             ASSERT_EQ(Text(h->m_pAddrPage, CDlgVQLinkAddressTab::IDC_NETWORK_ID), CString(L"7FFF"));
         });
