@@ -2,6 +2,7 @@
 
 #include "tests/sim/SimRadio.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sim {
@@ -44,6 +45,9 @@ void RegisterRadioNetwork(SimLogger& logger, const SimRadioNetwork& radio)
             r.trailer = StarLines(radio.report);
         else if (c.args.size() == 2 && c.args[0] == "2" && c.args[1] == "1")
             r.trailer = StarLines(radio.defaults);
+        else if (!c.args.empty() &&
+                 std::find(radio.refused.begin(), radio.refused.end(), c.args[0]) != radio.refused.end())
+            r.reject = true;
     });
     logger.RegisterCommand("XPING", [radio](SimLogger& l, const SimCommand&, SimReply&) {
         int delay = 0;

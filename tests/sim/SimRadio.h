@@ -18,6 +18,7 @@ struct SimRadioNetwork {
     std::string sync;                  ///< what follows the echo of "XSYNC 2" (",1,...")
     std::string keyCode;               ///< what follows the echo of "XKEY 0"
     std::string keyStatus;             ///< what follows the echo of "XKEY"
+    std::vector<std::string> refused;  ///< AT parameters the module refuses ("PL": "AT PL 2" is answered "?")
 };
 
 /// One report entry of "AT 2": name, status, the value bytes in two hexadecimal digits each.

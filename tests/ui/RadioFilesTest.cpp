@@ -35,15 +35,7 @@ protected:
     }
     void OnAdvPage(const std::function<void(P*)>& script)
     {
-        CDlgKAVEXsettings host;
-        host.m_pLogger = &L();
-        host.m_pRecord = &m_working;
-        RunModal<CDlgKAVEXsettings>(host, [&](CDlgKAVEXsettings* h) {
-            ASSERT_TRUE(platform::test::PickTab(h, CDlgKAVEXsettings::IDC_TAB, 2));
-            platform::test::Run(0);
-            script(h->m_pAdvPage);
-            Click(h, IDCANCEL);
-        });
+        OnHostPage(L(), m_working, 2, &CDlgKAVEXsettings::m_pAdvPage, script);
     }
     CLoggerRecord m_working;
 };

@@ -31,16 +31,11 @@ protected:
     /// Runs the host with its address page shown and script on the page.
     void OnAddressPage(const std::function<void(CDlgKAVEXAddressesTab*)>& script)
     {
-        CDlgKAVEXsettings host;
-        host.m_pLogger = &L();
-        host.m_pRecord = &m_working;
-        RunModal<CDlgKAVEXsettings>(host, [&](CDlgKAVEXsettings* h) {
-            ASSERT_TRUE(platform::test::PickTab(h, CDlgKAVEXsettings::IDC_TAB, 1));
-            platform::test::Run(0);
-            ASSERT_TRUE(WaitIdle());
-            script(h->m_pAddrPage);
-            Click(h, IDCANCEL);
-        });
+        OnHostPage<CDlgKAVEXsettings, CDlgKAVEXAddressesTab>(L(), m_working, 1, &CDlgKAVEXsettings::m_pAddrPage,
+                                                             [&](CDlgKAVEXAddressesTab* p) {
+                                                                 ASSERT_TRUE(WaitIdle());
+                                                                 script(p);
+                                                             });
     }
     using P = CDlgKAVEXAddressesTab;
 };

@@ -67,6 +67,25 @@ inline void AnswerAccessCode(const wchar_t* code)
     });
 }
 
+/// Runs a radio settings host modally for logger and its working record with tab shown, script on that tab's page
+/// (the host's member page), then Exit.
+template <class Host, class Page>
+void OnHostPage(CLogger& logger, CLoggerRecord& record, int tab, Page* Host::*page,
+                const std::function<void(Page*)>& script)
+{
+    Host host;
+    host.m_pLogger = &logger;
+    host.m_pRecord = &record;
+    platform::test::OnNextModal([&](CWnd* pDlg) {
+        Host* h = dynamic_cast<Host*>(pDlg);
+        ASSERT_TRUE(h && platform::test::PickTab(h, Host::IDC_TAB, tab));
+        platform::test::Run(0);
+        script(h->*page);
+        Click(h, IDCANCEL);
+    });
+    host.DoModal();
+}
+
 /// The main dialog without a worker (the mailbox accepts requests that nobody takes), a logger whose settings are read.
 class RadioDialogTest : public tools_test::ToolDialogTest {
 protected:
@@ -125,6 +144,15 @@ protected:
     }
     CRadioNetworkRecord& Cur() { return L().m_CurrentRecord.m_Radio; }
     CRadioNetworkRecord& Work() { return m_working.m_Radio; }
+    /// The host's page at tab with script on it (OnHostPage on the working record), the worker idle before and after.
+    template <class Host, class Page> void OnPage(int tab, Page* Host::*page, const std::function<void(Page*)>& script)
+    {
+        OnHostPage<Host, Page>(L(), m_working, tab, page, [&](Page* p) {
+            ASSERT_TRUE(WaitIdle());
+            script(p);
+            ASSERT_TRUE(WaitIdle());
+        });
+    }
     template <class Dlg> int RunModal(Dlg& dlg, const std::function<void(Dlg*)>& script)
     {
         platform::test::OnNextModal([&](CWnd* pDlg) { script(dynamic_cast<Dlg*>(pDlg)); });

@@ -324,53 +324,60 @@ void CDlgKAVEXAdvTab::OnTimer(UINT_PTR nIDEvent)
         if (result == 0) {
             SetStatusBk(m_status, _T("Updating in progress..."), kLightBlue);
             StepProgress(m_progress);
-        } else if (result == 1) {
-            m_progress.ShowWindow(SW_HIDE);
-            CRadioNetworkRecord& w = WorkRadio();
-            const CRadioNetworkRecord& b = m_radioBefore;
-            const bool op1 = w.RadioOperationCode == OPERATION_PARAMETERS_900;
-            int k = 0;
-            auto mark = [&](bool changed, int id) {
-                if (!changed)
-                    return;
-                Edit(id).SetBkColor(k < w.m_nOperationCount ? kLightGreen : kLightRed);
-                ++k;
-            };
-            mark(w.NetworkID != b.NetworkID, IDC_NET_ID);
-            if (op1)
-                mark(w.PreambleID != b.PreambleID, IDC_PREAMBLE);
-            else
-                mark(w.XBP24Freq != b.XBP24Freq, IDC_PREAMBLE);
-            mark(w.RetryNum != b.RetryNum, IDC_RETRY);
-            mark(w.PowerLevel != b.PowerLevel, IDC_POWER);
-            mark(w.CharTimeOut != b.CharTimeOut, IDC_CHAR_TIMEOUT);
-            if (op1) {
-                mark(w.MultiTransmit != b.MultiTransmit, IDC_MULTI);
-                mark(w.DelaySlot != b.DelaySlot, IDC_DELAY_SLOTS);
-                mark(w.NetHops != b.NetHops, IDC_HOPS);
-                mark(w.APIRXInd != b.APIRXInd, IDC_API_RX);
-                mark(w.TXOptions != b.TXOptions, IDC_TX_OPTIONS);
-                if (w.HP900MaskHigh != b.HP900MaskHigh || w.HP900MaskLow != b.HP900MaskLow) {
-                    Edit(IDC_FREQUENCIES).SetTextColor(kBlack);
-                    Edit(IDC_FREQUENCIES).SetWindowText(_T("See Freq"));
-                    mark(true, IDC_FREQUENCIES);
-                }
-            } else {
-                mark(w.NonRouting != b.NonRouting, IDC_MULTI);
-                mark(w.EndDevice != b.EndDevice, IDC_HOPS);
-                mark(w.DelaySlot != b.DelaySlot, IDC_DELAY_SLOTS);
-            }
-            CurRadio() = w;
-            SetStatusBk(m_status, _T("Update successful"), kLightGreen);
-            KillTimer(TIMER_UPDATE);
-            w.m_nOperationResult = 0;
         } else {
             m_progress.ShowWindow(SW_HIDE);
-            SetStatus(m_status, _T("Updating error"), kBlack, kRed);
             KillTimer(TIMER_UPDATE);
+            // A failed operation still marks what the module took before the refusal: the count says how many of the
+            // changed values were written. Only a successful one makes them the current settings.
+            MarkWritten();
+            if (result == 1) {
+                CurRadio() = WorkRadio();
+                SetStatusBk(m_status, _T("Update successful"), kLightGreen);
+                WorkRadio().m_nOperationResult = 0;
+            } else {
+                SetStatus(m_status, _T("Updating error"), kBlack, kRed);
+            }
         }
     }
     CRadioDialog::OnTimer(nIDEvent);
+}
+
+void CDlgKAVEXAdvTab::MarkWritten()
+{
+    const CRadioNetworkRecord& w = WorkRadio();
+    const CRadioNetworkRecord& b = m_radioBefore;
+    const bool op1 = w.RadioOperationCode == OPERATION_PARAMETERS_900;
+    int k = 0;
+    auto mark = [&](bool changed, int id) {
+        if (!changed)
+            return;
+        Edit(id).SetBkColor(k < w.m_nOperationCount ? kLightGreen : kLightRed);
+        ++k;
+    };
+    mark(w.NetworkID != b.NetworkID, IDC_NET_ID);
+    if (op1)
+        mark(w.PreambleID != b.PreambleID, IDC_PREAMBLE);
+    else
+        mark(w.XBP24Freq != b.XBP24Freq, IDC_PREAMBLE);
+    mark(w.RetryNum != b.RetryNum, IDC_RETRY);
+    mark(w.PowerLevel != b.PowerLevel, IDC_POWER);
+    mark(w.CharTimeOut != b.CharTimeOut, IDC_CHAR_TIMEOUT);
+    if (op1) {
+        mark(w.MultiTransmit != b.MultiTransmit, IDC_MULTI);
+        mark(w.DelaySlot != b.DelaySlot, IDC_DELAY_SLOTS);
+        mark(w.NetHops != b.NetHops, IDC_HOPS);
+        mark(w.APIRXInd != b.APIRXInd, IDC_API_RX);
+        mark(w.TXOptions != b.TXOptions, IDC_TX_OPTIONS);
+        if (w.HP900MaskHigh != b.HP900MaskHigh || w.HP900MaskLow != b.HP900MaskLow) {
+            Edit(IDC_FREQUENCIES).SetTextColor(kBlack);
+            Edit(IDC_FREQUENCIES).SetWindowText(_T("See Freq"));
+            mark(true, IDC_FREQUENCIES);
+        }
+    } else {
+        mark(w.NonRouting != b.NonRouting, IDC_MULTI);
+        mark(w.EndDevice != b.EndDevice, IDC_HOPS);
+        mark(w.DelaySlot != b.DelaySlot, IDC_DELAY_SLOTS);
+    }
 }
 
 void CDlgKAVEXAdvTab::OnBnClickedFreq()

@@ -83,6 +83,9 @@ private:
     void ShowParameters(const CRadioNetworkRecord& src, BOOL bRefresh);
     /// The input checks into the working record; FALSE after the first failing one's message.
     BOOL CheckInputs();
+    /// After a radio operation: each changed value light green when the operation's count says it was written, else
+    /// light red.
+    void MarkWritten();
     void SaveToFile();
     void LoadFromFile();
 };
