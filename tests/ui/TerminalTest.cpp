@@ -3,6 +3,8 @@
 
 #include "ToolDialogsTestSupport.h"
 
+#include <cerrno>
+
 #include "controls/FileBrowseDlg.h"
 #include "ui/tools/DlgHyperTerm.h"
 
@@ -145,6 +147,27 @@ TEST_F(TerminalTest, CommandFileRun_SendsUpToTheEmptyLine_LogHoldsTheReplyLines)
         EXPECT_EQ(ReadBytes(kLog), expected);
     });
     EXPECT_TRUE(m_notices.empty());
+}
+
+// A log that refuses its bytes (a full card): the run still ends, and the user is told which file holds no log.
+TEST_F(TerminalTest, CommandFileRun_LogThatRefusesBytes_IsReported)
+{
+    Connect();
+    const wchar_t kFile[] = L"\\My Documents\\Morvane\\full.lcf";
+    ASSERT_TRUE(WriteBytes(kFile, "QOR Command File\r\nSN\r\n"));
+    struct RefusedLog {
+        RefusedLog() { platform::SetFileWriteFaultForTest(L"full.log", 0, ENOSPC); }
+        ~RefusedLog() { platform::SetFileWriteFaultForTest(L"", 0, 0); }
+    } refused;
+    RunTerminal([&](Term* t) {
+        Browse(t, L"full");
+        CatchNotice();
+        ASSERT_TRUE(Click(t, Term::IDC_FILE_SEND));
+        ASSERT_TRUE(platform::test::Run(600000, [&] { return Enabled(t, Term::IDC_FILE_SEND) && TermIdle(t); }));
+        EXPECT_TRUE(SimGot("SN"));
+        EXPECT_GE(Replies(t).size(), 1u) << "the replies are still listed";
+    });
+    EXPECT_EQ(m_notices, (std::vector<CString>{L"Cannot write output file.\n\\My Documents\\Morvane\\full.log"}));
 }
 
 TEST_F(TerminalTest, StopDuringARun_EndsTheWholeRunAndClosesTheLog)
