@@ -2,9 +2,11 @@
 // the simulated logger pacing its output at the line's rate in real time. Reports the ratio of the time the page
 // reads took (the passes of state 7: reads, decoding, rows, progress) to the line's own time for the bytes the logger
 // sent in them; the median of the same ratio over the single reads (what each read's fixed turnaround costs, apart
-// from the stalls that a busy machine adds to a few of them); and the process's peak memory after the run. The
-// preparation's and the completion's fixed pauses (the logger's wake-up and status times) are outside the measured
-// part. No main window is open, so the progress notices cost no pause here.
+// from the stalls that a busy machine adds to a few of them); the median of each read's time beyond its line time in
+// milliseconds (the fixed turnaround itself: a compressed read carries fewer bytes than a plain one, so the same
+// turnaround is a larger share of its ratio); and the process's peak memory after the run. The preparation's and the
+// completion's fixed pauses (the logger's wake-up and status times) are outside the measured part. No main window is
+// open, so the progress notices cost no pause here.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -116,7 +118,8 @@ void WorkerDownload(benchmark::State& state, bool compressed)
     CCommWorker worker;
     worker.m_pLogger = logger.get();
     double lineSeconds = 0.0, takenSeconds = 0.0;
-    std::vector<double> readRatios; // each read's own ratio: the fixed turnaround without the machine's stalls
+    std::vector<double> readRatios;      // each read's own ratio: the fixed turnaround without the machine's stalls
+    std::vector<double> readOverheadsMs; // each read's time beyond the line time of its bytes
     for (auto _ : state) {
         logger->m_Serial.m_nState = STATE_DOWNLOAD_START;
         worker.m_nNextState = STATE_DOWNLOAD_START;
@@ -131,8 +134,11 @@ void WorkerDownload(benchmark::State& state, bool compressed)
             const uint64_t passBytes = simLogger.BytesSent() - before;
             taken += passSeconds;
             sent += passBytes;
-            if (passBytes > 0)
-                readRatios.push_back(passSeconds / (static_cast<double>(passBytes) * 10.0 / baud));
+            if (passBytes > 0) {
+                const double passLineSeconds = static_cast<double>(passBytes) * 10.0 / baud;
+                readRatios.push_back(passSeconds / passLineSeconds);
+                readOverheadsMs.push_back((passSeconds - passLineSeconds) * 1000.0);
+            }
         }
         if (worker.m_nPagesDone < worker.m_nPageCount || logger->m_nReadRetries != 0) {
             state.SkipWithError("the download did not read every page at the first attempt");
@@ -147,6 +153,7 @@ void WorkerDownload(benchmark::State& state, bool compressed)
     state.counters["pages"] = pages;
     state.counters["ratio_to_line_time"] = lineSeconds > 0.0 ? takenSeconds / lineSeconds : 0.0;
     state.counters["median_read_ratio"] = MedianOf(readRatios);
+    state.counters["median_read_overhead_ms"] = MedianOf(readOverheadsMs);
     state.counters["peak_kB"] = static_cast<double>(PeakKilobytes());
     logger->m_CurrentSensors.RemoveAll();
     logger->m_Serial.ClosePort();
