@@ -75,11 +75,11 @@ void InitDefaults(DcState& st)
 {
     st.a = Attributes{};
     st.a.hPen = GetStockObject(BLACK_PEN);
-    st.a.pen = LookupAs<PenObj>(st.a.hPen, Kind::Pen);
+    st.a.pen = LookupAs<PenObj>(st.a.hPen, GdiKind::Pen);
     st.a.hBrush = GetStockObject(WHITE_BRUSH);
-    st.a.brush = LookupAs<BrushObj>(st.a.hBrush, Kind::Brush);
+    st.a.brush = LookupAs<BrushObj>(st.a.hBrush, GdiKind::Brush);
     st.a.hFont = GetStockObject(SYSTEM_FONT);
-    st.a.font = LookupAs<FontObj>(st.a.hFont, Kind::Font);
+    st.a.font = LookupAs<FontObj>(st.a.hFont, GdiKind::Font);
 }
 
 Clip EffectiveClip(DcState& st)
@@ -181,7 +181,7 @@ BOOL CDC::CreateCompatibleDC(CDC* /*pDC*/)
     if (!one.CreateCompatibleBitmap(nullptr, 1, 1))
         return FALSE;
     st->hDefaultBitmap = st->hBitmap = one.Detach();
-    st->bitmap = LookupAs<BitmapObj>(st->hBitmap, Kind::Bitmap);
+    st->bitmap = LookupAs<BitmapObj>(st->hBitmap, GdiKind::Bitmap);
     DcState* raw = st.get();
     st->bitmap->selectedIn = raw;
     m_hDC = m_hAttribDC = NewDc(std::move(st));
@@ -269,22 +269,22 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ hObject)
         return nullptr;
     HGDIOBJ prev = nullptr;
     switch (obj->kind) {
-    case Kind::Pen:
+    case GdiKind::Pen:
         prev = st->a.hPen;
         st->a.hPen = hObject;
         st->a.pen = std::static_pointer_cast<PenObj>(obj);
         break;
-    case Kind::Brush:
+    case GdiKind::Brush:
         prev = st->a.hBrush;
         st->a.hBrush = hObject;
         st->a.brush = std::static_pointer_cast<BrushObj>(obj);
         break;
-    case Kind::Font:
+    case GdiKind::Font:
         prev = st->a.hFont;
         st->a.hFont = hObject;
         st->a.font = std::static_pointer_cast<FontObj>(obj);
         break;
-    case Kind::Bitmap: {
+    case GdiKind::Bitmap: {
         auto bmp = std::static_pointer_cast<BitmapObj>(obj);
         if (!st->memory || (bmp->selectedIn && bmp->selectedIn != st))
             return nullptr;
@@ -297,7 +297,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ hObject)
             Deselect(old);
         return prev;
     }
-    case Kind::Region: {
+    case GdiKind::Region: {
         const QRegion r = std::static_pointer_cast<RegionObj>(obj)->region; // device coordinates
         st->a.hasClip = true;
         st->a.clip = r;
@@ -471,7 +471,7 @@ int CDC::SelectClipRgn(CRgn* pRgn)
         st->a.clip = QRegion();
         return SIMPLEREGION;
     }
-    auto r = LookupAs<RegionObj>(pRgn->m_hObject, Kind::Region);
+    auto r = LookupAs<RegionObj>(pRgn->m_hObject, GdiKind::Region);
     if (!r)
         return RGN_ERROR;
     // Region coordinates are device coordinates, as on the platform.
@@ -487,7 +487,7 @@ int CDC::SelectClipRgn(CRgn* pRgn, int nMode)
         return RGN_ERROR;
     if (nMode == RGN_COPY || (!pRgn && nMode == RGN_COPY))
         return SelectClipRgn(pRgn);
-    auto r = pRgn ? LookupAs<RegionObj>(pRgn->m_hObject, Kind::Region) : nullptr;
+    auto r = pRgn ? LookupAs<RegionObj>(pRgn->m_hObject, GdiKind::Region) : nullptr;
     if (!r)
         return RGN_ERROR;
     QRegion cur = CurrentClip(*st);

@@ -556,7 +556,7 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
     DcState* st = S(this);
     if (!st || !lpRect || !pBrush)
         return;
-    auto b = LookupAs<BrushObj>(pBrush->m_hObject, Kind::Brush);
+    auto b = LookupAs<BrushObj>(pBrush->m_hObject, GdiKind::Brush);
     if (!b)
         return;
     FillDeviceRect(*st, DevRect(*st, *lpRect), BrushSource(*st, b.get()), R2_COPYPEN);
@@ -582,7 +582,7 @@ void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush)
     DcState* st = S(this);
     if (!st || !lpRect || !pBrush)
         return;
-    auto b = LookupAs<BrushObj>(pBrush->m_hObject, Kind::Brush);
+    auto b = LookupAs<BrushObj>(pBrush->m_hObject, GdiKind::Brush);
     if (!b)
         return;
     const QRect r = DevRect(*st, *lpRect);

@@ -19,31 +19,31 @@ class Surface;
 
 namespace platform::gdi {
 
-enum class Kind { Pen, Brush, Font, Bitmap, Region, Icon };
+enum class GdiKind { Pen, Brush, Font, Bitmap, Region, Icon };
 
 struct Object {
-    explicit Object(Kind k) : kind(k) {}
+    explicit Object(GdiKind k) : kind(k) {}
     virtual ~Object() = default;
-    Kind kind;
+    GdiKind kind;
     bool stock = false;
 };
 
 struct PenObj : Object {
-    PenObj() : Object(Kind::Pen) {}
+    PenObj() : Object(GdiKind::Pen) {}
     int style = PS_SOLID;
     int width = 1;
     COLORREF color = 0;
 };
 
 struct BrushObj : Object {
-    BrushObj() : Object(Kind::Brush) {}
+    BrushObj() : Object(GdiKind::Brush) {}
     int style = BS_SOLID;
     COLORREF color = 0;
     int hatch = 0;
 };
 
 struct FontObj : Object {
-    FontObj() : Object(Kind::Font) {}
+    FontObj() : Object(GdiKind::Font) {}
     LOGFONT lf{};
     QFont font; ///< the face and pixel size drawn
 };
@@ -51,7 +51,7 @@ struct FontObj : Object {
 struct DcState;
 
 struct BitmapObj : Object {
-    BitmapObj() : Object(Kind::Bitmap) {}
+    BitmapObj() : Object(GdiKind::Bitmap) {}
     QImage image; ///< Format_RGB32
     DcState* selectedIn = nullptr;
     bool deletePending = false; ///< DeleteObject came while selected: deleted when deselected
@@ -60,19 +60,19 @@ struct BitmapObj : Object {
 void Deselect(const std::shared_ptr<BitmapObj>& b);
 
 struct RegionObj : Object {
-    RegionObj() : Object(Kind::Region) {}
+    RegionObj() : Object(GdiKind::Region) {}
     QRegion region;
 };
 
 struct IconObj : Object {
-    IconObj() : Object(Kind::Icon) {}
+    IconObj() : Object(GdiKind::Icon) {}
     QImage image; ///< Format_ARGB32
 };
 
 // Object table.
 HGDIOBJ Register(std::shared_ptr<Object> obj);
 std::shared_ptr<Object> Lookup(HGDIOBJ h);
-template <class T> std::shared_ptr<T> LookupAs(HGDIOBJ h, Kind k)
+template <class T> std::shared_ptr<T> LookupAs(HGDIOBJ h, GdiKind k)
 {
     auto o = Lookup(h);
     if (!o || o->kind != k)

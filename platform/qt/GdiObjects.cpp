@@ -91,22 +91,22 @@ CGdiObject* WrapperFor(HGDIOBJ h)
     auto& w = Wrappers()[h];
     if (!w) {
         switch (obj->kind) {
-        case Kind::Pen:
+        case GdiKind::Pen:
             w = std::make_unique<CPen>();
             break;
-        case Kind::Brush:
+        case GdiKind::Brush:
             w = std::make_unique<CBrush>();
             break;
-        case Kind::Font:
+        case GdiKind::Font:
             w = std::make_unique<CFont>();
             break;
-        case Kind::Bitmap:
+        case GdiKind::Bitmap:
             w = std::make_unique<CBitmap>();
             break;
-        case Kind::Region:
+        case GdiKind::Region:
             w = std::make_unique<CRgn>();
             break;
-        case Kind::Icon:
+        case GdiKind::Icon:
             w = std::make_unique<CGdiObject>();
             break;
         }
@@ -337,7 +337,7 @@ BOOL DeleteObject(HGDIOBJ hObject)
         return FALSE;
     if (obj->stock)
         return TRUE;
-    if (obj->kind == Kind::Bitmap && std::static_pointer_cast<BitmapObj>(obj)->selectedIn) {
+    if (obj->kind == GdiKind::Bitmap && std::static_pointer_cast<BitmapObj>(obj)->selectedIn) {
         // As on the platform a bitmap selected into a context is not deleted now (FALSE); unlike there it does not
         // leak: it goes when the context lets it go.
         std::static_pointer_cast<BitmapObj>(obj)->deletePending = true;
@@ -352,7 +352,7 @@ int GetObject(HGDIOBJ hObject, int cbBuffer, LPVOID lpvObject)
     if (!obj || !lpvObject)
         return 0;
     switch (obj->kind) {
-    case Kind::Pen: {
+    case GdiKind::Pen: {
         if (cbBuffer < (int)sizeof(LOGPEN))
             return 0;
         auto p = std::static_pointer_cast<PenObj>(obj);
@@ -360,7 +360,7 @@ int GetObject(HGDIOBJ hObject, int cbBuffer, LPVOID lpvObject)
         std::memcpy(lpvObject, &lp, sizeof lp);
         return sizeof lp;
     }
-    case Kind::Brush: {
+    case GdiKind::Brush: {
         if (cbBuffer < (int)sizeof(LOGBRUSH))
             return 0;
         auto b = std::static_pointer_cast<BrushObj>(obj);
@@ -368,13 +368,13 @@ int GetObject(HGDIOBJ hObject, int cbBuffer, LPVOID lpvObject)
         std::memcpy(lpvObject, &lb, sizeof lb);
         return sizeof lb;
     }
-    case Kind::Font: {
+    case GdiKind::Font: {
         if (cbBuffer < (int)sizeof(LOGFONT))
             return 0;
         std::memcpy(lpvObject, &std::static_pointer_cast<FontObj>(obj)->lf, sizeof(LOGFONT));
         return sizeof(LOGFONT);
     }
-    case Kind::Bitmap: {
+    case GdiKind::Bitmap: {
         if (cbBuffer < (int)sizeof(BITMAP))
             return 0;
         auto b = std::static_pointer_cast<BitmapObj>(obj);
@@ -416,7 +416,7 @@ HRGN CreateRectRgn(int x1, int y1, int x2, int y2)
 
 BOOL DestroyIcon(HICON hIcon)
 {
-    if (!LookupAs<IconObj>(hIcon, Kind::Icon))
+    if (!LookupAs<IconObj>(hIcon, GdiKind::Icon))
         return FALSE;
     return Unregister(hIcon) ? TRUE : FALSE;
 }
@@ -662,7 +662,7 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
 
 CSize CBitmap::GetBitmapDimension() const
 {
-    auto b = LookupAs<BitmapObj>(m_hObject, Kind::Bitmap);
+    auto b = LookupAs<BitmapObj>(m_hObject, GdiKind::Bitmap);
     return b ? CSize(b->image.width(), b->image.height()) : CSize();
 }
 
@@ -688,7 +688,7 @@ static int RegionKind(const QRegion& r)
 
 static std::shared_ptr<RegionObj> RegionOf(const CRgn* p)
 {
-    return p ? LookupAs<RegionObj>(p->m_hObject, Kind::Region) : nullptr;
+    return p ? LookupAs<RegionObj>(p->m_hObject, GdiKind::Region) : nullptr;
 }
 
 BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2)
@@ -820,15 +820,15 @@ QColor ToQColor(COLORREF cr)
 
 QFont FontOf(HFONT hFont)
 {
-    auto f = LookupAs<FontObj>(hFont, Kind::Font);
+    auto f = LookupAs<FontObj>(hFont, GdiKind::Font);
     if (!f)
-        f = LookupAs<FontObj>(GetStockObject(DEFAULT_GUI_FONT), Kind::Font);
+        f = LookupAs<FontObj>(GetStockObject(DEFAULT_GUI_FONT), GdiKind::Font);
     return f ? f->font : QFont();
 }
 
 bool BrushColorOf(HBRUSH hBrush, COLORREF* pColor)
 {
-    auto b = LookupAs<BrushObj>(hBrush, Kind::Brush);
+    auto b = LookupAs<BrushObj>(hBrush, GdiKind::Brush);
     if (!b || b->style == BS_NULL)
         return false;
     if (pColor)
@@ -847,13 +847,13 @@ HICON CreateIconFromImage(const QImage& image)
 
 QImage BitmapImage(HBITMAP hBitmap)
 {
-    auto b = LookupAs<BitmapObj>(hBitmap, Kind::Bitmap);
+    auto b = LookupAs<BitmapObj>(hBitmap, GdiKind::Bitmap);
     return b ? b->image.copy() : QImage();
 }
 
 QImage IconImage(HICON hIcon)
 {
-    auto ic = LookupAs<IconObj>(hIcon, Kind::Icon);
+    auto ic = LookupAs<IconObj>(hIcon, GdiKind::Icon);
     return ic ? ic->image : QImage();
 }
 

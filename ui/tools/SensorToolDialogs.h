@@ -1,8 +1,7 @@
 #pragma once
-// The tool dialogs that the sensor pages open on the shown sensor: each holds what its opener sets before DoModal and
-// reads back after IDOK. The display precision dialog is complete; the others are shells with OK and Cancel (the
-// sweep fields and their estimate, sensor detection are built by the tool-dialogs step; until then OK hands back what
-// the opener set and Cancel hands back nothing).
+// The tool dialogs that the sensor pages open on the shown sensor: the display precision of the sensor pages, the
+// VW sweep (which opens the decrement dialog) and the sensor detection of 10 and 40 channels. Each holds what its
+// opener sets before DoModal and reads back after IDOK.
 //
 // Threads: the user-interface thread only. The pages keep one of each as a member, constructed without parent.
 
