@@ -189,33 +189,8 @@ void CDlgKAVEXAddressesTab::OnBnClickedUpdate()
         return;
     m_radioBefore = CurRadio();
     CRadioNetworkRecord& w = WorkRadio();
-    struct Half {
-        CColorEdit* edit;
-        CString CRadioSettingsFields::*field;
-        const TCHAR* tooLong;
-        const TCHAR* notHex;
-    } halves[] = {
-        {&m_editBaseHigh, &CRadioSettingsFields::xBeeBaseSerialNumHigh,
-         _T("Base Serial Num High maximum 8 characters."), _T("Base Serial Num High: 1 to 8 hexadecimal digits.")},
-        {&m_editBaseLow, &CRadioSettingsFields::xBeeBaseSerialNumLow, _T("Base Serial Num Low maximum 8 characters."),
-         _T("Base Serial Num Low: 1 to 8 hexadecimal digits.")},
-    };
-    for (const Half& h : halves) {
-        CString typed, padded;
-        h.edit->GetWindowText(typed);
-        const AddressCheck check = CheckAddressHalf(typed, padded);
-        if (check != ADDRESS_OK) {
-            AfxMessageBox(check == ADDRESS_TOO_LONG ? h.tooLong : h.notHex, MB_OK);
-            return;
-        }
-        w.*h.field = padded;
-    }
-    if (IsDefaultBaseSerial(w.xBeeBaseSerialNumHigh, w.xBeeBaseSerialNumLow)) {
-        m_editBaseHigh.SetTextColor(kRed);
-        m_editBaseLow.SetTextColor(kRed);
-        if (AfxMessageBox(_T("Default Base Serial Number.\nDo you want to continue anyway?"), MB_YESNO) != IDYES)
-            return;
-    }
+    if (!ReadBaseSerial(m_editBaseHigh, m_editBaseLow, w))
+        return;
     CString text;
     long long v = 0;
     m_editDataId.GetWindowText(text);

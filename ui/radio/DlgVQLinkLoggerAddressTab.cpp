@@ -278,33 +278,8 @@ void CDlgVQLinkLoggerAddressTab::OnBnClickedUpdate()
     m_radioBefore = CurRadio();
     m_status.SetBkColor(GetSysColor(COLOR_BTNFACE));
     CRadioNetworkRecord& w = WorkRadio();
-    struct Half {
-        CColorEdit* edit;
-        CString CRadioSettingsFields::*field;
-        const TCHAR* tooLong;
-        const TCHAR* notHex;
-    } halves[] = {
-        {&m_editHubHigh, &CRadioSettingsFields::xBeeBaseSerialNumHigh, _T("Base Serial Num High maximum 8 characters."),
-         _T("Base Serial Num High: 1 to 8 hexadecimal digits.")},
-        {&m_editHubLow, &CRadioSettingsFields::xBeeBaseSerialNumLow, _T("Base Serial Num Low maximum 8 characters."),
-         _T("Base Serial Num Low: 1 to 8 hexadecimal digits.")},
-    };
-    for (const Half& h : halves) {
-        CString typed, padded;
-        h.edit->GetWindowText(typed);
-        const AddressCheck check = CheckAddressHalf(typed, padded);
-        if (check != ADDRESS_OK) {
-            AfxMessageBox(check == ADDRESS_TOO_LONG ? h.tooLong : h.notHex, MB_OK);
-            return;
-        }
-        w.*h.field = padded;
-    }
-    if (IsDefaultBaseSerial(w.xBeeBaseSerialNumHigh, w.xBeeBaseSerialNumLow)) {
-        m_editHubHigh.SetTextColor(kRed);
-        m_editHubLow.SetTextColor(kRed);
-        if (AfxMessageBox(_T("Default Base Serial Number.\nDo you want to continue anyway?"), MB_YESNO) != IDYES)
-            return;
-    }
+    if (!ReadBaseSerial(m_editHubHigh, m_editHubLow, w))
+        return;
     CString text;
     long long v = 0;
     m_editNetworkId.GetWindowText(text);

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "platform/MessageBox.h"
 #include "platform/Shell.h"
 
 #include "logger/Logger.h"
@@ -400,6 +401,38 @@ void CRadioDialog::SetEditable(CColorEdit& edit, BOOL bEditable, COLORREF readOn
     edit.EnableWindow(TRUE);
     edit.SetReadOnly(bEditable ? FALSE : TRUE);
     edit.SetBkColor(bEditable ? kWhite : readOnlyBk);
+}
+
+BOOL CRadioDialog::ReadBaseSerial(CColorEdit& high, CColorEdit& low, CRadioNetworkRecord& w)
+{
+    struct Half {
+        CColorEdit* edit;
+        CString CRadioSettingsFields::*field;
+        const TCHAR* tooLong;
+        const TCHAR* notHex;
+    } halves[] = {
+        {&high, &CRadioSettingsFields::xBeeBaseSerialNumHigh, _T("Base Serial Num High maximum 8 characters."),
+         _T("Base Serial Num High: 1 to 8 hexadecimal digits.")},
+        {&low, &CRadioSettingsFields::xBeeBaseSerialNumLow, _T("Base Serial Num Low maximum 8 characters."),
+         _T("Base Serial Num Low: 1 to 8 hexadecimal digits.")},
+    };
+    for (const Half& h : halves) {
+        CString typed, padded;
+        h.edit->GetWindowText(typed);
+        const AddressCheck check = CheckAddressHalf(typed, padded);
+        if (check != ADDRESS_OK) {
+            AfxMessageBox(check == ADDRESS_TOO_LONG ? h.tooLong : h.notHex, MB_OK);
+            return FALSE;
+        }
+        w.*h.field = padded;
+    }
+    if (IsDefaultBaseSerial(w.xBeeBaseSerialNumHigh, w.xBeeBaseSerialNumLow)) {
+        high.SetTextColor(kRed);
+        low.SetTextColor(kRed);
+        if (AfxMessageBox(_T("Default Base Serial Number.\nDo you want to continue anyway?"), MB_YESNO) != IDYES)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 // ---- CRadioTabHost ----------------------------------------------------------------------------------------------

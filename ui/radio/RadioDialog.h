@@ -167,6 +167,10 @@ protected:
     static void StepProgress(CProgressCtrl& progress);
     /// Read-only state and background of an edit: editable ones go on white.
     static void SetEditable(CColorEdit& edit, BOOL bEditable, COLORREF readOnlyBk);
+    /// Reads the typed base serial number into w: each half 1 to 8 hexadecimal digits, padded to 8 (a refused half is
+    /// named in a message box). The default base serial number turns both edits red and asks whether to go on anyway.
+    /// FALSE when a half is refused or the user does not go on; w may then hold the halves read so far.
+    static BOOL ReadBaseSerial(CColorEdit& high, CColorEdit& low, CRadioNetworkRecord& w);
 
     CTimedMessageBoxDlg m_msgBox;
 };
