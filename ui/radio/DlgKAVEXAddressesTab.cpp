@@ -194,24 +194,12 @@ void CDlgKAVEXAddressesTab::OnBnClickedUpdate()
     CString text;
     long long v = 0;
     m_editDataId.GetWindowText(text);
-    if (!ParseDec(text, v)) {
-        AfxMessageBox(_T("RTU ID error."), MB_OK);
+    if (!CheckDecField(text, 1, kMaxDataId, _T("RTU ID error."), _T("RTU ID range: 1 - 65534"), v))
         return;
-    }
-    if (v < 1 || v > kMaxDataId) {
-        AfxMessageBox(_T("RTU ID range: 1 - 65534"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.xBeeDataID = static_cast<int>(v);
     m_editPower.GetWindowText(text);
-    if (!ParseDec(text, v)) {
-        AfxMessageBox(_T("RTU Power Level error."), MB_OK);
+    if (!CheckDecField(text, 0, kMaxPower, _T("RTU Power Level error."), _T("RTU Power Level range: 0 - 4"), v))
         return;
-    }
-    if (v < 0 || v > kMaxPower) {
-        AfxMessageBox(_T("RTU Power Level range: 0 - 4"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.PowerLevel = static_cast<BYTE>(v);
     const int index = m_cmbModule.GetCurSel();
     if (index <= 0 || index >= kModuleTypeCount) {

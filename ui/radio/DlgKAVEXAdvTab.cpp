@@ -263,14 +263,8 @@ BOOL CDlgKAVEXAdvTab::CheckInputs()
         CString text;
         Edit(c.id).GetWindowText(text);
         long long v = 0;
-        if (!ParseHex(text, 8, v)) {
-            AfxMessageBox(c.notNumber, MB_OK);
+        if (!CheckHexField(text, c.max, c.notNumber, c.outOfRange, v))
             return FALSE;
-        }
-        if (v > c.max) {
-            AfxMessageBox(c.outOfRange, MB_OK | MB_ICONSTOP);
-            return FALSE;
-        }
         c.store(static_cast<int>(v));
     }
     return TRUE;

@@ -124,24 +124,12 @@ void CDlgVQLinkAddressTab::OnBnClickedUpdate()
     CString text;
     long long v = 0;
     m_editNetworkId.GetWindowText(text);
-    if (!ParseHex(text, 8, v)) {
-        AfxMessageBox(_T("Device Network ID error."), MB_OK);
+    if (!CheckHexField(text, kMaxNetworkId, _T("Device Network ID error."), _T("Device Network ID range: 0 - 7FFF"), v))
         return;
-    }
-    if (v > kMaxNetworkId) {
-        AfxMessageBox(_T("Device Network ID range: 0 - 7FFF"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.NetworkID = static_cast<int>(v);
     m_editPreamble.GetWindowText(text);
-    if (!ParseHex(text, 8, v)) {
-        AfxMessageBox(_T("Device Preamble ID error."), MB_OK);
+    if (!CheckHexField(text, kMaxPreamble, _T("Device Preamble ID error."), _T("Device Preamble ID range: 0 - 7"), v))
         return;
-    }
-    if (v > kMaxPreamble) {
-        AfxMessageBox(_T("Device Preamble ID range: 0 - 7"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.PreambleID = static_cast<BYTE>(v);
     // What this page does not edit goes out as the hub has it: only the user's changes are written.
     const CRadioNetworkRecord& cur = CurRadio();

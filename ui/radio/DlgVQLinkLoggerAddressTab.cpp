@@ -283,25 +283,14 @@ void CDlgVQLinkLoggerAddressTab::OnBnClickedUpdate()
     CString text;
     long long v = 0;
     m_editNetworkId.GetWindowText(text);
-    if (!ParseHex(text, 8, v)) {
-        AfxMessageBox(_T("Device Network ID error."), MB_OK);
+    if (!CheckHexField(text, kMaxNetworkId, _T("Device Network ID error."), _T("Device Network ID range: 0 - FFFF"), v))
         return;
-    }
-    if (v > kMaxNetworkId) {
-        AfxMessageBox(_T("Device Network ID range: 0 - FFFF"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.NetworkID = static_cast<int>(v);
     m_editPower.GetWindowText(text);
     if (text != _T("Error")) {
-        if (!ParseDec(text, v)) {
-            AfxMessageBox(_T("Device Power Level error."), MB_OK);
+        if (!CheckDecField(text, 0, kMaxPower, _T("Device Power Level error."), _T("Device Power Level range: 0 - 4"),
+                           v))
             return;
-        }
-        if (v < 0 || v > kMaxPower) {
-            AfxMessageBox(_T("Device Power Level range: 0 - 4"), MB_OK | MB_ICONSTOP);
-            return;
-        }
         w.PowerLevel = static_cast<BYTE>(v);
     }
     const int index = m_cmbModule.GetCurSel();
@@ -317,14 +306,9 @@ void CDlgVQLinkLoggerAddressTab::OnBnClickedUpdate()
     }
     if (HasPreamble(code)) {
         m_editPreamble.GetWindowText(text);
-        if (!ParseDec(text, v)) {
-            AfxMessageBox(_T("Device Preamble ID error."), MB_OK);
+        if (!CheckDecField(text, 0, kMaxPreamble, _T("Device Preamble ID error."),
+                           _T("Device Preamble ID range: 0 - 7"), v))
             return;
-        }
-        if (v < 0 || v > kMaxPreamble) {
-            AfxMessageBox(_T("Device Preamble ID range: 0 - 7"), MB_OK | MB_ICONSTOP);
-            return;
-        }
         w.PreambleID = static_cast<BYTE>(v);
     }
     ResetProgress(m_progress, TRUE);

@@ -403,6 +403,37 @@ void CRadioDialog::SetEditable(CColorEdit& edit, BOOL bEditable, COLORREF readOn
     edit.SetBkColor(bEditable ? kWhite : readOnlyBk);
 }
 
+namespace {
+
+BOOL TellIfRefused(BOOL bParsed, long long v, long long min, long long max, LPCTSTR notNumber, LPCTSTR outOfRange)
+{
+    if (!bParsed) {
+        AfxMessageBox(notNumber, MB_OK);
+        return FALSE;
+    }
+    if (v < min || v > max) {
+        AfxMessageBox(outOfRange, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+BOOL CRadioDialog::CheckHexField(const CString& text, long long max, LPCTSTR notNumber, LPCTSTR outOfRange,
+                                 long long& v)
+{
+    const BOOL bParsed = ParseHex(text, 8, v);
+    return TellIfRefused(bParsed, v, 0, max, notNumber, outOfRange);
+}
+
+BOOL CRadioDialog::CheckDecField(const CString& text, long long min, long long max, LPCTSTR notNumber,
+                                 LPCTSTR outOfRange, long long& v)
+{
+    const BOOL bParsed = ParseDec(text, v);
+    return TellIfRefused(bParsed, v, min, max, notNumber, outOfRange);
+}
+
 BOOL CRadioDialog::ReadBaseSerial(CColorEdit& high, CColorEdit& low, CRadioNetworkRecord& w)
 {
     struct Half {

@@ -171,6 +171,12 @@ protected:
     /// named in a message box). The default base serial number turns both edits red and asks whether to go on anyway.
     /// FALSE when a half is refused or the user does not go on; w may then hold the halves read so far.
     static BOOL ReadBaseSerial(CColorEdit& high, CColorEdit& low, CRadioNetworkRecord& w);
+    /// A typed number checked before it goes out: hexadecimal (at most 8 digits) within 0..max, or decimal within
+    /// min..max, into v. FALSE with the message box notNumber when the text is not one number, outOfRange (with the
+    /// stop icon) when it lies outside.
+    static BOOL CheckHexField(const CString& text, long long max, LPCTSTR notNumber, LPCTSTR outOfRange, long long& v);
+    static BOOL CheckDecField(const CString& text, long long min, long long max, LPCTSTR notNumber, LPCTSTR outOfRange,
+                              long long& v);
 
     CTimedMessageBoxDlg m_msgBox;
 };
