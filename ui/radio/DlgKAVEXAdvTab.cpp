@@ -293,25 +293,14 @@ void CDlgKAVEXAdvTab::OnBnClickedUpdate()
 void CDlgKAVEXAdvTab::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_QUERY) {
-        CRadioNetworkRecord& cur = CurRadio();
-        if (cur.m_nQueryResult == RADIO_QUERY_DONE) {
-            cur.m_nQueryState = 1;
-            WorkRadio() = cur;
-            m_progress.ShowWindow(SW_HIDE);
+        const int result = PollRadioQuery(TIMER_QUERY, m_progress);
+        if (result == RADIO_QUERY_DONE) {
             SetStatusBk(m_status, _T("Query successful"), kLightGreen);
-            cur.m_nQueryResult = RADIO_QUERY_RUNNING;
-            cur.xBeeCapable = 1;
-            ShowParameters(cur, FALSE);
-            KillTimer(TIMER_QUERY);
-        } else if (cur.m_nQueryResult == RADIO_QUERY_RUNNING) {
-            cur.m_nQueryState = 0;
+            ShowParameters(CurRadio(), FALSE);
+        } else if (result == RADIO_QUERY_RUNNING) {
             SetStatusBk(m_status, _T("Query in progress..."), kLightBlue);
-            StepProgress(m_progress);
         } else {
-            cur.m_nQueryState = 2;
-            m_progress.ShowWindow(SW_HIDE);
             SetStatus(m_status, _T("Query unsuccessful."), kBlack, kRed);
-            KillTimer(TIMER_QUERY);
         }
     } else if (nIDEvent == TIMER_UPDATE) {
         const int result = PollOperation();

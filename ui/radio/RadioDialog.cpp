@@ -351,6 +351,28 @@ int CRadioDialog::PollOperation()
     return w.m_nOperationResult;
 }
 
+int CRadioDialog::PollRadioQuery(UINT_PTR timerId, CProgressCtrl& progress)
+{
+    CRadioNetworkRecord& cur = CurRadio();
+    const int result = cur.m_nQueryResult;
+    if (result == RADIO_QUERY_RUNNING) {
+        cur.m_nQueryState = 0;
+        StepProgress(progress);
+        return result;
+    }
+    if (result == RADIO_QUERY_DONE) {
+        cur.m_nQueryState = 1;
+        WorkRadio() = cur;
+        cur.m_nQueryResult = RADIO_QUERY_RUNNING;
+        cur.xBeeCapable = 1;
+    } else {
+        cur.m_nQueryState = 2;
+    }
+    progress.ShowWindow(SW_HIDE);
+    KillTimer(timerId);
+    return result;
+}
+
 void CRadioDialog::ShowItem(int id, BOOL bShow)
 {
     if (CWnd* w = GetDlgItem(id))

@@ -157,6 +157,11 @@ protected:
     /// The posted radio operation's count and result as the worker left them, copied into the working record's
     /// m_nOperationCount and m_nOperationResult; returns the result (0 running, 1 done, 2 failed).
     int PollOperation();
+    /// One poll of a posted radio query on its timer: returns the current record's query result as found. Done: query
+    /// state 1, the record copied into the working record, the result word back to running, xBeeCapable set. Running:
+    /// state 0, progress stepped. Failed: state 2. Done and failed hide the progress and kill the timer; the caller
+    /// shows the status and, when done, the values.
+    int PollRadioQuery(UINT_PTR timerId, CProgressCtrl& progress);
 
     void ShowItem(int id, BOOL bShow);
     void EnableItem(int id, BOOL bEnable);
