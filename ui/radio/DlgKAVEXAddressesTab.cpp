@@ -15,13 +15,6 @@ constexpr int OPERATION_ADDRESSES = 7;
 constexpr long long kMaxDataId = 65534;
 constexpr long long kMaxPower = 4;
 
-CString Dec(int v)
-{
-    CString s;
-    s.Format(_T("%d"), v);
-    return s;
-}
-
 } // namespace
 
 IMPLEMENT_DYNAMIC(CDlgKAVEXAddressesTab, CRadioDialog)
@@ -150,7 +143,7 @@ void CDlgKAVEXAddressesTab::Refresh()
     m_editBaseLow.SetWindowText(cur.xBeeBaseSerialNumLow);
     ShowBaseSerialColour(cur);
     if (cur.xBeeDataID >= 1 && cur.xBeeDataID <= kMaxDataId) {
-        m_editDataId.SetWindowText(Dec(cur.xBeeDataID));
+        m_editDataId.SetWindowText(DecText(cur.xBeeDataID));
         if (AccessAccepted())
             m_editDataId.SetBkColor(kWhite);
     } else {
@@ -158,14 +151,14 @@ void CDlgKAVEXAddressesTab::Refresh()
         m_editDataId.SetBkColor(kLightRed);
     }
     if (cur.PowerLevel <= kMaxPower) {
-        m_editPower.SetWindowText(Dec(cur.PowerLevel));
+        m_editPower.SetWindowText(DecText(cur.PowerLevel));
         if (AccessAccepted())
             m_editPower.SetBkColor(kWhite);
     } else {
         m_editPower.SetWindowText(_T("Error"));
         m_editPower.SetBkColor(kLightRed);
     }
-    m_editTxSlot.SetWindowText(Dec(cur.xBeeTxSlot));
+    m_editTxSlot.SetWindowText(DecText(cur.xBeeTxSlot));
     m_cmbModule.SetCurSel(ModuleTypeIndex(cur.ModuleType));
     if ((cur.m_byRadioOption == REGION_AUSTRALIA || cur.m_byRadioOption == REGION_BRAZIL) && !Calibration()) {
         m_cmbModule.ShowWindow(SW_HIDE);

@@ -14,13 +14,6 @@ constexpr int OPERATION_HUB_RADIO = 13;
 constexpr long long kMaxNetworkId = 0x7FFF;
 constexpr long long kMaxPreamble = 7;
 
-CString Hex2(int v)
-{
-    CString s;
-    s.Format(_T("%.2X"), v);
-    return s;
-}
-
 bool ChannelsDiffer(const CRadioNetworkRecord& a, const CRadioNetworkRecord& b)
 {
     return a.HP900MaskHigh != b.HP900MaskHigh || a.HP900MaskLow != b.HP900MaskLow || a.Mask868 != b.Mask868 ||
@@ -82,8 +75,8 @@ void CDlgVQLinkAddressTab::ShowValues()
 {
     const CRadioNetworkRecord& cur = CurRadio();
     m_editHubAddress.SetWindowText(cur.xBeeBaseSerialNumHigh + _T(" ") + cur.xBeeBaseSerialNumLow);
-    m_editPreamble.SetWindowText(Hex2(cur.PreambleID));
-    m_editNetworkId.SetWindowText(Hex2(cur.NetworkID));
+    m_editPreamble.SetWindowText(Hex2Text(cur.PreambleID));
+    m_editNetworkId.SetWindowText(Hex2Text(cur.NetworkID));
 }
 
 void CDlgVQLinkAddressTab::OnSetFocus(CWnd* pOldWnd)

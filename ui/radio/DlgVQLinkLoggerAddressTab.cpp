@@ -27,13 +27,6 @@ bool IsBand24(int t)
     return t >= 20 && t <= 24;
 }
 
-CString Num(const TCHAR* format, int v)
-{
-    CString s;
-    s.Format(format, v);
-    return s;
-}
-
 } // namespace
 
 IMPLEMENT_DYNAMIC(CDlgVQLinkLoggerAddressTab, CRadioDialog)
@@ -205,7 +198,7 @@ void CDlgVQLinkLoggerAddressTab::ShowCurrent(BOOL bInit)
         m_editLogLow.SetWindowText(cur.xBeeVQLinkLogAddrLow);
     }
     if (cur.NetworkID >= 1 && cur.NetworkID <= 0xFFFE) {
-        m_editNetworkId.SetWindowText(Num(_T("%2X"), cur.NetworkID));
+        m_editNetworkId.SetWindowText(NumberText(_T("%2X"), cur.NetworkID));
         if (CanEdit()) {
             SetEditable(m_editNetworkId, TRUE, kWhite);
         } else {
@@ -220,7 +213,7 @@ void CDlgVQLinkLoggerAddressTab::ShowCurrent(BOOL bInit)
     const int type = cur.ModuleType;
     if (HasPreamble(type)) {
         if (!bInit || cur.PreambleID <= 10) {
-            m_editPreamble.SetWindowText(Num(_T("%d"), cur.PreambleID));
+            m_editPreamble.SetWindowText(DecText(cur.PreambleID));
             m_editPreamble.SetBkColor(CanEdit() ? kWhite : face);
         } else {
             m_editPreamble.SetWindowText(_T("Error"));
@@ -233,7 +226,7 @@ void CDlgVQLinkLoggerAddressTab::ShowCurrent(BOOL bInit)
         m_editPreamble.SetWindowText(_T(" "));
     }
     if (cur.PowerLevel <= kMaxPower) {
-        m_editPower.SetWindowText(Num(_T("%d"), cur.PowerLevel));
+        m_editPower.SetWindowText(DecText(cur.PowerLevel));
         if (bInit)
             m_editPower.SetBkColor(CanEdit() ? kWhite : face);
         else if (AccessAccepted())
@@ -372,10 +365,10 @@ void CDlgVQLinkLoggerAddressTab::OnTimer(UINT_PTR nIDEvent)
             };
             mark(w.xBeeBaseSerialNumHigh != b.xBeeBaseSerialNumHigh, m_editHubHigh, w.xBeeBaseSerialNumHigh);
             mark(w.xBeeBaseSerialNumLow != b.xBeeBaseSerialNumLow, m_editHubLow, w.xBeeBaseSerialNumLow);
-            mark(w.NetworkID != b.NetworkID, m_editNetworkId, Num(_T("%2X"), w.NetworkID));
+            mark(w.NetworkID != b.NetworkID, m_editNetworkId, NumberText(_T("%2X"), w.NetworkID));
             if (!IsBand24(CurRadio().ModuleType))
-                mark(w.PreambleID != b.PreambleID, m_editPreamble, Num(_T("%d"), w.PreambleID));
-            mark(w.PowerLevel != b.PowerLevel, m_editPower, Num(_T("%d"), w.PowerLevel));
+                mark(w.PreambleID != b.PreambleID, m_editPreamble, DecText(w.PreambleID));
+            mark(w.PowerLevel != b.PowerLevel, m_editPower, DecText(w.PowerLevel));
             CurRadio() = w;
             ShowBaseSerial(CurRadio());
             SetStatusText(m_status, _T("Update successful"), kGreen);
@@ -405,10 +398,10 @@ void CDlgVQLinkLoggerAddressTab::OnTimer(UINT_PTR nIDEvent)
             mark(cur.xBeeBaseSerialNumHigh != b.xBeeBaseSerialNumHigh, m_editHubHigh, cur.xBeeBaseSerialNumHigh);
             mark(cur.xBeeBaseSerialNumLow != b.xBeeBaseSerialNumLow, m_editHubLow, cur.xBeeBaseSerialNumLow);
             ShowBaseSerial(cur);
-            mark(cur.NetworkID != b.NetworkID, m_editNetworkId, Num(_T("%2X"), cur.NetworkID));
+            mark(cur.NetworkID != b.NetworkID, m_editNetworkId, NumberText(_T("%2X"), cur.NetworkID));
             if (!IsBand24(cur.ModuleType))
-                mark(cur.PreambleID != b.PreambleID, m_editPreamble, Num(_T("%d"), cur.PreambleID));
-            mark(cur.PowerLevel != b.PowerLevel, m_editPower, Num(_T("%d"), cur.PowerLevel));
+                mark(cur.PreambleID != b.PreambleID, m_editPreamble, DecText(cur.PreambleID));
+            mark(cur.PowerLevel != b.PowerLevel, m_editPower, DecText(cur.PowerLevel));
             if (cur.ModuleType != b.ModuleType)
                 ShowModuleText(cur.ModuleType);
             SetStatusText(m_status, _T("Update successful"), kGreen);

@@ -76,6 +76,13 @@ CString ChannelText(int channel)
     return s;
 }
 
+CString NumberText(const TCHAR* format, int v)
+{
+    CString s;
+    s.Format(format, v);
+    return s;
+}
+
 namespace {
 
 CString Trimmed(const CString& text)

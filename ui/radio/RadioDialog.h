@@ -87,6 +87,18 @@ inline bool IsChannel24(int t)
 /// A 2.4 GHz channel as "%d MHz" (2405 + 5 x (channel - 11)).
 CString ChannelText(int channel);
 
+/// A number as the fields show it: format takes one int ("%d", "%.2X", ...).
+CString NumberText(const TCHAR* format, int v);
+inline CString DecText(int v)
+{
+    return NumberText(_T("%d"), v);
+}
+/// Hexadecimal, at least two digits.
+inline CString Hex2Text(int v)
+{
+    return NumberText(_T("%.2X"), v);
+}
+
 /// Strict number parsing: the whole text (blanks around it allowed) is one number, or nothing is taken. Hexadecimal
 /// with at most maxDigits digits ("0x" not allowed), or decimal with an optional "-". FALSE for anything else.
 BOOL ParseHex(const CString& text, int maxDigits, long long& value);
