@@ -434,6 +434,8 @@ void CRadioDialog::SetEditable(CColorEdit& edit, BOOL bEditable, COLORREF readOn
 
 namespace {
 
+/// The message box of a refused number; TRUE when it was taken. The caller parses first, so v is read only after the
+/// parse has written it.
 BOOL TellIfRefused(BOOL bParsed, long long v, long long min, long long max, LPCTSTR notNumber, LPCTSTR outOfRange)
 {
     if (!bParsed) {
