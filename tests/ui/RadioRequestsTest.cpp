@@ -9,6 +9,7 @@
 #include "ui/radio/DlgKAVEXSyncPingTab.h"
 #include "ui/radio/DlgKAVEXsettings.h"
 #include "ui/radio/DlgVQLinkAddressTab.h"
+#include "ui/radio/DlgVQLinkAdvTab.h"
 #include "ui/radio/DlgVQLinkLoggerAddressTab.h"
 #include "ui/radio/DlgVQLinkLoggerSettings.h"
 #include "ui/radio/DlgVQLinkSettings.h"
@@ -180,6 +181,31 @@ TEST_F(RadioRequestsTest, HubRadio_QueriedThenWritten_ChannelChoiceCounted)
         EXPECT_EQ(m_working.m_Radio.m_nOperationCount, 2) << c.name << ": the network ID and the channel choice";
         Sim().SetRadioParam("ID", "7FFF");
     }
+}
+
+TEST_F(RadioRequestsTest, HubAdvancedQuery_HubSilent_SaysSoAndStopsPolling)
+{
+    // The hub's radio module does not answer: the query ends after its attempts and the page says so, once.
+    ConnectWithRadio();
+    Sim().EnableRadioModule(false);
+    L().m_Serial.m_bRadioLink = 1;
+    Cur().m_nQueryState = 0;
+    Accepted();
+    Work().NetworkID = 0x4321; // what the user has in the working record
+    using V = CDlgVQLinkAdvTab;
+    OnPage<CDlgVQLinkSettings, V>(1, &CDlgVQLinkSettings::m_pAdvPage, [&](V* p) {
+        ASSERT_TRUE(Click(p, V::IDC_QUERY));
+        ASSERT_TRUE(RunUntilText(p, V::IDC_STATUS, {L"Query successful", L"Query unsuccessful."}));
+        EXPECT_EQ(Text(p, V::IDC_STATUS), CString(L"Query unsuccessful."));
+        EXPECT_FALSE(Visible(p, V::IDC_PROGRESS));
+        EXPECT_EQ(Cur().m_nQueryState, 2);
+        EXPECT_EQ(Work().NetworkID, 0x4321) << "a failed query is not taken as the hub's settings";
+        // The poll has stopped: a later result word changes nothing on the page.
+        Cur().m_nQueryResult = RADIO_QUERY_DONE;
+        platform::test::Run(3 * radio_ui::kPollMs);
+        EXPECT_EQ(Text(p, V::IDC_STATUS), CString(L"Query unsuccessful."));
+        Cur().m_nQueryResult = RADIO_QUERY_RUNNING;
+    });
 }
 
 } // namespace

@@ -15,13 +15,6 @@ constexpr int OPERATION_ADDRESSES = 7;
 constexpr long long kMaxDataId = 65534;
 constexpr long long kMaxPower = 4;
 
-CString Dec(int v)
-{
-    CString s;
-    s.Format(_T("%d"), v);
-    return s;
-}
-
 } // namespace
 
 IMPLEMENT_DYNAMIC(CDlgKAVEXAddressesTab, CRadioDialog)
@@ -150,7 +143,7 @@ void CDlgKAVEXAddressesTab::Refresh()
     m_editBaseLow.SetWindowText(cur.xBeeBaseSerialNumLow);
     ShowBaseSerialColour(cur);
     if (cur.xBeeDataID >= 1 && cur.xBeeDataID <= kMaxDataId) {
-        m_editDataId.SetWindowText(Dec(cur.xBeeDataID));
+        m_editDataId.SetWindowText(DecText(cur.xBeeDataID));
         if (AccessAccepted())
             m_editDataId.SetBkColor(kWhite);
     } else {
@@ -158,14 +151,14 @@ void CDlgKAVEXAddressesTab::Refresh()
         m_editDataId.SetBkColor(kLightRed);
     }
     if (cur.PowerLevel <= kMaxPower) {
-        m_editPower.SetWindowText(Dec(cur.PowerLevel));
+        m_editPower.SetWindowText(DecText(cur.PowerLevel));
         if (AccessAccepted())
             m_editPower.SetBkColor(kWhite);
     } else {
         m_editPower.SetWindowText(_T("Error"));
         m_editPower.SetBkColor(kLightRed);
     }
-    m_editTxSlot.SetWindowText(Dec(cur.xBeeTxSlot));
+    m_editTxSlot.SetWindowText(DecText(cur.xBeeTxSlot));
     m_cmbModule.SetCurSel(ModuleTypeIndex(cur.ModuleType));
     if ((cur.m_byRadioOption == REGION_AUSTRALIA || cur.m_byRadioOption == REGION_BRAZIL) && !Calibration()) {
         m_cmbModule.ShowWindow(SW_HIDE);
@@ -189,54 +182,17 @@ void CDlgKAVEXAddressesTab::OnBnClickedUpdate()
         return;
     m_radioBefore = CurRadio();
     CRadioNetworkRecord& w = WorkRadio();
-    struct Half {
-        CColorEdit* edit;
-        CString CRadioSettingsFields::*field;
-        const TCHAR* tooLong;
-        const TCHAR* notHex;
-    } halves[] = {
-        {&m_editBaseHigh, &CRadioSettingsFields::xBeeBaseSerialNumHigh,
-         _T("Base Serial Num High maximum 8 characters."), _T("Base Serial Num High: 1 to 8 hexadecimal digits.")},
-        {&m_editBaseLow, &CRadioSettingsFields::xBeeBaseSerialNumLow, _T("Base Serial Num Low maximum 8 characters."),
-         _T("Base Serial Num Low: 1 to 8 hexadecimal digits.")},
-    };
-    for (const Half& h : halves) {
-        CString typed, padded;
-        h.edit->GetWindowText(typed);
-        const AddressCheck check = CheckAddressHalf(typed, padded);
-        if (check != ADDRESS_OK) {
-            AfxMessageBox(check == ADDRESS_TOO_LONG ? h.tooLong : h.notHex, MB_OK);
-            return;
-        }
-        w.*h.field = padded;
-    }
-    if (IsDefaultBaseSerial(w.xBeeBaseSerialNumHigh, w.xBeeBaseSerialNumLow)) {
-        m_editBaseHigh.SetTextColor(kRed);
-        m_editBaseLow.SetTextColor(kRed);
-        if (AfxMessageBox(_T("Default Base Serial Number.\nDo you want to continue anyway?"), MB_YESNO) != IDYES)
-            return;
-    }
+    if (!ReadBaseSerial(m_editBaseHigh, m_editBaseLow, w))
+        return;
     CString text;
     long long v = 0;
     m_editDataId.GetWindowText(text);
-    if (!ParseDec(text, v)) {
-        AfxMessageBox(_T("RTU ID error."), MB_OK);
+    if (!CheckDecField(text, 1, kMaxDataId, _T("RTU ID error."), _T("RTU ID range: 1 - 65534"), v))
         return;
-    }
-    if (v < 1 || v > kMaxDataId) {
-        AfxMessageBox(_T("RTU ID range: 1 - 65534"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.xBeeDataID = static_cast<int>(v);
     m_editPower.GetWindowText(text);
-    if (!ParseDec(text, v)) {
-        AfxMessageBox(_T("RTU Power Level error."), MB_OK);
+    if (!CheckDecField(text, 0, kMaxPower, _T("RTU Power Level error."), _T("RTU Power Level range: 0 - 4"), v))
         return;
-    }
-    if (v < 0 || v > kMaxPower) {
-        AfxMessageBox(_T("RTU Power Level range: 0 - 4"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.PowerLevel = static_cast<BYTE>(v);
     const int index = m_cmbModule.GetCurSel();
     if (index <= 0 || index >= kModuleTypeCount) {

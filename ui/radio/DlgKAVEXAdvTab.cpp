@@ -24,13 +24,6 @@ constexpr int kEditIds[13] = {1388, 1380, 1381, 1399, 1387, 1400, 1386, 1382, 13
 constexpr int kLabelIds[7] = {1407, 1401, 1402, 1403, 1404, 1405, 1406};
 constexpr DWORD kStopPingPauseMs = 2000;
 
-CString Hex(int v)
-{
-    CString s;
-    s.Format(_T("%.2X"), v);
-    return s;
-}
-
 } // namespace
 
 IMPLEMENT_DYNAMIC(CDlgKAVEXAdvTab, CRadioDialog)
@@ -111,37 +104,37 @@ void CDlgKAVEXAdvTab::SetLabels(Family family)
 void CDlgKAVEXAdvTab::ShowParameters(const CRadioNetworkRecord& src, BOOL bRefresh)
 {
     const Family family = ModuleFamily();
-    Edit(IDC_NET_ID).SetWindowText(Hex(src.NetworkID));
+    Edit(IDC_NET_ID).SetWindowText(Hex2Text(src.NetworkID));
     if (family == PARAMS_900)
-        Edit(IDC_PREAMBLE).SetWindowText(Hex(src.PreambleID));
+        Edit(IDC_PREAMBLE).SetWindowText(Hex2Text(src.PreambleID));
     else if (family == PARAMS_24)
         Edit(IDC_PREAMBLE).SetWindowText(ChannelText(src.XBP24Freq));
     else
         Edit(IDC_PREAMBLE).SetWindowText(_T("???"));
-    Edit(IDC_RETRY).SetWindowText(Hex(src.RetryNum));
+    Edit(IDC_RETRY).SetWindowText(Hex2Text(src.RetryNum));
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     if (src.PowerLevel >= 5) {
         Edit(IDC_POWER).SetWindowText(_T("Error"));
         Edit(IDC_POWER).SetBkColor(kLightRed);
     } else {
-        Edit(IDC_POWER).SetWindowText(Hex(src.PowerLevel));
+        Edit(IDC_POWER).SetWindowText(Hex2Text(src.PowerLevel));
         Edit(IDC_POWER).SetBkColor(face);
     }
-    Edit(IDC_CHAR_TIMEOUT).SetWindowText(Hex(src.CharTimeOut));
-    Edit(IDC_API_MODE).SetWindowText(Hex(src.APIMode));
-    Edit(IDC_DELAY_SLOTS).SetWindowText(Hex(src.DelaySlot));
+    Edit(IDC_CHAR_TIMEOUT).SetWindowText(Hex2Text(src.CharTimeOut));
+    Edit(IDC_API_MODE).SetWindowText(Hex2Text(src.APIMode));
+    Edit(IDC_DELAY_SLOTS).SetWindowText(Hex2Text(src.DelaySlot));
     if (family == PARAMS_900) {
-        Edit(IDC_MULTI).SetWindowText(Hex(src.MultiTransmit));
-        Edit(IDC_HOPS).SetWindowText(Hex(src.NetHops));
-        Edit(IDC_API_RX).SetWindowText(Hex(src.APIRXInd));
+        Edit(IDC_MULTI).SetWindowText(Hex2Text(src.MultiTransmit));
+        Edit(IDC_HOPS).SetWindowText(Hex2Text(src.NetHops));
+        Edit(IDC_API_RX).SetWindowText(Hex2Text(src.APIRXInd));
         Edit(IDC_API_RX).SetReadOnly(TRUE);
-        Edit(IDC_TX_OPTIONS).SetWindowText(Hex(src.TXOptions));
+        Edit(IDC_TX_OPTIONS).SetWindowText(Hex2Text(src.TXOptions));
         Edit(IDC_FREQUENCIES).SetWindowText(_T("See Freq"));
         for (int id : {int(IDC_API_RX), int(IDC_TX_OPTIONS), int(IDC_FREQUENCIES)})
             ShowItem(id, TRUE);
     } else if (family == PARAMS_24) {
-        Edit(IDC_MULTI).SetWindowText(Hex(src.NonRouting));
-        Edit(IDC_HOPS).SetWindowText(Hex(src.EndDevice));
+        Edit(IDC_MULTI).SetWindowText(Hex2Text(src.NonRouting));
+        Edit(IDC_HOPS).SetWindowText(Hex2Text(src.EndDevice));
         if (bRefresh)
             for (int id : {int(IDC_API_RX), int(IDC_TX_OPTIONS), int(IDC_FREQUENCIES)})
                 ShowItem(id, FALSE);
@@ -263,14 +256,8 @@ BOOL CDlgKAVEXAdvTab::CheckInputs()
         CString text;
         Edit(c.id).GetWindowText(text);
         long long v = 0;
-        if (!ParseHex(text, 8, v)) {
-            AfxMessageBox(c.notNumber, MB_OK);
+        if (!CheckHexField(text, c.max, c.notNumber, c.outOfRange, v))
             return FALSE;
-        }
-        if (v > c.max) {
-            AfxMessageBox(c.outOfRange, MB_OK | MB_ICONSTOP);
-            return FALSE;
-        }
         c.store(static_cast<int>(v));
     }
     return TRUE;
@@ -299,25 +286,14 @@ void CDlgKAVEXAdvTab::OnBnClickedUpdate()
 void CDlgKAVEXAdvTab::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_QUERY) {
-        CRadioNetworkRecord& cur = CurRadio();
-        if (cur.m_nQueryResult == RADIO_QUERY_DONE) {
-            cur.m_nQueryState = 1;
-            WorkRadio() = cur;
-            m_progress.ShowWindow(SW_HIDE);
+        const int result = PollRadioQuery(TIMER_QUERY, m_progress);
+        if (result == RADIO_QUERY_DONE) {
             SetStatusBk(m_status, _T("Query successful"), kLightGreen);
-            cur.m_nQueryResult = RADIO_QUERY_RUNNING;
-            cur.xBeeCapable = 1;
-            ShowParameters(cur, FALSE);
-            KillTimer(TIMER_QUERY);
-        } else if (cur.m_nQueryResult == RADIO_QUERY_RUNNING) {
-            cur.m_nQueryState = 0;
+            ShowParameters(CurRadio(), FALSE);
+        } else if (result == RADIO_QUERY_RUNNING) {
             SetStatusBk(m_status, _T("Query in progress..."), kLightBlue);
-            StepProgress(m_progress);
         } else {
-            cur.m_nQueryState = 2;
-            m_progress.ShowWindow(SW_HIDE);
             SetStatus(m_status, _T("Query unsuccessful."), kBlack, kRed);
-            KillTimer(TIMER_QUERY);
         }
     } else if (nIDEvent == TIMER_UPDATE) {
         const int result = PollOperation();

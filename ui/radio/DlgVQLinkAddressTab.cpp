@@ -14,13 +14,6 @@ constexpr int OPERATION_HUB_RADIO = 13;
 constexpr long long kMaxNetworkId = 0x7FFF;
 constexpr long long kMaxPreamble = 7;
 
-CString Hex2(int v)
-{
-    CString s;
-    s.Format(_T("%.2X"), v);
-    return s;
-}
-
 bool ChannelsDiffer(const CRadioNetworkRecord& a, const CRadioNetworkRecord& b)
 {
     return a.HP900MaskHigh != b.HP900MaskHigh || a.HP900MaskLow != b.HP900MaskLow || a.Mask868 != b.Mask868 ||
@@ -82,8 +75,8 @@ void CDlgVQLinkAddressTab::ShowValues()
 {
     const CRadioNetworkRecord& cur = CurRadio();
     m_editHubAddress.SetWindowText(cur.xBeeBaseSerialNumHigh + _T(" ") + cur.xBeeBaseSerialNumLow);
-    m_editPreamble.SetWindowText(Hex2(cur.PreambleID));
-    m_editNetworkId.SetWindowText(Hex2(cur.NetworkID));
+    m_editPreamble.SetWindowText(Hex2Text(cur.PreambleID));
+    m_editNetworkId.SetWindowText(Hex2Text(cur.NetworkID));
 }
 
 void CDlgVQLinkAddressTab::OnSetFocus(CWnd* pOldWnd)
@@ -124,24 +117,12 @@ void CDlgVQLinkAddressTab::OnBnClickedUpdate()
     CString text;
     long long v = 0;
     m_editNetworkId.GetWindowText(text);
-    if (!ParseHex(text, 8, v)) {
-        AfxMessageBox(_T("Device Network ID error."), MB_OK);
+    if (!CheckHexField(text, kMaxNetworkId, _T("Device Network ID error."), _T("Device Network ID range: 0 - 7FFF"), v))
         return;
-    }
-    if (v > kMaxNetworkId) {
-        AfxMessageBox(_T("Device Network ID range: 0 - 7FFF"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.NetworkID = static_cast<int>(v);
     m_editPreamble.GetWindowText(text);
-    if (!ParseHex(text, 8, v)) {
-        AfxMessageBox(_T("Device Preamble ID error."), MB_OK);
+    if (!CheckHexField(text, kMaxPreamble, _T("Device Preamble ID error."), _T("Device Preamble ID range: 0 - 7"), v))
         return;
-    }
-    if (v > kMaxPreamble) {
-        AfxMessageBox(_T("Device Preamble ID range: 0 - 7"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.PreambleID = static_cast<BYTE>(v);
     // What this page does not edit goes out as the hub has it: only the user's changes are written.
     const CRadioNetworkRecord& cur = CurRadio();

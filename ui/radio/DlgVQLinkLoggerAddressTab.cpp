@@ -27,13 +27,6 @@ bool IsBand24(int t)
     return t >= 20 && t <= 24;
 }
 
-CString Num(const TCHAR* format, int v)
-{
-    CString s;
-    s.Format(format, v);
-    return s;
-}
-
 } // namespace
 
 IMPLEMENT_DYNAMIC(CDlgVQLinkLoggerAddressTab, CRadioDialog)
@@ -205,7 +198,7 @@ void CDlgVQLinkLoggerAddressTab::ShowCurrent(BOOL bInit)
         m_editLogLow.SetWindowText(cur.xBeeVQLinkLogAddrLow);
     }
     if (cur.NetworkID >= 1 && cur.NetworkID <= 0xFFFE) {
-        m_editNetworkId.SetWindowText(Num(_T("%2X"), cur.NetworkID));
+        m_editNetworkId.SetWindowText(NumberText(_T("%2X"), cur.NetworkID));
         if (CanEdit()) {
             SetEditable(m_editNetworkId, TRUE, kWhite);
         } else {
@@ -220,7 +213,7 @@ void CDlgVQLinkLoggerAddressTab::ShowCurrent(BOOL bInit)
     const int type = cur.ModuleType;
     if (HasPreamble(type)) {
         if (!bInit || cur.PreambleID <= 10) {
-            m_editPreamble.SetWindowText(Num(_T("%d"), cur.PreambleID));
+            m_editPreamble.SetWindowText(DecText(cur.PreambleID));
             m_editPreamble.SetBkColor(CanEdit() ? kWhite : face);
         } else {
             m_editPreamble.SetWindowText(_T("Error"));
@@ -233,7 +226,7 @@ void CDlgVQLinkLoggerAddressTab::ShowCurrent(BOOL bInit)
         m_editPreamble.SetWindowText(_T(" "));
     }
     if (cur.PowerLevel <= kMaxPower) {
-        m_editPower.SetWindowText(Num(_T("%d"), cur.PowerLevel));
+        m_editPower.SetWindowText(DecText(cur.PowerLevel));
         if (bInit)
             m_editPower.SetBkColor(CanEdit() ? kWhite : face);
         else if (AccessAccepted())
@@ -278,55 +271,19 @@ void CDlgVQLinkLoggerAddressTab::OnBnClickedUpdate()
     m_radioBefore = CurRadio();
     m_status.SetBkColor(GetSysColor(COLOR_BTNFACE));
     CRadioNetworkRecord& w = WorkRadio();
-    struct Half {
-        CColorEdit* edit;
-        CString CRadioSettingsFields::*field;
-        const TCHAR* tooLong;
-        const TCHAR* notHex;
-    } halves[] = {
-        {&m_editHubHigh, &CRadioSettingsFields::xBeeBaseSerialNumHigh, _T("Base Serial Num High maximum 8 characters."),
-         _T("Base Serial Num High: 1 to 8 hexadecimal digits.")},
-        {&m_editHubLow, &CRadioSettingsFields::xBeeBaseSerialNumLow, _T("Base Serial Num Low maximum 8 characters."),
-         _T("Base Serial Num Low: 1 to 8 hexadecimal digits.")},
-    };
-    for (const Half& h : halves) {
-        CString typed, padded;
-        h.edit->GetWindowText(typed);
-        const AddressCheck check = CheckAddressHalf(typed, padded);
-        if (check != ADDRESS_OK) {
-            AfxMessageBox(check == ADDRESS_TOO_LONG ? h.tooLong : h.notHex, MB_OK);
-            return;
-        }
-        w.*h.field = padded;
-    }
-    if (IsDefaultBaseSerial(w.xBeeBaseSerialNumHigh, w.xBeeBaseSerialNumLow)) {
-        m_editHubHigh.SetTextColor(kRed);
-        m_editHubLow.SetTextColor(kRed);
-        if (AfxMessageBox(_T("Default Base Serial Number.\nDo you want to continue anyway?"), MB_YESNO) != IDYES)
-            return;
-    }
+    if (!ReadBaseSerial(m_editHubHigh, m_editHubLow, w))
+        return;
     CString text;
     long long v = 0;
     m_editNetworkId.GetWindowText(text);
-    if (!ParseHex(text, 8, v)) {
-        AfxMessageBox(_T("Device Network ID error."), MB_OK);
+    if (!CheckHexField(text, kMaxNetworkId, _T("Device Network ID error."), _T("Device Network ID range: 0 - FFFF"), v))
         return;
-    }
-    if (v > kMaxNetworkId) {
-        AfxMessageBox(_T("Device Network ID range: 0 - FFFF"), MB_OK | MB_ICONSTOP);
-        return;
-    }
     w.NetworkID = static_cast<int>(v);
     m_editPower.GetWindowText(text);
     if (text != _T("Error")) {
-        if (!ParseDec(text, v)) {
-            AfxMessageBox(_T("Device Power Level error."), MB_OK);
+        if (!CheckDecField(text, 0, kMaxPower, _T("Device Power Level error."), _T("Device Power Level range: 0 - 4"),
+                           v))
             return;
-        }
-        if (v < 0 || v > kMaxPower) {
-            AfxMessageBox(_T("Device Power Level range: 0 - 4"), MB_OK | MB_ICONSTOP);
-            return;
-        }
         w.PowerLevel = static_cast<BYTE>(v);
     }
     const int index = m_cmbModule.GetCurSel();
@@ -342,14 +299,9 @@ void CDlgVQLinkLoggerAddressTab::OnBnClickedUpdate()
     }
     if (HasPreamble(code)) {
         m_editPreamble.GetWindowText(text);
-        if (!ParseDec(text, v)) {
-            AfxMessageBox(_T("Device Preamble ID error."), MB_OK);
+        if (!CheckDecField(text, 0, kMaxPreamble, _T("Device Preamble ID error."),
+                           _T("Device Preamble ID range: 0 - 7"), v))
             return;
-        }
-        if (v < 0 || v > kMaxPreamble) {
-            AfxMessageBox(_T("Device Preamble ID range: 0 - 7"), MB_OK | MB_ICONSTOP);
-            return;
-        }
         w.PreambleID = static_cast<BYTE>(v);
     }
     ResetProgress(m_progress, TRUE);
@@ -413,10 +365,10 @@ void CDlgVQLinkLoggerAddressTab::OnTimer(UINT_PTR nIDEvent)
             };
             mark(w.xBeeBaseSerialNumHigh != b.xBeeBaseSerialNumHigh, m_editHubHigh, w.xBeeBaseSerialNumHigh);
             mark(w.xBeeBaseSerialNumLow != b.xBeeBaseSerialNumLow, m_editHubLow, w.xBeeBaseSerialNumLow);
-            mark(w.NetworkID != b.NetworkID, m_editNetworkId, Num(_T("%2X"), w.NetworkID));
+            mark(w.NetworkID != b.NetworkID, m_editNetworkId, NumberText(_T("%2X"), w.NetworkID));
             if (!IsBand24(CurRadio().ModuleType))
-                mark(w.PreambleID != b.PreambleID, m_editPreamble, Num(_T("%d"), w.PreambleID));
-            mark(w.PowerLevel != b.PowerLevel, m_editPower, Num(_T("%d"), w.PowerLevel));
+                mark(w.PreambleID != b.PreambleID, m_editPreamble, DecText(w.PreambleID));
+            mark(w.PowerLevel != b.PowerLevel, m_editPower, DecText(w.PowerLevel));
             CurRadio() = w;
             ShowBaseSerial(CurRadio());
             SetStatusText(m_status, _T("Update successful"), kGreen);
@@ -446,10 +398,10 @@ void CDlgVQLinkLoggerAddressTab::OnTimer(UINT_PTR nIDEvent)
             mark(cur.xBeeBaseSerialNumHigh != b.xBeeBaseSerialNumHigh, m_editHubHigh, cur.xBeeBaseSerialNumHigh);
             mark(cur.xBeeBaseSerialNumLow != b.xBeeBaseSerialNumLow, m_editHubLow, cur.xBeeBaseSerialNumLow);
             ShowBaseSerial(cur);
-            mark(cur.NetworkID != b.NetworkID, m_editNetworkId, Num(_T("%2X"), cur.NetworkID));
+            mark(cur.NetworkID != b.NetworkID, m_editNetworkId, NumberText(_T("%2X"), cur.NetworkID));
             if (!IsBand24(cur.ModuleType))
-                mark(cur.PreambleID != b.PreambleID, m_editPreamble, Num(_T("%d"), cur.PreambleID));
-            mark(cur.PowerLevel != b.PowerLevel, m_editPower, Num(_T("%d"), cur.PowerLevel));
+                mark(cur.PreambleID != b.PreambleID, m_editPreamble, DecText(cur.PreambleID));
+            mark(cur.PowerLevel != b.PowerLevel, m_editPower, DecText(cur.PowerLevel));
             if (cur.ModuleType != b.ModuleType)
                 ShowModuleText(cur.ModuleType);
             SetStatusText(m_status, _T("Update successful"), kGreen);

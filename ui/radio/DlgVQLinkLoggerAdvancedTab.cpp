@@ -90,26 +90,15 @@ void CDlgVQLinkLoggerAdvancedTab::OnBnClickedQuery()
 void CDlgVQLinkLoggerAdvancedTab::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_QUERY) {
-        CRadioNetworkRecord& cur = CurRadio();
-        if (cur.m_nQueryResult == RADIO_QUERY_DONE) {
-            cur.m_nQueryState = 1;
-            WorkRadio() = cur;
-            m_progress.ShowWindow(SW_HIDE);
+        const int result = PollRadioQuery(TIMER_QUERY, m_progress);
+        if (result == RADIO_QUERY_DONE) {
             SetStatusText(m_status, _T("Query successful"), kGreen);
-            cur.m_nQueryResult = RADIO_QUERY_RUNNING;
-            cur.xBeeCapable = 1;
             m_btnFreq.EnableWindow(TRUE);
             FillList();
-            KillTimer(TIMER_QUERY);
-        } else if (cur.m_nQueryResult == RADIO_QUERY_RUNNING) {
-            cur.m_nQueryState = 0;
+        } else if (result == RADIO_QUERY_RUNNING) {
             SetStatusText(m_status, _T("Query in progress..."), kTextWorking);
-            StepProgress(m_progress);
         } else {
-            cur.m_nQueryState = 2;
-            m_progress.ShowWindow(SW_HIDE);
             SetStatusText(m_status, _T("Query unsuccessful."), kRed);
-            KillTimer(TIMER_QUERY);
         }
     }
     CRadioDialog::OnTimer(nIDEvent);

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "platform/MessageBox.h"
 #include "platform/Shell.h"
 
 #include "logger/Logger.h"
@@ -72,6 +73,13 @@ CString ChannelText(int channel)
 {
     CString s;
     s.Format(_T("%d MHz"), 2405 + 5 * (channel - 11));
+    return s;
+}
+
+CString NumberText(const TCHAR* format, int v)
+{
+    CString s;
+    s.Format(format, v);
     return s;
 }
 
@@ -350,6 +358,28 @@ int CRadioDialog::PollOperation()
     return w.m_nOperationResult;
 }
 
+int CRadioDialog::PollRadioQuery(UINT_PTR timerId, CProgressCtrl& progress)
+{
+    CRadioNetworkRecord& cur = CurRadio();
+    const int result = cur.m_nQueryResult;
+    if (result == RADIO_QUERY_RUNNING) {
+        cur.m_nQueryState = 0;
+        StepProgress(progress);
+        return result;
+    }
+    if (result == RADIO_QUERY_DONE) {
+        cur.m_nQueryState = 1;
+        WorkRadio() = cur;
+        cur.m_nQueryResult = RADIO_QUERY_RUNNING;
+        cur.xBeeCapable = 1;
+    } else {
+        cur.m_nQueryState = 2;
+    }
+    progress.ShowWindow(SW_HIDE);
+    KillTimer(timerId);
+    return result;
+}
+
 void CRadioDialog::ShowItem(int id, BOOL bShow)
 {
     if (CWnd* w = GetDlgItem(id))
@@ -400,6 +430,71 @@ void CRadioDialog::SetEditable(CColorEdit& edit, BOOL bEditable, COLORREF readOn
     edit.EnableWindow(TRUE);
     edit.SetReadOnly(bEditable ? FALSE : TRUE);
     edit.SetBkColor(bEditable ? kWhite : readOnlyBk);
+}
+
+namespace {
+
+/// The message box of a refused number; TRUE when it was taken. The caller parses first, so v is read only after the
+/// parse has written it.
+BOOL TellIfRefused(BOOL bParsed, long long v, long long min, long long max, LPCTSTR notNumber, LPCTSTR outOfRange)
+{
+    if (!bParsed) {
+        AfxMessageBox(notNumber, MB_OK);
+        return FALSE;
+    }
+    if (v < min || v > max) {
+        AfxMessageBox(outOfRange, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+BOOL CRadioDialog::CheckHexField(const CString& text, long long max, LPCTSTR notNumber, LPCTSTR outOfRange,
+                                 long long& v)
+{
+    const BOOL bParsed = ParseHex(text, 8, v);
+    return TellIfRefused(bParsed, v, 0, max, notNumber, outOfRange);
+}
+
+BOOL CRadioDialog::CheckDecField(const CString& text, long long min, long long max, LPCTSTR notNumber,
+                                 LPCTSTR outOfRange, long long& v)
+{
+    const BOOL bParsed = ParseDec(text, v);
+    return TellIfRefused(bParsed, v, min, max, notNumber, outOfRange);
+}
+
+BOOL CRadioDialog::ReadBaseSerial(CColorEdit& high, CColorEdit& low, CRadioNetworkRecord& w)
+{
+    struct Half {
+        CColorEdit* edit;
+        CString CRadioSettingsFields::*field;
+        const TCHAR* tooLong;
+        const TCHAR* notHex;
+    } halves[] = {
+        {&high, &CRadioSettingsFields::xBeeBaseSerialNumHigh, _T("Base Serial Num High maximum 8 characters."),
+         _T("Base Serial Num High: 1 to 8 hexadecimal digits.")},
+        {&low, &CRadioSettingsFields::xBeeBaseSerialNumLow, _T("Base Serial Num Low maximum 8 characters."),
+         _T("Base Serial Num Low: 1 to 8 hexadecimal digits.")},
+    };
+    for (const Half& h : halves) {
+        CString typed, padded;
+        h.edit->GetWindowText(typed);
+        const AddressCheck check = CheckAddressHalf(typed, padded);
+        if (check != ADDRESS_OK) {
+            AfxMessageBox(check == ADDRESS_TOO_LONG ? h.tooLong : h.notHex, MB_OK);
+            return FALSE;
+        }
+        w.*h.field = padded;
+    }
+    if (IsDefaultBaseSerial(w.xBeeBaseSerialNumHigh, w.xBeeBaseSerialNumLow)) {
+        high.SetTextColor(kRed);
+        low.SetTextColor(kRed);
+        if (AfxMessageBox(_T("Default Base Serial Number.\nDo you want to continue anyway?"), MB_YESNO) != IDYES)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 // ---- CRadioTabHost ----------------------------------------------------------------------------------------------

@@ -87,6 +87,18 @@ inline bool IsChannel24(int t)
 /// A 2.4 GHz channel as "%d MHz" (2405 + 5 x (channel - 11)).
 CString ChannelText(int channel);
 
+/// A number as the fields show it: format takes one int ("%d", "%.2X", ...).
+CString NumberText(const TCHAR* format, int v);
+inline CString DecText(int v)
+{
+    return NumberText(_T("%d"), v);
+}
+/// Hexadecimal, at least two digits.
+inline CString Hex2Text(int v)
+{
+    return NumberText(_T("%.2X"), v);
+}
+
 /// Strict number parsing: the whole text (blanks around it allowed) is one number, or nothing is taken. Hexadecimal
 /// with at most maxDigits digits ("0x" not allowed), or decimal with an optional "-". FALSE for anything else.
 BOOL ParseHex(const CString& text, int maxDigits, long long& value);
@@ -157,6 +169,11 @@ protected:
     /// The posted radio operation's count and result as the worker left them, copied into the working record's
     /// m_nOperationCount and m_nOperationResult; returns the result (0 running, 1 done, 2 failed).
     int PollOperation();
+    /// One poll of a posted radio query on its timer: returns the current record's query result as found. Done: query
+    /// state 1, the record copied into the working record, the result word back to running, xBeeCapable set. Running:
+    /// state 0, progress stepped. Failed: state 2. Done and failed hide the progress and kill the timer; the caller
+    /// shows the status and, when done, the values.
+    int PollRadioQuery(UINT_PTR timerId, CProgressCtrl& progress);
 
     void ShowItem(int id, BOOL bShow);
     void EnableItem(int id, BOOL bEnable);
@@ -167,6 +184,16 @@ protected:
     static void StepProgress(CProgressCtrl& progress);
     /// Read-only state and background of an edit: editable ones go on white.
     static void SetEditable(CColorEdit& edit, BOOL bEditable, COLORREF readOnlyBk);
+    /// Reads the typed base serial number into w: each half 1 to 8 hexadecimal digits, padded to 8 (a refused half is
+    /// named in a message box). The default base serial number turns both edits red and asks whether to go on anyway.
+    /// FALSE when a half is refused or the user does not go on; w may then hold the halves read so far.
+    static BOOL ReadBaseSerial(CColorEdit& high, CColorEdit& low, CRadioNetworkRecord& w);
+    /// A typed number checked before it goes out: hexadecimal (at most 8 digits) within 0..max, or decimal within
+    /// min..max, into v. FALSE with the message box notNumber when the text is not one number, outOfRange (with the
+    /// stop icon) when it lies outside.
+    static BOOL CheckHexField(const CString& text, long long max, LPCTSTR notNumber, LPCTSTR outOfRange, long long& v);
+    static BOOL CheckDecField(const CString& text, long long min, long long max, LPCTSTR notNumber, LPCTSTR outOfRange,
+                              long long& v);
 
     CTimedMessageBoxDlg m_msgBox;
 };
