@@ -254,12 +254,8 @@ void CDlgTabSensors420::SetNewSensorDefaults(CSensorRecord& s) const
 BOOL CDlgTabSensors420::CheckLimit()
 {
     const int most = Current().MaxSensorNum;
-    if (m_nLastItem + 2 + m_nGroupStart > most || (int)Working().GetSize() + 1 > most) {
-        CString text;
-        text.Format(_T("%d sensors maximum."), most);
-        Notice(text);
-        return FALSE;
-    }
+    if (m_nLastItem + 2 + m_nGroupStart > most || (int)Working().GetSize() + 1 > most)
+        return SensorLimitReached(most);
     return TRUE;
 }
 

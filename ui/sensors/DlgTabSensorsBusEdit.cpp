@@ -154,14 +154,11 @@ UINT CDlgTabSensorsBus::PopupUnder(CMenu& menu, int buttonId)
 
 BOOL CDlgTabSensorsBus::RoomFor(long long entries, long long nodes)
 {
-    CString text;
-    if (ListSize() + entries > m_nMaxSensors) {
-        text.Format(_T("%d sensors maximum."), m_nMaxSensors);
-        Notice(text);
-        return FALSE;
-    }
+    if (ListSize() + entries > m_nMaxSensors)
+        return SensorLimitReached(m_nMaxSensors);
     const int maxNodes = Current().VQBusNodeNumMax;
     if ((long long)Current().m_BusNodeCount + nodes > maxNodes) {
+        CString text;
         text.Format(_T("%d nodes maximum."), maxNodes);
         Notice(text);
         return FALSE;

@@ -28,12 +28,8 @@ void CDlgTabSensors::SetNewSensorDefaults(CSensorRecord& s) const
 BOOL CDlgTabSensors::CheckLimit()
 {
     const int shown = m_comboSensor.GetCount();
-    if (shown + m_nGroupStart + 1 > m_nMaxSensors || (int)Working().GetSize() + 1 > m_nMaxSensors) {
-        CString text;
-        text.Format(_T("%d sensors maximum."), m_nMaxSensors);
-        Notice(text);
-        return FALSE;
-    }
+    if (shown + m_nGroupStart + 1 > m_nMaxSensors || (int)Working().GetSize() + 1 > m_nMaxSensors)
+        return SensorLimitReached(m_nMaxSensors);
     return TRUE;
 }
 

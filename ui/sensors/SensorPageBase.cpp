@@ -33,6 +33,14 @@ void CSensorPageBase::Notice(LPCTSTR text)
     m_msgBox.Show(kNoticeSeconds, text);
 }
 
+BOOL CSensorPageBase::SensorLimitReached(int most)
+{
+    CString text;
+    text.Format(_T("%d sensors maximum."), most);
+    Notice(text);
+    return FALSE;
+}
+
 void CSensorPageBase::RefusalNotice()
 {
     sensor_pages::RefusalNotice(*m_pLogger, m_msgBox);

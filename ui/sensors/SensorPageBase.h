@@ -52,6 +52,8 @@ protected:
     void Notice(LPCTSTR text);
     // The busy or not-connected notice of a refusal.
     void RefusalNotice();
+    // FALSE after the "<most> sensors maximum." notice: a list change that would pass the page's limit.
+    BOOL SensorLimitReached(int most);
     // FALSE (after the notice) when the logger is not ready or a request is pending: the working list and the record
     // the worker would write must not change then.
     BOOL ReadyForListChange();

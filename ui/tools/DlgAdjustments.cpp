@@ -350,14 +350,6 @@ namespace {
 
 constexpr int kAdjustmentNoticeSeconds = 3;
 
-bool AdjustmentTypeIsOneOf(int type, std::initializer_list<int> types)
-{
-    for (int t : types)
-        if (t == type)
-            return true;
-    return false;
-}
-
 // The dialog's changes into record and its MiscChangeMask, and the write; FALSE when nothing may be written.
 BOOL TakeAdjustments(CWnd* pParent, CLogger& logger, CLoggerRecord& r, CTimedMessageBoxDlg& msgBox,
                      const CDlgAdjustments& dlg)
@@ -392,8 +384,8 @@ BOOL TakeAdjustments(CWnd* pParent, CLogger& logger, CLoggerRecord& r, CTimedMes
         misc |= MISC_THERM_DELAY;
     }
     if (dlg.m_nHubRetry >= 0 &&
-        AdjustmentTypeIsOneOf(type, {DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_TILT_LOG,
-                                     DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740, DEVICE_JEX5930}))
+        IsDeviceTypeIn(type, {DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_TILT_LOG,
+                              DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740, DEVICE_JEX5930}))
         misc |= MISC_VQLINK_RETRY;
 
     r.rs485UniaxialSrDelay = dlg.m_nUniaxialDelay;

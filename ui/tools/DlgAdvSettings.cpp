@@ -32,14 +32,6 @@ const TCHAR* const kUsbSpeeds[] = {_T("Normal"), _T("Slow"), _T("Slowest")};
 constexpr double kTestVWFirmware = 2.02; ///< from the firmware above it the logger can test for a VW sensor
 constexpr signed char kVariantWithoutVWTest = 2;
 
-bool IsOneOf(int type, std::initializer_list<int> types)
-{
-    for (int t : types)
-        if (t == type)
-            return true;
-    return false;
-}
-
 } // namespace
 
 CDlgAdvSettings::CDlgAdvSettings(CWnd* pParent) : CDialog(IDD, pParent), m_msgBox(this)
@@ -100,13 +92,13 @@ bool CDlgAdvSettings::OffersTestVW() const
     if (!m_pLogger)
         return false;
     const CLoggerRecord& cur = m_pLogger->m_CurrentRecord;
-    return IsOneOf(DeviceType(), {DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ3810}) &&
+    return IsDeviceTypeIn(DeviceType(), {DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ3810}) &&
            cur.m_Variant != kVariantWithoutVWTest && static_cast<double>(cur.Firmware) > kTestVWFirmware;
 }
 
 bool CDlgAdvSettings::OffersHzCal() const
 {
-    return IsOneOf(DeviceType(), {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B});
+    return IsDeviceTypeIn(DeviceType(), {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B});
 }
 
 BOOL CDlgAdvSettings::OnInitDialog()
@@ -133,8 +125,8 @@ BOOL CDlgAdvSettings::OnInitDialog()
         for (int id : {IDC_SET_BATTERY_TYPE, IDC_INIT_BATTERY, IDC_USB_SPEED, IDC_BATTERY_LABEL, IDC_USB_SPEED_LABEL,
                        IDC_ADJUSTMENTS, IDC_TEST_VW})
             Show(id, FALSE);
-    } else if (IsOneOf(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_VQ3520B,
-                              DEVICE_VQ5280, DEVICE_TILT_LOG, DEVICE_VQ3690, DEVICE_VQ3740})) {
+    } else if (IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_VQ3520B,
+                                     DEVICE_VQ5280, DEVICE_TILT_LOG, DEVICE_VQ3690, DEVICE_VQ3740})) {
         if (CWnd* w = GetDlgItem(IDC_INIT_BATTERY))
             w->EnableWindow(TRUE);
         Show(IDC_USB_SPEED, TRUE);
@@ -167,7 +159,7 @@ BOOL CDlgAdvSettings::OnInitDialog()
     } else {
         m_chkHzCal.SetCheck(BST_UNCHECKED);
     }
-    Show(IDC_FACTORY_RESET, IsOneOf(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ5280}));
+    Show(IDC_FACTORY_RESET, IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ5280}));
     if (type == DEVICE_VQ3170) {
         const CAppSettings* settings = persist::GetActiveSettings();
         Show(IDC_NEW_FILE_FORMAT, TRUE);

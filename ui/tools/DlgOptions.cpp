@@ -39,14 +39,6 @@ const TCHAR* const kSpinner[] = {_T("/"), _T("--"), _T("\\")};
 constexpr int kSmallLoadCells = 3;  ///< load cells of the VQ3520 and VQ3520B
 constexpr int kLargeLoadCells = 10; ///< load cells of the VQ3460
 
-bool IsOneOf(int type, std::initializer_list<int> types)
-{
-    for (int t : types)
-        if (t == type)
-            return true;
-    return false;
-}
-
 } // namespace
 
 CDlgOptions::CDlgOptions(CWnd* pParent) : CDialog(IDD, pParent), m_msgBox(this)
@@ -135,7 +127,7 @@ BOOL CDlgOptions::OnInitDialog()
     m_chkStatusCache.SetCheck(cur.m_UseCacheForVQ3690 ? BST_CHECKED : BST_UNCHECKED);
     const int type = DeviceType();
 
-    const BOOL loadCells = IsOneOf(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B});
+    const BOOL loadCells = IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B});
     for (int id : {IDC_LOAD_CELL, IDC_LOAD_CELLS, IDC_LOAD_CELL_GROUP})
         Show(id, loadCells);
     m_cmbLoadCells.ResetContent();
@@ -156,9 +148,9 @@ BOOL CDlgOptions::OnInitDialog()
 
     const int kUnits[] = {IDC_UNITS_GROUP, IDC_UNITS_LABEL_TEXT, IDC_UNITS_FACTOR_TEXT,
                           IDC_UNITS_LABEL, IDC_UNITS_FACTOR,     IDC_CUSTOM_UNITS};
-    const BOOL units =
-        IsOneOf(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_ZELK_G, DEVICE_VQ3520B,
-                       DEVICE_ZELK_C, DEVICE_VQ5280, DEVICE_TILT_LOG, DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740});
+    const BOOL units = IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_ZELK_G,
+                                             DEVICE_VQ3520B, DEVICE_ZELK_C, DEVICE_VQ5280, DEVICE_TILT_LOG,
+                                             DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740});
     for (int id : kUnits)
         Show(id, units);
     if (units) {
