@@ -2,6 +2,7 @@
 // The in-memory image of one logger's settings and of what the program learned about it at the last read.
 
 #include <atomic>
+#include <mutex>
 
 #include "model/RadioRecords.h"
 #include "model/SensorRecord.h"
@@ -39,6 +40,38 @@ public:
 
 private:
     std::atomic<T> m_v;
+};
+
+/// A text one thread writes while another reads it (the worker's handshake reply shown by a dialog's timer): every
+/// read takes a whole copy of the text last written, never a text in the middle of its change.
+class CSharedText {
+public:
+    CSharedText() = default;
+    CSharedText(const CSharedText& o) : m_text(o.Get()) {}
+    CSharedText& operator=(const CSharedText& o)
+    {
+        Set(o.Get());
+        return *this;
+    }
+    CSharedText& operator=(const CString& text)
+    {
+        Set(text);
+        return *this;
+    }
+    CString Get() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text;
+    }
+    void Set(const CString& text)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_text = text;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    CString m_text;
 };
 
 /// The user-defined engineering unit.
@@ -274,8 +307,8 @@ struct CLoggerRecordFields {
     BYTE ThermistorReadingDelay = 0;
 
     // Further members that the worker, the readers, the export and the pages keep in the record (all copied).
-    CString m_strRestartCmd; ///< restart-logging command sent after the memory is cleared
-    CString m_strHandshakeReply;
+    CString m_strRestartCmd;         ///< restart-logging command sent after the memory is cleared
+    CSharedText m_strHandshakeReply; ///< written by the worker during a remote connect, shown by the dialog
     CString m_strStatusExtra;
     CString m_strWord270;
     CString m_strRNFirst;
@@ -316,10 +349,10 @@ struct CLoggerRecordFields {
     int m_nIpiaNode = 0;
     int m_nIpiaSerial = 0;
     int m_nIpiaConfig = 0;
-    int m_nTerminalStatus = 0;
-    int m_bPagesActive = 0;        ///< the main dialog has set the pages up for the connected logger
-    int m_bSensorEditsPending = 0; ///< a sensor page got the focus and has not applied yet
-    int m_bSensorPageVisited = 0;  ///< a sensor page got the focus since the last connect
+    CSharedWord<int> m_nTerminalStatus = 0; ///< written by the worker, polled by the terminal window
+    int m_bPagesActive = 0;                 ///< the main dialog has set the pages up for the connected logger
+    int m_bSensorEditsPending = 0;          ///< a sensor page got the focus and has not applied yet
+    int m_bSensorPageVisited = 0;           ///< a sensor page got the focus since the last connect
     int m_bCheckSensorChanges = 0;
     int m_bEngDisplay = 0; ///< set by the sensor pages to the stored sensor's EnableEng
     int ScanRetryPending = 0;

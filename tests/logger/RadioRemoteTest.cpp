@@ -146,7 +146,7 @@ TEST_F(RemoteHubTest, Connect_WakeAndPollHandshake_ThenTheLoggerConnection)
     Request(REQUEST_REMOTE_CONNECT);
     ASSERT_TRUE(Passes(10, [&] { return State() == STATE_CONNECT; })) << Commands();
     EXPECT_EQ(REMOTE_LINK_CONNECTED, Rec().m_nRemoteLinkStatus);
-    EXPECT_EQ("A12345", Rec().m_strHandshakeReply.ToUtf8());
+    EXPECT_EQ("A12345", Rec().m_strHandshakeReply.Get().ToUtf8());
     ASSERT_EQ(1u, hub->PollPackets().size());
     EXPECT_EQ(radio::BuildPollPacket(L"0013A200", L"40000001", L"0013A200", L"41000001"), hub->PollPackets()[0]);
     EXPECT_EQ("41000001", sim->RadioParam("DL"));

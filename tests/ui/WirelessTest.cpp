@@ -248,6 +248,7 @@ TEST_F(WirelessTest, SetAndReadModule_RefusedRunningDone)
             EXPECT_FALSE(Shown(dlg, W::IDC_PROGRESS));
         }
         L().m_Request.m_bRequestPending = 0; // the worker took it
+        L().m_nRadioOperationResult = 2;     // left by an earlier radio operation: not this one's result
 
         ASSERT_TRUE(platform::test::Click(&dlg, W::IDC_SET));
         EXPECT_EQ(L().GetUploadMask(), (DWORD)UPLOAD_RADIO);
@@ -256,7 +257,7 @@ TEST_F(WirelessTest, SetAndReadModule_RefusedRunningDone)
         EXPECT_EQ(L().GetUploadRecord()->m_Radio.xBeeEnabled, W::MODE_VQLINK);
         platform::test::Run(2000);
         EXPECT_EQ(Line(dlg), CString(L"Updating in progress..."));
-        L().GetUploadRecord()->m_Radio.m_nOperationResult = 1; // the worker's result
+        L().m_nRadioOperationResult = 1; // the result the worker publishes
         platform::test::Run(2000);
         EXPECT_EQ(Line(dlg), CString(L"Update successful"));
         EXPECT_EQ(Cur().m_Radio.xBeeEnabled, W::MODE_VQLINK);
@@ -267,14 +268,14 @@ TEST_F(WirelessTest, SetAndReadModule_RefusedRunningDone)
         EXPECT_EQ(L().GetUploadRecord()->m_Radio.RadioOperationCode, (int)W::OPERATION_MODULE_STATUS);
         platform::test::Run(2000);
         EXPECT_EQ(Line(dlg), CString(L"Reading in progress..."));
-        L().GetUploadRecord()->m_Radio.m_nOperationResult = 2;
+        L().m_nRadioOperationResult = 2;
         platform::test::Run(2000);
         EXPECT_EQ(Line(dlg), CString(L"Reading error"));
         EXPECT_EQ(dlg.m_staticStatus.GetTextColor(), W::kRed);
 
         L().m_Request.m_bRequestPending = 0;
         ASSERT_TRUE(platform::test::Click(&dlg, W::IDC_READ_MODULE));
-        L().GetUploadRecord()->m_Radio.m_nOperationResult = 1;
+        L().m_nRadioOperationResult = 1;
         platform::test::Run(2000);
         EXPECT_EQ(Line(dlg), CString(L"Reading successful\n\r Baud: 115200  Mode: Transparent"));
         // Exit while a poll would run: nothing fires on the closed dialog.

@@ -133,7 +133,7 @@ void CDlgRemoteXbee::Animate(const TCHAR* const* frames, int count, COLORREF bk,
     }
     CString text = frames[next];
     if (withReply)
-        text += _T(" ") + Rec().m_strHandshakeReply;
+        text += _T(" ") + Rec().m_strHandshakeReply.Get();
     if (keepBk)
         SetStatusText(text);
     else

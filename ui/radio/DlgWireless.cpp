@@ -377,12 +377,13 @@ void CDlgWireless::OnBnClickedVQLink()
 
 int CDlgWireless::OperationResult() const
 {
-    const CLoggerRecord* upload = m_pLogger->GetUploadRecord();
-    return (upload ? upload : m_pRecord)->m_Radio.m_nOperationResult;
+    // The worker writes its own copy of the posted record and publishes the result through the CLogger.
+    return m_pLogger->m_nRadioOperationResult.load(std::memory_order_acquire);
 }
 
 BOOL CDlgWireless::PostOperation(UINT_PTR timerId)
 {
+    m_pLogger->m_nRadioOperationCount = 0;
     SetTimer(timerId, kPollMs, nullptr);
     m_progress.ShowWindow(SW_SHOW);
     if (!m_pLogger->PostCustomRequest(m_pRecord, UPLOAD_RADIO)) {
