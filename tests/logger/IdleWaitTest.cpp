@@ -139,17 +139,17 @@ struct PaceCase {
     int radio;
     int monitorType8; ///< the single-channel logger in monitor mode
     int passCount;    ///< at the start of the pass
-    int countAfter;   ///< after it
-    DWORD passMs;     ///< the pass's time
+    int countAfter;   ///< after it (1: it polled, which starts the count again)
+    DWORD passMs;     ///< the pass's time; 0: not checked (a poll adds its exchange)
 };
 
 TEST_F(IdleWaitTest, QuietPasses_AreWaitedOutInOnePass_ThePortTestAndThePollComeAsBefore)
 {
     // 50 ms a pass; port tests on the multiples of 20; the poll after 110 passes (30 on the radio link). A quiet
-    // pass runs up to the next of them, which is a pass of its own.
+    // pass waits out the quiet passes after it and the pass that does something, which then runs at its time.
     const PaceCase cases[] = {
-        {0, 0, 1, 20, 950},   {0, 0, 20, 21, 50},  {0, 0, 39, 40, 50}, {0, 0, 101, 111, 500},
-        {0, 0, 110, 111, 50}, {1, 0, 21, 31, 500}, {0, 1, 5, 6, 50}, // the live value: every pass
+        {0, 0, 1, 21, 1000}, {0, 0, 20, 21, 50}, {0, 0, 39, 41, 100}, {0, 0, 95, 101, 300},
+        {0, 0, 101, 1, 0},   {1, 0, 21, 1, 0},   {1, 0, 1, 21, 1000}, {0, 1, 5, 6, 50}, // the live value: every pass
     };
     sim.SetReadingLine("M 1", "2512.3,21.5");
     for (const PaceCase& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(IdleWaitTest, QuietPasses_AreWaitedOutInOnePass_ThePortTestAndThePollCome
         worker.Pass();
         EXPECT_EQ(c.countAfter, worker.m_nPassCount);
         EXPECT_EQ(STATE_IDLE, logger.m_Serial.m_nState.load());
-        if (!c.monitorType8) { // the live value's exchange adds its own time
+        if (!c.monitorType8 && c.passMs) { // the live value's exchange adds its own time
             EXPECT_EQ(c.passMs, GetTickCount() - start);
         }
     }
@@ -224,9 +224,10 @@ TEST_F(IdlePostTest, ProgressClose_OnEnteringIdleAndWhileADisplayIsOpen_NeverOth
     EXPECT_EQ(1, Closes());
     EXPECT_TRUE(wnd.Saw(STATUS_CONNECTED, CONNECTED_ANSWERED));
 
-    // The main dialog opened a progress display itself: the next pass closes it, within the port test's second.
+    // The main dialog opened a progress display itself, amid a second of quiet passes: the worker's wait ends and the
+    // next pass closes it.
     logger.SetProgressShown(TRUE);
-    EXPECT_TRUE(platform::test::Run(1100, [&] { return Closes() == 2; }));
+    EXPECT_TRUE(platform::test::Run(IDLE_PASS_MS, [&] { return Closes() == 2; }));
     logger.SetProgressShown(FALSE); // as the dialog does once it closed it
     const int closes = Closes();
     platform::test::Run(10000);
