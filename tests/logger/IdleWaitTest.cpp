@@ -1,6 +1,7 @@
-// The idle worker's waits on shared virtual time: a stop or a request ends them at the instant it comes, the
-// protocol's pauses keep their length, the quiet idle passes are waited out in one wait without changing when the port
-// test and the status poll come, and the idle state posts the progress close only when it is needed.
+// The idle worker's waits on shared virtual time: a stop, a request or a progress display opening ends the idle wait
+// at the instant it comes, the protocol's pauses keep their length, the quiet idle passes are waited out in one wait
+// without changing when the port test and the status poll come, and the idle state posts the progress close only when
+// it is needed.
 
 #include <atomic>
 #include <functional>
@@ -75,7 +76,7 @@ protected:
 };
 
 enum class Wait { Pause, Idle };
-enum class Event { Stop, Request };
+enum class Event { Stop, Request, ProgressShown };
 
 struct WaitCase {
     Wait wait;
@@ -85,7 +86,7 @@ struct WaitCase {
 
 } // namespace
 
-TEST_F(IdleWaitTest, StopAndRequest_EndTheWaitsAtTheirInstant_PausesIgnoreRequests)
+TEST_F(IdleWaitTest, StopRequestAndProgressDisplay_EndTheIdleWaitAtTheirInstant_PausesOnlyAStop)
 {
     constexpr DWORD kWaitMs = 60000;
     constexpr DWORD kEventAfterMs = 1235; // not a multiple of any slice a wait might sleep in
@@ -94,25 +95,30 @@ TEST_F(IdleWaitTest, StopAndRequest_EndTheWaitsAtTheirInstant_PausesIgnoreReques
         {Wait::Pause, Event::Request, false}, // a protocol pause keeps its length
         {Wait::Idle, Event::Stop, true},
         {Wait::Idle, Event::Request, true},
+        {Wait::Idle, Event::ProgressShown, true}, // the idle worker closes a progress display at once
+        {Wait::Pause, Event::ProgressShown, false},
     };
     for (const WaitCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.wait == Wait::Pause ? "pause" : "idle wait") << " and "
-                                          << (c.event == Event::Stop ? "stop" : "request"));
+        SCOPED_TRACE(::testing::Message()
+                     << (c.wait == Wait::Pause ? "pause" : "idle wait") << " and event " << static_cast<int>(c.event));
         logger.m_Serial.m_bStop = 0;
         logger.m_Request.m_bRequestPending = 0;
+        logger.SetProgressShown(FALSE);
         const DWORD start = GetTickCount();
         TimedThread waiting([&] {
             if (c.wait == Wait::Pause)
                 logger.PauseUnlessStopped(kWaitMs);
             else
-                logger.WaitForRequest(kWaitMs);
+                logger.WaitForRequest(kWaitMs, true);
         });
         Sleep(kEventAfterMs);
         const DWORD eventAt = GetTickCount();
         if (c.event == Event::Stop)
             logger.StopWorker();
-        else
+        else if (c.event == Event::Request)
             ASSERT_EQ(1, logger.PostRequest(REQUEST_NOTHING));
+        else
+            logger.SetProgressShown(TRUE);
         waiting.Join();
         EXPECT_EQ(c.endsAtTheEvent ? eventAt : start + kWaitMs, waiting.EndedAt());
     }
