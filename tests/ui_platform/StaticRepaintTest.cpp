@@ -1,6 +1,6 @@
 // What a static repaints when the program sets its text: nothing for the text it shows already, the band of the lines
-// that changed for a top-aligned text without word wrap, the whole static otherwise; and afterwards it shows the new
-// text wherever it differs from the old.
+// that changed for a top-aligned text without word wrap, the whole static otherwise; and afterwards the window shows
+// the new text wherever it differs from the old.
 
 #include "UiTestSupport.h"
 
@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 
 #include "platform/Controls.h"
@@ -105,19 +107,19 @@ TEST_F(StaticRepaintTest, SettingItsText_RepaintsWhatChanged_AndShowsTheNewText)
         field.GetWindowText(shown);
         EXPECT_EQ(CString(c.now), shown);
 
-        const QImage after = w->grab().toImage();
-        ASSERT_EQ(before.size(), after.size());
-        QRegion differs;
-        for (int y = 0; y < after.height(); ++y)
-            for (int x = 0; x < after.width(); ++x)
-                if (before.pixel(x, y) != after.pixel(x, y))
-                    differs += QRect(x, y, 1, 1);
+        // What the window shows now (its backing store, painted only where repainted) is the static drawn afresh:
+        // nothing of the old text stays on the screen.
+        const QImage after = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+        const QImage screen = w->screen()
+                                  ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(after, screen);
         if (CString(c.was) == CString(c.now)) {
             EXPECT_EQ(0, paints);
         } else {
-            // Every pixel the new text changes was painted again: nothing of the old text stays on the screen.
-            EXPECT_FALSE(differs.isEmpty());
-            EXPECT_TRUE((differs - painted).isEmpty());
+            EXPECT_NE(before.convertToFormat(QImage::Format_RGB32), after);
             // The top line is repainted only when the static is repainted whole.
             EXPECT_EQ(c.wholeStatic, painted.contains(QPoint(w->width() / 2, 2)));
         }
