@@ -292,14 +292,9 @@ void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
         CLoggerTabPage::OnTimer(nIDEvent);
         return;
     }
-    const CLoggerRecord& rec = m_pLogger->m_CurrentRecord;
-    if (rec.m_SettingsValid) {
-        m_timeNow = CTime::GetCurrentTime();
-        ShowSampling(SamplingText(m_pLogger->GetDeviceType(), rec, m_pLogger->m_ReadIntervals.get(), m_timeNow));
-        RefreshFields(FALSE);
-    } else {
-        RefreshFields(TRUE);
-    }
+    // The sampling lines are formatted once a tick, at the tick's time, by RefreshFields.
+    m_timeNow = CTime::GetCurrentTime();
+    RefreshFields(!m_pLogger->m_CurrentRecord.m_SettingsValid);
     if (m_bBusy) {
         ++m_nBusyBlink;
         if (m_nBusyBlink > 15) {
@@ -322,10 +317,7 @@ void CDlgTabStatus::RefreshFields(BOOL bNoData)
         SetIfChanged(m_staticBattery, m_strBatteryShown, kNoDataBattery);
         if (m_staticBattery.GetBkColor() != kWhite)
             m_staticBattery.SetBkColor(kWhite);
-        CString recNum;
-        m_staticRecNum.GetWindowText(recNum);
-        if (recNum != _T("----"))
-            m_staticRecNum.SetWindowText(_T("----"));
+        SetIfChanged(m_staticRecNum, m_strRecNumShown, _T("----"));
         return;
     }
     CString text;
@@ -334,7 +326,7 @@ void CDlgTabStatus::RefreshFields(BOOL bNoData)
     SetIfChanged(m_staticLogger, m_strLoggerShown, text);
     const int type = m_pLogger->GetDeviceType();
     if (rec.m_SettingsValid)
-        ShowSampling(SamplingText(type, rec, m_pLogger->m_ReadIntervals.get(), CTime::GetCurrentTime()));
+        ShowSampling(SamplingText(type, rec, m_pLogger->m_ReadIntervals.get(), m_timeNow));
 
     CString battery = _T("Bat: ");
     battery += rec.m_BatteryText2.IsEmpty() ? CString(_T("    ")) : rec.m_BatteryText2 + _T(", ");
@@ -356,7 +348,7 @@ void CDlgTabStatus::RefreshFields(BOOL bNoData)
     case DEVICE_VQ3810:
     case DEVICE_VQ3740:
     case DEVICE_VQ3170:
-        m_staticRecNum.SetWindowText(rec.m_RecordCountText);
+        SetIfChanged(m_staticRecNum, m_strRecNumShown, rec.m_RecordCountText);
         m_staticRecNum.ShowWindow(SW_SHOW);
         m_staticRecLabel.ShowWindow(SW_SHOW);
         if (type == DEVICE_VQ3170) {
@@ -579,6 +571,7 @@ LRESULT CDlgTabStatus::OnLoggerNotify(WPARAM wParam, LPARAM lParam)
                       MB_ICONEXCLAMATION);
     m_nConnectDots = (code == NOTICE_CONNECTING && m_nConnectDots < kMaxDots) ? m_nConnectDots + 1 : 0;
     m_nReadDots = (code == NOTICE_SETTINGS && m_nReadDots < kMaxDots) ? m_nReadDots + 1 : 0;
+    m_timeNow = CTime::GetCurrentTime();
     RefreshFields(!m_pLogger->m_CurrentRecord.m_SettingsValid);
     return 0;
 }

@@ -133,6 +133,8 @@ private:
     // Prepares the port from the combo's choice (steps 2 and 3 of Connect); FALSE when no connection may be asked
     // for. bStartUp: the start-up form of the USB failure text.
     BOOL PreparePort(BOOL bStartUp);
+    // The logger, sampling (at m_timeNow), battery and record fields; each control is set only when what it shows
+    // changes.
     void RefreshFields(BOOL bNoData);
     void SetIfChanged(CWnd& wnd, CString& shown, const CString& text);
     // The six sampling lines: the first (the sampling status) beside "Status:", where it has the group's width, the
@@ -146,10 +148,10 @@ private:
     CString UnitsText() const;
 
     CString m_strLogStart, m_strFillTime, m_strCurrentTime, m_strInterval, m_strIntervalMode, m_strSamplingStatus;
-    CTime m_timeNow;
+    CTime m_timeNow; ///< the time the sampling lines are shown at: the timer's tick or the last notice
     CFontHolder m_font10{_T("Arial"), 10};
     CFontHolder m_font12{_T("Arial"), 12};
-    CString m_strLoggerShown, m_strSamplingShown, m_strBatteryShown;
+    CString m_strLoggerShown, m_strSamplingShown, m_strBatteryShown, m_strRecNumShown;
     CTimedMessageBoxDlg m_msgBox;
     CLoggerRecord m_record; ///< working copy for the Graph, Alarm and VQLink dialogs
 };

@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kIdleSeconds = 30;
 constexpr int kConnectLimitSeconds = 180; // a busy machine: generous
+constexpr int kSettleSeconds = 6;
 
 struct TaskFigures {
     std::string name;
@@ -160,7 +161,10 @@ void BM_IdleConnected(benchmark::State& state)
             if (!SawIdle(logger)) {
                 failure = "the program never connected";
             } else {
-                std::this_thread::sleep_for(std::chrono::seconds(2)); // the last posts of the connection settle
+                // The connection's end settles: after the logger is put to sleep the worker still writes the
+                // settings cache and waits out its pause, and its first idle passes post to the windows. Two
+                // seconds still caught part of it (some 50 wake-ups of the worker).
+                std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
                 logger.ClearCommands();
                 const long ticksPerSecond = sysconf(_SC_CLK_TCK);
                 const auto start = ProgramTasks(mainTid, before, self);

@@ -8,6 +8,9 @@ END_MESSAGE_MAP()
 
 void CColorStatic::SetTextColor(COLORREF crText)
 {
+    // The colour it has already: nothing to repaint (a blinking field sets its colour on every tick).
+    if (crText == m_crText)
+        return;
     m_crText = crText;
     if (m_hWnd)
         Invalidate(FALSE);
@@ -15,6 +18,8 @@ void CColorStatic::SetTextColor(COLORREF crText)
 
 void CColorStatic::SetBkColor(COLORREF crBk)
 {
+    if (crBk == m_crBk && m_brBk.GetSafeHandle())
+        return;
     StoreBkColor(crBk);
     if (m_hWnd)
         Invalidate(TRUE);

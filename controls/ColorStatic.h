@@ -15,9 +15,10 @@ class CColorStatic : public CStatic, public CControlColors {
 public:
     CColorStatic() = default;
 
-    // Text colour; the control is repainted without erasing.
+    // Text colour; the control is repainted without erasing (the colour it has already: nothing happens).
     void SetTextColor(COLORREF crText);
-    // Background colour: the background brush is made anew and the control repainted.
+    // Background colour: the background brush is made anew and the control repainted (the colour it has already:
+    // nothing happens).
     void SetBkColor(COLORREF crBk);
     // GetBkColor() and GetTextColor(): CControlColors.
 

@@ -589,22 +589,22 @@ void CCommWorker::IdleState()
     const DWORD start = GetTickCount();
     // The post closes a progress display: on the first pass, and on every pass while the main dialog shows one (it
     // may have opened one itself, for the restart after a download).
-    if (m_bStateChanged || logger.IsProgressShown()) {
+    const bool progressShown = logger.IsProgressShown() != 0;
+    if (m_bStateChanged || progressShown) {
         Post(STATUS_PROGRESS_CLOSE, 0);
     }
-    // Every pass takes IDLE_PASS_MS (the refresh counts passes). A quiet pass (its refresh only counts it) waits out
-    // the quiet passes after it too, in one wait that a request or a stop ends at once; those whose time passed are
-    // counted as run, so the next pass that does something comes when it always came.
+    // Every pass takes IDLE_PASS_MS (the refresh counts passes). The quiet passes (their refresh only counts them) and
+    // the pass after them, which does something, are waited out in one wait that a request, a stop or a progress
+    // display opening ends at once; the quiet passes whose time passed are counted as run, so the pass that does
+    // something comes when it always came.
     const int quiet = QuietIdlePasses();
-    const DWORD due = IDLE_PASS_MS * static_cast<DWORD>(std::max(quiet, 1));
+    const DWORD due = IDLE_PASS_MS * static_cast<DWORD>(quiet + 1);
     const DWORD spent = GetTickCount() - start;
     if (spent < due) {
-        logger.WaitForRequest(due - spent);
+        logger.WaitForRequest(due - spent, !progressShown); // one that opens later is closed at once
     }
     const int passed = static_cast<int>((GetTickCount() - start) / IDLE_PASS_MS);
-    if (quiet > 1 && passed > 1) {
-        m_nPassCount += std::min(quiet, passed) - 1;
-    }
+    m_nPassCount += std::min(quiet, passed);
     switch (RefreshStatus()) {
     case 1:
         m_nNextState = STATE_RECONNECT;

@@ -367,21 +367,30 @@ void CLogger::SetStatusWnd(CWnd* pWnd)
 
 void CLogger::PauseUnlessStopped(DWORD ms)
 {
-    PauseUntil(ms, false);
+    PauseUntil(ms, false, false);
 }
 
-BOOL CLogger::WaitForRequest(DWORD ms)
+BOOL CLogger::WaitForRequest(DWORD ms, bool untilProgressShown)
 {
-    return PauseUntil(ms, true);
+    return PauseUntil(ms, true, untilProgressShown);
 }
 
-BOOL CLogger::PauseUntil(DWORD ms, bool untilRequest)
+BOOL CLogger::PauseUntil(DWORD ms, bool untilRequest, bool untilProgressShown)
 {
     std::unique_lock<std::mutex> lock(m_PauseLock);
-    return platform::PauseOnCondition(m_PauseCv, lock, ms, [this, untilRequest] {
+    return platform::PauseOnCondition(m_PauseCv, lock, ms, [this, untilRequest, untilProgressShown] {
         return m_Serial.m_bStop.load() != 0 ||
-               (untilRequest && m_Request.m_bRequestPending.load(std::memory_order_acquire) != 0);
+               (untilRequest && m_Request.m_bRequestPending.load(std::memory_order_acquire) != 0) ||
+               (untilProgressShown && IsProgressShown());
     });
+}
+
+void CLogger::SetProgressShown(BOOL shown)
+{
+    m_bProgressShown.store(shown ? 1 : 0, std::memory_order_release);
+    if (shown) {
+        WakeWorker(); // the idle worker closes it with its next pass, not after its quiet passes
+    }
 }
 
 void CLogger::WakeWorker()

@@ -152,11 +152,13 @@ public:
     /// stop ends it at once.
     void PauseUnlessStopped(DWORD ms);
     /// The idle worker's wait: sleeps up to ms, ending early once the stop flag is set or a request waits in the
-    /// mailbox (PostRequest and StopWorker signal it). TRUE when it ended early. Worker thread.
-    BOOL WaitForRequest(DWORD ms);
-    /// The main dialog reports its progress display open (TRUE) or closed (FALSE); the idle worker posts
-    /// STATUS_PROGRESS_CLOSE only while one is open or when it has just become idle. User-interface thread.
-    void SetProgressShown(BOOL shown) { m_bProgressShown.store(shown ? 1 : 0, std::memory_order_release); }
+    /// mailbox (PostRequest and StopWorker signal it), and with untilProgressShown once a progress display is open
+    /// (SetProgressShown signals it). TRUE when it ended early. Worker thread.
+    BOOL WaitForRequest(DWORD ms, bool untilProgressShown = false);
+    /// The main dialog reports its progress display open (TRUE: the idle worker's wait ends) or closed (FALSE); the
+    /// idle worker posts STATUS_PROGRESS_CLOSE only while one is open or when it has just become idle.
+    /// User-interface thread.
+    void SetProgressShown(BOOL shown);
     BOOL IsProgressShown() const { return m_bProgressShown.load(std::memory_order_acquire); }
 
     /// The settings-write record and mask of the request being dispatched (worker thread, after it took the mailbox).
@@ -798,11 +800,11 @@ private:
     // Called by the thread procedure when it has finished with this object.
     void WorkerEnded();
     // The worker's pauses and its idle wait block on m_PauseCv until their time is up or what they wait for is set;
-    // whoever sets the stop flag or fills the mailbox wakes them (WakeWorker).
+    // whoever sets the stop flag, fills the mailbox or opens a progress display wakes them (WakeWorker).
     std::mutex m_PauseLock;
     std::condition_variable m_PauseCv;
     void WakeWorker();
-    BOOL PauseUntil(DWORD ms, bool untilRequest);
+    BOOL PauseUntil(DWORD ms, bool untilRequest, bool untilProgressShown);
     std::atomic<int> m_bProgressShown{0}; ///< the main dialog's progress display is open
 
     // ---- Monitor block (LoggerMonitor.cpp) ----

@@ -165,11 +165,61 @@ CString StaticText(WindowData* wd)
     return FromQString(static_cast<StaticWidget*>(wd->widget.data())->m_text);
 }
 
+namespace {
+
+QStringList DrawnLines(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.remove(QChar('\r'));
+    return t.split(QChar('\n'));
+}
+
+// What a change of text from `was` to `now` repaints. A top-aligned text without word wrap keeps every line at its
+// place while the number of lines stays: only the band of the lines that differ is painted again (a status field
+// whose clock line changes every second repaints that line, not the whole field). Anything else repaints the whole
+// static.
+QRect ChangedTextRect(const WindowData* wd, const QWidget* w, const QString& was, const QString& now)
+{
+    const UINT type = wd->style & SS_TYPEMASK;
+    if (type != SS_LEFTNOWORDWRAP || (wd->style & SS_CENTERIMAGE))
+        return w->rect();
+    const QStringList a = DrawnLines(was), b = DrawnLines(now);
+    if (a.size() != b.size())
+        return w->rect();
+    int first = -1, last = -1;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return w->rect(); // the same lines in another spelling of their ends
+    // The painter places each line on a whole pixel, rounding up: a line lies up to a pixel a line lower than its
+    // spacing says. A margin of a few pixels more for glyphs that reach beyond their line (accents, descenders).
+    constexpr int kMargin = 3;
+    const int spacing = w->fontMetrics().lineSpacing();
+    const int top = first * spacing - kMargin;
+    const int bottom = (last + 1) * (spacing + 1) + kMargin;
+    return QRect(0, top, w->width(), bottom - top).intersected(w->rect());
+}
+
+} // namespace
+
 void SetStaticText(WindowData* wd, const CString& text)
 {
-    QWidget* w = wd->widget;
-    static_cast<StaticWidget*>(w)->m_text = ToQString(text);
-    w->update();
+    auto* s = static_cast<StaticWidget*>(wd->widget.data());
+    const QString now = ToQString(text);
+    // Setting the text it shows changes nothing on the screen: no repaint (the status pages set their fields on every
+    // tick of their timer). A static that paints itself may show more than its text and is repainted all the same.
+    const bool selfPainted = HasPaintHandler(wd);
+    if (now == s->m_text && !selfPainted)
+        return;
+    const QRect changed = selfPainted ? s->rect() : ChangedTextRect(wd, s, s->m_text, now);
+    s->m_text = now;
+    s->update(changed);
 }
 
 LRESULT StaticProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)

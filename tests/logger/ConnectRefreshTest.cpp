@@ -79,7 +79,7 @@ TEST_F(RefreshPassTest, FirstPassAndPortTestPasses_SendNothing)
     EXPECT_TRUE(PassAt(500).empty()); // the first pass in the state only posts "connected"
     EXPECT_EQ(1, worker.m_nPassCount);
     EXPECT_TRUE(PassAt(20).empty()); // a port test: no line is sent
-    EXPECT_TRUE(PassAt(110).empty());
+    EXPECT_TRUE(PassAt(99).empty()); // a quiet pass, waited out up to the port test of pass 100
     EXPECT_EQ(STATE_IDLE, State());
 }
 

@@ -1,6 +1,7 @@
-// The idle worker's waits on shared virtual time: a stop or a request ends them at the instant it comes, the
-// protocol's pauses keep their length, the quiet idle passes are waited out in one wait without changing when the port
-// test and the status poll come, and the idle state posts the progress close only when it is needed.
+// The idle worker's waits on shared virtual time: a stop, a request or a progress display opening ends the idle wait
+// at the instant it comes, the protocol's pauses keep their length, the quiet idle passes are waited out in one wait
+// without changing when the port test and the status poll come, and the idle state posts the progress close only when
+// it is needed.
 
 #include <atomic>
 #include <functional>
@@ -75,7 +76,7 @@ protected:
 };
 
 enum class Wait { Pause, Idle };
-enum class Event { Stop, Request };
+enum class Event { Stop, Request, ProgressShown };
 
 struct WaitCase {
     Wait wait;
@@ -85,7 +86,7 @@ struct WaitCase {
 
 } // namespace
 
-TEST_F(IdleWaitTest, StopAndRequest_EndTheWaitsAtTheirInstant_PausesIgnoreRequests)
+TEST_F(IdleWaitTest, StopRequestAndProgressDisplay_EndTheIdleWaitAtTheirInstant_PausesOnlyAStop)
 {
     constexpr DWORD kWaitMs = 60000;
     constexpr DWORD kEventAfterMs = 1235; // not a multiple of any slice a wait might sleep in
@@ -94,25 +95,30 @@ TEST_F(IdleWaitTest, StopAndRequest_EndTheWaitsAtTheirInstant_PausesIgnoreReques
         {Wait::Pause, Event::Request, false}, // a protocol pause keeps its length
         {Wait::Idle, Event::Stop, true},
         {Wait::Idle, Event::Request, true},
+        {Wait::Idle, Event::ProgressShown, true}, // the idle worker closes a progress display at once
+        {Wait::Pause, Event::ProgressShown, false},
     };
     for (const WaitCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << (c.wait == Wait::Pause ? "pause" : "idle wait") << " and "
-                                          << (c.event == Event::Stop ? "stop" : "request"));
+        SCOPED_TRACE(::testing::Message()
+                     << (c.wait == Wait::Pause ? "pause" : "idle wait") << " and event " << static_cast<int>(c.event));
         logger.m_Serial.m_bStop = 0;
         logger.m_Request.m_bRequestPending = 0;
+        logger.SetProgressShown(FALSE);
         const DWORD start = GetTickCount();
         TimedThread waiting([&] {
             if (c.wait == Wait::Pause)
                 logger.PauseUnlessStopped(kWaitMs);
             else
-                logger.WaitForRequest(kWaitMs);
+                logger.WaitForRequest(kWaitMs, true);
         });
         Sleep(kEventAfterMs);
         const DWORD eventAt = GetTickCount();
         if (c.event == Event::Stop)
             logger.StopWorker();
-        else
+        else if (c.event == Event::Request)
             ASSERT_EQ(1, logger.PostRequest(REQUEST_NOTHING));
+        else
+            logger.SetProgressShown(TRUE);
         waiting.Join();
         EXPECT_EQ(c.endsAtTheEvent ? eventAt : start + kWaitMs, waiting.EndedAt());
     }
@@ -139,17 +145,17 @@ struct PaceCase {
     int radio;
     int monitorType8; ///< the single-channel logger in monitor mode
     int passCount;    ///< at the start of the pass
-    int countAfter;   ///< after it
-    DWORD passMs;     ///< the pass's time
+    int countAfter;   ///< after it (1: it polled, which starts the count again)
+    DWORD passMs;     ///< the pass's time; 0: not checked (a poll adds its exchange)
 };
 
 TEST_F(IdleWaitTest, QuietPasses_AreWaitedOutInOnePass_ThePortTestAndThePollComeAsBefore)
 {
     // 50 ms a pass; port tests on the multiples of 20; the poll after 110 passes (30 on the radio link). A quiet
-    // pass runs up to the next of them, which is a pass of its own.
+    // pass waits out the quiet passes after it and the pass that does something, which then runs at its time.
     const PaceCase cases[] = {
-        {0, 0, 1, 20, 950},   {0, 0, 20, 21, 50},  {0, 0, 39, 40, 50}, {0, 0, 101, 111, 500},
-        {0, 0, 110, 111, 50}, {1, 0, 21, 31, 500}, {0, 1, 5, 6, 50}, // the live value: every pass
+        {0, 0, 1, 21, 1000}, {0, 0, 20, 21, 50}, {0, 0, 39, 41, 100}, {0, 0, 95, 101, 300},
+        {0, 0, 101, 1, 0},   {1, 0, 21, 1, 0},   {1, 0, 1, 21, 1000}, {0, 1, 5, 6, 50}, // the live value: every pass
     };
     sim.SetReadingLine("M 1", "2512.3,21.5");
     for (const PaceCase& c : cases) {
@@ -164,7 +170,7 @@ TEST_F(IdleWaitTest, QuietPasses_AreWaitedOutInOnePass_ThePortTestAndThePollCome
         worker.Pass();
         EXPECT_EQ(c.countAfter, worker.m_nPassCount);
         EXPECT_EQ(STATE_IDLE, logger.m_Serial.m_nState.load());
-        if (!c.monitorType8) { // the live value's exchange adds its own time
+        if (!c.monitorType8 && c.passMs) { // the live value's exchange adds its own time
             EXPECT_EQ(c.passMs, GetTickCount() - start);
         }
     }
@@ -224,9 +230,10 @@ TEST_F(IdlePostTest, ProgressClose_OnEnteringIdleAndWhileADisplayIsOpen_NeverOth
     EXPECT_EQ(1, Closes());
     EXPECT_TRUE(wnd.Saw(STATUS_CONNECTED, CONNECTED_ANSWERED));
 
-    // The main dialog opened a progress display itself: the next pass closes it, within the port test's second.
+    // The main dialog opened a progress display itself, amid a second of quiet passes: the worker's wait ends and the
+    // next pass closes it.
     logger.SetProgressShown(TRUE);
-    EXPECT_TRUE(platform::test::Run(1100, [&] { return Closes() == 2; }));
+    EXPECT_TRUE(platform::test::Run(IDLE_PASS_MS, [&] { return Closes() == 2; }));
     logger.SetProgressShown(FALSE); // as the dialog does once it closed it
     const int closes = Closes();
     platform::test::Run(10000);
