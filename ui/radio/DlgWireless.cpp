@@ -384,6 +384,7 @@ int CDlgWireless::OperationResult() const
 BOOL CDlgWireless::PostOperation(UINT_PTR timerId)
 {
     m_pLogger->m_nRadioOperationCount = 0;
+    m_pLogger->m_nRadioOperationResult = 0;
     SetTimer(timerId, kPollMs, nullptr);
     m_progress.ShowWindow(SW_SHOW);
     if (!m_pLogger->PostCustomRequest(m_pRecord, UPLOAD_RADIO)) {
