@@ -18,6 +18,7 @@
 #include <numeric>
 
 #include "platform/Controls.h"
+#include "platform/qt/FontTextCache.h"
 #include "platform/qt/WindowBackend.h"
 
 namespace platform::qt {
@@ -76,6 +77,29 @@ class ListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     void RelayoutLater() { scheduleDelayedItemsLayout(); }
+};
+
+// The view's header. The view asks it for its height each time it lays itself out, and the header finds it by
+// measuring every heading in the style. A heading's size follows from its text and the header's font alone (the
+// model gives the headings no icon, font or size of their own, and no sort indicator is shown), so the sizes measured
+// once are kept by text and font for every list.
+class ListHeader : public QHeaderView {
+public:
+    // Headings without an alignment of their own sit as in a tree view's own header.
+    explicit ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!model() || isSortIndicatorShown())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        static FontTextCache<QSize> sizes;
+        const QString text = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+        return sizes.Get(font(), text, [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
+    }
 };
 
 // The view's window on the control's table. The table holds the data; every change to its rows or columns goes
@@ -454,6 +478,7 @@ QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
     auto st = std::make_shared<ListViewState>();
     wd->control = st;
     auto* tree = new ListView(parent);
+    tree->setHeader(new ListHeader(tree));
     st->tree = tree;
     st->model = new ListModel(st, tree);
     tree->setModel(st->model);
@@ -778,12 +803,11 @@ BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
         return FALSE;
     if (cx < 0 && st->tree) {
         // Auto-size: the widest text of the column (and the heading with LVSCW_AUTOSIZE_USEHEADER).
-        QFontMetrics fm(st->tree->font());
-        int wmax =
-            cx == LVSCW_AUTOSIZE_USEHEADER ? fm.horizontalAdvance(ToQString(st->cols[(size_t)nCol].text)) + 12 : 0;
+        const QFont font = st->tree->font();
+        int wmax = cx == LVSCW_AUTOSIZE_USEHEADER ? TextWidthOf(font, ToQString(st->cols[(size_t)nCol].text)) + 12 : 0;
         for (const LvRow& r : st->rows)
             if (nCol < (int)r.texts.size())
-                wmax = std::max(wmax, fm.horizontalAdvance(ToQString(r.texts[(size_t)nCol])) + 12);
+                wmax = std::max(wmax, TextWidthOf(font, ToQString(r.texts[(size_t)nCol])) + 12);
         cx = wmax;
     }
     SetColumnWidthOf(st, nCol, cx);

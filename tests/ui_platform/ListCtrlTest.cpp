@@ -164,3 +164,32 @@ TEST_F(ListCtrlTest, InsertAndDeleteColumn_OthersKeepTheirWidthsAndTexts)
         }
     }
 }
+
+// The header's height follows the list's font: a heading measured in one font is not taken for its size in another.
+TEST_F(ListCtrlTest, HeaderHeight_FollowsTheFontBothWays)
+{
+    Fill();
+    ShowAndPaint();
+    CListCtrl& list = dlg.m_list;
+    auto firstRowTop = [&] {
+        CRect r;
+        EXPECT_TRUE(list.GetItemRect(0, &r, LVIR_BOUNDS));
+        return (int)r.top;
+    };
+    CFont* small = list.GetFont();
+    ASSERT_NE(small, nullptr);
+    const int smallTop = firstRowTop();
+    CFont big;
+    ASSERT_TRUE(big.CreatePointFont(200, L"Arial"));
+    list.SetFont(&big);
+    platform::test::Run(50);
+    const int bigTop = firstRowTop();
+    EXPECT_GT(bigTop, smallTop + 8) << "the taller font makes a taller header";
+    list.SetFont(small);
+    platform::test::Run(50);
+    EXPECT_EQ(firstRowTop(), smallTop);
+    list.SetFont(&big);
+    platform::test::Run(50);
+    EXPECT_EQ(firstRowTop(), bigTop);
+    list.SetFont(small);
+}
