@@ -281,6 +281,7 @@ INT_PTR CDialog::DoModal()
         // The loop has ended, so none of the dialog's widgets is handling an event: they go now rather than at the
         // next pass of a loop, and the window opened next does not start by tidying up after this one.
         SuppressQtFocus(true);
+        KeepListViewsOf(top);
         delete top.data();
         SuppressQtFocus(false);
     }

@@ -7,7 +7,10 @@
 // happen inside the default handling of WM_LBUTTONDOWN, where a subclass that calls the base handler expects them.
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QPainter>
 #include <QAbstractTableModel>
@@ -77,6 +80,28 @@ class ListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     void RelayoutLater() { scheduleDelayedItemsLayout(); }
+
+    HWND hwnd = nullptr;              ///< the list window shown; null while the view waits to be taken again
+    class ListModel* model = nullptr; ///< owned by the view
+
+    // Where a new view has its parts before it is first shown: a view kept for another list goes back there, so that
+    // what the list measures before it is shown (rows per page) comes out as in a new list.
+    void NoteNewLayout()
+    {
+        m_newGeometry = geometry();
+        m_newViewport = viewport()->geometry();
+        m_newHeader = header()->geometry();
+    }
+    void BackToNewLayout()
+    {
+        setGeometry(m_newGeometry);
+        setViewportMargins(0, 0, 0, 0); // a new view has not yet made room for its header
+        viewport()->setGeometry(m_newViewport);
+        header()->setGeometry(m_newHeader);
+    }
+
+private:
+    QRect m_newGeometry, m_newViewport, m_newHeader;
 };
 
 // The view's header. The view asks it for its height each time it lays itself out, and the header finds it by
@@ -109,6 +134,17 @@ public:
     ListModel(std::shared_ptr<ListViewState> st, ListView* view)
         : QAbstractTableModel(view), m_st(std::move(st)), m_view(view)
     {
+    }
+
+    // Shows another control's table. From one empty table to another the view has nothing to hear.
+    void SetTable(std::shared_ptr<ListViewState> st)
+    {
+        const bool bothEmpty = m_st->rows.empty() && m_st->cols.empty() && st->rows.empty() && st->cols.empty();
+        if (!bothEmpty)
+            beginResetModel();
+        m_st = std::move(st);
+        if (!bothEmpty)
+            endResetModel();
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
@@ -311,11 +347,12 @@ int HitTestRow(WindowData* wd, QPoint pt, int* pSub, UINT* pFlags)
 
 class ListDelegate : public QStyledItemDelegate {
 public:
-    ListDelegate(HWND hwnd, QObject* parent) : QStyledItemDelegate(parent), m_hwnd(hwnd) {}
+    explicit ListDelegate(ListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        WindowData* wd = Find(m_hwnd);
+        const HWND hwnd = m_view->hwnd;
+        WindowData* wd = Find(hwnd);
         if (!wd)
             return;
         auto st = StateOf(wd);
@@ -335,7 +372,7 @@ public:
         cd.clrText = text;
         cd.clrTextBk = back;
         LRESULT res = NotifyParent(wd, &cd.nmcd.hdr);
-        if ((wd = Find(m_hwnd)) == nullptr)
+        if ((wd = Find(hwnd)) == nullptr)
             return;
         if (res & CDRF_NOTIFYITEMDRAW) {
             cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
@@ -346,13 +383,13 @@ public:
             const QRect rr = option.rect.translated(ViewportOffset(st.get()));
             cd.nmcd.rc = RECT{rr.left(), rr.top(), rr.left() + rr.width(), rr.top() + rr.height()};
             res = NotifyParent(wd, &cd.nmcd.hdr);
-            if ((wd = Find(m_hwnd)) == nullptr)
+            if ((wd = Find(hwnd)) == nullptr)
                 return;
             if (res & CDRF_NOTIFYSUBITEMDRAW) {
                 cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
                 cd.iSubItem = col;
                 NotifyParent(wd, &cd.nmcd.hdr);
-                if ((wd = Find(m_hwnd)) == nullptr)
+                if ((wd = Find(hwnd)) == nullptr)
                     return;
             }
             text = cd.clrText;
@@ -402,10 +439,14 @@ public:
     }
 
     // A row is as tall as its font, and at least as tall as the images it shows (the small and the state images).
+    // The view asks for the first row's cells each time it lays its rows out; a cell's size in the style follows from
+    // its text and font alone (the model gives cells nothing but their text), so the sizes measured once are kept.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        WindowData* wd = Find(m_hwnd);
+        static FontTextCache<QSize> cells;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QSize s = cells.Get(option.font, text, [&] { return QStyledItemDelegate::sizeHint(option, index); });
+        WindowData* wd = Find(m_view->hwnd);
         if (!wd)
             return s;
         auto st = StateOf(wd);
@@ -418,7 +459,7 @@ public:
     }
 
 private:
-    HWND m_hwnd;
+    ListView* m_view; ///< the parent, whose window the cells are drawn for
 };
 
 void Tapped(WindowData* wd, UINT msg, LPARAM lParam)
@@ -470,6 +511,40 @@ QRect RowRect(ListViewState* st, int row)
     return st->tree->visualRect(base.sibling(row, first)) | st->tree->visualRect(base.sibling(row, last));
 }
 
+// Views of lists whose dialog has closed, kept for the lists made next: making a view and giving it its model is most
+// of what a new list costs. A kept view shows an empty table and waits under a hidden holder until a list takes it.
+constexpr size_t kSpareViews = 4;
+
+std::vector<QPointer<ListView>>& SpareViews()
+{
+    static std::vector<QPointer<ListView>> views;
+    return views;
+}
+
+QWidget* SpareHolder()
+{
+    static QPointer<QWidget> holder;
+    if (!holder)
+        holder = new QWidget;
+    return holder;
+}
+
+// A kept view, now the child of parent; null when none is kept.
+ListView* TakeSpareView(QWidget* parent)
+{
+    auto& spare = SpareViews();
+    while (!spare.empty()) {
+        const QPointer<ListView> view = spare.back();
+        spare.pop_back();
+        if (view) {
+            view->setParent(parent);
+            view->BackToNewLayout(); // after the move, which lays the view out in its new parent
+            return view;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
@@ -477,17 +552,38 @@ QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
     const HWND hwnd = wd->hwnd;
     auto st = std::make_shared<ListViewState>();
     wd->control = st;
-    auto* tree = new ListView(parent);
-    tree->setHeader(new ListHeader(tree));
+    ListView* tree = TakeSpareView(parent);
+    if (tree) {
+        tree->model->SetTable(st);
+    } else {
+        tree = new ListView(parent);
+        tree->setHeader(new ListHeader(tree));
+        tree->model = new ListModel(st, tree);
+        tree->setModel(tree->model);
+        tree->setItemDelegate(new ListDelegate(tree));
+        tree->NoteNewLayout();
+        QObject::connect(tree->header(), &QHeaderView::sectionClicked, [tree](int col) {
+            WindowData* x = Find(tree->hwnd);
+            if (x && !(x->style & LVS_NOSORTHEADER))
+                SendItemNotify(x, LVN_COLUMNCLICK, -1, col, 0, 0, 0);
+        });
+        QObject::connect(tree->header(), &QHeaderView::sectionResized, [tree](int col, int, int size) {
+            WindowData* x = Find(tree->hwnd);
+            if (!x)
+                return;
+            auto s = StateOf(x);
+            if (col >= 0 && col < (int)s->cols.size())
+                s->cols[(size_t)col].width = size;
+        });
+    }
+    tree->hwnd = hwnd;
     st->tree = tree;
-    st->model = new ListModel(st, tree);
-    tree->setModel(st->model);
+    st->model = tree->model;
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setUniformRowHeights(true);
     tree->setSelectionMode(QAbstractItemView::NoSelection);
     tree->setFocusPolicy(Qt::StrongFocus);
-    tree->setItemDelegate(new ListDelegate(hwnd, tree));
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionsMovable(false);
     tree->header()->setSectionsClickable(!(wd->style & LVS_NOSORTHEADER));
@@ -496,21 +592,36 @@ QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
         tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    QObject::connect(tree->header(), &QHeaderView::sectionClicked, [hwnd](int col) {
-        WindowData* x = Find(hwnd);
-        if (x && !(x->style & LVS_NOSORTHEADER))
-            SendItemNotify(x, LVN_COLUMNCLICK, -1, col, 0, 0, 0);
-    });
-    QObject::connect(tree->header(), &QHeaderView::sectionResized, [hwnd](int col, int, int size) {
-        WindowData* x = Find(hwnd);
-        if (!x)
-            return;
-        auto s = StateOf(x);
-        if (col >= 0 && col < (int)s->cols.size())
-            s->cols[(size_t)col].width = size;
-    });
     InstallInputFilter(tree->viewport(), hwnd);
     return tree;
+}
+
+void KeepListViewsOf(QWidget* top)
+{
+    if (!top)
+        return;
+    for (QTreeView* t : top->findChildren<QTreeView*>()) {
+        auto* view = dynamic_cast<ListView*>(t);
+        if (!view || Find(view->hwnd) || SpareViews().size() >= kSpareViews)
+            continue;
+        // The view forgets its window and that window's table, and whatever the window set on it, so that it is
+        // taken again as a new view would be made.
+        QCoreApplication::removePostedEvents(view, QEvent::DeferredDelete);
+        view->hwnd = nullptr;
+        auto empty = std::make_shared<ListViewState>();
+        empty->tree = view;
+        empty->model = view->model;
+        view->model->SetTable(empty);
+        view->setPalette(QPalette());
+        view->setFont(QFont());
+        view->unsetCursor();
+        view->setUpdatesEnabled(true);
+        view->setEnabled(true);
+        view->horizontalScrollBar()->setValue(0);
+        view->verticalScrollBar()->setValue(0);
+        view->setParent(SpareHolder());
+        SpareViews().push_back(view);
+    }
 }
 
 CString ListViewText(WindowData* wd)
