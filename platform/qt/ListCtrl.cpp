@@ -47,7 +47,7 @@ struct ListViewState {
     COLORREF bk = CLR_INVALID, text = CLR_INVALID, textBk = CLR_INVALID;
     CImageList* images[3]{nullptr, nullptr, nullptr};
     int selMark = -1;
-    QTreeView* tree = nullptr;
+    class ListView* tree = nullptr;
     class ListModel* model = nullptr; ///< owned by the tree; set together with it
 };
 
@@ -75,11 +75,22 @@ Qt::Alignment ColumnAlignment(int fmt)
 
 // The view. While it is hidden, a change to the cells only asks it to lay its rows out again before it is next shown
 // or asked where a row is (the row height follows the texts), once however many cells changed: the cells themselves
-// are drawn from the control's table whenever they are painted.
+// are drawn from the control's table whenever they are painted. So it is with the view's own layout (the header's
+// height, the viewport, the scroll ranges), which the view would otherwise work out again after each column a list
+// makes before it is shown, and after each of its parts that shows itself: until the view has been shown (its show
+// event) it is worked out once, then or when the list asks where something is (LayOutNow).
 class ListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     void RelayoutLater() { scheduleDelayedItemsLayout(); }
+    void LayOutNow()
+    {
+        if (!m_layoutPending)
+            return;
+        m_layingOut = true;
+        updateGeometries();
+        m_layingOut = false;
+    }
 
     HWND hwnd = nullptr;              ///< the list window shown; null while the view waits to be taken again
     class ListModel* model = nullptr; ///< owned by the view
@@ -88,6 +99,7 @@ public:
     // what the list measures before it is shown (rows per page) comes out as in a new list.
     void NoteNewLayout()
     {
+        m_newPending = m_layoutPending;
         m_newGeometry = geometry();
         m_newViewport = viewport()->geometry();
         m_newHeader = header()->geometry();
@@ -98,9 +110,35 @@ public:
         setViewportMargins(0, 0, 0, 0); // a new view has not yet made room for its header
         viewport()->setGeometry(m_newViewport);
         header()->setGeometry(m_newHeader);
+        m_layoutPending = m_newPending;
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        if (!m_shown && !m_layingOut) {
+            m_layoutPending = true;
+            return;
+        }
+        m_layoutPending = false;
+        QTreeView::updateGeometries();
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        m_shown = true;
+        LayOutNow();
+        QTreeView::showEvent(e);
+    }
+    void hideEvent(QHideEvent* e) override
+    {
+        m_shown = false;
+        QTreeView::hideEvent(e);
     }
 
 private:
+    bool m_shown = false; ///< between its show and hide events
+    bool m_layoutPending = false, m_layingOut = false;
+    bool m_newPending = false;
     QRect m_newGeometry, m_newViewport, m_newHeader;
 };
 
@@ -311,8 +349,17 @@ void SetRowState(HWND hwnd, int row, UINT state, UINT mask)
         SendItemNotify(wd, LVN_ITEMCHANGED, row, 0, now, old, LVIF_STATE);
 }
 
+// The view laid out as it would be by now (its layout waits while it is hidden): before the list tells where
+// something is.
+void LayOutNow(ListViewState* st)
+{
+    if (st->tree)
+        st->tree->LayOutNow();
+}
+
 QPoint ViewportOffset(ListViewState* st)
 {
+    LayOutNow(st);
     return st->tree ? st->tree->viewport()->geometry().topLeft() : QPoint();
 }
 
@@ -504,6 +551,7 @@ void Tapped(WindowData* wd, UINT msg, LPARAM lParam)
 // The rectangle of a whole row on the viewport: from the first to the last column in sight.
 QRect RowRect(ListViewState* st, int row)
 {
+    LayOutNow(st);
     const QModelIndex base = st->model->index(row, 0);
     QHeaderView* h = st->tree->header();
     const int first = h->logicalIndexAt(-h->offset());
@@ -1284,6 +1332,7 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
     ListViewState* st = LV(this);
     if (!st || !st->tree || nItem < 0 || nItem >= (int)st->rows.size())
         return FALSE;
+    LayOutNow(st);
     st->tree->scrollTo(st->model->index(nItem, 0));
     return TRUE;
 }
@@ -1293,6 +1342,7 @@ int CListCtrl::GetTopIndex() const
     ListViewState* st = LV(this);
     if (!st || !st->tree)
         return 0;
+    LayOutNow(st);
     const QModelIndex top = st->tree->indexAt(QPoint(2, 2));
     return top.isValid() ? top.row() : 0;
 }
@@ -1302,6 +1352,7 @@ int CListCtrl::GetCountPerPage() const
     ListViewState* st = LV(this);
     if (!st || !st->tree)
         return 0;
+    LayOutNow(st);
     int rowH = QFontMetrics(st->tree->font()).height() + 4;
     if (!st->rows.empty())
         rowH = std::max(1, RowRect(st, 0).height());
@@ -1313,6 +1364,7 @@ BOOL CListCtrl::Scroll(CSize size)
     ListViewState* st = LV(this);
     if (!st || !st->tree)
         return FALSE;
+    LayOutNow(st);
     st->tree->verticalScrollBar()->setValue(st->tree->verticalScrollBar()->value() + size.cy);
     st->tree->horizontalScrollBar()->setValue(st->tree->horizontalScrollBar()->value() + size.cx);
     return TRUE;

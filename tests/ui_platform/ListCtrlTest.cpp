@@ -268,3 +268,32 @@ TEST_F(ListAfterClosedDialogTest, StartsAsANewListAndAnswersTheNewDialog)
     second.DoModal();
     EXPECT_EQ(first.m_painted.size(), firstPainted) << "the closed dialog hears nothing more";
 }
+
+// What a list filled before it is shown tells of its layout is what it tells once shown: rows per page and where the
+// first row is, and a row made visible while hidden is in sight when the list appears.
+TEST_F(ListCtrlTest, FilledWhileHidden_LayoutAsOnceShown)
+{
+    CListCtrl& list = dlg.m_list;
+    list.InsertColumn(0, L"#", LVCFMT_LEFT, 40);
+    list.InsertColumn(1, L"Reading", LVCFMT_RIGHT, 80);
+    for (int i = 0; i < 40; ++i)
+        list.InsertItem(i, L"row");
+    CRect hiddenRow;
+    ASSERT_TRUE(list.GetItemRect(0, &hiddenRow, LVIR_BOUNDS));
+    const int hiddenPerPage = list.GetCountPerPage();
+    ShowAndPaint();
+    CRect shownRow;
+    ASSERT_TRUE(list.GetItemRect(0, &shownRow, LVIR_BOUNDS));
+    EXPECT_EQ(hiddenRow, shownRow);
+    EXPECT_EQ(hiddenPerPage, list.GetCountPerPage());
+
+    dlg.ShowWindow(SW_HIDE);
+    list.EnsureVisible(39, FALSE);
+    ShowAndPaint();
+    EXPECT_GT(list.GetTopIndex(), 0);
+    CRect last;
+    ASSERT_TRUE(list.GetItemRect(39, &last, LVIR_BOUNDS));
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_LE(last.bottom, client.bottom) << "the row made visible while hidden is in sight";
+}
