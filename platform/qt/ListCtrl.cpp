@@ -667,7 +667,12 @@ void KeepListViewsOf(QWidget* top)
         view->setEnabled(true);
         view->horizontalScrollBar()->setValue(0);
         view->verticalScrollBar()->setValue(0);
-        view->setParent(SpareHolder());
+        // The holder takes the font the view had from its dialog: the next dialog most likely has the same, and the
+        // view then moves into it without its parts all taking a new font.
+        QWidget* holder = SpareHolder();
+        if (QWidget* from = view->parentWidget())
+            holder->setFont(from->font());
+        view->setParent(holder);
         SpareViews().push_back(view);
     }
 }
