@@ -1099,7 +1099,11 @@ BOOL CListCtrl::SetItem(const LVITEM* pItem)
     if (pItem->mask & LVIF_TEXT) {
         if ((int)r.texts.size() <= pItem->iSubItem)
             r.texts.resize((size_t)pItem->iSubItem + 1);
-        r.texts[(size_t)pItem->iSubItem] = pItem->pszText ? CString(pItem->pszText) : CString();
+        CString& text = r.texts[(size_t)pItem->iSubItem];
+        if (pItem->pszText)
+            text = pItem->pszText;
+        else
+            text.Empty();
         st->model->CellChanged(pItem->iItem, pItem->iSubItem);
     }
     if (pItem->mask & LVIF_IMAGE) {
