@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QWidget>
 
 #include <cfloat>
@@ -274,8 +275,16 @@ INT_PTR CDialog::DoModal()
         CWnd::FromHandle(hOwner)->EnableWindow(TRUE);
     auto& stack = ModalStack();
     stack.erase(std::remove(stack.begin(), stack.end(), hDlg), stack.end());
-    if (Find(hDlg))
+    if (WindowData* wd = Find(hDlg)) {
+        const QPointer<QWidget> top = wd->widget;
         DestroyWindowRecord(hDlg);
+        // The loop has ended, so none of the dialog's widgets is handling an event: they go now rather than at the
+        // next pass of a loop, and the window opened next does not start by tidying up after this one.
+        SuppressQtFocus(true);
+        KeepListViewsOf(top);
+        delete top.data();
+        SuppressQtFocus(false);
+    }
     m_bModal = false;
     if (Find(hOwner)) {
         if (CWnd* o = CWnd::FromHandle(hOwner))

@@ -588,10 +588,7 @@ namespace {
 SurfaceResolver g_resolver = nullptr;
 }
 
-Surface::Surface()
-{
-    m_image.fill(0xFFFFFFFFu);
-}
+Surface::Surface() = default;
 Surface::~Surface() = default;
 
 void Surface::Resize(int cx, int cy)
@@ -599,8 +596,13 @@ void Surface::Resize(int cx, int cy)
     // The image never gets smaller than 1 x 1, so a context always has somewhere to draw.
     cx = std::clamp(cx, 1, 8192);
     cy = std::clamp(cy, 1, 8192);
-    if (cx == m_image.width() && cy == m_image.height())
+    if (cx == m_cx && cy == m_cy)
         return;
+    if (m_image.isNull()) {
+        m_cx = cx;
+        m_cy = cy;
+        return;
+    }
     QImage img(cx, cy, QImage::Format_RGB32);
     if (img.isNull())
         return;
@@ -610,23 +612,54 @@ void Surface::Resize(int cx, int cy)
         p.drawImage(0, 0, m_image);
     }
     m_image = img;
+    m_cx = cx;
+    m_cy = cy;
+}
+
+bool Surface::MakeImage()
+{
+    m_image = QImage(m_cx, m_cy, QImage::Format_RGB32);
+    if (!m_image.isNull())
+        return true;
+    // No memory for the whole size: the smallest image, so that contexts still have somewhere to draw.
+    m_image = QImage(1, 1, QImage::Format_RGB32);
+    m_cx = m_cy = 1;
+    return !m_image.isNull();
+}
+
+QImage& Surface::Image()
+{
+    if (m_image.isNull() && MakeImage())
+        m_image.fill(0xFFFFFFFFu);
+    return m_image;
 }
 
 void Surface::Fill(COLORREF cr)
 {
+    // A fill covers everything: a surface that has no image yet makes it without whitening it first.
+    if (m_image.isNull() && !MakeImage())
+        return;
     m_image.fill(platform::gdi::ToRgb(cr));
 }
 
 void Surface::Paint(QPainter& painter, const QRect& dirty) const
 {
-    const QRect r = dirty.intersected(m_image.rect());
-    if (!r.isEmpty())
+    const QRect r = dirty.intersected(QRect(0, 0, m_cx, m_cy));
+    if (r.isEmpty())
+        return;
+    if (m_image.isNull())
+        painter.fillRect(r, Qt::white);
+    else
         painter.drawImage(r.topLeft(), m_image, r);
 }
 
 bool Surface::SavePng(const QString& path) const
 {
-    return m_image.save(path, "PNG");
+    if (!m_image.isNull())
+        return m_image.save(path, "PNG");
+    QImage white(m_cx, m_cy, QImage::Format_RGB32);
+    white.fill(0xFFFFFFFFu);
+    return white.save(path, "PNG");
 }
 
 void SetSurfaceResolver(SurfaceResolver pfn)

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include "platform/qt/FontTextCache.h"
 #include "platform/qt/GdiInternal.h"
 
 using namespace platform::gdi;
@@ -301,8 +302,9 @@ CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
     DcState* st = S(this);
     if (!st)
         return CSize();
-    const QFontMetrics fm(FontOf(*st));
-    return CSize(lpszString && nCount > 0 ? fm.horizontalAdvance(ToQ(lpszString, nCount)) : 0, Height(fm));
+    const QFont& font = FontOf(*st);
+    const QFontMetrics fm(font);
+    return CSize(lpszString && nCount > 0 ? platform::qt::TextWidthOf(font, ToQ(lpszString, nCount)) : 0, Height(fm));
 }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const
@@ -345,4 +347,11 @@ int CDC::GetTextFace(int nCount, LPTSTR lpszFacename) const
     std::wmemcpy(lpszFacename, face, (size_t)n);
     lpszFacename[n] = 0;
     return n;
+}
+
+int platform::qt::TextWidthOf(const QFont& font, const QString& text)
+{
+    // Contexts are used on the user-interface thread, but a drawing made on another thread measures with its own table.
+    thread_local FontTextCache<int> widths;
+    return widths.Get(font, text, [&] { return QFontMetrics(font).horizontalAdvance(text); });
 }

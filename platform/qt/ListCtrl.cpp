@@ -7,7 +7,10 @@
 // happen inside the default handling of WM_LBUTTONDOWN, where a subclass that calls the base handler expects them.
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QPainter>
 #include <QAbstractTableModel>
@@ -18,6 +21,7 @@
 #include <numeric>
 
 #include "platform/Controls.h"
+#include "platform/qt/FontTextCache.h"
 #include "platform/qt/WindowBackend.h"
 
 namespace platform::qt {
@@ -43,7 +47,7 @@ struct ListViewState {
     COLORREF bk = CLR_INVALID, text = CLR_INVALID, textBk = CLR_INVALID;
     CImageList* images[3]{nullptr, nullptr, nullptr};
     int selMark = -1;
-    QTreeView* tree = nullptr;
+    class ListView* tree = nullptr;
     class ListModel* model = nullptr; ///< owned by the tree; set together with it
 };
 
@@ -71,11 +75,94 @@ Qt::Alignment ColumnAlignment(int fmt)
 
 // The view. While it is hidden, a change to the cells only asks it to lay its rows out again before it is next shown
 // or asked where a row is (the row height follows the texts), once however many cells changed: the cells themselves
-// are drawn from the control's table whenever they are painted.
+// are drawn from the control's table whenever they are painted. So it is with the view's own layout (the header's
+// height, the viewport, the scroll ranges), which the view would otherwise work out again after each column a list
+// makes before it is shown, and after each of its parts that shows itself: until the view has been shown (its show
+// event) it is worked out once, then or when the list asks where something is (LayOutNow).
 class ListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     void RelayoutLater() { scheduleDelayedItemsLayout(); }
+    void LayOutNow()
+    {
+        if (!m_layoutPending)
+            return;
+        m_layingOut = true;
+        updateGeometries();
+        m_layingOut = false;
+    }
+
+    HWND hwnd = nullptr;              ///< the list window shown; null while the view waits to be taken again
+    class ListModel* model = nullptr; ///< owned by the view
+
+    // Where a new view has its parts before it is first shown: a view kept for another list goes back there, so that
+    // what the list measures before it is shown (rows per page) comes out as in a new list.
+    void NoteNewLayout()
+    {
+        m_newPending = m_layoutPending;
+        m_newGeometry = geometry();
+        m_newViewport = viewport()->geometry();
+        m_newHeader = header()->geometry();
+    }
+    void BackToNewLayout()
+    {
+        setGeometry(m_newGeometry);
+        setViewportMargins(0, 0, 0, 0); // a new view has not yet made room for its header
+        viewport()->setGeometry(m_newViewport);
+        header()->setGeometry(m_newHeader);
+        m_layoutPending = m_newPending;
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        if (!m_shown && !m_layingOut) {
+            m_layoutPending = true;
+            return;
+        }
+        m_layoutPending = false;
+        QTreeView::updateGeometries();
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        m_shown = true;
+        LayOutNow();
+        QTreeView::showEvent(e);
+    }
+    void hideEvent(QHideEvent* e) override
+    {
+        m_shown = false;
+        QTreeView::hideEvent(e);
+    }
+
+private:
+    bool m_shown = false; ///< between its show and hide events
+    bool m_layoutPending = false, m_layingOut = false;
+    bool m_newPending = false;
+    QRect m_newGeometry, m_newViewport, m_newHeader;
+};
+
+// The view's header. The view asks it for its height each time it lays itself out, and the header finds it by
+// measuring every heading in the style. A heading's size follows from its text and the header's font alone (the
+// model gives the headings no icon, font or size of their own, and no sort indicator is shown), so the sizes measured
+// once are kept by text and font for every list.
+class ListHeader : public QHeaderView {
+public:
+    // Headings without an alignment of their own sit as in a tree view's own header.
+    explicit ListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!model() || isSortIndicatorShown())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        static FontTextCache<QSize> sizes;
+        const QString text = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+        return sizes.Get(font(), text, [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
+    }
 };
 
 // The view's window on the control's table. The table holds the data; every change to its rows or columns goes
@@ -85,6 +172,17 @@ public:
     ListModel(std::shared_ptr<ListViewState> st, ListView* view)
         : QAbstractTableModel(view), m_st(std::move(st)), m_view(view)
     {
+    }
+
+    // Shows another control's table. From one empty table to another the view has nothing to hear.
+    void SetTable(std::shared_ptr<ListViewState> st)
+    {
+        const bool bothEmpty = m_st->rows.empty() && m_st->cols.empty() && st->rows.empty() && st->cols.empty();
+        if (!bothEmpty)
+            beginResetModel();
+        m_st = std::move(st);
+        if (!bothEmpty)
+            endResetModel();
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
@@ -251,8 +349,17 @@ void SetRowState(HWND hwnd, int row, UINT state, UINT mask)
         SendItemNotify(wd, LVN_ITEMCHANGED, row, 0, now, old, LVIF_STATE);
 }
 
+// The view laid out as it would be by now (its layout waits while it is hidden): before the list tells where
+// something is.
+void LayOutNow(ListViewState* st)
+{
+    if (st->tree)
+        st->tree->LayOutNow();
+}
+
 QPoint ViewportOffset(ListViewState* st)
 {
+    LayOutNow(st);
     return st->tree ? st->tree->viewport()->geometry().topLeft() : QPoint();
 }
 
@@ -287,11 +394,12 @@ int HitTestRow(WindowData* wd, QPoint pt, int* pSub, UINT* pFlags)
 
 class ListDelegate : public QStyledItemDelegate {
 public:
-    ListDelegate(HWND hwnd, QObject* parent) : QStyledItemDelegate(parent), m_hwnd(hwnd) {}
+    explicit ListDelegate(ListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        WindowData* wd = Find(m_hwnd);
+        const HWND hwnd = m_view->hwnd;
+        WindowData* wd = Find(hwnd);
         if (!wd)
             return;
         auto st = StateOf(wd);
@@ -311,7 +419,7 @@ public:
         cd.clrText = text;
         cd.clrTextBk = back;
         LRESULT res = NotifyParent(wd, &cd.nmcd.hdr);
-        if ((wd = Find(m_hwnd)) == nullptr)
+        if ((wd = Find(hwnd)) == nullptr)
             return;
         if (res & CDRF_NOTIFYITEMDRAW) {
             cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
@@ -322,13 +430,13 @@ public:
             const QRect rr = option.rect.translated(ViewportOffset(st.get()));
             cd.nmcd.rc = RECT{rr.left(), rr.top(), rr.left() + rr.width(), rr.top() + rr.height()};
             res = NotifyParent(wd, &cd.nmcd.hdr);
-            if ((wd = Find(m_hwnd)) == nullptr)
+            if ((wd = Find(hwnd)) == nullptr)
                 return;
             if (res & CDRF_NOTIFYSUBITEMDRAW) {
                 cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
                 cd.iSubItem = col;
                 NotifyParent(wd, &cd.nmcd.hdr);
-                if ((wd = Find(m_hwnd)) == nullptr)
+                if ((wd = Find(hwnd)) == nullptr)
                     return;
             }
             text = cd.clrText;
@@ -378,10 +486,14 @@ public:
     }
 
     // A row is as tall as its font, and at least as tall as the images it shows (the small and the state images).
+    // The view asks for the first row's cells each time it lays its rows out; a cell's size in the style follows from
+    // its text and font alone (the model gives cells nothing but their text), so the sizes measured once are kept.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        WindowData* wd = Find(m_hwnd);
+        static FontTextCache<QSize> cells;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QSize s = cells.Get(option.font, text, [&] { return QStyledItemDelegate::sizeHint(option, index); });
+        WindowData* wd = Find(m_view->hwnd);
         if (!wd)
             return s;
         auto st = StateOf(wd);
@@ -394,7 +506,7 @@ public:
     }
 
 private:
-    HWND m_hwnd;
+    ListView* m_view; ///< the parent, whose window the cells are drawn for
 };
 
 void Tapped(WindowData* wd, UINT msg, LPARAM lParam)
@@ -439,11 +551,46 @@ void Tapped(WindowData* wd, UINT msg, LPARAM lParam)
 // The rectangle of a whole row on the viewport: from the first to the last column in sight.
 QRect RowRect(ListViewState* st, int row)
 {
+    LayOutNow(st);
     const QModelIndex base = st->model->index(row, 0);
     QHeaderView* h = st->tree->header();
     const int first = h->logicalIndexAt(-h->offset());
     const int last = h->logicalIndexAt(h->length() - h->offset() - 1);
     return st->tree->visualRect(base.sibling(row, first)) | st->tree->visualRect(base.sibling(row, last));
+}
+
+// Views of lists whose dialog has closed, kept for the lists made next: making a view and giving it its model is most
+// of what a new list costs. A kept view shows an empty table and waits under a hidden holder until a list takes it.
+constexpr size_t kSpareViews = 4;
+
+std::vector<QPointer<ListView>>& SpareViews()
+{
+    static std::vector<QPointer<ListView>> views;
+    return views;
+}
+
+QWidget* SpareHolder()
+{
+    static QPointer<QWidget> holder;
+    if (!holder)
+        holder = new QWidget;
+    return holder;
+}
+
+// A kept view, now the child of parent; null when none is kept.
+ListView* TakeSpareView(QWidget* parent)
+{
+    auto& spare = SpareViews();
+    while (!spare.empty()) {
+        const QPointer<ListView> view = spare.back();
+        spare.pop_back();
+        if (view) {
+            view->setParent(parent);
+            view->BackToNewLayout(); // after the move, which lays the view out in its new parent
+            return view;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -453,16 +600,38 @@ QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
     const HWND hwnd = wd->hwnd;
     auto st = std::make_shared<ListViewState>();
     wd->control = st;
-    auto* tree = new ListView(parent);
+    ListView* tree = TakeSpareView(parent);
+    if (tree) {
+        tree->model->SetTable(st);
+    } else {
+        tree = new ListView(parent);
+        tree->setHeader(new ListHeader(tree));
+        tree->model = new ListModel(st, tree);
+        tree->setModel(tree->model);
+        tree->setItemDelegate(new ListDelegate(tree));
+        tree->NoteNewLayout();
+        QObject::connect(tree->header(), &QHeaderView::sectionClicked, [tree](int col) {
+            WindowData* x = Find(tree->hwnd);
+            if (x && !(x->style & LVS_NOSORTHEADER))
+                SendItemNotify(x, LVN_COLUMNCLICK, -1, col, 0, 0, 0);
+        });
+        QObject::connect(tree->header(), &QHeaderView::sectionResized, [tree](int col, int, int size) {
+            WindowData* x = Find(tree->hwnd);
+            if (!x)
+                return;
+            auto s = StateOf(x);
+            if (col >= 0 && col < (int)s->cols.size())
+                s->cols[(size_t)col].width = size;
+        });
+    }
+    tree->hwnd = hwnd;
     st->tree = tree;
-    st->model = new ListModel(st, tree);
-    tree->setModel(st->model);
+    st->model = tree->model;
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setUniformRowHeights(true);
     tree->setSelectionMode(QAbstractItemView::NoSelection);
     tree->setFocusPolicy(Qt::StrongFocus);
-    tree->setItemDelegate(new ListDelegate(hwnd, tree));
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionsMovable(false);
     tree->header()->setSectionsClickable(!(wd->style & LVS_NOSORTHEADER));
@@ -471,21 +640,41 @@ QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
         tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    QObject::connect(tree->header(), &QHeaderView::sectionClicked, [hwnd](int col) {
-        WindowData* x = Find(hwnd);
-        if (x && !(x->style & LVS_NOSORTHEADER))
-            SendItemNotify(x, LVN_COLUMNCLICK, -1, col, 0, 0, 0);
-    });
-    QObject::connect(tree->header(), &QHeaderView::sectionResized, [hwnd](int col, int, int size) {
-        WindowData* x = Find(hwnd);
-        if (!x)
-            return;
-        auto s = StateOf(x);
-        if (col >= 0 && col < (int)s->cols.size())
-            s->cols[(size_t)col].width = size;
-    });
     InstallInputFilter(tree->viewport(), hwnd);
     return tree;
+}
+
+void KeepListViewsOf(QWidget* top)
+{
+    if (!top)
+        return;
+    for (QTreeView* t : top->findChildren<QTreeView*>()) {
+        auto* view = dynamic_cast<ListView*>(t);
+        if (!view || Find(view->hwnd) || SpareViews().size() >= kSpareViews)
+            continue;
+        // The view forgets its window and that window's table, and whatever the window set on it, so that it is
+        // taken again as a new view would be made.
+        QCoreApplication::removePostedEvents(view, QEvent::DeferredDelete);
+        view->hwnd = nullptr;
+        auto empty = std::make_shared<ListViewState>();
+        empty->tree = view;
+        empty->model = view->model;
+        view->model->SetTable(empty);
+        view->setPalette(QPalette());
+        view->setFont(QFont());
+        view->unsetCursor();
+        view->setUpdatesEnabled(true);
+        view->setEnabled(true);
+        view->horizontalScrollBar()->setValue(0);
+        view->verticalScrollBar()->setValue(0);
+        // The holder takes the font the view had from its dialog: the next dialog most likely has the same, and the
+        // view then moves into it without its parts all taking a new font.
+        QWidget* holder = SpareHolder();
+        if (QWidget* from = view->parentWidget())
+            holder->setFont(from->font());
+        view->setParent(holder);
+        SpareViews().push_back(view);
+    }
 }
 
 CString ListViewText(WindowData* wd)
@@ -778,12 +967,11 @@ BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
         return FALSE;
     if (cx < 0 && st->tree) {
         // Auto-size: the widest text of the column (and the heading with LVSCW_AUTOSIZE_USEHEADER).
-        QFontMetrics fm(st->tree->font());
-        int wmax =
-            cx == LVSCW_AUTOSIZE_USEHEADER ? fm.horizontalAdvance(ToQString(st->cols[(size_t)nCol].text)) + 12 : 0;
+        const QFont font = st->tree->font();
+        int wmax = cx == LVSCW_AUTOSIZE_USEHEADER ? TextWidthOf(font, ToQString(st->cols[(size_t)nCol].text)) + 12 : 0;
         for (const LvRow& r : st->rows)
             if (nCol < (int)r.texts.size())
-                wmax = std::max(wmax, fm.horizontalAdvance(ToQString(r.texts[(size_t)nCol])) + 12);
+                wmax = std::max(wmax, TextWidthOf(font, ToQString(r.texts[(size_t)nCol])) + 12);
         cx = wmax;
     }
     SetColumnWidthOf(st, nCol, cx);
@@ -911,7 +1099,11 @@ BOOL CListCtrl::SetItem(const LVITEM* pItem)
     if (pItem->mask & LVIF_TEXT) {
         if ((int)r.texts.size() <= pItem->iSubItem)
             r.texts.resize((size_t)pItem->iSubItem + 1);
-        r.texts[(size_t)pItem->iSubItem] = pItem->pszText ? CString(pItem->pszText) : CString();
+        CString& text = r.texts[(size_t)pItem->iSubItem];
+        if (pItem->pszText)
+            text = pItem->pszText;
+        else
+            text.Empty();
         st->model->CellChanged(pItem->iItem, pItem->iSubItem);
     }
     if (pItem->mask & LVIF_IMAGE) {
@@ -1149,6 +1341,7 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
     ListViewState* st = LV(this);
     if (!st || !st->tree || nItem < 0 || nItem >= (int)st->rows.size())
         return FALSE;
+    LayOutNow(st);
     st->tree->scrollTo(st->model->index(nItem, 0));
     return TRUE;
 }
@@ -1158,6 +1351,7 @@ int CListCtrl::GetTopIndex() const
     ListViewState* st = LV(this);
     if (!st || !st->tree)
         return 0;
+    LayOutNow(st);
     const QModelIndex top = st->tree->indexAt(QPoint(2, 2));
     return top.isValid() ? top.row() : 0;
 }
@@ -1167,6 +1361,7 @@ int CListCtrl::GetCountPerPage() const
     ListViewState* st = LV(this);
     if (!st || !st->tree)
         return 0;
+    LayOutNow(st);
     int rowH = QFontMetrics(st->tree->font()).height() + 4;
     if (!st->rows.empty())
         rowH = std::max(1, RowRect(st, 0).height());
@@ -1178,6 +1373,7 @@ BOOL CListCtrl::Scroll(CSize size)
     ListViewState* st = LV(this);
     if (!st || !st->tree)
         return FALSE;
+    LayOutNow(st);
     st->tree->verticalScrollBar()->setValue(st->tree->verticalScrollBar()->value() + size.cy);
     st->tree->horizontalScrollBar()->setValue(st->tree->horizontalScrollBar()->value() + size.cx);
     return TRUE;

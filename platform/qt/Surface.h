@@ -2,7 +2,9 @@
 // The backing image of a window and what the window side needs of the painting layer (private to platform/qt).
 //
 // Every window keeps one Surface: an RGB32 image of its client size. CPaintDC and CClientDC draw into it, so a window
-// can be drawn on outside WM_PAINT; the window's Qt paint event shows it. The window side:
+// can be drawn on outside WM_PAINT; the window's Qt paint event shows it. The image is made when something first draws
+// on it (until then the surface is white): most controls are drawn by Qt and never need theirs, and a window that
+// erases before it paints makes its image straight in the background colour. The window side:
 //  1. holds a Surface per window and keeps it at the client size (Resize);
 //  2. registers once, before the first CPaintDC/CClientDC, a resolver from CWnd* to its Surface (SetSurfaceResolver);
 //  3. in its paint event: erases (Fill with the background) when WM_ERASEBKGND asks for it, sends WM_PAINT (the
@@ -32,16 +34,16 @@ public:
     Surface& operator=(const Surface&) = delete;
     ~Surface();
 
-    // Sets the size in pixels (negative sizes count as 0); what overlaps the old image is kept, new pixels are white.
+    // Sets the size in pixels (sizes below 1 count as 1); what overlaps the old image is kept, new pixels are white.
     void Resize(int cx, int cy);
-    int Width() const { return m_image.width(); }
-    int Height() const { return m_image.height(); }
+    int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
     // Fills the whole image with a colour (COLORREF, system colour indices accepted).
     void Fill(COLORREF cr);
-    // The image that contexts draw into (Format_RGB32).
-    QImage& Image() { return m_image; }
-    const QImage& Image() const { return m_image; }
-    // Draws the image (or the part in `dirty`, widget coordinates = client coordinates) with the painter.
+    // The image that contexts draw into (Format_RGB32), made white at the surface's size when first asked for.
+    QImage& Image();
+    // Draws the image (or the part in `dirty`, widget coordinates = client coordinates) with the painter; white where
+    // nothing was drawn yet.
     void Paint(QPainter& painter, const QRect& dirty) const;
     // Writes the image as a PNG file; false when it cannot be written.
     bool SavePng(const QString& path) const;
@@ -64,7 +66,11 @@ public:
     bool InPaint() const { return m_paintDepth > 0; }
 
 private:
-    QImage m_image{1, 1, QImage::Format_RGB32};
+    // Makes the image at the surface's size, unfilled; false when there is no memory for it.
+    bool MakeImage();
+
+    QImage m_image; ///< null until something draws
+    int m_cx = 1, m_cy = 1;
     std::function<void()> m_changed;
     int m_paintDepth = 0;
 };

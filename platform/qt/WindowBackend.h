@@ -109,6 +109,9 @@ std::unique_ptr<CWnd> MakeDefaultObject(Kind kind);
 LRESULT ControlDefProc(WindowData* wd, UINT msg, WPARAM wParam, LPARAM lParam, bool* pHandled);
 // Makes a control's widget (the record's kind and style decide).
 QWidget* MakeControlWidget(WindowData* wd, QWidget* parentWidget, const CString& text);
+// Before the widgets of a closed modal dialog are deleted (nothing of it is handling an event any more): keeps the
+// widgets of its list controls, emptied, for the list controls made next.
+void KeepListViewsOf(QWidget* top);
 // Applies a changed style to the widget (ModifyStyle).
 void ApplyStyle(WindowData* wd);
 // Text of a window (edits, statics, buttons, combos' field, captions).

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
+#include "platform/qt/FontTextCache.h"
 #include "platform/qt/WindowBackend.h"
 
 namespace platform::qt {
@@ -154,9 +155,8 @@ Kind KindFromClassName(const CString& name)
 SIZE BaseUnitsOf(const QFont& font)
 {
     // The platform's rule: the average width of the 52 letters, rounded, and the font's height.
-    QFontMetrics fm(font);
-    const int cx = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return SIZE{(cx / 26 + 1) / 2, fm.height()};
+    const int cx = TextWidthOf(font, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return SIZE{(cx / 26 + 1) / 2, QFontMetrics(font).height()};
 }
 
 HFONT TemplateFont(const CString& face, int pointSize)

@@ -1,5 +1,6 @@
 // Dialogs from templates: modal loops, dialog units, data exchange and validation, Enter and Escape.
 
+#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 
@@ -246,4 +247,25 @@ TEST_F(DialogTest, NestedModalDialogs_EachLoopEndsWithItsOwnResult)
     });
     EXPECT_EQ(outer.DoModal(), IDOK);
     EXPECT_EQ(inner, IDCANCEL);
+}
+
+// A dialog's widgets are gone when its DoModal returns, whether it ended from a click in it or after a box of its own,
+// and a dialog still running keeps all of its own.
+TEST_F(DialogTest, DoModal_TheDialogsWidgetsGoWhenItReturns)
+{
+    const qsizetype before = QApplication::allWidgets().size();
+    CFormDlg outer;
+    qsizetype whileOuterRuns = 0, afterBox = 0;
+    td::OnNextModal([&](CWnd* d) {
+        whileOuterRuns = QApplication::allWidgets().size();
+        CDialog notice(IDD_NOTICE, d);
+        td::OnNextModal([](CWnd* n) { td::Click(n, IDCANCEL); });
+        notice.DoModal();
+        afterBox = QApplication::allWidgets().size();
+        td::Click(d, IDOK);
+    });
+    EXPECT_EQ(outer.DoModal(), IDOK);
+    EXPECT_GT(whileOuterRuns, before);
+    EXPECT_EQ(afterBox, whileOuterRuns);
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
 }

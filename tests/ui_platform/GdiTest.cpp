@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -389,6 +391,43 @@ TEST(Gdi, PointFont_SizedForTheScreen)
     EXPECT_LE(tm.tmHeight, 34);
     EXPECT_EQ(cv.dc.GetTextExtent(CString(_T("Ab"))).cy, tm.tmHeight);
     cv.dc.SelectStockObject(SYSTEM_FONT);
+}
+
+// Each font measures a text with its own widths, however many fonts measured it before and in whatever order: the
+// extent agrees with the width DrawText finds for the same line.
+TEST(Gdi, TextExtent_EachFontItsOwnWidthInAnyOrder)
+{
+    const int points[] = {60, 70, 80, 90, 100, 120, 140, 160, 180, 200, 240}; // more fonts than are kept at once
+    std::vector<std::unique_ptr<CFont>> fonts;
+    for (int p : points) {
+        fonts.push_back(std::make_unique<CFont>());
+        ASSERT_TRUE(fonts.back()->CreatePointFont(p, _T("Arial")));
+    }
+    Canvas cv(10, 10);
+    CFont* old = cv.dc.GetCurrentFont();
+    const CString texts[] = {_T("Number of records"), _T("9053.17"), _T("")};
+    auto drawTextWidth = [&](const CString& text) {
+        CRect r(0, 0, 0, 0);
+        cv.dc.DrawText(text, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        return (int)r.Width();
+    };
+    std::vector<int> previous(std::size(texts), 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t f = 0; f < fonts.size(); ++f) {
+            // The second pass goes backwards, so that each font comes back after the others have been measured.
+            CFont* font = fonts[pass == 0 ? f : fonts.size() - 1 - f].get();
+            cv.dc.SelectObject(font);
+            for (size_t t = 0; t < std::size(texts); ++t) {
+                SCOPED_TRACE(testing::Message() << "pass " << pass << ", font " << f << ", text " << t);
+                EXPECT_EQ(cv.dc.GetTextExtent(texts[t]).cx, drawTextWidth(texts[t]));
+            }
+        }
+    }
+    cv.dc.SelectObject(fonts.front().get());
+    const int smallest = cv.dc.GetTextExtent(texts[0]).cx;
+    cv.dc.SelectObject(fonts.back().get());
+    EXPECT_GT(cv.dc.GetTextExtent(texts[0]).cx, 2 * smallest);
+    cv.dc.SelectObject(old);
 }
 
 TEST(Gdi, RotatedFont_ExtentUnrotatedAndTextTurnsAboutReference)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <string>
+
 #include "platform/Gdi.h"
 #include "platform/TestDriver.h"
 #include "platform/Window.h"
@@ -58,5 +62,49 @@ TEST(GdiWindow, ClientDcInsidePaint_ShowsWithoutRepaintLoop)
     wnd.DestroyWindow();
     // A destroyed window has no image to give.
     EXPECT_FALSE(platform::SaveWindowImage(&wnd, _T("gdi_window_gone.png")));
+    platform::test::Uninstall();
+}
+
+// A window's image is white where nothing was drawn, at the window's size of the moment: before anything drew on it,
+// after it grew without being drawn on, and in the new part after it grew with a drawing that it keeps.
+TEST(GdiWindow, BackingImage_WhiteUntilDrawnAndKeptWhenTheWindowGrows)
+{
+    platform::test::Install();
+    platform::test::UseVirtualClock();
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, _T("Plain"), WS_POPUP, CRect(0, 0, 30, 20), nullptr, 0));
+    auto image = [&](const char* name) {
+        const std::string path = std::string("gdi_backing_") + name + ".png";
+        EXPECT_TRUE(platform::SaveWindowImage(&wnd, std::wstring(path.begin(), path.end()).c_str()));
+        return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    };
+    auto whiteOutside = [](const QImage& img, const QRect& drawn) {
+        int others = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                others += !drawn.contains(x, y) && img.pixel(x, y) != qRgb(255, 255, 255);
+        return others;
+    };
+
+    QImage img = image("untouched");
+    EXPECT_EQ(img.size(), QSize(30, 20));
+    EXPECT_EQ(whiteOutside(img, QRect()), 0);
+
+    wnd.MoveWindow(0, 0, 50, 40, FALSE);
+    {
+        CClientDC dc(&wnd);
+        dc.FillSolidRect(40, 30, 5, 5, RGB(0, 0, 255)); // beyond the first size
+    }
+    img = image("grown_then_drawn");
+    ASSERT_EQ(img.size(), QSize(50, 40));
+    EXPECT_EQ(img.pixel(42, 32), qRgb(0, 0, 255));
+    EXPECT_EQ(whiteOutside(img, QRect(40, 30, 5, 5)), 0);
+
+    wnd.MoveWindow(0, 0, 70, 60, FALSE);
+    img = image("drawn_then_grown");
+    ASSERT_EQ(img.size(), QSize(70, 60));
+    EXPECT_EQ(img.pixel(44, 34), qRgb(0, 0, 255));
+    EXPECT_EQ(whiteOutside(img, QRect(40, 30, 5, 5)), 0);
+    wnd.DestroyWindow();
     platform::test::Uninstall();
 }

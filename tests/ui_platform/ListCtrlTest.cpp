@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Controls.h"
+#include "platform/qt/WindowBackend.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ public:
     CListPaintDlg() : CDialog(uitest::IDD_CONTROLS) {}
     CListCtrl m_list;
     std::set<std::pair<int, int>> m_painted; ///< (row, column) of each cell drawn
+    int m_nPerPageAtInit = -1;               ///< rows per page as the list counts them before it is first shown
 
     afx_msg void OnCustomDraw(NMHDR* p, LRESULT* r)
     {
@@ -32,6 +34,12 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, uitest::IDC_LIST, m_list); }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_nPerPageAtInit = m_list.GetCountPerPage();
+        return TRUE;
+    }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CListPaintDlg, CDialog)
@@ -163,4 +171,129 @@ TEST_F(ListCtrlTest, InsertAndDeleteColumn_OthersKeepTheirWidthsAndTexts)
             left += c.widths[(size_t)col];
         }
     }
+}
+
+// The header's height follows the list's font: a heading measured in one font is not taken for its size in another.
+TEST_F(ListCtrlTest, HeaderHeight_FollowsTheFontBothWays)
+{
+    Fill();
+    ShowAndPaint();
+    CListCtrl& list = dlg.m_list;
+    auto firstRowTop = [&] {
+        CRect r;
+        EXPECT_TRUE(list.GetItemRect(0, &r, LVIR_BOUNDS));
+        return (int)r.top;
+    };
+    CFont* small = list.GetFont();
+    ASSERT_NE(small, nullptr);
+    const int smallTop = firstRowTop();
+    CFont big;
+    ASSERT_TRUE(big.CreatePointFont(200, L"Arial"));
+    list.SetFont(&big);
+    platform::test::Run(50);
+    const int bigTop = firstRowTop();
+    EXPECT_GT(bigTop, smallTop + 8) << "the taller font makes a taller header";
+    list.SetFont(small);
+    platform::test::Run(50);
+    EXPECT_EQ(firstRowTop(), smallTop);
+    list.SetFont(&big);
+    platform::test::Run(50);
+    EXPECT_EQ(firstRowTop(), bigTop);
+    list.SetFont(small);
+}
+
+class ListAfterClosedDialogTest : public uitest::UiTest {};
+
+// A list in a dialog opened after another dialog's list has gone starts as a new list does, whatever the first was
+// given (rows and columns, colour, font, scrolling), and its cells, taps and drawing belong to the new dialog.
+TEST_F(ListAfterClosedDialogTest, StartsAsANewListAndAnswersTheNewDialog)
+{
+    namespace td = platform::test;
+    struct Fresh {
+        int rowTop = 0;
+        COLORREF empty = 0; ///< the list's colour below its rows
+        QWidget* view = nullptr;
+    };
+    auto firstRow = [](CListCtrl& list) {
+        list.InsertColumn(0, L"#", LVCFMT_LEFT, 40);
+        list.InsertItem(0, L"1");
+        td::Run(50);
+        CRect r;
+        EXPECT_TRUE(list.GetItemRect(0, &r, LVIR_BOUNDS));
+        return r;
+    };
+    Fresh fresh;
+    CListPaintDlg first;
+    td::OnNextModal([&](CWnd* d) {
+        CListCtrl& list = first.m_list;
+        const CRect row = firstRow(list);
+        fresh.rowTop = row.top;
+        fresh.empty = td::GrabPixel(&list, 10, row.bottom + 3 * row.Height());
+        fresh.view = platform::qt::Find(list.m_hWnd)->widget;
+        for (int c = 1; c < 4; ++c)
+            list.InsertColumn(c, L"Reading", LVCFMT_RIGHT, 60);
+        for (int i = 1; i < 50; ++i)
+            list.InsertItem(i, L"more");
+        list.SetBkColor(RGB(255, 0, 0));
+        CFont big;
+        big.CreatePointFont(200, L"Arial");
+        list.SetFont(&big);
+        list.EnsureVisible(49, FALSE);
+        td::Run(50);
+        EXPECT_GT(list.GetTopIndex(), 0);
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    first.DoModal();
+    ASSERT_NE(fresh.view, nullptr);
+    EXPECT_NE(fresh.empty, RGB(255, 0, 0));
+
+    CListPaintDlg second;
+    td::OnNextModal([&](CWnd* d) {
+        CListCtrl& list = second.m_list;
+        EXPECT_EQ(platform::qt::Find(list.m_hWnd)->widget, fresh.view) << "the closed list's view is taken again";
+        EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 0);
+        EXPECT_EQ(list.GetItemCount(), 0);
+        EXPECT_EQ(second.m_nPerPageAtInit, first.m_nPerPageAtInit) << "measured before it is shown, as a new list";
+        const CRect row = firstRow(list);
+        EXPECT_EQ(row.top, fresh.rowTop) << "the header is as tall as in a new list";
+        EXPECT_EQ(list.GetTopIndex(), 0);
+        EXPECT_EQ(list.GetColumnWidth(0), 40);
+        EXPECT_EQ(td::GrabPixel(&list, 10, row.bottom + 3 * row.Height()), fresh.empty);
+        EXPECT_TRUE(second.m_painted.count({0, 0})) << "the new dialog hears the list's drawing";
+        EXPECT_TRUE(td::ClickListItem(d, uitest::IDC_LIST, 0));
+        EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), (UINT)LVIS_SELECTED) << "a tap reaches the new list";
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    const size_t firstPainted = first.m_painted.size();
+    second.DoModal();
+    EXPECT_EQ(first.m_painted.size(), firstPainted) << "the closed dialog hears nothing more";
+}
+
+// What a list filled before it is shown tells of its layout is what it tells once shown: rows per page and where the
+// first row is, and a row made visible while hidden is in sight when the list appears.
+TEST_F(ListCtrlTest, FilledWhileHidden_LayoutAsOnceShown)
+{
+    CListCtrl& list = dlg.m_list;
+    list.InsertColumn(0, L"#", LVCFMT_LEFT, 40);
+    list.InsertColumn(1, L"Reading", LVCFMT_RIGHT, 80);
+    for (int i = 0; i < 40; ++i)
+        list.InsertItem(i, L"row");
+    CRect hiddenRow;
+    ASSERT_TRUE(list.GetItemRect(0, &hiddenRow, LVIR_BOUNDS));
+    const int hiddenPerPage = list.GetCountPerPage();
+    ShowAndPaint();
+    CRect shownRow;
+    ASSERT_TRUE(list.GetItemRect(0, &shownRow, LVIR_BOUNDS));
+    EXPECT_EQ(hiddenRow, shownRow);
+    EXPECT_EQ(hiddenPerPage, list.GetCountPerPage());
+
+    dlg.ShowWindow(SW_HIDE);
+    list.EnsureVisible(39, FALSE);
+    ShowAndPaint();
+    EXPECT_GT(list.GetTopIndex(), 0);
+    CRect last;
+    ASSERT_TRUE(list.GetItemRect(39, &last, LVIR_BOUNDS));
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_LE(last.bottom, client.bottom) << "the row made visible while hidden is in sight";
 }

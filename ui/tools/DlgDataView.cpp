@@ -101,14 +101,19 @@ BOOL CDlgDataView::KnownModel() const
     }
 }
 
-int CDlgDataView::TextWidth(const CString& text)
-{
-    CClientDC dc(&m_list);
-    CFont* old = dc.SelectObject(m_list.GetFont());
-    const int cx = dc.GetTextExtent(text).cx;
-    dc.SelectObject(old);
-    return cx;
-}
+// The table's font on a context of the table, for measuring its column texts.
+class CDlgDataView::CTableMeasure {
+public:
+    explicit CTableMeasure(CListCtrl& list) : m_dc(&list), m_pOld(m_dc.SelectObject(list.GetFont())) {}
+    ~CTableMeasure() { m_dc.SelectObject(m_pOld); }
+    CTableMeasure(const CTableMeasure&) = delete;
+    CTableMeasure& operator=(const CTableMeasure&) = delete;
+    int Width(const CString& text) { return m_dc.GetTextExtent(text).cx; }
+
+private:
+    CClientDC m_dc;
+    CFont* m_pOld;
+};
 
 int CDlgDataView::RowsPerPage()
 {
@@ -124,49 +129,48 @@ int CDlgDataView::RowsPerPage()
     return std::max({1, counted, rc.Height() / rowHeight - 1});
 }
 
+// Each column is made at its width, measured first: the table lays itself out once a column rather than twice.
 void CDlgDataView::SetUpSingleChannelColumns()
 {
     while (m_list.DeleteColumn(0)) {
     }
-    const wchar_t* const names[] = {L"#", L"Date Time", L"Tmp", L"B Units", L"E Units"};
-    for (int i = 0; i < 5; ++i)
-        m_list.InsertColumn(i, names[i], LVCFMT_LEFT);
-    m_list.SetColumnWidth(0, TextWidth(L"12345") + 7);
-    m_list.SetColumnWidth(1, TextWidth(L"06/29 17:35:04") + 12);
-    m_list.SetColumnWidth(2, TextWidth(L"Tmp") + 15);
-    m_list.SetColumnWidth(3, TextWidth(L"9053.17") + 13);
-    m_list.SetColumnWidth(4, TextWidth(L"E Units") + 12);
+    CTableMeasure measure(m_list);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* sample;
+        int extra;
+    } columns[] = {
+        {L"#", L"12345", 7},          {L"Date Time", L"06/29 17:35:04", 12}, {L"Tmp", L"Tmp", 15},
+        {L"B Units", L"9053.17", 13}, {L"E Units", L"E Units", 12},
+    };
+    int col = 0;
+    for (const auto& c : columns)
+        m_list.InsertColumn(col++, c.name, LVCFMT_LEFT, measure.Width(c.sample) + c.extra);
 }
 
 void CDlgDataView::SetUpMultiChannelColumns()
 {
     while (m_list.DeleteColumn(0)) {
     }
-    m_list.InsertColumn(0, L"#", LVCFMT_CENTER);
-    m_list.InsertColumn(1, L"Date Time", LVCFMT_CENTER);
+    CTableMeasure measure(m_list);
+    m_list.InsertColumn(0, L"#", LVCFMT_CENTER, measure.Width(L"12345") + 7);
+    // These rows carry the whole date with its year.
+    m_list.InsertColumn(1, L"Date Time", LVCFMT_CENTER, measure.Width(L"2021/06/29 17:35:04") + 12);
     const CDownloadInfoRecord& info = m_pReader->m_info;
     int col = 2;
     if (info.m_nLoadCells == 0) {
+        const int width = measure.Width(L"9053.17      ") + 23;
         for (int n = 1; n <= info.m_nChannels; ++n) {
             CString name;
             name.Format(L"S %d", n);
             const CString unit = n - 1 < info.m_units.GetSize() ? info.m_units[n - 1] : CString();
-            m_list.InsertColumn(col++, name + L" (" + unit + L")", LVCFMT_CENTER);
+            m_list.InsertColumn(col++, name + L" (" + unit + L")", LVCFMT_CENTER, width);
         }
     } else {
         for (INT_PTR i = 0; i < info.m_loadCellUnits.GetSize(); ++i) {
             const CString name = L" (" + info.m_loadCellUnits[i] + L")";
-            m_list.InsertColumn(col, name, LVCFMT_CENTER);
-            m_list.SetColumnWidth(col, TextWidth(name) + 20);
-            ++col;
+            m_list.InsertColumn(col++, name, LVCFMT_CENTER, measure.Width(name) + 20);
         }
-    }
-    m_list.SetColumnWidth(0, TextWidth(L"12345") + 7);
-    // These rows carry the whole date with its year.
-    m_list.SetColumnWidth(1, TextWidth(L"2021/06/29 17:35:04") + 12);
-    if (info.m_nLoadCells == 0) {
-        for (int j = 0; j < info.m_nChannels; ++j)
-            m_list.SetColumnWidth(j + 2, TextWidth(L"9053.17      ") + 23);
     }
 }
 

@@ -75,7 +75,7 @@ protected:
 private:
     BOOL SingleChannelLayout() const;
     BOOL KnownModel() const;
-    int TextWidth(const CString& text);
+    class CTableMeasure;
     int RowsPerPage();
     void SetUpSingleChannelColumns();
     void SetUpMultiChannelColumns();
