@@ -530,8 +530,8 @@ BOOL SerialPortObject::Read(BYTE* buffer, DWORD count, DWORD& got)
     got = RunTimedRead(
         m_timeouts, count,
         [&](DWORD at, DWORD n) {
-            if (m_count < n)
-                DrainWhileReaderAsideLocked();
+            if (m_count == 0)
+                DrainWhileReaderAsideLocked(); // bytes queued already are taken first, the device's on the next look
             const DWORD taken = TakeLocked(buffer + at, n);
             if (taken > 0)
                 m_spaceCv.notify_all();
@@ -813,7 +813,8 @@ BOOL SerialPortObject::ClearError(DWORD* errors, COMSTAT* stat)
     if (stat)
         std::memset(stat, 0, sizeof *stat);
     std::lock_guard<std::mutex> guard(m_lock);
-    DrainWhileReaderAsideLocked();
+    if (m_count == 0)
+        DrainWhileReaderAsideLocked(); // what the reader thread would have queued by now; one look is enough
     if (m_gone && m_count == 0) {
         SetLastError(ERROR_DEVICE_NOT_CONNECTED);
         return FALSE;
