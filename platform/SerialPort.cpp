@@ -486,7 +486,8 @@ bool SerialPortObject::WaitOnDeviceLocked(std::unique_lock<std::mutex>& lock, in
     m_readOnDevice = true;
     ++m_deviceWaits;
     lock.unlock();
-    const int r = ppoll(fds, 2, &span, nullptr);
+    // Without a limit no slice is needed: close and abort wake the wait, a vanished device ends it.
+    const int r = ppoll(fds, 2, untilUs == vtime::kNoDeadline ? nullptr : &span, nullptr);
     lock.lock();
     m_readOnDevice = false;
     if (r > 0) {
