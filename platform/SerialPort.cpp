@@ -341,6 +341,7 @@ void SerialPortObject::MarkGone()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_gone = true;
+        WakeReadOnDeviceLocked();
     }
     m_dataCv.notify_all();
 }
