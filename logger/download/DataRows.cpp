@@ -244,6 +244,27 @@ char* Digits(char* end, uint64_t v, int minDigits)
     return p;
 }
 
+struct SplitValue {
+    uint64_t whole;
+    uint64_t fraction;
+};
+
+template <int D> SplitValue SplitBy(uint64_t scaled)
+{
+    const uint64_t whole = scaled / kPow10[D];
+    return {whole, scaled - whole * kPow10[D]};
+}
+
+// The whole and the decimal part of value x 10^decimals (decimals 0 to 8). Each divisor is a constant, which the
+// compiler turns into a multiplication: a division by a number known only at run time costs far more, and every cell
+// of a row makes one.
+SplitValue SplitAtPoint(uint64_t scaled, int decimals)
+{
+    static constexpr SplitValue (*kSplits[])(uint64_t) = {SplitBy<0>, SplitBy<1>, SplitBy<2>, SplitBy<3>, SplitBy<4>,
+                                                          SplitBy<5>, SplitBy<6>, SplitBy<7>, SplitBy<8>};
+    return kSplits[decimals](scaled);
+}
+
 } // namespace
 
 void AppendFixed(std::string& out, double value, int decimals)
@@ -258,27 +279,28 @@ void AppendFixed(std::string& out, double value, int decimals)
         char text[40];
         char* end = text + sizeof text;
         char* p = end;
+        const SplitValue parts = SplitAtPoint(scaled, decimals);
         if (decimals > 0) {
-            p = Digits(end, scaled % kPow10[decimals], decimals);
+            p = Digits(end, parts.fraction, decimals);
             *--p = '.';
         }
-        p = Digits(p, scaled / kPow10[decimals], 1);
+        p = Digits(p, parts.whole, 1);
         if (std::signbit(value)) {
             *--p = '-';
         }
-        out.append(p, end);
+        out.append(p, static_cast<size_t>(end - p)); // a count, not a range: the plain copy, no aliasing checks
         return;
     }
     char text[400];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    out.append(text, result.ptr);
+    out.append(text, static_cast<size_t>(result.ptr - text));
 }
 
 void AppendInt(std::string& out, long long value)
 {
     char text[24];
     const auto result = std::to_chars(text, text + sizeof text, value);
-    out.append(text, result.ptr);
+    out.append(text, static_cast<size_t>(result.ptr - text));
 }
 
 namespace {

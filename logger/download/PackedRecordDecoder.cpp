@@ -1,7 +1,6 @@
 #include "logger/download/PackedRecordDecoder.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "logger/download/RecordCursor.h"
@@ -148,11 +147,36 @@ CString& CPackedRecordDecoder::FormatDateTime(CString& out, int style, const Log
         out = L"2000/01/01 0:0:0";
         return out;
     }
-    // The C library formats the same "%d%.2d/..." text as the framework, and fast: every record gets one.
-    char text[48];
-    std::snprintf(text, sizeof text, style == 1 ? "%d%.2d/%.2d/%.2d %.2d:%.2d:%.2d" : "%d%.2d/%.2d/%.2d,%.2d:%.2d:%.2d",
-                  20, p->year, p->month, p->day, p->hour, p->minute, p->second);
-    out = text;
+    // "20%.2d/%.2d/%.2d %.2d:%.2d:%.2d" (a comma between date and time in style 8), digits by hand and into the
+    // string's own buffer: every record gets one, and a record decoded again keeps its buffer.
+    char text[32];
+    char* q = text;
+    const auto put = [&q](int v) { // as "%.2d": two digits at least
+        if (v >= 100) {
+            *q++ = static_cast<char>('0' + v / 100);
+        }
+        *q++ = static_cast<char>('0' + v / 10 % 10);
+        *q++ = static_cast<char>('0' + v % 10);
+    };
+    *q++ = '2';
+    *q++ = '0';
+    put(p->year);
+    *q++ = '/';
+    put(p->month);
+    *q++ = '/';
+    put(p->day);
+    *q++ = style == 1 ? ' ' : ',';
+    put(p->hour);
+    *q++ = ':';
+    put(p->minute);
+    *q++ = ':';
+    put(p->second);
+    const int length = static_cast<int>(q - text);
+    wchar_t* w = out.GetBufferSetLength(length);
+    for (int k = 0; k < length; ++k) {
+        w[k] = static_cast<wchar_t>(text[k]);
+    }
+    out.ReleaseBuffer(length);
     return out;
 }
 

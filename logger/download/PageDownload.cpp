@@ -93,26 +93,27 @@ int CLogger::DecodeRecord(const BYTE* pRecord, int length, int /*index*/)
 
 int CLogger::ParseMemoryPage(const BYTE* pPage, int recordCount, int recordsAtStart)
 {
-    m_decoder.m_records.clear();
+    std::vector<CMemoryRecord>& records = m_decoder.m_records;
     const int length = m_CurrentRecord.RecordLength;
     const int n = recordCount < 1 ? m_CurrentRecord.RecordsPerPage : recordCount;
     const CRecordDecodeSettings settings = MakeDecodeSettings();
     CRecordCursor page(pPage, MEMORY_PAGE_SIZE);
-    if (length < 1 || !page.Seek(recordsAtStart ? 0 : MEMORY_PAGE_HEADER)) {
+    if (length < 1 || n < 1 || !page.Seek(recordsAtStart ? 0 : MEMORY_PAGE_HEADER)) {
+        records.clear();
         return 0;
     }
+    // Decoded in place in the list, into the records of the page before (DecodeRecord sets every field): a record is
+    // 1.5 kB, and every page has a dozen of them.
+    records.resize(static_cast<size_t>(n));
     int count = 0;
-    m_decoder.m_records.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
+    for (; count < n; ++count) {
         const BYTE* record = page.Take(static_cast<size_t>(length));
         if (!record) {
             break; // the page holds no further whole record
         }
-        // Decoded in place in the list: a record is 1.5 kB, and every page has a dozen of them.
-        m_decoder.m_records.emplace_back();
-        m_decoder.DecodeRecord(record, length, settings, m_decoder.m_records.back());
-        ++count;
+        m_decoder.DecodeRecord(record, length, settings, records[static_cast<size_t>(count)]);
     }
+    records.resize(static_cast<size_t>(count));
     return count;
 }
 
@@ -241,13 +242,14 @@ int CLogger::DownloadPagesCompressed(int firstPage, int pageCount, int lastPageR
                                       firstPage + full - 1);
             return 0;
         }
-        m_decoder.m_records.clear();
+        // Into the records of the run before, as ParseMemoryPage does.
+        std::vector<CMemoryRecord>& decoded = m_decoder.m_records;
         const int length = m_CurrentRecord.RecordLength;
         const CRecordDecodeSettings settings = MakeDecodeSettings();
-        m_decoder.m_records.reserve(static_cast<size_t>(records));
-        for (int i = 0; i < records && (i + 1) * length <= bytes; ++i) {
-            m_decoder.m_records.emplace_back();
-            m_decoder.DecodeRecord(buffer + i * length, length, settings, m_decoder.m_records.back());
+        const int whole = length > 0 ? std::min(records, bytes / length) : 0;
+        decoded.resize(static_cast<size_t>(whole));
+        for (int i = 0; i < whole; ++i) {
+            m_decoder.DecodeRecord(buffer + i * length, length, settings, decoded[static_cast<size_t>(i)]);
         }
         if (!WritePageRows(records, firstPage, full)) {
             return 0;

@@ -330,7 +330,7 @@ TEST(RowNumbers, FixedCellsAreTheCLibrarysText)
         values.push_back(static_cast<double>(static_cast<float>(v)));
     }
     for (double v : values) {
-        for (int decimals : {1, 2, 3, 6}) {
+        for (int decimals : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
             char expected[512];
             std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
             std::string cell;

@@ -1,6 +1,7 @@
 // Serial ports over a real pseudo-terminal: the test holds the master side, the port under test opens the slave
 // through its COM number, as the program opens a logger's port.
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -470,6 +471,138 @@ TEST_F(SerialPortTest, ReadWaitingForEver_PortClosedByAnotherThread_Aborted)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
     closer.join();
     m_port = INVALID_HANDLE_VALUE;
+}
+
+// A read that waits for bytes takes them from the device itself, while the reader thread stands aside; ClearCommError
+// and the reads between them take what came meanwhile. Whichever takes them, the stream arrives whole and in order.
+TEST_F(SerialPortTest, WaitingReadsAndLooksAtTheQueue_StreamArrivesWholeAndInOrder)
+{
+    ASSERT_NE(OpenConfigured(), INVALID_HANDLE_VALUE);
+    const std::vector<unsigned char> bytes = Pattern(30000);
+    std::jthread writer([&] {
+        for (size_t at = 0; at < bytes.size(); at += 1000) {
+            WriteAll(m_master, std::vector<unsigned char>(bytes.begin() + at, bytes.begin() + at + 1000));
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    std::vector<unsigned char> got;
+    unsigned char buf[700];
+    DWORD n = 0;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    for (int turn = 0; got.size() < bytes.size() && Clock::now() < end; ++turn) {
+        // In turn: a read that waits for its first byte, a look at the count, a read of what is queued.
+        if (turn % 3 == 0)
+            SetReadTimeouts(MAXDWORD, MAXDWORD, 50);
+        else if (turn % 3 == 1)
+            InQueue(m_port);
+        else
+            SetReadTimeouts(MAXDWORD, 0, 0);
+        if (turn % 3 != 1 && ReadFile(m_port, buf, sizeof buf, &n, NULL))
+            got.insert(got.end(), buf, buf + n);
+    }
+    writer.join();
+    EXPECT_EQ(got.size(), bytes.size());
+    EXPECT_TRUE(got == bytes);
+}
+
+// After reads that waited on the device, the reader thread drains it again by itself: a burst beyond the kernel's
+// buffer is queued whole while the caller calls nothing.
+TEST_F(SerialPortTest, AfterWaitingReads_BurstWhileCallerPauses_QueuedWhole)
+{
+    ASSERT_NE(OpenConfigured(), INVALID_HANDLE_VALUE);
+    SetReadTimeouts(MAXDWORD, MAXDWORD, 20);
+    unsigned char buf[4096];
+    DWORD n = 0;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ReadFile(m_port, buf, sizeof buf, &n, NULL)); // nothing comes: each waits its 20 ms
+    const std::vector<unsigned char> bytes = Pattern(60000);
+    size_t sent = 0;
+    std::jthread writer([&] { sent = WriteAll(m_master, bytes); });
+    writer.join();
+    ASSERT_EQ(sent, bytes.size());
+    ASSERT_TRUE(WaitUntil([&] { return InQueue(m_port) == 60000; })) << InQueue(m_port);
+    std::vector<unsigned char> got;
+    SetReadTimeouts(MAXDWORD, 0, 0);
+    while (ReadFile(m_port, buf, sizeof buf, &n, NULL) && n > 0)
+        got.insert(got.end(), buf, buf + n);
+    EXPECT_TRUE(got == bytes) << got.size();
+}
+
+// Two threads reading at once (one of them waits on the device, the other for the queue): every byte reaches one
+// of them, once.
+TEST_F(SerialPortTest, TwoThreadsReadingAtOnce_EveryByteTakenOnce)
+{
+    ASSERT_NE(OpenConfigured(), INVALID_HANDLE_VALUE);
+    SetReadTimeouts(MAXDWORD, MAXDWORD, 20);
+    const std::vector<unsigned char> bytes = Pattern(20000);
+    std::atomic<size_t> total{0};
+    std::vector<unsigned char> got[2];
+    auto reader = [&](std::vector<unsigned char>& mine) {
+        unsigned char buf[300];
+        DWORD n = 0;
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (total < bytes.size() && Clock::now() < end) {
+            if (ReadFile(m_port, buf, sizeof buf, &n, NULL) && n > 0) {
+                mine.insert(mine.end(), buf, buf + n);
+                total += n;
+            }
+        }
+    };
+    {
+        std::jthread first(reader, std::ref(got[0]));
+        std::jthread second(reader, std::ref(got[1]));
+        for (size_t at = 0; at < bytes.size(); at += 500) {
+            WriteAll(m_master, std::vector<unsigned char>(bytes.begin() + at, bytes.begin() + at + 500));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    std::vector<unsigned char> all = got[0];
+    all.insert(all.end(), got[1].begin(), got[1].end());
+    std::vector<unsigned char> expected = bytes;
+    std::sort(all.begin(), all.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(all.size(), bytes.size());
+    EXPECT_TRUE(all == expected);
+}
+
+// A read that waits on the device ends when another thread aborts it (the port stays usable) or when the other side
+// goes away.
+TEST_F(SerialPortTest, ReadWaitingOnTheDevice_AbortedOrDeviceGone_EndsWithItsError)
+{
+    ASSERT_NE(OpenConfigured(), INVALID_HANDLE_VALUE);
+    SetReadTimeouts(0, 0, 0); // until every byte asked for has come: no time-out ends it
+    unsigned char buf[4];
+    DWORD n = 0;
+    {
+        std::atomic<bool> ended{false};
+        std::jthread purger([&] {
+            // Again and again, so that one of them comes while the read waits.
+            while (!ended) {
+                PurgeComm(m_port, PURGE_RXABORT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        SetLastError(0);
+        EXPECT_FALSE(ReadFile(m_port, buf, 4, &n, NULL));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+        ended = true;
+    }
+    SetReadTimeouts(MAXDWORD, MAXDWORD, 5000);
+    ASSERT_EQ(WriteAll(m_master, {7}), 1u);
+    ASSERT_TRUE(ReadFile(m_port, buf, 4, &n, NULL));
+    ASSERT_EQ(n, 1u);
+    EXPECT_EQ(buf[0], 7);
+
+    SetReadTimeouts(0, 0, 0);
+    std::jthread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        close(m_master);
+    });
+    SetLastError(0);
+    EXPECT_FALSE(ReadFile(m_port, buf, 4, &n, NULL));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+    closer.join();
+    m_master = -1;
 }
 
 TEST_F(SerialPortTest, WriteFile_OtherSideNotReading_EndsAtWriteTimeoutWithPartialCount)
