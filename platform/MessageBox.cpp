@@ -31,10 +31,11 @@ std::string Utf8(const wchar_t* s)
 
 } // namespace
 
-void SetMessageBoxHandler(MessageBoxHandler handler)
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {
     std::lock_guard<std::mutex> guard(g_lock);
-    g_handler = std::move(handler);
+    std::swap(g_handler, handler);
+    return handler;
 }
 
 int DefaultMessageBoxResult(UINT type)

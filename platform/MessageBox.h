@@ -40,9 +40,10 @@
 
 namespace platform {
 
-// Shows a box and returns the button pressed. Installed by the window backend or by a test.
+// Shows a box and returns the button pressed. Installed by the window backend or by a test; returns the handler it
+// replaces, so a test can put the window backend's back.
 using MessageBoxHandler = std::function<int(const wchar_t* text, const wchar_t* caption, UINT type)>;
-void SetMessageBoxHandler(MessageBoxHandler handler);
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // The button a box of this type returns when nobody answers it (its default button).
 int DefaultMessageBoxResult(UINT type);
 // Shows a box through the installed handler.

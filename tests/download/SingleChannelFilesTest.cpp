@@ -269,7 +269,7 @@ protected:
     void SetUp() override
     {
         TempRootTest::SetUp();
-        platform::SetMessageBoxHandler([this](const wchar_t* text, const wchar_t*, UINT) {
+        m_previousBoxHandler = platform::SetMessageBoxHandler([this](const wchar_t* text, const wchar_t*, UINT) {
             m_boxes.push_back(CString(text).ToUtf8());
             return IDOK;
         });
@@ -282,7 +282,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::SetMessageBoxHandler(nullptr);
+        platform::SetMessageBoxHandler(m_previousBoxHandler); // the window backend's, for the tests after this one
         logger.m_CurrentSensors.RemoveAll();
         delete vw;
         delete th;
@@ -292,6 +292,7 @@ protected:
     CSensorRecord* vw = nullptr;
     CSensorRecord* th = nullptr;
     std::vector<std::string> m_boxes;
+    platform::MessageBoxHandler m_previousBoxHandler;
 };
 
 TEST_F(SingleChannelLoggerFile, WritesTheTimestampedFile)

@@ -35,7 +35,7 @@ protected:
         TempRootTest::SetUp();
         cfg.SetLoggerView(log.View());
         cfg.SetPath(kRadio);
-        platform::SetMessageBoxHandler([this](const wchar_t* text, const wchar_t*, UINT type) {
+        m_previousBoxHandler = platform::SetMessageBoxHandler([this](const wchar_t* text, const wchar_t*, UINT type) {
             shown.push_back(CString(text).ToNarrow());
             EXPECT_EQ(type, MB_OK);
             return IDOK;
@@ -43,12 +43,13 @@ protected:
     }
     void TearDown() override
     {
-        platform::SetMessageBoxHandler(nullptr);
+        platform::SetMessageBoxHandler(m_previousBoxHandler); // the window backend's, for the tests after this one
         TempRootTest::TearDown();
     }
     FakeLogger log;
     CConfigFile cfg;
     std::vector<std::string> shown;
+    platform::MessageBoxHandler m_previousBoxHandler;
 };
 
 class RemoteListTest : public TempRootTest {
