@@ -83,7 +83,8 @@ class ListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     void RelayoutLater() { scheduleDelayedItemsLayout(); }
-    void LayOutNow()
+    void LayOutNow();
+    void LayOutPending()
     {
         if (!m_layoutPending)
             return;
@@ -123,12 +124,7 @@ protected:
         m_layoutPending = false;
         QTreeView::updateGeometries();
     }
-    void showEvent(QShowEvent* e) override
-    {
-        m_shown = true;
-        LayOutNow();
-        QTreeView::showEvent(e);
-    }
+    void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override
     {
         m_shown = false;
@@ -170,7 +166,7 @@ protected:
 class ListModel : public QAbstractTableModel {
 public:
     ListModel(std::shared_ptr<ListViewState> st, ListView* view)
-        : QAbstractTableModel(view), m_st(std::move(st)), m_view(view)
+        : QAbstractTableModel(view), m_st(std::move(st)), m_view(view), m_told((int)m_st->rows.size())
     {
     }
 
@@ -181,13 +177,24 @@ public:
         if (!bothEmpty)
             beginResetModel();
         m_st = std::move(st);
+        m_told = (int)m_st->rows.size();
         if (!bothEmpty)
             endResetModel();
     }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    // The rows the view has been told of: a hidden view hears of the rows added at the table's end in one insert,
+    // when it is shown or asked where something is (a page of rows made before the list shows costs one insert, not
+    // one a row). The cells are drawn from the table whenever they are painted.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_told; }
+    // Tells the view of the rows it has not yet heard of.
+    void TellRows()
     {
-        return parent.isValid() ? 0 : (int)m_st->rows.size();
+        const int rows = (int)m_st->rows.size();
+        if (m_told >= rows)
+            return;
+        beginInsertRows(QModelIndex(), m_told, rows - 1);
+        m_told = rows;
+        endInsertRows();
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
     {
@@ -215,20 +222,32 @@ public:
     // Rows.
     void InsertRow(int at, LvRow r)
     {
+        if (at >= m_told && !m_view->isVisible()) {
+            m_st->rows.insert(m_st->rows.begin() + at, std::move(r)); // told of later
+            return;
+        }
+        TellRows();
         beginInsertRows(QModelIndex(), at, at);
         m_st->rows.insert(m_st->rows.begin() + at, std::move(r));
+        ++m_told;
         endInsertRows();
     }
     void RemoveRow(int at)
     {
+        if (at >= m_told) {
+            m_st->rows.erase(m_st->rows.begin() + at); // one the view has not heard of
+            return;
+        }
         beginRemoveRows(QModelIndex(), at, at);
         m_st->rows.erase(m_st->rows.begin() + at);
+        --m_told;
         endRemoveRows();
     }
     void ClearRows()
     {
         beginResetModel();
         m_st->rows.clear();
+        m_told = 0;
         endResetModel();
     }
     // A cell's text or a row's image changed.
@@ -238,15 +257,19 @@ public:
             m_view->RelayoutLater();
             return;
         }
+        TellRows();
         const QModelIndex i = index(row, col);
         emit dataChanged(i, i);
     }
     // Any rows changed (sorted, or texts shifted between columns).
     void AllChanged()
     {
-        if (!m_view->isVisible())
+        if (!m_view->isVisible()) {
             m_view->RelayoutLater();
-        else if (rowCount() > 0)
+            return;
+        }
+        TellRows();
+        if (rowCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
 
@@ -289,7 +312,22 @@ public:
 private:
     std::shared_ptr<ListViewState> m_st;
     ListView* m_view; ///< the parent, which outlives this
+    int m_told = 0;   ///< the table's first rows, which the view has heard of
 };
+
+void ListView::LayOutNow()
+{
+    if (model)
+        model->TellRows();
+    LayOutPending();
+}
+
+void ListView::showEvent(QShowEvent* e)
+{
+    m_shown = true;
+    LayOutNow();
+    QTreeView::showEvent(e);
+}
 
 // Sets a column's width and gives it to the view's header (whose resize signal keeps the width it really took).
 void SetColumnWidthOf(ListViewState* st, int col, int width)

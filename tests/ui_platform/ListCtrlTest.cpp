@@ -297,3 +297,37 @@ TEST_F(ListCtrlTest, FilledWhileHidden_LayoutAsOnceShown)
     list.GetClientRect(&client);
     EXPECT_LE(last.bottom, client.bottom) << "the row made visible while hidden is in sight";
 }
+
+// Rows added, removed and put between others while the list is hidden, before and after it was asked where a row is:
+// once shown, the view has every row of the list, each drawn and laid out one under the other, and none more.
+TEST_F(ListCtrlTest, RowsChangedWhileHidden_TheViewHasEveryRowOnceShown)
+{
+    CListCtrl& list = dlg.m_list;
+    list.InsertColumn(0, L"#", LVCFMT_LEFT, 40);
+    for (int i = 0; i < 5; ++i)
+        list.InsertItem(i, L"a");
+    CRect asked;
+    ASSERT_TRUE(list.GetItemRect(4, &asked, LVIR_BOUNDS)) << "a row made while hidden is where it will be shown";
+    list.InsertItem(5, L"b");
+    list.InsertItem(6, L"c");
+    ASSERT_TRUE(list.DeleteItem(6)); // a row the view was not yet told of
+    ASSERT_TRUE(list.DeleteItem(0)); // and one it was
+    ASSERT_EQ(list.InsertItem(2, L"d"), 2);
+    ASSERT_EQ(list.InsertItem(100, L"e"), 6);
+    ASSERT_EQ(list.GetItemCount(), 7);
+    ShowAndPaint();
+    CRect r0, client;
+    ASSERT_TRUE(list.GetItemRect(0, &r0, LVIR_BOUNDS));
+    list.GetClientRect(&client);
+    for (int row = 0; row < 7; ++row) {
+        CRect r;
+        ASSERT_TRUE(list.GetItemRect(row, &r, LVIR_BOUNDS)) << row;
+        EXPECT_EQ(r.top, r0.top + row * r0.Height()) << row;
+        if (r.top < client.bottom)
+            EXPECT_TRUE(dlg.m_painted.count({row, 0})) << "row " << row << " in sight is drawn";
+    }
+    EXPECT_TRUE(dlg.m_painted.count({3, 0}));
+    EXPECT_FALSE(dlg.m_painted.count({7, 0})) << "no row beyond the list's";
+    EXPECT_EQ(CString(L"d"), list.GetItemText(2, 0));
+    EXPECT_EQ(CString(L"e"), list.GetItemText(6, 0));
+}
