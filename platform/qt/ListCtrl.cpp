@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <cwchar>
 
 #include "platform/Controls.h"
 #include "platform/qt/FontTextCache.h"
@@ -170,12 +171,14 @@ public:
     {
     }
 
-    // Shows another control's table. From one empty table to another the view has nothing to hear.
+    // Shows another control's table: the one it showed is its closed window's, whose rows are kept for the rows the
+    // view shows next. From one empty table to another the view has nothing to hear.
     void SetTable(std::shared_ptr<ListViewState> st)
     {
         const bool bothEmpty = m_st->rows.empty() && m_st->cols.empty() && st->rows.empty() && st->cols.empty();
         if (!bothEmpty)
             beginResetModel();
+        KeepRows();
         m_st = std::move(st);
         m_told = (int)m_st->rows.size();
         if (!bothEmpty)
@@ -220,6 +223,20 @@ public:
     }
 
     // Rows.
+    // A new row of `texts` empty texts: a row the view showed before when one is kept, its texts emptied in the
+    // room they have, so that filling a page of rows again makes next to no new strings.
+    LvRow NewRow(size_t texts)
+    {
+        LvRow r;
+        if (!m_spare.empty()) {
+            r.texts = std::move(m_spare.back().texts);
+            m_spare.pop_back();
+            for (CString& t : r.texts)
+                t.Empty();
+        }
+        r.texts.resize(texts);
+        return r;
+    }
     void InsertRow(int at, LvRow r)
     {
         if (at >= m_told && !m_view->isVisible()) {
@@ -246,6 +263,7 @@ public:
     void ClearRows()
     {
         beginResetModel();
+        KeepRows();
         m_st->rows.clear();
         m_told = 0;
         endResetModel();
@@ -310,9 +328,21 @@ public:
     void HeadingChanged(int col) { emit headerDataChanged(Qt::Horizontal, col, col); }
 
 private:
+    // The table's rows, about to go, kept for NewRow (a page or two of them).
+    void KeepRows()
+    {
+        constexpr size_t kSpareRows = 64;
+        for (LvRow& r : m_st->rows) {
+            if (m_spare.size() >= kSpareRows)
+                break;
+            m_spare.push_back(std::move(r));
+        }
+    }
+
     std::shared_ptr<ListViewState> m_st;
     ListView* m_view; ///< the parent, which outlives this
     int m_told = 0;   ///< the table's first rows, which the view has heard of
+    std::vector<LvRow> m_spare;
 };
 
 void ListView::LayOutNow()
@@ -1028,10 +1058,9 @@ int CListCtrl::InsertItem(const LVITEM* pItem)
     if (!st || !pItem || pItem->iItem < 0 || pItem->iSubItem != 0)
         return -1;
     int at = std::min<int>(pItem->iItem, (int)st->rows.size());
-    LvRow r;
-    r.texts.resize(std::max<size_t>(1, st->cols.size()));
-    if (pItem->mask & LVIF_TEXT)
-        r.texts[0] = pItem->pszText ? CString(pItem->pszText) : CString();
+    LvRow r = st->model->NewRow(std::max<size_t>(1, st->cols.size()));
+    if ((pItem->mask & LVIF_TEXT) && pItem->pszText)
+        r.texts[0].SetString(pItem->pszText, (int)std::wcslen(pItem->pszText));
     if (pItem->mask & LVIF_IMAGE)
         r.image = pItem->iImage;
     if (pItem->mask & LVIF_PARAM)
@@ -1139,7 +1168,7 @@ BOOL CListCtrl::SetItem(const LVITEM* pItem)
             r.texts.resize((size_t)pItem->iSubItem + 1);
         CString& text = r.texts[(size_t)pItem->iSubItem];
         if (pItem->pszText)
-            text = pItem->pszText;
+            text.SetString(pItem->pszText, (int)std::wcslen(pItem->pszText)); // in the room the text has
         else
             text.Empty();
         st->model->CellChanged(pItem->iItem, pItem->iSubItem);

@@ -232,8 +232,10 @@ TEST_F(ListAfterClosedDialogTest, StartsAsANewListAndAnswersTheNewDialog)
         fresh.view = platform::qt::Find(list.m_hWnd)->widget;
         for (int c = 1; c < 4; ++c)
             list.InsertColumn(c, L"Reading", LVCFMT_RIGHT, 60);
-        for (int i = 1; i < 50; ++i)
+        for (int i = 1; i < 50; ++i) {
             list.InsertItem(i, L"more");
+            list.SetItemText(i, 1, L"3100.25");
+        }
         list.SetBkColor(RGB(255, 0, 0));
         CFont big;
         big.CreatePointFont(200, L"Arial");
@@ -256,6 +258,10 @@ TEST_F(ListAfterClosedDialogTest, StartsAsANewListAndAnswersTheNewDialog)
         EXPECT_EQ(second.m_nPerPageAtInit, first.m_nPerPageAtInit) << "measured before it is shown, as a new list";
         const CRect row = firstRow(list);
         EXPECT_EQ(row.top, fresh.rowTop) << "the header is as tall as in a new list";
+        list.InsertColumn(1, L"Reading", LVCFMT_RIGHT, 60);
+        list.InsertItem(1, L"2");
+        EXPECT_EQ(list.GetItemText(1, 1), CString()) << "a new row has none of the closed list's texts";
+        list.DeleteColumn(1);
         EXPECT_EQ(list.GetTopIndex(), 0);
         EXPECT_EQ(list.GetColumnWidth(0), 40);
         EXPECT_EQ(td::GrabPixel(&list, 10, row.bottom + 3 * row.Height()), fresh.empty);
@@ -330,4 +336,37 @@ TEST_F(ListCtrlTest, RowsChangedWhileHidden_TheViewHasEveryRowOnceShown)
     EXPECT_FALSE(dlg.m_painted.count({7, 0})) << "no row beyond the list's";
     EXPECT_EQ(CString(L"d"), list.GetItemText(2, 0));
     EXPECT_EQ(CString(L"e"), list.GetItemText(6, 0));
+}
+
+// Rows made after the list was emptied are new rows: none has a text, an image, item data or a state of a row
+// that was there before.
+TEST_F(ListCtrlTest, RowsAfterDeleteAll_HoldNothingOfTheRowsBefore)
+{
+    CListCtrl& list = dlg.m_list;
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    for (int c = 0; c < 3; ++c)
+        list.InsertColumn(c, L"Col", LVCFMT_LEFT, 40);
+    for (int i = 0; i < 4; ++i) {
+        list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE, i, L"old row", LVIS_SELECTED, LVIS_SELECTED,
+                        2, 77);
+        list.SetItemText(i, 1, L"an old reading");
+        list.SetItemText(i, 2, L"x");
+        list.SetCheck(i, TRUE);
+    }
+    ASSERT_TRUE(list.DeleteAllItems());
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(list.InsertItem(i, L"n"), i);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(list.GetItemText(i, 0), CString(L"n")) << i;
+        EXPECT_EQ(list.GetItemText(i, 1), CString()) << i;
+        EXPECT_EQ(list.GetItemText(i, 2), CString()) << i;
+        EXPECT_EQ(list.GetItemData(i), 0u) << i;
+        EXPECT_EQ(list.GetItemState(i, LVIS_SELECTED), 0u) << i;
+        EXPECT_FALSE(list.GetCheck(i)) << i;
+        LVITEM it{};
+        it.mask = LVIF_IMAGE;
+        it.iItem = i;
+        ASSERT_TRUE(list.GetItem(&it));
+        EXPECT_EQ(it.iImage, -1) << i;
+    }
 }
