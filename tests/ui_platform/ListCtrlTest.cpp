@@ -329,8 +329,9 @@ TEST_F(ListCtrlTest, RowsChangedWhileHidden_TheViewHasEveryRowOnceShown)
         CRect r;
         ASSERT_TRUE(list.GetItemRect(row, &r, LVIR_BOUNDS)) << row;
         EXPECT_EQ(r.top, r0.top + row * r0.Height()) << row;
-        if (r.top < client.bottom)
+        if (r.top < client.bottom) {
             EXPECT_TRUE(dlg.m_painted.count({row, 0})) << "row " << row << " in sight is drawn";
+        }
     }
     EXPECT_TRUE(dlg.m_painted.count({3, 0}));
     EXPECT_FALSE(dlg.m_painted.count({7, 0})) << "no row beyond the list's";
