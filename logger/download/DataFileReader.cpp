@@ -130,6 +130,7 @@ void CDataFileReader::ForgetRows()
     m_rowOffsets.clear();
     m_bRowsEnd = false;
     m_nBlockLength = 0;
+    m_bIndexBlock = false;
     m_tailOffsets.clear();
     m_nTailFirst = 0;
     m_bTailRefused = false;
@@ -396,6 +397,15 @@ int CDataFileReader::FindFirstRecord()
     }
 }
 
+unsigned char* CDataFileReader::BlockRoom(size_t count)
+{
+    if (count > m_nBlockRoom) {
+        m_block.reset(new unsigned char[count]);
+        m_nBlockRoom = count;
+    }
+    return m_block.get();
+}
+
 bool CDataFileReader::IndexRowsTo(size_t n)
 {
     if (n < m_rowOffsets.size()) {
@@ -405,19 +415,28 @@ bool CDataFileReader::IndexRowsTo(size_t n)
         return false;
     }
     // The lines after the last row known are only looked at, a block of the file at a time: their first byte, and
-    // where they end. Every row of a block is indexed.
+    // where they end. The index stops at the line after row n; the next call goes on from there in the same block
+    // when the block holds it, so a block is read once however many pages its rows make.
     enum class At { LineStart, InRow, AfterCr };
-    m_block.resize(kIndexBlock);
-    unsigned char* const block = m_block.data();
-    Seek(static_cast<LONGLONG>(m_nIndexEnd), begin);
-    ULONGLONG blockStart = m_nIndexEnd;
+    unsigned char* const block = BlockRoom(kIndexBlock);
+    const bool resume = m_bIndexBlock && m_nBlockLength > 0 && m_nIndexEnd >= m_nBlockStart &&
+                        m_nIndexEnd <= m_nBlockStart + m_nBlockLength;
+    ULONGLONG blockStart = resume ? m_nBlockStart : m_nIndexEnd;
+    size_t from = resume ? static_cast<size_t>(m_nIndexEnd - m_nBlockStart) : 0;
     ULONGLONG lineStart = m_nIndexEnd;
     At at = At::LineStart;
-    for (;;) {
-        const UINT got = Read(block, kIndexBlock);
-        m_nBlockStart = blockStart;
-        m_nBlockLength = got;
-        for (size_t i = 0; i < got;) {
+    for (bool read = !resume;; read = true) {
+        if (read) {
+            if (GetPosition() != blockStart) {
+                Seek(static_cast<LONGLONG>(blockStart), begin);
+            }
+            m_nBlockStart = blockStart;
+            m_nBlockLength = Read(block, kIndexBlock);
+            m_bIndexBlock = true;
+            from = 0;
+        }
+        const UINT got = m_nBlockLength;
+        for (size_t i = from; i < got;) {
             if (at == At::LineStart) {
                 const unsigned char first = block[i];
                 if (first == '\n') {
@@ -447,10 +466,15 @@ bool CDataFileReader::IndexRowsTo(size_t n)
                 lineStart = blockStart + i;
                 m_nIndexEnd = lineStart;
                 at = At::LineStart;
+                if (m_rowOffsets.size() > n) {
+                    return true;
+                }
             }
         }
         blockStart += got;
-        if (got < kIndexBlock) {
+        // A block read now that ends short is the end of the file; a block read before is followed by what the
+        // file holds now.
+        if (read && got < kIndexBlock) {
             // The end of the file: a row without its line end is the last one.
             if (at != At::LineStart) {
                 m_rowOffsets.push_back(lineStart);
@@ -459,21 +483,19 @@ bool CDataFileReader::IndexRowsTo(size_t n)
             m_bRowsEnd = true;
             return m_rowOffsets.size() > n;
         }
-        if (m_rowOffsets.size() > n) {
-            return true;
-        }
     }
 }
 
 bool CDataFileReader::ReadBlock(ULONGLONG at, size_t count)
 {
-    m_block.resize(count);
+    BlockRoom(count);
     m_nBlockLength = 0;
+    m_bIndexBlock = false;
     if (Seek(static_cast<LONGLONG>(at), begin) != at) {
         return false;
     }
     m_nBlockStart = at;
-    m_nBlockLength = Read(m_block.data(), static_cast<UINT>(count));
+    m_nBlockLength = Read(m_block.get(), static_cast<UINT>(count));
     return m_nBlockLength == count;
 }
 
@@ -482,8 +504,8 @@ long long CDataFileReader::RecordNumberAt(ULONGLONG at) const
     if (at < m_nBlockStart || at >= m_nBlockStart + m_nBlockLength) {
         return -1;
     }
-    const unsigned char* p = m_block.data() + (at - m_nBlockStart);
-    const unsigned char* const stop = m_block.data() + m_nBlockLength;
+    const unsigned char* p = m_block.get() + (at - m_nBlockStart);
+    const unsigned char* const stop = m_block.get() + m_nBlockLength;
     while (p < stop && *p != ',' && *p != '\r' && *p != '\n') {
         ++p;
     }
@@ -512,8 +534,8 @@ bool CDataFileReader::FindRowsFromEndTo(size_t n)
     };
     // The commas of a row counted in m_block, up to its CR or the block's end.
     const auto commas = [this](ULONGLONG at) {
-        const unsigned char* p = m_block.data() + (at - m_nBlockStart);
-        const unsigned char* const stop = m_block.data() + m_nBlockLength;
+        const unsigned char* p = m_block.get() + (at - m_nBlockStart);
+        const unsigned char* const stop = m_block.get() + m_nBlockLength;
         const auto* cr = static_cast<const unsigned char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
         return static_cast<size_t>(std::count(p, cr ? cr : stop, ','));
     };
@@ -547,7 +569,7 @@ bool CDataFileReader::FindRowsFromEndTo(size_t n)
             return refuse();
         }
         found.clear();
-        if (!CollectRows(m_block.data(), m_nBlockLength, start == floor, start, found)) {
+        if (!CollectRows(m_block.get(), m_nBlockLength, start == floor, start, found)) {
             return refuse();
         }
         if (start == floor) {
@@ -621,8 +643,8 @@ bool CDataFileReader::RowFromBlock(ULONGLONG at, CString& out) const
     if (at < m_nBlockStart || at >= m_nBlockStart + m_nBlockLength) {
         return false;
     }
-    const unsigned char* const blockEnd = m_block.data() + m_nBlockLength;
-    const unsigned char* const line = m_block.data() + (at - m_nBlockStart);
+    const unsigned char* const blockEnd = m_block.get() + m_nBlockLength;
+    const unsigned char* const line = m_block.get() + (at - m_nBlockStart);
     const auto* cr = static_cast<const unsigned char*>(std::memchr(line, '\r', static_cast<size_t>(blockEnd - line)));
     // A row that runs past the block, or holds a line feed that the line reader drops, is read from the file.
     if (!cr || std::memchr(line, '\n', static_cast<size_t>(cr - line))) {

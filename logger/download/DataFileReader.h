@@ -12,6 +12,7 @@
 // between are not read, so a file whose numbers skip or repeat only there is shown by its rows' own numbers near its
 // end.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,10 +107,15 @@ private:
     /// in out (as ReadLine gives it), else false and out untouched.
     bool RowFromBlock(ULONGLONG at, CString& out) const;
 
-    std::vector<unsigned char> m_block; ///< the block of the file being indexed
-    ULONGLONG m_nBlockStart = 0;        ///< where in the file m_block starts
-    UINT m_nBlockLength = 0;            ///< the bytes of m_block read (0: none)
-    bool m_bRowsEnd = false;            ///< every row is indexed
+    /// Room for count bytes in m_block. Its bytes are left as they were (not cleared): a read writes what it uses.
+    unsigned char* BlockRoom(size_t count);
+
+    std::unique_ptr<unsigned char[]> m_block; ///< the block of the file being indexed
+    size_t m_nBlockRoom = 0;                  ///< the bytes m_block has room for
+    ULONGLONG m_nBlockStart = 0;              ///< where in the file m_block starts
+    UINT m_nBlockLength = 0;                  ///< the bytes of m_block read (0: none)
+    bool m_bIndexBlock = false;               ///< m_block was read by the index: a short one ends the file
+    bool m_bRowsEnd = false;                  ///< every row is indexed
 
     std::vector<ULONGLONG> m_tailOffsets; ///< start of each row found from the end of the file, in file order
     size_t m_nTailFirst = 0;              ///< the 0-based number of the row at m_tailOffsets[0]

@@ -111,7 +111,8 @@ QWidget* MakeEditWidget(WindowData* wd, QWidget* parent, const CString& text)
         widget = te;
     } else {
         auto* le = new ColorEdit<QLineEdit>(hwnd, parent);
-        le->setText(ToQString(text));
+        if (!text.IsEmpty())
+            le->setText(ToQString(text)); // a new edit is empty: setting no text would only lay it out again
         le->setFrame((wd->style & WS_BORDER) || (wd->exStyle & WS_EX_CLIENTEDGE));
         QObject::connect(le, &QLineEdit::textChanged, [hwnd] {
             if (WindowData* x = Find(hwnd)) {

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <cwchar>
 
 #include "platform/Controls.h"
 #include "platform/qt/FontTextCache.h"
@@ -83,7 +84,8 @@ class ListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     void RelayoutLater() { scheduleDelayedItemsLayout(); }
-    void LayOutNow()
+    void LayOutNow();
+    void LayOutPending()
     {
         if (!m_layoutPending)
             return;
@@ -123,12 +125,7 @@ protected:
         m_layoutPending = false;
         QTreeView::updateGeometries();
     }
-    void showEvent(QShowEvent* e) override
-    {
-        m_shown = true;
-        LayOutNow();
-        QTreeView::showEvent(e);
-    }
+    void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override
     {
         m_shown = false;
@@ -170,24 +167,37 @@ protected:
 class ListModel : public QAbstractTableModel {
 public:
     ListModel(std::shared_ptr<ListViewState> st, ListView* view)
-        : QAbstractTableModel(view), m_st(std::move(st)), m_view(view)
+        : QAbstractTableModel(view), m_st(std::move(st)), m_view(view), m_told((int)m_st->rows.size())
     {
     }
 
-    // Shows another control's table. From one empty table to another the view has nothing to hear.
+    // Shows another control's table: the one it showed is its closed window's, whose rows are kept for the rows the
+    // view shows next. From one empty table to another the view has nothing to hear.
     void SetTable(std::shared_ptr<ListViewState> st)
     {
         const bool bothEmpty = m_st->rows.empty() && m_st->cols.empty() && st->rows.empty() && st->cols.empty();
         if (!bothEmpty)
             beginResetModel();
+        KeepRows();
         m_st = std::move(st);
+        m_told = (int)m_st->rows.size();
         if (!bothEmpty)
             endResetModel();
     }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    // The rows the view has been told of: a hidden view hears of the rows added at the table's end in one insert,
+    // when it is shown or asked where something is (a page of rows made before the list shows costs one insert, not
+    // one a row). The cells are drawn from the table whenever they are painted.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_told; }
+    // Tells the view of the rows it has not yet heard of.
+    void TellRows()
     {
-        return parent.isValid() ? 0 : (int)m_st->rows.size();
+        const int rows = (int)m_st->rows.size();
+        if (m_told >= rows)
+            return;
+        beginInsertRows(QModelIndex(), m_told, rows - 1);
+        m_told = rows;
+        endInsertRows();
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
     {
@@ -213,22 +223,49 @@ public:
     }
 
     // Rows.
+    // A new row of `texts` empty texts: a row the view showed before when one is kept, its texts emptied in the
+    // room they have, so that filling a page of rows again makes next to no new strings.
+    LvRow NewRow(size_t texts)
+    {
+        LvRow r;
+        if (!m_spare.empty()) {
+            r.texts = std::move(m_spare.back().texts);
+            m_spare.pop_back();
+            for (CString& t : r.texts)
+                t.Empty();
+        }
+        r.texts.resize(texts);
+        return r;
+    }
     void InsertRow(int at, LvRow r)
     {
+        if (at >= m_told && !m_view->isVisible()) {
+            m_st->rows.insert(m_st->rows.begin() + at, std::move(r)); // told of later
+            return;
+        }
+        TellRows();
         beginInsertRows(QModelIndex(), at, at);
         m_st->rows.insert(m_st->rows.begin() + at, std::move(r));
+        ++m_told;
         endInsertRows();
     }
     void RemoveRow(int at)
     {
+        if (at >= m_told) {
+            m_st->rows.erase(m_st->rows.begin() + at); // one the view has not heard of
+            return;
+        }
         beginRemoveRows(QModelIndex(), at, at);
         m_st->rows.erase(m_st->rows.begin() + at);
+        --m_told;
         endRemoveRows();
     }
     void ClearRows()
     {
         beginResetModel();
+        KeepRows();
         m_st->rows.clear();
+        m_told = 0;
         endResetModel();
     }
     // A cell's text or a row's image changed.
@@ -238,15 +275,19 @@ public:
             m_view->RelayoutLater();
             return;
         }
+        TellRows();
         const QModelIndex i = index(row, col);
         emit dataChanged(i, i);
     }
     // Any rows changed (sorted, or texts shifted between columns).
     void AllChanged()
     {
-        if (!m_view->isVisible())
+        if (!m_view->isVisible()) {
             m_view->RelayoutLater();
-        else if (rowCount() > 0)
+            return;
+        }
+        TellRows();
+        if (rowCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
 
@@ -287,9 +328,36 @@ public:
     void HeadingChanged(int col) { emit headerDataChanged(Qt::Horizontal, col, col); }
 
 private:
+    // The table's rows, about to go, kept for NewRow (a page or two of them).
+    void KeepRows()
+    {
+        constexpr size_t kSpareRows = 64;
+        for (LvRow& r : m_st->rows) {
+            if (m_spare.size() >= kSpareRows)
+                break;
+            m_spare.push_back(std::move(r));
+        }
+    }
+
     std::shared_ptr<ListViewState> m_st;
     ListView* m_view; ///< the parent, which outlives this
+    int m_told = 0;   ///< the table's first rows, which the view has heard of
+    std::vector<LvRow> m_spare;
 };
+
+void ListView::LayOutNow()
+{
+    if (model)
+        model->TellRows();
+    LayOutPending();
+}
+
+void ListView::showEvent(QShowEvent* e)
+{
+    m_shown = true;
+    LayOutNow();
+    QTreeView::showEvent(e);
+}
 
 // Sets a column's width and gives it to the view's header (whose resize signal keeps the width it really took).
 void SetColumnWidthOf(ListViewState* st, int col, int width)
@@ -990,10 +1058,9 @@ int CListCtrl::InsertItem(const LVITEM* pItem)
     if (!st || !pItem || pItem->iItem < 0 || pItem->iSubItem != 0)
         return -1;
     int at = std::min<int>(pItem->iItem, (int)st->rows.size());
-    LvRow r;
-    r.texts.resize(std::max<size_t>(1, st->cols.size()));
-    if (pItem->mask & LVIF_TEXT)
-        r.texts[0] = pItem->pszText ? CString(pItem->pszText) : CString();
+    LvRow r = st->model->NewRow(std::max<size_t>(1, st->cols.size()));
+    if ((pItem->mask & LVIF_TEXT) && pItem->pszText)
+        r.texts[0].SetString(pItem->pszText, (int)std::wcslen(pItem->pszText));
     if (pItem->mask & LVIF_IMAGE)
         r.image = pItem->iImage;
     if (pItem->mask & LVIF_PARAM)
@@ -1101,7 +1168,7 @@ BOOL CListCtrl::SetItem(const LVITEM* pItem)
             r.texts.resize((size_t)pItem->iSubItem + 1);
         CString& text = r.texts[(size_t)pItem->iSubItem];
         if (pItem->pszText)
-            text = pItem->pszText;
+            text.SetString(pItem->pszText, (int)std::wcslen(pItem->pszText)); // in the room the text has
         else
             text.Empty();
         st->model->CellChanged(pItem->iItem, pItem->iSubItem);

@@ -347,6 +347,25 @@ TEST_F(DataFileReaderTest, RowsThatDoNotNumberTheirPlaces_AreCountedFromTheStart
     }
 }
 
+// Paging down a file larger than the blocks it is indexed by, a page at a time as the viewer does: every page holds
+// its rows, also where a page, a row or a line end crosses from one block to the next; a file that grows after the
+// first pages were read shows the rows it gained.
+TEST_F(DataFileReaderTest, PagesOneAfterAnother_AcrossBlocksAndAFileThatGrows)
+{
+    const int kRows = 3000;
+    ASSERT_EQ(DEVICE_VQ3520, Open(NumberedFile(kRows, kRows)));
+    for (int first = 1; first <= kRows + 1; first += 21) {
+        ExpectPage(first, 21, kRows);
+    }
+    reader.Close();
+
+    ASSERT_EQ(DEVICE_VQ3520, Open(NumberedFile(5, 6)));
+    ExpectPage(1, 2, 5);
+    std::ofstream(platform::ToLinuxPath(kFile), std::ios::binary | std::ios::app)
+        << "\r\n2021/08/04 10:30:00,6,3.30,777777,";
+    ExpectPage(3, 5, 6);
+}
+
 // The file grows or is cut after the header was read: the pages hold what the file holds when they are read, and
 // nothing reads outside it.
 TEST_F(DataFileReaderTest, FileChangedAfterOpen)

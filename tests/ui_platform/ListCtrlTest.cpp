@@ -232,8 +232,10 @@ TEST_F(ListAfterClosedDialogTest, StartsAsANewListAndAnswersTheNewDialog)
         fresh.view = platform::qt::Find(list.m_hWnd)->widget;
         for (int c = 1; c < 4; ++c)
             list.InsertColumn(c, L"Reading", LVCFMT_RIGHT, 60);
-        for (int i = 1; i < 50; ++i)
+        for (int i = 1; i < 50; ++i) {
             list.InsertItem(i, L"more");
+            list.SetItemText(i, 1, L"3100.25");
+        }
         list.SetBkColor(RGB(255, 0, 0));
         CFont big;
         big.CreatePointFont(200, L"Arial");
@@ -256,6 +258,10 @@ TEST_F(ListAfterClosedDialogTest, StartsAsANewListAndAnswersTheNewDialog)
         EXPECT_EQ(second.m_nPerPageAtInit, first.m_nPerPageAtInit) << "measured before it is shown, as a new list";
         const CRect row = firstRow(list);
         EXPECT_EQ(row.top, fresh.rowTop) << "the header is as tall as in a new list";
+        list.InsertColumn(1, L"Reading", LVCFMT_RIGHT, 60);
+        list.InsertItem(1, L"2");
+        EXPECT_EQ(list.GetItemText(1, 1), CString()) << "a new row has none of the closed list's texts";
+        list.DeleteColumn(1);
         EXPECT_EQ(list.GetTopIndex(), 0);
         EXPECT_EQ(list.GetColumnWidth(0), 40);
         EXPECT_EQ(td::GrabPixel(&list, 10, row.bottom + 3 * row.Height()), fresh.empty);
@@ -296,4 +302,72 @@ TEST_F(ListCtrlTest, FilledWhileHidden_LayoutAsOnceShown)
     CRect client;
     list.GetClientRect(&client);
     EXPECT_LE(last.bottom, client.bottom) << "the row made visible while hidden is in sight";
+}
+
+// Rows added, removed and put between others while the list is hidden, before and after it was asked where a row is:
+// once shown, the view has every row of the list, each drawn and laid out one under the other, and none more.
+TEST_F(ListCtrlTest, RowsChangedWhileHidden_TheViewHasEveryRowOnceShown)
+{
+    CListCtrl& list = dlg.m_list;
+    list.InsertColumn(0, L"#", LVCFMT_LEFT, 40);
+    for (int i = 0; i < 5; ++i)
+        list.InsertItem(i, L"a");
+    CRect asked;
+    ASSERT_TRUE(list.GetItemRect(4, &asked, LVIR_BOUNDS)) << "a row made while hidden is where it will be shown";
+    list.InsertItem(5, L"b");
+    list.InsertItem(6, L"c");
+    ASSERT_TRUE(list.DeleteItem(6)); // a row the view was not yet told of
+    ASSERT_TRUE(list.DeleteItem(0)); // and one it was
+    ASSERT_EQ(list.InsertItem(2, L"d"), 2);
+    ASSERT_EQ(list.InsertItem(100, L"e"), 6);
+    ASSERT_EQ(list.GetItemCount(), 7);
+    ShowAndPaint();
+    CRect r0, client;
+    ASSERT_TRUE(list.GetItemRect(0, &r0, LVIR_BOUNDS));
+    list.GetClientRect(&client);
+    for (int row = 0; row < 7; ++row) {
+        CRect r;
+        ASSERT_TRUE(list.GetItemRect(row, &r, LVIR_BOUNDS)) << row;
+        EXPECT_EQ(r.top, r0.top + row * r0.Height()) << row;
+        if (r.top < client.bottom) {
+            EXPECT_TRUE(dlg.m_painted.count({row, 0})) << "row " << row << " in sight is drawn";
+        }
+    }
+    EXPECT_TRUE(dlg.m_painted.count({3, 0}));
+    EXPECT_FALSE(dlg.m_painted.count({7, 0})) << "no row beyond the list's";
+    EXPECT_EQ(CString(L"d"), list.GetItemText(2, 0));
+    EXPECT_EQ(CString(L"e"), list.GetItemText(6, 0));
+}
+
+// Rows made after the list was emptied are new rows: none has a text, an image, item data or a state of a row
+// that was there before.
+TEST_F(ListCtrlTest, RowsAfterDeleteAll_HoldNothingOfTheRowsBefore)
+{
+    CListCtrl& list = dlg.m_list;
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    for (int c = 0; c < 3; ++c)
+        list.InsertColumn(c, L"Col", LVCFMT_LEFT, 40);
+    for (int i = 0; i < 4; ++i) {
+        list.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE, i, L"old row", LVIS_SELECTED, LVIS_SELECTED,
+                        2, 77);
+        list.SetItemText(i, 1, L"an old reading");
+        list.SetItemText(i, 2, L"x");
+        list.SetCheck(i, TRUE);
+    }
+    ASSERT_TRUE(list.DeleteAllItems());
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(list.InsertItem(i, L"n"), i);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(list.GetItemText(i, 0), CString(L"n")) << i;
+        EXPECT_EQ(list.GetItemText(i, 1), CString()) << i;
+        EXPECT_EQ(list.GetItemText(i, 2), CString()) << i;
+        EXPECT_EQ(list.GetItemData(i), 0u) << i;
+        EXPECT_EQ(list.GetItemState(i, LVIS_SELECTED), 0u) << i;
+        EXPECT_FALSE(list.GetCheck(i)) << i;
+        LVITEM it{};
+        it.mask = LVIF_IMAGE;
+        it.iItem = i;
+        ASSERT_TRUE(list.GetItem(&it));
+        EXPECT_EQ(it.iImage, -1) << i;
+    }
 }

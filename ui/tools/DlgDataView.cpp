@@ -1,6 +1,7 @@
 #include "ui/tools/DlgDataView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "logger/download/DataFileReader.h"
@@ -239,8 +240,11 @@ void CDlgDataView::FillPage()
     const BOOL bSingle = SingleChannelLayout();
     const CDataFileRow& row = m_pReader->m_row;
     for (int i = 0; i < m_nPageSize; ++i) {
-        CString number;
-        number.Format(L"%d", m_nFirstRecord + i);
+        // The record number in digits (a page of them is written each time the page moves).
+        char digits[16];
+        wchar_t number[16];
+        char* end = std::to_chars(digits, digits + sizeof digits, m_nFirstRecord + i).ptr;
+        *std::copy(digits, end, number) = L'\0';
         m_list.InsertItem(i, number);
         if (bSingle) {
             if (!m_pReader->ParseRecordSingleChannel(i))
