@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
@@ -28,12 +27,10 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/Clock.h"
-#include "platform/VirtualTime.h"
 
 namespace platform {
 namespace {
@@ -190,7 +187,7 @@ void SetLowLatencyIfFtdi(int fd, const std::string& path)
 
 class SerialPortObject : public SerialDevice {
 public:
-    SerialPortObject(int fd, dev_t rdev, bool isPty, bool canRead, bool canWrite, int wakeFd, int readWakeFd);
+    SerialPortObject(int fd, dev_t rdev, bool isPty, bool canRead, bool canWrite, int wakeFd);
     ~SerialPortObject() override;
 
     // Starts the reader thread; called once, right after construction.
@@ -210,19 +207,7 @@ public:
     BOOL Purge(DWORD flags) override;
 
 private:
-    // What a look at the device brought.
-    enum class Pump { Nothing, Took, Gone };
-
     void ReaderLoop();
-    // Moves what the device holds into the queue, as far as it has room; m_lock held. revents: what poll reported for
-    // the device. Whoever reads the device (the reader thread or a waiting read) does it here, under the lock, so the
-    // bytes enter the queue in the order they came.
-    Pump PumpLocked(short revents);
-    // A waiting read's wait on the device itself until untilUs of the platform clock (at most one slice), so that the
-    // bytes reach it without a hand-over from the reader thread; m_lock held on entry and on return. False when the
-    // read must wait on m_dataCv instead: another read waits on the device, the queue is full, or the clock is
-    // virtual (its waits are the clock's own).
-    bool WaitOnDeviceLocked(std::unique_lock<std::mutex>& lock, int64_t untilUs);
     // Moves up to count queued bytes into buffer; m_lock held. Returns the number moved.
     DWORD TakeLocked(BYTE* buffer, DWORD count);
     void MarkGone();
@@ -235,33 +220,24 @@ private:
     // A failed modem-line ioctl: success on a pseudo-terminal that has no lines, else the error set.
     BOOL LineResult(int err);
     void ReleaseExclusive();
-    // Ends the wait of a read that waits on the device (close, abort, bytes another thread took); m_lock held.
-    void WakeReadOnDeviceLocked();
-    // While the reader thread stands aside, a look at the queue takes what the device holds first; m_lock held.
-    void DrainWhileReaderAsideLocked();
 
     const int m_fd;
     const dev_t m_rdev;
     const bool m_isPty;
     const bool m_canRead;
     const bool m_canWrite;
-    const int m_wakeFd;     ///< eventfd that wakes the reader's poll at close
-    const int m_readWakeFd; ///< eventfd that wakes a read waiting on the device at close or abort
+    const int m_wakeFd; ///< eventfd that wakes the reader's poll at close
 
     std::mutex m_lock;                 ///< guards everything below
     std::condition_variable m_dataCv;  ///< bytes came, the device went, close or abort
     std::condition_variable m_spaceCv; ///< room in the queue, or close
-    std::condition_variable m_asideCv; ///< close, for the reader thread while it stands aside
     std::vector<BYTE> m_queue;         ///< ring buffer, its size the queue's capacity
     size_t m_head = 0;                 ///< index of the oldest byte
     size_t m_count = 0;                ///< bytes queued
     bool m_closed = false;
     bool m_gone = false;
-    bool m_readOnDevice = false; ///< a read waits on the device itself (WaitOnDeviceLocked)
-    unsigned m_deviceWaits = 0;  ///< bumped by every such wait
-    bool m_readerAside = false;  ///< the reader thread stands aside for the reads that wait on the device
-    unsigned m_rxAbort = 0;      ///< bumped by PURGE_RXABORT
-    unsigned m_txAbort = 0;      ///< bumped by PURGE_TXABORT
+    unsigned m_rxAbort = 0; ///< bumped by PURGE_RXABORT
+    unsigned m_txAbort = 0; ///< bumped by PURGE_TXABORT
     COMMTIMEOUTS m_timeouts{};
     DCB m_dcb{};
 
@@ -270,10 +246,9 @@ private:
     bool m_released = false; ///< exclusivity given up (m_lock)
 };
 
-SerialPortObject::SerialPortObject(int fd, dev_t rdev, bool isPty, bool canRead, bool canWrite, int wakeFd,
-                                   int readWakeFd)
+SerialPortObject::SerialPortObject(int fd, dev_t rdev, bool isPty, bool canRead, bool canWrite, int wakeFd)
     : m_fd(fd), m_rdev(rdev), m_isPty(isPty), m_canRead(canRead), m_canWrite(canWrite), m_wakeFd(wakeFd),
-      m_readWakeFd(readWakeFd), m_queue(kDefaultInQueue)
+      m_queue(kDefaultInQueue)
 {
     m_dcb.DCBlength = sizeof(DCB);
     m_dcb.fBinary = 1;
@@ -297,7 +272,6 @@ SerialPortObject::~SerialPortObject()
     Close();
     close(m_fd);
     close(m_wakeFd);
-    close(m_readWakeFd);
 }
 
 void SerialPortObject::Start()
@@ -321,11 +295,9 @@ BOOL SerialPortObject::Close()
             return TRUE;
         m_released = true;
         m_closed = true;
-        WakeReadOnDeviceLocked();
     }
     m_dataCv.notify_all();
     m_spaceCv.notify_all();
-    m_asideCv.notify_all();
     uint64_t one = 1;
     (void)!write(m_wakeFd, &one, sizeof one);
     if (m_reader.joinable())
@@ -341,7 +313,6 @@ void SerialPortObject::MarkGone()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_gone = true;
-        WakeReadOnDeviceLocked();
     }
     m_dataCv.notify_all();
 }
@@ -367,80 +338,33 @@ bool SerialPortObject::GetAttributesLocked(struct termios& tio)
     return true;
 }
 
-void SerialPortObject::WakeReadOnDeviceLocked()
-{
-    if (m_readOnDevice) {
-        uint64_t one = 1;
-        (void)!write(m_readWakeFd, &one, sizeof one);
-    }
-}
-
-SerialPortObject::Pump SerialPortObject::PumpLocked(short revents)
-{
-    const size_t size = m_queue.size();
-    const size_t room = size - m_count;
-    if (room == 0)
-        return Pump::Nothing; // a full queue is not read further: the bytes wait in the kernel's buffer
-    if (revents & POLLIN) {
-        // Straight into the ring's free space: from the tail to the end, then from the start.
-        const size_t tail = (m_head + m_count) % size;
-        const size_t first = std::min(room, size - tail);
-        struct iovec parts[2] = {{m_queue.data() + tail, first}, {m_queue.data(), room - first}};
-        const ssize_t n = readv(m_fd, parts, room > first ? 2 : 1);
-        if (n > 0) {
-            m_count += static_cast<size_t>(n);
-            return Pump::Took;
-        }
-        // 0 from a tty in this mode means it was hung up; EIO that the device or the other side is gone.
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            m_gone = true;
-            return Pump::Gone;
-        }
-    }
-    if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        m_gone = true;
-        return Pump::Gone;
-    }
-    return Pump::Nothing;
-}
-
-void SerialPortObject::DrainWhileReaderAsideLocked()
-{
-    if (!m_readerAside)
-        return;
-    if (PumpLocked(POLLIN) != Pump::Nothing) {
-        m_dataCv.notify_all();
-        WakeReadOnDeviceLocked(); // a read of another thread waiting on the device: its bytes are queued now
-    }
-}
-
 void SerialPortObject::ReaderLoop()
 {
-    // How long the thread stands aside after a read waited on the device: the reads of an exchange follow each other
-    // closer than that, so the thread neither wakes for their bytes nor takes them from under them. Meanwhile the
-    // bytes wait in the kernel's buffer, which holds far more than the fastest line brings in this time.
-    constexpr auto kStandAside = std::chrono::milliseconds(2);
-    unsigned seenWaits = 0;
+    std::vector<BYTE> chunk(4096);
+    size_t pending = 0; // bytes of chunk read from the device and not queued yet
+    size_t pendingAt = 0;
     for (;;) {
+        size_t room;
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            for (;;) {
-                if (m_closed)
-                    return;
-                if (m_count >= m_queue.size()) {
-                    // A full queue is not read further: the bytes wait in the kernel's buffer until the caller makes
-                    // room.
-                    m_spaceCv.wait(lock);
-                    continue;
-                }
-                if (m_readOnDevice || m_deviceWaits != seenWaits) {
-                    seenWaits = m_deviceWaits;
-                    m_readerAside = true;
-                    m_asideCv.wait_for(lock, kStandAside);
-                    m_readerAside = false;
-                    continue;
-                }
-                break;
+            // A full queue is not read further: the bytes wait in the kernel's buffer until the caller makes room.
+            m_spaceCv.wait(lock, [this] { return m_closed || m_count < m_queue.size(); });
+            if (m_closed)
+                return;
+            room = m_queue.size() - m_count;
+            if (pending > 0) {
+                // What was read while the queue was resized (SetupComm) goes in first, as far as it fits now.
+                size_t n = std::min(room, pending);
+                size_t size = m_queue.size();
+                size_t tail = (m_head + m_count) % size;
+                for (size_t i = 0; i < n; ++i)
+                    m_queue[(tail + i) % size] = chunk[pendingAt + i];
+                m_count += n;
+                pending -= n;
+                pendingAt = pending ? pendingAt + n : 0;
+                lock.unlock();
+                m_dataCv.notify_all();
+                continue;
             }
         }
         struct pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
@@ -456,62 +380,34 @@ void SerialPortObject::ReaderLoop()
             (void)!read(m_wakeFd, &value, sizeof value);
             continue; // the loop's head sees the close
         }
-        Pump pumped;
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            if (m_readOnDevice)
-                continue; // a read waits on the device: the bytes are its own (the loop's head stands aside)
-            pumped = PumpLocked(fds[0].revents);
-        }
-        if (pumped != Pump::Nothing)
-            m_dataCv.notify_all();
-        if (pumped == Pump::Gone)
+        if (fds[0].revents & POLLIN) {
+            // The room seen above may shrink before these bytes are queued (SetupComm from the caller's thread), so
+            // they are queued at the loop's head under the lock, never past the queue's capacity.
+            ssize_t n = read(m_fd, chunk.data(), std::min(room, chunk.size()));
+            if (n > 0) {
+                pending = static_cast<size_t>(n);
+                pendingAt = 0;
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            // 0 from a tty in this mode means it was hung up; EIO that the device or the other side is gone.
+            MarkGone();
             return;
-    }
-}
-
-bool SerialPortObject::WaitOnDeviceLocked(std::unique_lock<std::mutex>& lock, int64_t untilUs)
-{
-    if (m_readOnDevice || m_count >= m_queue.size() || vtime::Active() || IsVirtualClock())
-        return false;
-    // In real-time slices, so that a change of the clock's scale takes effect within one.
-    constexpr double kSliceUs = 50000.0;
-    double realUs = kSliceUs;
-    if (untilUs != vtime::kNoDeadline) {
-        const double scale = GetClockScale();
-        realUs = std::clamp(static_cast<double>(untilUs - ClockMicroseconds()) / scale, 0.0, kSliceUs);
-    }
-    const int64_t ns = static_cast<int64_t>(realUs * 1000.0);
-    const struct timespec span = {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    struct pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_readWakeFd, POLLIN, 0}};
-    m_readOnDevice = true;
-    ++m_deviceWaits;
-    lock.unlock();
-    // Without a limit no slice is needed: close and abort wake the wait, a vanished device ends it.
-    const int r = ppoll(fds, 2, untilUs == vtime::kNoDeadline ? nullptr : &span, nullptr);
-    lock.lock();
-    m_readOnDevice = false;
-    if (r > 0) {
-        if (fds[1].revents) {
-            uint64_t value;
-            (void)!read(m_readWakeFd, &value, sizeof value);
         }
-        // Other reads waiting on m_dataCv (a second thread's) see these bytes too.
-        if (fds[0].revents && PumpLocked(fds[0].revents) != Pump::Nothing)
-            m_dataCv.notify_all();
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            MarkGone();
+            return;
+        }
     }
-    return true;
 }
 
 DWORD SerialPortObject::TakeLocked(BYTE* buffer, DWORD count)
 {
     DWORD n = static_cast<DWORD>(std::min<size_t>(count, m_count));
     size_t size = m_queue.size();
-    if (n == 0)
-        return 0;
-    const size_t first = std::min<size_t>(n, size - m_head);
-    std::memcpy(buffer, m_queue.data() + m_head, first);
-    std::memcpy(buffer + first, m_queue.data(), n - first);
+    for (DWORD i = 0; i < n; ++i)
+        buffer[i] = m_queue[(m_head + i) % size];
     m_head = (m_head + n) % size;
     m_count -= n;
     if (m_count == 0)
@@ -532,8 +428,6 @@ BOOL SerialPortObject::Read(BYTE* buffer, DWORD count, DWORD& got)
     got = RunTimedRead(
         m_timeouts, count,
         [&](DWORD at, DWORD n) {
-            if (m_count == 0)
-                DrainWhileReaderAsideLocked(); // bytes queued already are taken first, the device's on the next look
             const DWORD taken = TakeLocked(buffer + at, n);
             if (taken > 0)
                 m_spaceCv.notify_all();
@@ -541,8 +435,6 @@ BOOL SerialPortObject::Read(BYTE* buffer, DWORD count, DWORD& got)
         },
         stopping, [&] { return m_gone; },
         [&](int64_t untilUs) {
-            if (m_count > 0 || m_gone || stopping() || WaitOnDeviceLocked(lock, untilUs))
-                return;
             platform::WaitOnCondition(m_dataCv, lock, ReadTimeoutPolicy::WaitMs(untilUs, platform::ClockMicroseconds()),
                                       [&] { return m_count > 0 || m_gone || stopping(); });
         });
@@ -815,8 +707,6 @@ BOOL SerialPortObject::ClearError(DWORD* errors, COMSTAT* stat)
     if (stat)
         std::memset(stat, 0, sizeof *stat);
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_count == 0)
-        DrainWhileReaderAsideLocked(); // what the reader thread would have queued by now; one look is enough
     if (m_gone && m_count == 0) {
         SetLastError(ERROR_DEVICE_NOT_CONNECTED);
         return FALSE;
@@ -834,10 +724,8 @@ BOOL SerialPortObject::Purge(DWORD flags)
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (flags & PURGE_RXABORT) {
+        if (flags & PURGE_RXABORT)
             ++m_rxAbort;
-            WakeReadOnDeviceLocked();
-        }
         if (flags & PURGE_TXABORT)
             ++m_txAbort;
         if (flags & PURGE_RXCLEAR) {
@@ -1004,14 +892,11 @@ HANDLE OpenPort(const std::string& path, bool canRead, bool canWrite, std::strin
         SetLowLatencyIfFtdi(fd, path);
 
     int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    int readWakeFd = wakeFd < 0 ? -1 : eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (readWakeFd < 0) {
+    if (wakeFd < 0) {
         const int err = errno;
-        if (wakeFd >= 0)
-            close(wakeFd);
         return fail(ErrorFromErrno(err), err);
     }
-    auto port = std::make_shared<SerialPortObject>(fd, st.st_rdev, isPty, canRead, canWrite, wakeFd, readWakeFd);
+    auto port = std::make_shared<SerialPortObject>(fd, st.st_rdev, isPty, canRead, canWrite, wakeFd);
     port->Start();
     return RegisterHandle(port);
 }

@@ -7,9 +7,7 @@
 //   pseudo-terminal) exclusively: a second open of the same device, in this process or another, fails with
 //   ERROR_ACCESS_DENIED, as a port in use does on the handheld. The line is raw from the moment it is opened.
 // - A reader thread per open port drains the device into the input queue as bytes arrive, so a caller that does not
-//   read for seconds loses nothing. A read that waits for bytes waits on the device itself and takes them as they
-//   come, without a hand-over from that thread (on the real and the scaled clock; on a virtual clock it waits for the
-//   reader thread). The queue holds what SetupComm asked for (4096 bytes until then). When it is full
+//   read for seconds loses nothing. The queue holds what SetupComm asked for (4096 bytes until then). When it is full
 //   the reader stops taking bytes until the caller reads: the bytes then wait in the kernel's buffer, and a real line
 //   without flow control loses what that buffer cannot hold (the handheld's driver overran the same way).
 // - A device that vanishes (an adapter unplugged, a pseudo-terminal whose other side closed) makes ReadFile,
