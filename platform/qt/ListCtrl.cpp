@@ -702,12 +702,8 @@ QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
     tree->setFocusPolicy(Qt::StrongFocus);
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionsMovable(false);
-    tree->header()->setSectionsClickable(!(wd->style & LVS_NOSORTHEADER));
-    tree->setHeaderHidden((wd->style & LVS_NOCOLUMNHEADER) != 0);
-    if (wd->style & LVS_NOSCROLL) {
-        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    // What the style sets (sorting heads, the header, the scroll bars) follows at once, in ApplyListViewStyle: for a
+    // new view and for a kept one that showed a list of another style.
     InstallInputFilter(tree->viewport(), hwnd);
     return tree;
 }

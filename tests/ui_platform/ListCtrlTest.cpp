@@ -3,6 +3,9 @@
 
 #include "UiTestSupport.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+
 #include <set>
 #include <utility>
 
@@ -273,6 +276,39 @@ TEST_F(ListAfterClosedDialogTest, StartsAsANewListAndAnswersTheNewDialog)
     const size_t firstPainted = first.m_painted.size();
     second.DoModal();
     EXPECT_EQ(first.m_painted.size(), firstPainted) << "the closed dialog hears nothing more";
+}
+
+// A list whose style turned its scroll bars off leaves them to the style of the list that takes its view next.
+TEST_F(ListAfterClosedDialogTest, ScrollBarsFollowTheNewListsStyle)
+{
+    namespace td = platform::test;
+    auto barShown = [](CListCtrl& list) {
+        list.InsertColumn(0, L"#", LVCFMT_LEFT, 40);
+        for (int i = 0; i < 50; ++i)
+            list.InsertItem(i, L"row");
+        td::Run(50);
+        auto* area = qobject_cast<QAbstractScrollArea*>(platform::qt::Find(list.m_hWnd)->widget.data());
+        return area != nullptr && area->verticalScrollBar()->isVisible();
+    };
+    QWidget* view = nullptr;
+    bool firstBar = true;
+    CListPaintDlg first;
+    td::OnNextModal([&](CWnd* d) {
+        first.m_list.ModifyStyle(0, LVS_NOSCROLL);
+        firstBar = barShown(first.m_list);
+        view = platform::qt::Find(first.m_list.m_hWnd)->widget;
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    first.DoModal();
+    EXPECT_FALSE(firstBar);
+
+    CListPaintDlg second;
+    td::OnNextModal([&](CWnd* d) {
+        EXPECT_EQ(platform::qt::Find(second.m_list.m_hWnd)->widget, view) << "the closed list's view is taken again";
+        EXPECT_TRUE(barShown(second.m_list)) << "fifty rows scroll in a list of the usual style";
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    second.DoModal();
 }
 
 // What a list filled before it is shown tells of its layout is what it tells once shown: rows per page and where the
