@@ -318,6 +318,11 @@ TEST_F(DataViewerTest, Pictures_BothScreens)
             ASSERT_TRUE(platform::test::Pick(v, View::IDC_FILES,
                                              v->m_listFiles.FindStringExact(-1, L"VQ3520_1234_20240921_024105.csv")));
             Picture(v, small ? "FileView_240x320" : "FileView_480x640");
+            // The header panel does not scroll: its last row ("Number Of Records :") is seen whole.
+            CRect client, last;
+            v->m_listInfo.GetClientRect(&client);
+            ASSERT_TRUE(v->m_listInfo.GetItemRect(v->m_listInfo.GetItemCount() - 1, &last, LVIR_BOUNDS));
+            EXPECT_LE(last.bottom, client.bottom) << (small ? "240 x 320" : "480 x 640");
             ViewFile(v, L"VQ3520_1234_20240921_024105.csv", [&](Table* t) {
                 Scroll(t, SB_PAGEDOWN);
                 Picture(t, small ? "DataView_240x320" : "DataView_480x640");
