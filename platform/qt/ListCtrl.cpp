@@ -139,6 +139,36 @@ private:
     QRect m_newGeometry, m_newViewport, m_newHeader;
 };
 
+// A scroll bar of a view or its header. Each time the view or the header lays itself out it asks both of its bars
+// how big they would be, a dozen times as a list is set up and shown, and a bar works that out from its style each
+// time; the answer changes only with the bar's style, font or state, so it is kept until one of them changes.
+class ListScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid())
+            m_hint = QScrollBar::sizeHint();
+        return m_hint;
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        m_hint = QSize();
+        QScrollBar::changeEvent(e);
+    }
+
+private:
+    mutable QSize m_hint;
+};
+
+void GiveOwnScrollBars(QAbstractScrollArea* area)
+{
+    area->setHorizontalScrollBar(new ListScrollBar(Qt::Horizontal, area));
+    area->setVerticalScrollBar(new ListScrollBar(Qt::Vertical, area));
+}
+
 // The view's header. The view asks it for its height each time it lays itself out, and the header finds it by
 // measuring every heading in the style. A heading's size follows from its text and the header's font alone (the
 // model gives the headings no icon, font or size of their own, and no sort indicator is shown), so the sizes measured
@@ -167,7 +197,8 @@ protected:
 class ListModel : public QAbstractTableModel {
 public:
     ListModel(std::shared_ptr<ListViewState> st, ListView* view)
-        : QAbstractTableModel(view), m_st(std::move(st)), m_view(view), m_told((int)m_st->rows.size())
+        : QAbstractTableModel(view), m_st(std::move(st)), m_view(view), m_told((int)m_st->rows.size()),
+          m_toldColumns((int)m_st->cols.size())
     {
     }
 
@@ -181,6 +212,7 @@ public:
         KeepRows();
         m_st = std::move(st);
         m_told = (int)m_st->rows.size();
+        m_toldColumns = (int)m_st->cols.size();
         if (!bothEmpty)
             endResetModel();
     }
@@ -189,9 +221,10 @@ public:
     // when it is shown or asked where something is (a page of rows made before the list shows costs one insert, not
     // one a row). The cells are drawn from the table whenever they are painted.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_told; }
-    // Tells the view of the rows it has not yet heard of.
+    // Tells the view of the columns and rows it has not yet heard of.
     void TellRows()
     {
+        TellColumns();
         const int rows = (int)m_st->rows.size();
         if (m_told >= rows)
             return;
@@ -199,9 +232,11 @@ public:
         m_told = rows;
         endInsertRows();
     }
+    // So it is with the columns a hidden list makes at its end: the view hears of them in one insert, their widths
+    // given to the header then.
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : std::max<int>(1, (int)m_st->cols.size());
+        return parent.isValid() ? 0 : std::max(1, m_toldColumns);
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -294,13 +329,16 @@ public:
     // Columns. The texts of the rows move with their columns; the view keeps each section's width.
     void InsertColumn(int at, const LvColumn& c)
     {
+        if (at >= m_toldColumns && !m_view->isVisible()) {
+            InsertColumnTexts(at, c); // told of later
+            return;
+        }
+        TellColumns();
         const bool grows = !m_st->cols.empty();
         if (grows)
             beginInsertColumns(QModelIndex(), at, at);
-        m_st->cols.insert(m_st->cols.begin() + at, c);
-        for (LvRow& r : m_st->rows)
-            if ((int)r.texts.size() > at)
-                r.texts.insert(r.texts.begin() + at, CString());
+        InsertColumnTexts(at, c);
+        m_toldColumns = (int)m_st->cols.size();
         if (grows) {
             endInsertColumns();
         } else {
@@ -311,6 +349,7 @@ public:
     }
     void RemoveColumn(int at)
     {
+        TellColumns();
         const bool shrinks = m_st->cols.size() > 1;
         if (shrinks)
             beginRemoveColumns(QModelIndex(), at, at);
@@ -318,6 +357,7 @@ public:
         for (LvRow& r : m_st->rows)
             if ((int)r.texts.size() > at)
                 r.texts.erase(r.texts.begin() + at);
+        m_toldColumns = (int)m_st->cols.size();
         if (shrinks) {
             endRemoveColumns();
         } else {
@@ -325,9 +365,42 @@ public:
             AllChanged();
         }
     }
-    void HeadingChanged(int col) { emit headerDataChanged(Qt::Horizontal, col, col); }
+    void HeadingChanged(int col)
+    {
+        if (col < m_toldColumns)
+            emit headerDataChanged(Qt::Horizontal, col, col);
+    }
 
 private:
+    void InsertColumnTexts(int at, const LvColumn& c)
+    {
+        m_st->cols.insert(m_st->cols.begin() + at, c);
+        for (LvRow& r : m_st->rows)
+            if ((int)r.texts.size() > at)
+                r.texts.insert(r.texts.begin() + at, CString());
+    }
+    // Tells the view of the columns made at the end since it last heard: the one it always shows becomes the first
+    // of them when it had none, the others are inserted, and each takes its width.
+    void TellColumns()
+    {
+        const int cols = (int)m_st->cols.size();
+        const int told = m_toldColumns;
+        if (told >= cols)
+            return;
+        const int shown = std::max(1, told);
+        if (cols > shown)
+            beginInsertColumns(QModelIndex(), shown, cols - 1);
+        m_toldColumns = cols;
+        if (cols > shown)
+            endInsertColumns();
+        if (told == 0) {
+            emit headerDataChanged(Qt::Horizontal, 0, 0);
+            AllChanged();
+        }
+        for (int i = told; i < cols; ++i)
+            m_view->header()->resizeSection(i, m_st->cols[(size_t)i].width);
+    }
+
     // The table's rows, about to go, kept for NewRow (a page or two of them).
     void KeepRows()
     {
@@ -340,8 +413,9 @@ private:
     }
 
     std::shared_ptr<ListViewState> m_st;
-    ListView* m_view; ///< the parent, which outlives this
-    int m_told = 0;   ///< the table's first rows, which the view has heard of
+    ListView* m_view;      ///< the parent, which outlives this
+    int m_told = 0;        ///< the table's first rows, which the view has heard of
+    int m_toldColumns = 0; ///< the table's first columns, which the view has heard of
     std::vector<LvRow> m_spare;
 };
 
@@ -673,7 +747,10 @@ QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent)
         tree->model->SetTable(st);
     } else {
         tree = new ListView(parent);
-        tree->setHeader(new ListHeader(tree));
+        GiveOwnScrollBars(tree);
+        auto* header = new ListHeader(tree);
+        GiveOwnScrollBars(header);
+        tree->setHeader(header);
         tree->model = new ListModel(st, tree);
         tree->setModel(tree->model);
         tree->setItemDelegate(new ListDelegate(tree));
@@ -828,7 +905,8 @@ namespace {
 ListViewState* LV(const CListCtrl* p)
 {
     WindowData* wd = Find(p->m_hWnd);
-    return (wd && wd->kind == Kind::ListView) ? StateOf(wd).get() : nullptr;
+    // The window holds the table for as long as it lives; no share of it is taken for one call.
+    return (wd && wd->kind == Kind::ListView) ? static_cast<ListViewState*>(wd->control.get()) : nullptr;
 }
 } // namespace
 

@@ -126,7 +126,8 @@ TEST_F(ListCtrlTest, ShownList_ACellSetRedrawsThatCellAndNoOtherRow)
 }
 
 // Columns inserted or deleted among others: every other column keeps its width and its cells, and the cells sit
-// where the widths say. Each case starts from the columns A (30), B (50), C (70) on one row "a", "b", "c".
+// where the widths say. Each case starts from the columns A (30), B (50), C (70) on one row "a", "b", "c", made on
+// the list in sight and on the list hidden (whose view hears of the columns only when it is shown again).
 TEST_F(ListCtrlTest, InsertAndDeleteColumn_OthersKeepTheirWidthsAndTexts)
 {
     struct Case {
@@ -145,35 +146,40 @@ TEST_F(ListCtrlTest, InsertAndDeleteColumn_OthersKeepTheirWidthsAndTexts)
     };
     ShowAndPaint();
     CListCtrl& list = dlg.m_list;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        while (list.DeleteColumn(0)) {
+    for (const bool hidden : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(hidden ? "made hidden" : "made in sight");
+            if (hidden)
+                list.ShowWindow(SW_HIDE);
+            while (list.DeleteColumn(0)) {
+            }
+            list.DeleteAllItems();
+            list.InsertColumn(0, L"A", LVCFMT_LEFT, 30);
+            list.InsertColumn(1, L"B", LVCFMT_LEFT, 50);
+            list.InsertColumn(2, L"C", LVCFMT_LEFT, 70);
+            list.InsertItem(0, L"a");
+            list.SetItemText(0, 1, L"b");
+            list.SetItemText(0, 2, L"c");
+            if (c.insert)
+                ASSERT_EQ(list.InsertColumn(c.at, L"New", LVCFMT_CENTER, 35), c.at);
+            else
+                ASSERT_TRUE(list.DeleteColumn(c.at));
+            list.ShowWindow(SW_SHOW);
+            ASSERT_EQ(list.GetHeaderCtrl()->GetItemCount(), (int)c.widths.size());
+            CRect first;
+            ASSERT_TRUE(list.GetSubItemRect(0, 0, LVIR_BOUNDS, first));
+            int left = first.left;
+            for (int col = 0; col < (int)c.widths.size(); ++col) {
+                EXPECT_EQ(list.GetColumnWidth(col), c.widths[(size_t)col]) << "column " << col;
+                EXPECT_EQ(list.GetItemText(0, col), c.texts[(size_t)col]) << "column " << col;
+                CRect r;
+                ASSERT_TRUE(list.GetSubItemRect(0, col, LVIR_BOUNDS, r));
+                EXPECT_EQ(r.left, left) << "column " << col;
+                EXPECT_EQ(r.Width(), c.widths[(size_t)col]) << "column " << col;
+                left += c.widths[(size_t)col];
+            }
         }
-        list.DeleteAllItems();
-        list.InsertColumn(0, L"A", LVCFMT_LEFT, 30);
-        list.InsertColumn(1, L"B", LVCFMT_LEFT, 50);
-        list.InsertColumn(2, L"C", LVCFMT_LEFT, 70);
-        list.InsertItem(0, L"a");
-        list.SetItemText(0, 1, L"b");
-        list.SetItemText(0, 2, L"c");
-        if (c.insert)
-            ASSERT_EQ(list.InsertColumn(c.at, L"New", LVCFMT_CENTER, 35), c.at);
-        else
-            ASSERT_TRUE(list.DeleteColumn(c.at));
-        ASSERT_EQ(list.GetHeaderCtrl()->GetItemCount(), (int)c.widths.size());
-        CRect first;
-        ASSERT_TRUE(list.GetSubItemRect(0, 0, LVIR_BOUNDS, first));
-        int left = first.left;
-        for (int col = 0; col < (int)c.widths.size(); ++col) {
-            EXPECT_EQ(list.GetColumnWidth(col), c.widths[(size_t)col]) << "column " << col;
-            EXPECT_EQ(list.GetItemText(0, col), c.texts[(size_t)col]) << "column " << col;
-            CRect r;
-            ASSERT_TRUE(list.GetSubItemRect(0, col, LVIR_BOUNDS, r));
-            EXPECT_EQ(r.left, left) << "column " << col;
-            EXPECT_EQ(r.Width(), c.widths[(size_t)col]) << "column " << col;
-            left += c.widths[(size_t)col];
-        }
-    }
 }
 
 // The header's height follows the list's font: a heading measured in one font is not taken for its size in another.
