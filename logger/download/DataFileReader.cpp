@@ -425,13 +425,19 @@ bool CDataFileReader::IndexRowsTo(size_t n)
     size_t from = resume ? static_cast<size_t>(m_nIndexEnd - m_nBlockStart) : 0;
     ULONGLONG lineStart = m_nIndexEnd;
     At at = At::LineStart;
+    // A first read looks at about twice the bytes the rows still wanted take at the first row's length, a whole block
+    // at most: a first page is a few kilobytes of a file of megabytes. A read after it takes a whole block.
+    const size_t rowsWanted = n + 1 - m_rowOffsets.size();
+    const size_t guess = rowsWanted * static_cast<size_t>(std::max(m_nRecordLength, 1)) * 2;
+    UINT want = static_cast<UINT>(
+        std::clamp<size_t>((guess + kIndexStep - 1) / kIndexStep * kIndexStep, kIndexStep, kIndexBlock));
     for (bool read = !resume;; read = true) {
         if (read) {
             if (GetPosition() != blockStart) {
                 Seek(static_cast<LONGLONG>(blockStart), begin);
             }
             m_nBlockStart = blockStart;
-            m_nBlockLength = Read(block, kIndexBlock);
+            m_nBlockLength = Read(block, want);
             m_bIndexBlock = true;
             from = 0;
         }
@@ -474,7 +480,7 @@ bool CDataFileReader::IndexRowsTo(size_t n)
         blockStart += got;
         // A block read now that ends short is the end of the file; a block read before is followed by what the
         // file holds now.
-        if (read && got < kIndexBlock) {
+        if (read && got < want) {
             // The end of the file: a row without its line end is the last one.
             if (at != At::LineStart) {
                 m_rowOffsets.push_back(lineStart);
@@ -482,6 +488,9 @@ bool CDataFileReader::IndexRowsTo(size_t n)
             }
             m_bRowsEnd = true;
             return m_rowOffsets.size() > n;
+        }
+        if (read) {
+            want = kIndexBlock;
         }
     }
 }

@@ -102,6 +102,7 @@ private:
     std::string m_line;                             ///< the bytes of the line being read
     std::vector<int> m_commas;                      ///< where the commas of the row being parsed are
     static constexpr UINT kIndexBlock = 1 << 16;    ///< bytes the row index looks at a read
+    static constexpr UINT kIndexStep = 1 << 12;     ///< a first read of the row index is a multiple of this
     static constexpr size_t kMostFromEnd = 1 << 22; ///< bytes read at most at a time when rows are found from the end
     /// Row at file offset `at` from the block the index read last, when the whole row lies in it: TRUE with its text
     /// in out (as ReadLine gives it), else false and out untouched.
