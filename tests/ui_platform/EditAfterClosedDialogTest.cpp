@@ -143,8 +143,7 @@ TEST_F(EditAfterClosedDialogTest, TheClosedEditsStyleDoesNotCarryOver)
         {"disabled", 0, [](CEditDlg& d) { d.m_edit.EnableWindow(FALSE); }},
         {"colours", 0, [&](CEditDlg& d) { d.m_pBrush = &red; }},
         {"font", 0, [&](CEditDlg& d) { d.m_edit.SetFont(&big); }},
-        {"cursor",
-         0,
+        {"cursor", 0,
          [](CEditDlg& d) {
              td::MovePointer(&d.m_edit, 5, 5);
              ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
