@@ -127,10 +127,10 @@ LineEdit* TakeSpareEdit(QWidget* parent)
     return nullptr;
 }
 
-// Empties a closed window's edit and gives back whatever its window set on it, so that it is taken again as a new
-// edit would be made. What the making sets every time (frame, focus policy, the style's read-only, echo, alignment and
-// validator, geometry, visibility, enabled, the template's font) is set again when it is taken. Input mask,
-// placeholder, maximum length and the context menu are never changed by the platform: they stay as Qt made them.
+// Empties a closed window's edit and gives back what its window set on it, so that it waits as a new edit would be and
+// is taken again as one would be made. Its making sets the frame, focus policy, style (read-only, echo, alignment,
+// validator), geometry, visibility, enabled state and template font again when it is taken; the input mask,
+// placeholder, maximum length and context menu the platform never changes.
 void ForgetWindow(LineEdit* le)
 {
     le->SetHwnd(nullptr); // first: nothing emptying it says so to a window

@@ -141,6 +141,7 @@ TEST_F(EditAfterClosedDialogTest, TheClosedEditsStyleDoesNotCarryOver)
         {"right-aligned", ES_RIGHT, nullptr},
         {"text limit", 0, [](CEditDlg& d) { d.m_edit.SetLimitText(2); }},
         {"disabled", 0, [](CEditDlg& d) { d.m_edit.EnableWindow(FALSE); }},
+        {"not redrawn", 0, [](CEditDlg& d) { d.m_edit.SetRedraw(FALSE); }},
         {"colours", 0, [&](CEditDlg& d) { d.m_pBrush = &red; }},
         {"font", 0, [&](CEditDlg& d) { d.m_edit.SetFont(&big); }},
         {"cursor", 0,
@@ -176,6 +177,7 @@ TEST_F(EditAfterClosedDialogTest, TheClosedEditsStyleDoesNotCarryOver)
             EXPECT_EQ(le->displayText(), QStringLiteral("ab123")) << "shown as typed";
             EXPECT_EQ(le->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
             EXPECT_TRUE(le->isEnabled());
+            EXPECT_TRUE(le->updatesEnabled());
             EXPECT_EQ(le->cursor().shape(), Qt::IBeamCursor);
             const QPalette& dialog = second.DialogWidget()->palette();
             EXPECT_EQ(le->palette().color(QPalette::Window), dialog.color(QPalette::Window));
