@@ -1,16 +1,19 @@
 // Edits over Qt: single-line edits (QLineEdit) and multi-line ones (QPlainTextEdit), with the parent's colours, the
 // text limit, the change notifications and the edit messages.
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "platform/qt/ControlsInternal.h"
 
@@ -27,6 +30,8 @@ struct EditState {
 template <class Base> class ColorEdit : public Base {
 public:
     ColorEdit(HWND hwnd, QWidget* parent) : Base(parent), m_hwnd(hwnd) {}
+    HWND Hwnd() const { return m_hwnd; }
+    void SetHwnd(HWND hwnd) { m_hwnd = hwnd; } ///< a kept edit forgets its window, and takes the next one's
 
 protected:
     void paintEvent(QPaintEvent* ev) override
@@ -87,7 +92,83 @@ QPlainTextEdit* TextEditOf(WindowData* wd)
     return qobject_cast<QPlainTextEdit*>(wd->widget.data());
 }
 
+using LineEdit = ColorEdit<QLineEdit>;
+
+// Single-line edits of dialogs that have closed, kept for the edits made next: most of what a new line edit costs is
+// Qt laying out its empty text. A kept edit is emptied and waits under a hidden holder until an edit takes it.
+constexpr size_t kSpareEdits = 4;
+
+std::vector<QPointer<LineEdit>>& SpareEdits()
+{
+    static std::vector<QPointer<LineEdit>> edits;
+    return edits;
+}
+
+QWidget* SpareEditHolder()
+{
+    static QPointer<QWidget> holder;
+    if (!holder)
+        holder = new QWidget;
+    return holder;
+}
+
+// A kept edit, now the child of parent; null when none is kept.
+LineEdit* TakeSpareEdit(QWidget* parent)
+{
+    auto& spare = SpareEdits();
+    while (!spare.empty()) {
+        const QPointer<LineEdit> le = spare.back();
+        spare.pop_back();
+        if (le) {
+            le->setParent(parent);
+            return le;
+        }
+    }
+    return nullptr;
+}
+
+// Empties a closed window's edit and gives back what its window set on it, so that it waits as a new edit would be and
+// is taken again as one would be made. Its making sets the frame, focus policy, style (read-only, echo, alignment,
+// validator), geometry, visibility, enabled state and template font again when it is taken; the input mask,
+// placeholder, maximum length and context menu the platform never changes.
+void ForgetWindow(LineEdit* le)
+{
+    le->SetHwnd(nullptr); // first: nothing emptying it says so to a window
+    le->setReadOnly(false);
+    le->setEchoMode(QLineEdit::Normal);
+    if (const QValidator* v = le->validator()) {
+        le->setValidator(nullptr);
+        delete v;
+    }
+    le->setText(QString()); // no undo history, not modified, no selection, the cursor at the start
+    le->setPalette(QPalette());
+    le->setFont(QFont());
+    le->setCursor(Qt::IBeamCursor); // a new line edit's own, as an edit not read-only has it
+    le->setUpdatesEnabled(true);
+    le->setEnabled(true);
+}
+
 } // namespace
+
+void KeepEditsOf(QWidget* top)
+{
+    if (!top)
+        return;
+    for (QLineEdit* child : top->findChildren<QLineEdit*>()) {
+        auto* le = dynamic_cast<LineEdit*>(child); // not a combo box's field
+        if (!le || Find(le->Hwnd()) || SpareEdits().size() >= kSpareEdits)
+            continue;
+        QCoreApplication::removePostedEvents(le, QEvent::DeferredDelete);
+        ForgetWindow(le);
+        // The holder takes the font the edit had from its dialog: the next dialog most likely has the same, and the
+        // edit then moves into it without laying its text out again for another font.
+        QWidget* holder = SpareEditHolder();
+        if (QWidget* from = le->parentWidget())
+            holder->setFont(from->font());
+        le->setParent(holder);
+        SpareEdits().push_back(le);
+    }
+}
 
 QWidget* MakeEditWidget(WindowData* wd, QWidget* parent, const CString& text)
 {
@@ -110,29 +191,33 @@ QWidget* MakeEditWidget(WindowData* wd, QWidget* parent, const CString& text)
         InstallInputFilter(te->viewport(), hwnd);
         widget = te;
     } else {
-        auto* le = new ColorEdit<QLineEdit>(hwnd, parent);
+        LineEdit* le = parent ? TakeSpareEdit(parent) : nullptr;
+        if (le) {
+            le->SetHwnd(hwnd);
+        } else {
+            le = new LineEdit(hwnd, parent);
+            // The edit's window is read when a signal comes: a kept edit serves another window later.
+            QObject::connect(le, &QLineEdit::textChanged, [le] {
+                const HWND h = le->Hwnd();
+                if (WindowData* x = Find(h)) {
+                    NotifyCommand(x, EN_UPDATE);
+                    if ((x = Find(h)) != nullptr)
+                        NotifyCommand(x, EN_CHANGE);
+                }
+            });
+            QObject::connect(le, &QLineEdit::textEdited, [le](const QString& t) {
+                WindowData* x = Find(le->Hwnd());
+                if (!x || LineEditOf(x) != le)
+                    return;
+                if ((x->style & ES_UPPERCASE) && t != t.toUpper())
+                    le->setText(t.toUpper());
+                else if ((x->style & ES_LOWERCASE) && t != t.toLower())
+                    le->setText(t.toLower());
+            });
+        }
         if (!text.IsEmpty())
             le->setText(ToQString(text)); // a new edit is empty: setting no text would only lay it out again
         le->setFrame((wd->style & WS_BORDER) || (wd->exStyle & WS_EX_CLIENTEDGE));
-        QObject::connect(le, &QLineEdit::textChanged, [hwnd] {
-            if (WindowData* x = Find(hwnd)) {
-                NotifyCommand(x, EN_UPDATE);
-                if ((x = Find(hwnd)) != nullptr)
-                    NotifyCommand(x, EN_CHANGE);
-            }
-        });
-        QObject::connect(le, &QLineEdit::textEdited, [hwnd](const QString& t) {
-            WindowData* x = Find(hwnd);
-            if (!x)
-                return;
-            auto* e = LineEditOf(x);
-            if (!e)
-                return;
-            if ((x->style & ES_UPPERCASE) && t != t.toUpper())
-                e->setText(t.toUpper());
-            else if ((x->style & ES_LOWERCASE) && t != t.toLower())
-                e->setText(t.toLower());
-        });
         widget = le;
     }
     widget->setFocusPolicy(Qt::StrongFocus);

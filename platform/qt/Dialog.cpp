@@ -282,6 +282,7 @@ INT_PTR CDialog::DoModal()
         // next pass of a loop, and the window opened next does not start by tidying up after this one.
         SuppressQtFocus(true);
         KeepListViewsOf(top);
+        KeepEditsOf(top);
         delete top.data();
         SuppressQtFocus(false);
     }

@@ -112,6 +112,8 @@ QWidget* MakeControlWidget(WindowData* wd, QWidget* parentWidget, const CString&
 // Before the widgets of a closed modal dialog are deleted (nothing of it is handling an event any more): keeps the
 // widgets of its list controls, emptied, for the list controls made next.
 void KeepListViewsOf(QWidget* top);
+// The same for its single-line edits: kept, emptied, for the single-line edits made next.
+void KeepEditsOf(QWidget* top);
 // Applies a changed style to the widget (ModifyStyle).
 void ApplyStyle(WindowData* wd);
 // Text of a window (edits, statics, buttons, combos' field, captions).
