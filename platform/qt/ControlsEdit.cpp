@@ -1,21 +1,19 @@
 // Edits over Qt: single-line edits (QLineEdit) and multi-line ones (QPlainTextEdit), with the parent's colours, the
 // text limit, the change notifications and the edit messages.
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
 #include <type_traits>
-#include <vector>
 
 #include "platform/qt/ControlsInternal.h"
+#include "platform/qt/SpareWidgets.h"
 
 namespace platform::qt {
 
@@ -95,36 +93,11 @@ QPlainTextEdit* TextEditOf(WindowData* wd)
 using LineEdit = ColorEdit<QLineEdit>;
 
 // Single-line edits of dialogs that have closed, kept for the edits made next: most of what a new line edit costs is
-// Qt laying out its empty text. A kept edit is emptied and waits under a hidden holder until an edit takes it.
-constexpr size_t kSpareEdits = 4;
-
-std::vector<QPointer<LineEdit>>& SpareEdits()
+// Qt laying out its empty text. A kept edit is emptied.
+SpareWidgets<LineEdit, 4>& SpareEdits()
 {
-    static std::vector<QPointer<LineEdit>> edits;
+    static SpareWidgets<LineEdit, 4> edits;
     return edits;
-}
-
-QWidget* SpareEditHolder()
-{
-    static QPointer<QWidget> holder;
-    if (!holder)
-        holder = new QWidget;
-    return holder;
-}
-
-// A kept edit, now the child of parent; null when none is kept.
-LineEdit* TakeSpareEdit(QWidget* parent)
-{
-    auto& spare = SpareEdits();
-    while (!spare.empty()) {
-        const QPointer<LineEdit> le = spare.back();
-        spare.pop_back();
-        if (le) {
-            le->setParent(parent);
-            return le;
-        }
-    }
-    return nullptr;
 }
 
 // Empties a closed window's edit and gives back what its window set on it, so that it waits as a new edit would be and
@@ -156,17 +129,10 @@ void KeepEditsOf(QWidget* top)
         return;
     for (QLineEdit* child : top->findChildren<QLineEdit*>()) {
         auto* le = dynamic_cast<LineEdit*>(child); // not a combo box's field
-        if (!le || Find(le->Hwnd()) || SpareEdits().size() >= kSpareEdits)
+        if (!le || Find(le->Hwnd()) || SpareEdits().Full())
             continue;
-        QCoreApplication::removePostedEvents(le, QEvent::DeferredDelete);
         ForgetWindow(le);
-        // The holder takes the font the edit had from its dialog: the next dialog most likely has the same, and the
-        // edit then moves into it without laying its text out again for another font.
-        QWidget* holder = SpareEditHolder();
-        if (QWidget* from = le->parentWidget())
-            holder->setFont(from->font());
-        le->setParent(holder);
-        SpareEdits().push_back(le);
+        SpareEdits().Keep(le);
     }
 }
 
@@ -191,7 +157,7 @@ QWidget* MakeEditWidget(WindowData* wd, QWidget* parent, const CString& text)
         InstallInputFilter(te->viewport(), hwnd);
         widget = te;
     } else {
-        LineEdit* le = parent ? TakeSpareEdit(parent) : nullptr;
+        LineEdit* le = parent ? SpareEdits().Take(parent) : nullptr;
         if (le) {
             le->SetHwnd(hwnd);
         } else {

@@ -7,10 +7,8 @@
 // happen inside the default handling of WM_LBUTTONDOWN, where a subclass that calls the base handler expects them.
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPalette>
-#include <QPointer>
 #include <QScrollBar>
 #include <QPainter>
 #include <QAbstractTableModel>
@@ -23,6 +21,7 @@
 
 #include "platform/Controls.h"
 #include "platform/qt/FontTextCache.h"
+#include "platform/qt/SpareWidgets.h"
 #include "platform/qt/WindowBackend.h"
 
 namespace platform::qt {
@@ -702,37 +701,20 @@ QRect RowRect(ListViewState* st, int row)
 }
 
 // Views of lists whose dialog has closed, kept for the lists made next: making a view and giving it its model is most
-// of what a new list costs. A kept view shows an empty table and waits under a hidden holder until a list takes it.
-constexpr size_t kSpareViews = 4;
-
-std::vector<QPointer<ListView>>& SpareViews()
+// of what a new list costs. A kept view shows an empty table.
+SpareWidgets<ListView, 4>& SpareViews()
 {
-    static std::vector<QPointer<ListView>> views;
+    static SpareWidgets<ListView, 4> views;
     return views;
-}
-
-QWidget* SpareHolder()
-{
-    static QPointer<QWidget> holder;
-    if (!holder)
-        holder = new QWidget;
-    return holder;
 }
 
 // A kept view, now the child of parent; null when none is kept.
 ListView* TakeSpareView(QWidget* parent)
 {
-    auto& spare = SpareViews();
-    while (!spare.empty()) {
-        const QPointer<ListView> view = spare.back();
-        spare.pop_back();
-        if (view) {
-            view->setParent(parent);
-            view->BackToNewLayout(); // after the move, which lays the view out in its new parent
-            return view;
-        }
-    }
-    return nullptr;
+    ListView* view = SpareViews().Take(parent);
+    if (view)
+        view->BackToNewLayout(); // after the move, which lays the view out in its new parent
+    return view;
 }
 
 } // namespace
@@ -791,11 +773,10 @@ void KeepListViewsOf(QWidget* top)
         return;
     for (QTreeView* t : top->findChildren<QTreeView*>()) {
         auto* view = dynamic_cast<ListView*>(t);
-        if (!view || Find(view->hwnd) || SpareViews().size() >= kSpareViews)
+        if (!view || Find(view->hwnd) || SpareViews().Full())
             continue;
         // The view forgets its window and that window's table, and whatever the window set on it, so that it is
         // taken again as a new view would be made.
-        QCoreApplication::removePostedEvents(view, QEvent::DeferredDelete);
         view->hwnd = nullptr;
         auto empty = std::make_shared<ListViewState>();
         empty->tree = view;
@@ -808,13 +789,7 @@ void KeepListViewsOf(QWidget* top)
         view->setEnabled(true);
         view->horizontalScrollBar()->setValue(0);
         view->verticalScrollBar()->setValue(0);
-        // The holder takes the font the view had from its dialog: the next dialog most likely has the same, and the
-        // view then moves into it without its parts all taking a new font.
-        QWidget* holder = SpareHolder();
-        if (QWidget* from = view->parentWidget())
-            holder->setFont(from->font());
-        view->setParent(holder);
-        SpareViews().push_back(view);
+        SpareViews().Keep(view);
     }
 }
 
