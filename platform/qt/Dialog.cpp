@@ -283,7 +283,7 @@ INT_PTR CDialog::DoModal()
         SuppressQtFocus(true);
         KeepListViewsOf(top);
         KeepEditsOf(top);
-        delete top.data();
+        KeepOrDeleteDialogTop(top);
         SuppressQtFocus(false);
     }
     m_bModal = false;

@@ -114,6 +114,9 @@ QWidget* MakeControlWidget(WindowData* wd, QWidget* parentWidget, const CString&
 void KeepListViewsOf(QWidget* top);
 // The same for its single-line edits: kept, emptied, for the single-line edits made next.
 void KeepEditsOf(QWidget* top);
+// Then the dialog's own top-level widget: emptied and kept for the next top-level dialog when fewer than two are
+// kept, else deleted.
+void KeepOrDeleteDialogTop(QWidget* top);
 // Applies a changed style to the widget (ModifyStyle).
 void ApplyStyle(WindowData* wd);
 // Text of a window (edits, statics, buttons, combos' field, captions).

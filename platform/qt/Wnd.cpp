@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QWindow>
 #include <QPaintEvent>
 #include <QScreen>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Shell.h"
@@ -64,6 +67,8 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
+    void SetHwnd(HWND hwnd) { m_hwnd = hwnd; }
+
 protected:
     void paintEvent(QPaintEvent* ev) override
     {
@@ -75,6 +80,23 @@ protected:
 private:
     HWND m_hwnd;
 };
+
+// Top-level widgets of closed modal dialogs, emptied and hidden, for the next top-level dialogs: a native window (and
+// what the platform keeps for it) is made once rather than at the first show of every dialog. Two: a dialog opened
+// from a running dialog finds one kept while the first holds the other.
+constexpr std::size_t kMostSpareTops = 2;
+std::vector<QPointer<SurfaceWidget>> g_spareTops;
+
+SurfaceWidget* TakeSpareTop()
+{
+    while (!g_spareTops.empty()) {
+        const QPointer<SurfaceWidget> top = g_spareTops.back();
+        g_spareTops.pop_back();
+        if (top)
+            return top;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -252,7 +274,11 @@ HWND CreateWindowRecord(const CreateParams& p)
 
     QWidget* parentWidget = parentWd ? parentWd->widget.data() : nullptr;
     QWidget* widget;
-    if (p.kind == Kind::Custom || p.kind == Kind::Dialog)
+    SurfaceWidget* spare = p.kind == Kind::Dialog && !parentWidget ? TakeSpareTop() : nullptr;
+    if (spare) {
+        spare->SetHwnd(hwnd);
+        widget = spare;
+    } else if (p.kind == Kind::Custom || p.kind == Kind::Dialog)
         widget = new SurfaceWidget(hwnd, parentWidget);
     else
         widget = MakeControlWidget(w, parentWidget, p.text);
@@ -261,7 +287,9 @@ HWND CreateWindowRecord(const CreateParams& p)
     if (p.kind != Kind::Custom && p.kind != Kind::Dialog)
         ApplyStyle(w);
     if (!parentWidget) {
-        widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        const Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (widget->windowFlags() != flags)
+            widget->setWindowFlags(flags);
         widget->setWindowTitle(ToQString(p.text));
     }
     w->surface.SetChangedCallback([hwnd] {
@@ -371,6 +399,34 @@ void DestroyWindowRecord(HWND hWnd)
         pWnd->m_hWnd = nullptr;
         pWnd->PostNcDestroy();
     }
+}
+
+void KeepOrDeleteDialogTop(QWidget* top)
+{
+    auto* s = dynamic_cast<SurfaceWidget*>(top);
+    g_spareTops.erase(std::remove(g_spareTops.begin(), g_spareTops.end(), nullptr), g_spareTops.end());
+    if (!s || g_spareTops.size() >= kMostSpareTops || s->parentWidget() || !s->isWindow() || s->isVisible() ||
+        g_widgetMap.count(s)) {
+        delete top;
+        return;
+    }
+    // Nothing posted for the closed dialog reaches the next: above all not the deletion its window's end asked for.
+    QCoreApplication::removePostedEvents(s);
+    if (QWindow* native = s->windowHandle())
+        QCoreApplication::removePostedEvents(native);
+    std::vector<QPointer<QObject>> children(s->children().begin(), s->children().end());
+    for (const QPointer<QObject>& c : children)
+        delete c.data();
+    s->SetHwnd(nullptr);
+    s->setWindowTitle(QString());
+    s->setWindowIcon(QIcon());
+    s->setWindowState(Qt::WindowNoState);
+    s->setPalette(QPalette());
+    s->setFont(QFont());
+    s->unsetCursor();
+    s->setUpdatesEnabled(true);
+    s->setEnabled(true);
+    g_spareTops.push_back(s);
 }
 
 void RegisterInnerWidget(QObject* inner, HWND hWnd)

@@ -250,12 +250,17 @@ TEST_F(DialogTest, NestedModalDialogs_EachLoopEndsWithItsOwnResult)
 }
 
 // A dialog's widgets are gone when its DoModal returns, whether it ended from a click in it or after a box of its own,
-// and a dialog still running keeps all of its own. The edits a closed dialog leaves for the edits made next are kept:
-// the same dialog opened once before leaves as many as this one takes.
+// and a dialog still running keeps all of its own. The edits and top-level widgets closed dialogs leave for those made
+// next are kept: the same dialogs opened once before leave as many as these take.
 TEST_F(DialogTest, DoModal_TheDialogsWidgetsGoWhenItReturns)
 {
     CFormDlg earlier;
-    td::OnNextModal([](CWnd* d) { td::Click(d, IDOK); });
+    td::OnNextModal([](CWnd* d) {
+        CDialog notice(IDD_NOTICE, d);
+        td::OnNextModal([](CWnd* n) { td::Click(n, IDCANCEL); });
+        notice.DoModal();
+        td::Click(d, IDOK);
+    });
     EXPECT_EQ(earlier.DoModal(), IDOK);
     const qsizetype before = QApplication::allWidgets().size();
     CFormDlg outer;

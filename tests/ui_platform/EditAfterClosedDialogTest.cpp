@@ -82,7 +82,8 @@ TEST_F(EditAfterClosedDialogTest, ShowsAndTellsOnlyTheNewDialog)
     });
     first.DoModal();
     ASSERT_FALSE(closedEdit.isNull()) << "the closed dialog's edit is kept";
-    EXPECT_TRUE(closedDialog.isNull()) << "the closed dialog's own widget is gone";
+    EXPECT_TRUE(closedDialog.isNull() || (closedDialog->isHidden() && closedDialog->children().isEmpty()))
+        << "the closed dialog's own widget is gone, or kept hidden and empty";
     const int firstChanges = first.m_nChanges;
     EXPECT_GT(firstChanges, 0);
 
