@@ -85,31 +85,31 @@ class TopAfterClosedDialogTest : public uitest::UiTest {};
 TEST_F(TopAfterClosedDialogTest, TakenTopShowsAsANewDialog)
 {
     OpenModal(IDD_NOTICE, [](CWnd*) {
-    OpenModal(IDD_NOTICE, [](CWnd* outer) {
-        QWidget* outerTop = TopOf(outer);
-        const QRect outerGeometry = outerTop->geometry();
-        Seen made, taken;
-        QPointer<QWidget> noticeTop;
-        OpenModal(IDD_FORM, [&](CWnd* d) { made = Look(d); });
-        ASSERT_FALSE(made.top.isNull()) << "the closed form's top is kept";
-        EXPECT_EQ(made.typed, CString(L"k7"));
-        OpenModal(IDD_NOTICE, [&](CWnd* d) {
-            noticeTop = TopOf(d);
-            EXPECT_EQ(TopOf(d)->windowTitle(), QString("Message"));
-            d->MoveWindow(3, 5, 70, 40);
-            d->SetWindowText(L"Changed");
-            d->EnableWindow(FALSE);
-        });
-        EXPECT_EQ(noticeTop, made.top) << "the notice took the closed form's top";
-        OpenModal(IDD_FORM, [&](CWnd* d) { taken = Look(d); });
-        EXPECT_EQ(taken.top, made.top) << "the form took the top again";
-        ExpectSameAsNew(taken, made);
+        OpenModal(IDD_NOTICE, [](CWnd* outer) {
+            QWidget* outerTop = TopOf(outer);
+            const QRect outerGeometry = outerTop->geometry();
+            Seen made, taken;
+            QPointer<QWidget> noticeTop;
+            OpenModal(IDD_FORM, [&](CWnd* d) { made = Look(d); });
+            ASSERT_FALSE(made.top.isNull()) << "the closed form's top is kept";
+            EXPECT_EQ(made.typed, CString(L"k7"));
+            OpenModal(IDD_NOTICE, [&](CWnd* d) {
+                noticeTop = TopOf(d);
+                EXPECT_EQ(TopOf(d)->windowTitle(), QString("Message"));
+                d->MoveWindow(3, 5, 70, 40);
+                d->SetWindowText(L"Changed");
+                d->EnableWindow(FALSE);
+            });
+            EXPECT_EQ(noticeTop, made.top) << "the notice took the closed form's top";
+            OpenModal(IDD_FORM, [&](CWnd* d) { taken = Look(d); });
+            EXPECT_EQ(taken.top, made.top) << "the form took the top again";
+            ExpectSameAsNew(taken, made);
 
-        EXPECT_EQ(TopOf(outer), outerTop);
-        EXPECT_TRUE(outerTop->isVisible());
-        EXPECT_EQ(outerTop->geometry(), outerGeometry);
-        EXPECT_EQ(outerTop->windowTitle(), QString("Message"));
-    });
+            EXPECT_EQ(TopOf(outer), outerTop);
+            EXPECT_TRUE(outerTop->isVisible());
+            EXPECT_EQ(outerTop->geometry(), outerGeometry);
+            EXPECT_EQ(outerTop->windowTitle(), QString("Message"));
+        });
     });
 }
 
@@ -158,7 +158,8 @@ TEST_F(TopAfterClosedDialogTest, ModelessDialogTakesTheTopAndIsLeftAlone)
 
     modeless.DestroyWindow();
     OpenModal(IDD_FORM, [&](CWnd* d) {
-        EXPECT_EQ(TopOf(d), noticeTop.data()) << "the next dialog takes the closed notice's top, not the modeless one's";
+        EXPECT_EQ(TopOf(d), noticeTop.data())
+            << "the next dialog takes the closed notice's top, not the modeless one's";
         EXPECT_TRUE(Look(d).focusOnName);
     });
 }
