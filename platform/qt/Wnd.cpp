@@ -20,6 +20,7 @@
 #include "platform/Shell.h"
 #include "platform/Window.h"
 #include "platform/qt/FontTextCache.h"
+#include "platform/qt/SpareWidgets.h"
 #include "platform/qt/WindowBackend.h"
 
 namespace platform::qt {
@@ -84,18 +85,10 @@ private:
 // Top-level widgets of closed modal dialogs, emptied and hidden, for the next top-level dialogs: a native window (and
 // what the platform keeps for it) is made once rather than at the first show of every dialog. Two: a dialog opened
 // from a running dialog finds one kept while the first holds the other.
-constexpr std::size_t kMostSpareTops = 2;
-std::vector<QPointer<SurfaceWidget>> g_spareTops;
-
-SurfaceWidget* TakeSpareTop()
+SpareWidgets<SurfaceWidget, 2>& SpareTops()
 {
-    while (!g_spareTops.empty()) {
-        const QPointer<SurfaceWidget> top = g_spareTops.back();
-        g_spareTops.pop_back();
-        if (top)
-            return top;
-    }
-    return nullptr;
+    static SpareWidgets<SurfaceWidget, 2> tops;
+    return tops;
 }
 
 } // namespace
@@ -274,7 +267,7 @@ HWND CreateWindowRecord(const CreateParams& p)
 
     QWidget* parentWidget = parentWd ? parentWd->widget.data() : nullptr;
     QWidget* widget;
-    SurfaceWidget* spare = p.kind == Kind::Dialog && !parentWidget ? TakeSpareTop() : nullptr;
+    SurfaceWidget* spare = p.kind == Kind::Dialog && !parentWidget ? SpareTops().Take() : nullptr;
     if (spare) {
         spare->SetHwnd(hwnd);
         widget = spare;
@@ -404,9 +397,7 @@ void DestroyWindowRecord(HWND hWnd)
 void KeepOrDeleteDialogTop(QWidget* top)
 {
     auto* s = dynamic_cast<SurfaceWidget*>(top);
-    g_spareTops.erase(std::remove(g_spareTops.begin(), g_spareTops.end(), nullptr), g_spareTops.end());
-    if (!s || g_spareTops.size() >= kMostSpareTops || s->parentWidget() || !s->isWindow() || s->isVisible() ||
-        g_widgetMap.count(s)) {
+    if (!s || SpareTops().Full() || s->parentWidget() || !s->isWindow() || s->isVisible() || g_widgetMap.count(s)) {
         delete top;
         return;
     }
@@ -426,7 +417,7 @@ void KeepOrDeleteDialogTop(QWidget* top)
     s->unsetCursor();
     s->setUpdatesEnabled(true);
     s->setEnabled(true);
-    g_spareTops.push_back(s);
+    SpareTops().KeepTopLevel(s);
 }
 
 void RegisterInnerWidget(QObject* inner, HWND hWnd)
