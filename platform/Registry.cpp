@@ -190,7 +190,15 @@ std::unique_ptr<Key> BuildDriverTree(const Registry& r)
         link[n] = 0;
         const char* slash = strrchr(link, '/');
         std::string driver = slash ? slash + 1 : link;
-        int com = platform::ComPortNumberForDevice(name);
+        // The device number ("188:0") lets a port mapped to another node of the same device count as this one.
+        std::string deviceNumber;
+        if (FILE* f = fopen((ttyDir + "/" + name + "/dev").c_str(), "r")) {
+            char text[32] = {};
+            if (fgets(text, sizeof text, f))
+                deviceNumber = text;
+            fclose(f);
+        }
+        int com = platform::ComPortNumberForDevice(name, deviceNumber);
         if (com <= 0 || driver.empty())
             continue;
         std::wstring driverKey = driver == "ftdi_sio" ? std::wstring(L"FTDI_DEVICE") : platform::Utf8ToWide(driver);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
@@ -963,7 +964,24 @@ std::string ComPortDevicePath(int n)
     return path.empty() ? DefaultComPath(n) : path;
 }
 
-int ComPortNumberForDevice(const std::string& ttyName)
+namespace {
+
+// Whether path is a character device whose number is "major:minor".
+bool HasDeviceNumber(const std::string& path, const std::string& deviceNumber)
+{
+    unsigned wantMajor = 0, wantMinor = 0;
+    char tail = 0;
+    if (deviceNumber.empty() || std::sscanf(deviceNumber.c_str(), "%u:%u%c", &wantMajor, &wantMinor, &tail) < 2 ||
+        (tail != 0 && tail != '\n'))
+        return false;
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) == wantMajor &&
+           minor(st.st_rdev) == wantMinor;
+}
+
+} // namespace
+
+int ComPortNumberForDevice(const std::string& ttyName, const std::string& deviceNumber)
 {
     if (ttyName.empty())
         return 0;
@@ -972,7 +990,7 @@ int ComPortNumberForDevice(const std::string& ttyName)
     // A port mapped on purpose wins over the default table; a number mapped elsewhere leaves the default table.
     for (int n = 1; n <= kMaxComPort; ++n) {
         std::string mapped = ExplicitComPath(n);
-        if (!mapped.empty() && SameDevicePath(mapped, path, canonical))
+        if (!mapped.empty() && (SameDevicePath(mapped, path, canonical) || HasDeviceNumber(mapped, deviceNumber)))
             return n;
     }
     for (int n = 1; n <= kMaxComPort; ++n) {

@@ -249,8 +249,11 @@ namespace platform {
 // table (COM1..COM4 the built-in ports /dev/ttyS0..3, COM5 + k the USB serial adapter /dev/ttyUSBk). Empty when n has
 // no device.
 std::string ComPortDevicePath(int n);
-// The COM number under which a Linux tty device ("ttyUSB0", "/dev/ttyUSB0") appears, 0 when none.
-int ComPortNumberForDevice(const std::string& ttyName);
+// The COM number under which a Linux tty device ("ttyUSB0", "/dev/ttyUSB0") appears, 0 when none. deviceNumber is the
+// device's "major:minor" as sysfs gives it (class/tty/<name>/dev), empty when unknown: a COM port mapped on purpose to
+// a character device of that number is the device too, whatever its path (a udev alias, a pseudo-terminal that a
+// fake sysfs tree presents as the adapter).
+int ComPortNumberForDevice(const std::string& ttyName, const std::string& deviceNumber = std::string());
 // Why the last open of COM port n failed, as its user reads it: the device path and the system's reason
 // ("/dev/ttyUSB0: permission denied: add the user to the dialout group", "...: no such device", "...: device busy");
 // empty when that open succeeded or none was tried. Any thread.

@@ -4,6 +4,10 @@
 #   ./scripts/start.sh                 starts a simulated VQ3520B logger (with some recorded data) on a pseudo-terminal
 #                                      as the RS-232 cable's port, so the program connects at once (its settings and
 #                                      data files then live in ~/.local/share/mobile-morvane-logger-demo)
+#   ./scripts/start.sh --hub           starts a simulated radio hub with two remote loggers instead, presented to the
+#                                      program as an FTDI USB adapter (a fake sysfs tree under the demonstration's
+#                                      root); "Remote" is chosen, and the Status tab's VQLink button opens the remote
+#                                      loggers dialog (Search finds "Pile cap" and "Abutment")
 #   ./scripts/start.sh --port DEVICE   uses a real logger instead: DEVICE (/dev/ttyUSB0, /dev/ttyS0 ...) becomes the
 #                                      RS-232 cable's port COM1 and "RS232" is chosen; an FTDI USB adapter is also
 #                                      found as "USB" by itself. No simulator is started.
@@ -14,15 +18,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 port=""
+hub=0
 while [ $# -gt 0 ]; do
     case "$1" in
+    --hub)
+        hub=1
+        shift
+        ;;
     --port)
         [ $# -ge 2 ] || { echo "start.sh: --port needs a device, e.g. --port /dev/ttyUSB0" >&2; exit 2; }
         port="$2"
         shift 2
         ;;
     -h | --help)
-        sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -31,6 +40,11 @@ while [ $# -gt 0 ]; do
         ;;
     esac
 done
+
+if [ -n "$port" ] && [ "$hub" = 1 ]; then
+    echo "start.sh: --hub and --port exclude each other" >&2
+    exit 2
+fi
 
 if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'TEXT'
@@ -69,22 +83,24 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$work/runtime"
 fi
 
-# The Status tab preselects its port kind from the logger connected last (the registry's DeviceID): a VQ3170 selects
-# "RS232". Both the demonstration and a device given with --port are the RS-232 cable's port COM1, so the device root's
-# registry says so before the program starts (a fresh root gets a registry that holds just that value, owner-only).
-choose_rs232() {
-    local registry="$1/registry.txt"
+# The Status tab preselects its port kind from the logger connected last (the registry's DeviceID): a VQ3170 (8)
+# selects "RS232", a remote logger behind a hub (20, 0x14) "Remote". The demonstration and a device given with --port
+# are the RS-232 cable's port COM1, the hub demonstration the USB adapter, so the device root's registry says so before
+# the program starts (a fresh root gets a registry that holds just that value, owner-only).
+choose_port_kind() {
+    local registry="$1/registry.txt" id="$2"
     if [ -f "$registry" ] && grep -q '^DeviceID=' "$registry"; then
-        sed -i 's/^DeviceID=.*/DeviceID=dword:00000008/' "$registry"
+        sed -i "s/^DeviceID=.*/DeviceID=dword:$id/" "$registry"
     elif [ ! -f "$registry" ]; then
         (
             umask 077
             mkdir -p "$1"
-            printf 'MORVANE-REGISTRY 1\n[HKEY_LOCAL_MACHINE\\Software\\QOR Instruments\\Morvane]\nDeviceID=dword:00000008\n' \
-                >"$registry"
+            printf 'MORVANE-REGISTRY 1\n[HKEY_LOCAL_MACHINE\\Software\\QOR Instruments\\Morvane]\nDeviceID=dword:%s\n' \
+                "$id" >"$registry"
         )
     fi
 }
+choose_rs232() { choose_port_kind "$1" 00000008; }
 
 if [ -n "$port" ]; then
     [ -e "$port" ] || { echo "start.sh: $port does not exist" >&2; exit 1; }
@@ -94,6 +110,30 @@ if [ -n "$port" ]; then
     root="${HOME:-/tmp}/.local/share/mobile-morvane-logger"
     [[ "${XDG_DATA_HOME:-}" == /* ]] && root="$XDG_DATA_HOME/mobile-morvane-logger"
     choose_rs232 "${MORVANE_ROOT:-$root}"
+elif [ "$hub" = 1 ]; then
+    if [ ! -x "$sim" ]; then
+        echo "start.sh: the simulated logger was not built ($sim)." >&2
+        exit 1
+    fi
+    mkfifo "$work/sim.out"
+    "$sim" --hub --fixture tests/sim/fixtures/demo_vq3520b.sim --log >"$work/sim.out" 2>"$work/sim.log" &
+    sim_pid=$!
+    read -r pty <"$work/sim.out"
+    if [ -z "${MORVANE_ROOT:-}" ]; then
+        export MORVANE_ROOT="${XDG_DATA_HOME:-$HOME/.local/share}/mobile-morvane-logger-demo"
+        mkdir -p "$MORVANE_ROOT"
+        chmod 700 "$MORVANE_ROOT"
+    fi
+    choose_port_kind "$MORVANE_ROOT" 00000014
+    # The hub's pseudo-terminal shows as an FTDI adapter, ttyUSB0 (COM5): a sysfs tree of this run gives ttyUSB0 the
+    # pseudo-terminal's device number and the FTDI driver, and COM5 is the pseudo-terminal.
+    sysfs="$work/sys"
+    mkdir -p "$sysfs/class/tty/ttyUSB0/device" "$sysfs/bus/usb-serial/drivers/ftdi_sio"
+    ln -s "$sysfs/bus/usb-serial/drivers/ftdi_sio" "$sysfs/class/tty/ttyUSB0/device/driver"
+    printf '%d:%d\n' "0x$(stat -L -c %t "$pty")" "0x$(stat -L -c %T "$pty")" >"$sysfs/class/tty/ttyUSB0/dev"
+    export MORVANE_SYSFS_ROOT="$sysfs" MORVANE_COM5="$pty"
+    echo "Simulated radio hub on $pty (USB adapter COM5, \"Remote\") with two remote loggers; its commands:" \
+        "$work/sim.log; data under $MORVANE_ROOT"
 else
     if [ ! -x "$sim" ]; then
         echo "start.sh: the simulated logger was not built ($sim); use --port DEVICE for a real logger." >&2

@@ -9,6 +9,13 @@
 #include "comm/Serial.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
+#include "platform/SerialPort.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -55,6 +62,29 @@ TEST_F(UsbDiscoveryTest, TwoFtdiDevices_FirstInListWins)
     AddTty(4, "ftdi_sio"); // COM9
     EXPECT_EQ(6, serial.EnumCOMPortsMobile());
     EXPECT_EQ(1, serial.EnumCOMPortsMobile2());
+}
+
+// A fake sysfs tree can present another character device (here a pseudo-terminal) as the FTDI adapter: its "dev"
+// attribute gives the device number, and the COM port mapped to a node of that number is the adapter's port. Without
+// the number, a COM number mapped elsewhere leaves the default table, so no port is found.
+TEST_F(UsbDiscoveryTest, MappedPortWithTheAdaptersDeviceNumber_IsTheAdaptersPort)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(0, grantpt(master));
+    ASSERT_EQ(0, unlockpt(master));
+    const std::string pty = ptsname(master);
+    struct stat st;
+    ASSERT_EQ(0, stat(pty.c_str(), &st));
+    AddTty(0, "ftdi_sio"); // COM5 by the default table
+    platform::SetComPortPathForTest(5, pty);
+    EXPECT_EQ(-1, serial.EnumCOMPortsMobile());
+    std::ofstream(m_root + "/sys/class/tty/ttyUSB0/dev") << major(st.st_rdev) << ":" << minor(st.st_rdev) << "\n";
+    EXPECT_EQ(5, serial.EnumCOMPortsMobile());
+    std::ofstream(m_root + "/sys/class/tty/ttyUSB0/dev") << major(st.st_rdev) << ":" << minor(st.st_rdev) + 1 << "\n";
+    EXPECT_EQ(-1, serial.EnumCOMPortsMobile());
+    platform::SetComPortPathForTest(5, "");
+    close(master);
 }
 
 TEST_F(UsbDiscoveryTest, OtherDriverSkipped_EvenWhenListedFirst)

@@ -96,15 +96,7 @@ protected:
         ASSERT_TRUE(hub.StartVirtual(kHubPort));
         hub.EnableRadioModule(true);
         hub.SetRadioGuardTime(100);
-        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{{"SH", "0013A200"},
-                                                                                          {"SL", "40000001"},
-                                                                                          {"VH", "1"},
-                                                                                          {"ID", "1234"},
-                                                                                          {"RR", "1"},
-                                                                                          {"PL", "4"},
-                                                                                          {"D5", "5"},
-                                                                                          {"DB", "2B"}})
-            hub.SetRadioParam(name, value);
+        sim::SetHubModuleParams(hub);
 
         // Three loggers in range: the demo VQ3520B twice (two serial numbers) and a VQ3460.
         radio = std::make_unique<sim::SimHub>(hub);

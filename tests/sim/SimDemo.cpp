@@ -2,6 +2,7 @@
 
 #include "tests/sim/SimDemo.h"
 
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "tests/sim/SimDownload.h"
 #include "tests/sim/SimPages.h"
 #include "tests/sim/SimSettings.h"
+#include "tests/sim/SimUpload.h"
 
 namespace sim {
 
@@ -111,6 +113,41 @@ void RestartLogging(SimLogger& s, const SimCommand& c, SimReply& r)
     s.SetBytes(SimMemory::Eeprom, kEeStopped, std::string(1, '\0'));
 }
 
+// The logger's one clock is the status record's: "RT" answers it ("yy/mm/dd hh:mm:ss") and "WT yyyy/mm/dd hh:mm:ss"
+// sets it, so the Logging tab's clock, the status poll and a restart's start time agree.
+void ReadClock(SimLogger& s, const SimCommand& c, SimReply& r)
+{
+    if (!c.args.empty()) {
+        r.reject = true;
+        return;
+    }
+    const time_t now = kUnixSeconds2000 + static_cast<time_t>(Field(s.StatusRecord(1), kStatusClock, 4));
+    std::tm t{};
+    gmtime_r(&now, &t);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2d/%.2d/%.2d %.2d:%.2d:%.2d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    r.echo += " " + std::string(text);
+}
+
+void WriteClock(SimLogger& s, const SimCommand& c, SimReply& r)
+{
+    std::tm t{};
+    char tail = 0;
+    if (c.args.size() != 2 ||
+        std::sscanf(c.args[0].c_str(), "%4d/%2d/%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday, &tail) != 3 ||
+        std::sscanf(c.args[1].c_str(), "%2d:%2d:%2d%c", &t.tm_hour, &t.tm_min, &t.tm_sec, &tail) != 3 ||
+        t.tm_year < 2000 || t.tm_year > 2099 || t.tm_mon < 1 || t.tm_mon > 12 || t.tm_mday < 1 || t.tm_mday > 31 ||
+        t.tm_hour > 23 || t.tm_min > 59 || t.tm_sec > 59) {
+        r.reject = true;
+        return;
+    }
+    const uint32_t seconds = SimSeconds2000(t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    std::string status = s.StatusRecord(1);
+    PutField(status, kStatusClock, seconds, 4);
+    s.SetStatusRecord(1, status);
+}
+
 // "CLEAN": the data pages and the page buffer are erased; the pointers and the status records count no records.
 void ClearMemory(SimLogger& s, const SimCommand& c, SimReply& r)
 {
@@ -155,6 +192,11 @@ void ApplyDemoLogger(SimLogger& logger, const std::string& serial)
     AnswerAsLogger(logger, serial);
     PutMemoryFigures(logger, StoreRecords(logger, kFirstDataPage, records), kDemoReadings);
 
+    // The settings write's commands (page copies, intervals, access code ...) as any simulated logger keeps them; the
+    // demonstration's own status commands below replace the plain ones.
+    RegisterUploadCommands(logger);
+    logger.RegisterCommand("RT", ReadClock);
+    logger.RegisterCommand("WT", WriteClock);
     logger.RegisterCommand("RPD", [](SimLogger&, const SimCommand&, SimReply&) {});
     logger.RegisterCommand("S", StatusLine);
     logger.RegisterCommand("RN", RecordNumbers);

@@ -19,7 +19,9 @@ constexpr int kDemoReadings = 60;
 /// commands. Everything the logger says about its memory comes from that one place, so every query agrees with what a
 /// download reads: "S" (records stored and logged, the logging flag of EEPROM 269, the interval index of the status
 /// record) and "RN" answer from it; "STPL" and "RL n" set the logging flag (a restart also sets the start time to the
-/// logger's clock); "CLEAN" erases the data pages and counts no records everywhere. "RPD n" is accepted.
+/// logger's clock); "CLEAN" erases the data pages and counts no records everywhere. "RPD n" is accepted. The
+/// settings write's commands are kept as every simulated logger keeps them (RegisterUploadCommands: page copies,
+/// intervals into the EEPROM schedule), and "RT" / "WT" read and set the status record's clock, the logger's one clock.
 /// Reloads the model's flash pages, so it comes after a "model" line.
 void ApplyDemoLogger(SimLogger& logger, const std::string& serial);
 

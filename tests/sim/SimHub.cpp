@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/SerialDevice.h"
 #include "platform/VirtualSerial.h"
@@ -258,6 +259,16 @@ bool SimHub::OnByte(SimLogger& logger, unsigned char b)
     default:
         return true;
     }
+}
+
+void SetHubModuleParams(SimLogger& hub)
+{
+    static const std::pair<const char*, const char*> kParams[] = {
+        {"SH", "0013A200"}, {"SL", "40000001"}, {"VH", "1"}, {"ID", "1234"},
+        {"RR", "1"},        {"PL", "4"},        {"D5", "5"}, {"DB", "2B"},
+    };
+    for (const auto& [name, value] : kParams)
+        hub.SetRadioParam(name, value);
 }
 
 } // namespace sim

@@ -50,6 +50,10 @@ struct SimRemoteNode {
 std::string SimNodeIdent(int hardwareCode, const std::string& serial5, const std::string& high, const std::string& low,
                          int count, const std::string& label);
 
+/// Gives the simulator's radio module the parameters a hub's module reports after a reset (address 0013A200
+/// 40000001, network ID 1234, power level 4 ...), so the program's hub read finds a complete module.
+void SetHubModuleParams(SimLogger& hub);
+
 class SimHub {
 public:
     /// Attaches to the simulator's radio module (installs its remote byte hook). The hub must outlive the simulator's

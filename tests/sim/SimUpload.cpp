@@ -1,6 +1,8 @@
 #include "tests/sim/SimUpload.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace sim {
 
@@ -60,6 +62,37 @@ int SimUploadState::JexHysteresis() const
 }
 
 namespace {
+
+// The logger keeps its schedule in the EEPROM, where the settings read takes it from: the entry count at 303, then
+// entries of five bytes from 304 (hours, minutes, seconds, repetitions as 16 bits little-endian).
+constexpr uint32_t kEeScheduleCount = 303;
+constexpr uint32_t kEeScheduleEntries = 304;
+constexpr int kScheduleEntrySize = 5;
+constexpr int kScheduleEntries = 25; // the single-channel logger's table; the page loggers use the first 16
+
+// "INTW n": the entry count.
+void StoreScheduleCount(SimLogger& s, const std::string& count)
+{
+    const int n = std::atoi(count.c_str());
+    if (n >= 0 && n <= kScheduleEntries)
+        s.SetBytes(SimMemory::Eeprom, kEeScheduleCount, std::string(1, static_cast<char>(n)));
+}
+
+// "INTW i h:m:s repetitions": entry i (from 1). Malformed entries are kept out of the EEPROM.
+void StoreScheduleEntry(SimLogger& s, const std::vector<std::string>& args)
+{
+    const int index = std::atoi(args[0].c_str());
+    int h = 0, m = 0, sec = 0;
+    char tail = 0;
+    if (index < 1 || index > kScheduleEntries || std::sscanf(args[1].c_str(), "%d:%d:%d%c", &h, &m, &sec, &tail) != 3)
+        return;
+    const long repetitions = std::strtol(args[2].c_str(), nullptr, 10);
+    const char entry[kScheduleEntrySize] = {static_cast<char>(h), static_cast<char>(m), static_cast<char>(sec),
+                                            static_cast<char>(repetitions & 0xFF),
+                                            static_cast<char>((repetitions >> 8) & 0xFF)};
+    s.SetBytes(SimMemory::Eeprom, kEeScheduleEntries + static_cast<uint32_t>(index - 1) * kScheduleEntrySize,
+               std::string(entry, sizeof entry));
+}
 
 // A decimal argument of one command ("JEXG 3"); false when it is not a whole number.
 bool ParseDecimal(const std::string& text, int* value)
@@ -148,12 +181,14 @@ std::shared_ptr<SimUploadState> RegisterUploadCommands(SimLogger& logger)
         std::lock_guard<std::mutex> g(state->lock);
         ++state->cleans;
     });
-    logger.RegisterCommand("INTW", [state](SimLogger&, const SimCommand& c, SimReply& r) {
+    logger.RegisterCommand("INTW", [state](SimLogger& s, const SimCommand& c, SimReply& r) {
         std::lock_guard<std::mutex> g(state->lock);
         if (c.args.size() == 1) {
             state->intervalCount = std::atoi(c.args[0].c_str());
+            StoreScheduleCount(s, c.args[0]);
         } else if (c.args.size() == 3) {
             state->intervals[std::atoi(c.args[0].c_str())] = c.args[1] + " " + c.args[2];
+            StoreScheduleEntry(s, c.args);
         } else {
             r.reject = true;
         }

@@ -1,10 +1,11 @@
 #pragma once
 // What the simulated logger does with the commands of a settings write, so a test can read the settings back:
 // page copies between the data flash and page buffer 2 ("CPB page 2", "CBP 2 page"), logging stop and restart
-// ("STPL", "RL n"), the memory clean ("CLEAN"), the logging intervals ("INTW ..."), the acoustic array's gain and
-// hysteresis ("JEXG n", "JEXH n"; a bare "JEXH" stays the live reading), and the commands that are answered with
-// their echo ("PSW", "BI", "I", "ACLR", "RSC", "XKEY", "XVQL", "SN <text>" which also sets the serial number).
-// EEPROM writes and page-buffer writes and the clock are applied by the base simulator.
+// ("STPL", "RL n"), the memory clean ("CLEAN"), the logging intervals ("INTW ...", also written into the EEPROM
+// schedule at 303 that the settings read takes), the acoustic array's gain and hysteresis ("JEXG n", "JEXH n"; a bare
+// "JEXH" stays the live reading), and the commands that are answered with their echo ("PSW", "BI", "I", "ACLR", "RSC",
+// "XKEY", "XVQL", "SN <text>" which also sets the serial number). EEPROM writes and page-buffer writes and the clock
+// are applied by the base simulator.
 
 #include <map>
 #include <memory>

@@ -14,6 +14,7 @@
 #include "platform/VirtualTime.h"
 #include "tests/sim/SimDemo.h"
 #include "tests/sim/SimLogger.h"
+#include "ui/tools/DlgTabLogging.h"
 
 using namespace shell_test;
 
@@ -138,6 +139,45 @@ TEST_F(DemoLoggerTest, SettingsReadStatusPollAndDownload_AgreeAndAppendEndsReady
     platform::test::Run(2000);
     EXPECT_EQ(Shown(), afterRead);
     EXPECT_TRUE(Ready());
+}
+
+// A newcomer's first Apply on the Logging tab: the demonstration logger keeps the interval written, so the settings
+// read that follows shows it on the Logging and Status tabs; the logger's clock ("RT") is the one its status gives.
+TEST_F(DemoLoggerTest, LoggingApply_TheReReadShowsTheNewInterval)
+{
+    using Logging = CDlgTabLogging;
+    StartProgram();
+    ASSERT_TRUE(UntilStatusLine(L"VQ3520B settings read"));
+    ASSERT_TRUE(UntilStatusLine(L"Connected to VQ3520B"));
+    CLogger& logger = m_main->Logger();
+    ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, Logging::kTabIndex));
+    CWnd* page = m_main->TabCtrl().GetTabPage(Logging::kTabIndex);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(platform::test::Click(page, Logging::IDC_FIXED));
+    platform::test::Type(page, Logging::IDC_HOURS, L"0");
+    platform::test::Type(page, Logging::IDC_MINUTES, L"30");
+    platform::test::Type(page, Logging::IDC_SECONDS, L"0");
+    ASSERT_TRUE(platform::test::Run(120000, [&] { return !logger.IsRequestPending(); }));
+    platform::test::AnswerNextMessageBox(IDYES);
+    platform::test::AnswerNextMessageBox(IDYES);
+    m_sim.ClearCommands();
+    ASSERT_TRUE(platform::test::Click(page, Logging::IDC_APPLY));
+    // The write, then a settings read from the logger (not from the cache) that takes the interval back.
+    ASSERT_TRUE(platform::test::Run(600000, [&] {
+        const std::vector<std::string> lines = m_sim.Commands();
+        return std::find(lines.begin(), lines.end(), "INTW 1 0:30:0 0") != lines.end() &&
+               logger.m_ReadIntervals[0].IntervalStructM == 30 &&
+               Text(CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 && !logger.IsRequestPending();
+    })) << test_support_commands(m_sim);
+    EXPECT_EQ(logger.m_ReadIntervals[0].IntervalStructH, 0);
+    EXPECT_EQ(logger.m_ReadIntervals[0].IntervalStructS, 0);
+    EXPECT_EQ(logger.m_ReadIntervals[0].IntervalStructIter, 0);
+    ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 0));
+    ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, Logging::kTabIndex));
+    EXPECT_EQ(platform::test::Text(page, Logging::IDC_MINUTES), CString(L"30"));
+    CButton* fixed = dynamic_cast<CButton*>(page->GetDlgItem(Logging::IDC_FIXED));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->GetCheck(), BST_CHECKED);
 }
 
 // ---- Overwrite: the restart from the user-interface thread against the demonstration logger ----------------------

@@ -33,15 +33,7 @@ protected:
         ASSERT_TRUE(m_hub.StartVirtual(kHubComPort));
         m_hub.EnableRadioModule(true);
         m_hub.SetRadioGuardTime(100);
-        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{{"SH", "0013A200"},
-                                                                                          {"SL", "40000001"},
-                                                                                          {"VH", "1"},
-                                                                                          {"ID", "1234"},
-                                                                                          {"RR", "1"},
-                                                                                          {"PL", "4"},
-                                                                                          {"D5", "5"},
-                                                                                          {"DB", "2B"}})
-            m_hub.SetRadioParam(name, value);
+        sim::SetHubModuleParams(m_hub);
         m_radio = std::make_unique<sim::SimHub>(m_hub);
         // The listed node: a logger of its own; the new one answers the discovery only.
         ASSERT_TRUE(m_node->LoadFixture(kHubDemoFixture) && m_node->StartVirtual(kNodeComPort));

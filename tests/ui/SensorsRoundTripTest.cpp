@@ -5,6 +5,7 @@
 #include "SensorsPageTestSupport.h"
 
 #include "platform/VirtualTime.h"
+#include "tests/sim/SimDemo.h"
 #include "tests/sim/SimLogger.h"
 #include "tests/sim/SimModelSettings.h"
 #include "tests/sim/SimSettings.h"
@@ -128,5 +129,63 @@ TEST_P(SensorsRoundTripTest, EditApplyReconnect_ThePageShowsWhatTheLoggerHolds)
 
 INSTANTIATE_TEST_SUITE_P(Models, SensorsRoundTripTest, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<Model>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// The demonstration logger (what ./scripts/start.sh starts) keeps the sensor pages a settings write copies back into
+// its flash, so the settings read after a newcomer's first Apply shows what was typed.
+class DemoSensorsRoundTripTest : public SensorsPageTest {
+protected:
+    void SetUp() override
+    {
+        SensorsPageTest::SetUp();
+        platform::test::UseVirtualClock(false);
+        platform::vtime::Begin();
+        sim::ApplyDemoLogger(m_sim, "35201");
+        ASSERT_TRUE(m_sim.StartVirtual(kCablePort));
+    }
+    void TearDown() override
+    {
+        DestroyMain();
+        m_sim.Stop();
+        platform::vtime::End();
+        SensorsPageTest::TearDown();
+    }
+    sim::SimLogger m_sim{"VQ3520B"};
+};
+
+TEST_F(DemoSensorsRoundTripTest, LabelAndFactorApplied_TheReReadShowsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+    ASSERT_NO_FATAL_FAILURE(ConnectByCable(600000));
+    m_app->m_bDataDownloaded = TRUE;
+    ASSERT_EQ(AsRead().GetSize(), (INT_PTR)sim::kDemoSensors);
+    PickSensors();
+    ASSERT_TRUE(Type(P(), Page::IDC_SENSOR, L"Crest"));
+    ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"0.0456"));
+    ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
+    AnswerNextMessageBox(IDYES); // restart logging and erase
+    ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
+    ASSERT_TRUE(platform::test::Run(600000,
+                                    [&] {
+                                        return AsRead().GetSize() == (INT_PTR)sim::kDemoSensors &&
+                                               AsRead()[0]->SensorLabel == CString(L"Crest") &&
+                                               AsRead()[0]->m_Calibration.LinearCal == 0.0456f && SettingsRead();
+                                    }))
+        << [&] {
+               std::string out;
+               for (const auto& b : BoxTexts())
+                   out += "box: " + b.ToUtf8() + "\n";
+               for (const auto& c : m_sim.Commands())
+                   out += "cmd: " + c + "\n";
+               return out;
+           }();
+    PickStatus();
+    PickSensors();
+    EXPECT_EQ(Entries(Page::IDC_SENSOR).front(), CString(L"Crest"));
+    EXPECT_NEAR(_wtof(Text(Page::IDC_CAL_FACTOR)), 0.0456, 1e-6);
+}
 
 } // namespace

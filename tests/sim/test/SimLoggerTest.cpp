@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
+#include "tests/sim/SimDemo.h"
 #include "tests/sim/SimLogger.h"
+#include "tests/sim/SimSettings.h"
 
 using namespace sim;
 
@@ -527,4 +529,36 @@ TEST(SimFixture, BadLine_FailsNamingTheLine)
     EXPECT_NE(s.LastError().find(":3:"), std::string::npos) << s.LastError();
     EXPECT_EQ(s.Model().deviceType, 6);
     std::remove(path.c_str());
+}
+
+// The demonstration logger keeps what a settings write sends: the schedule lands in the EEPROM where the settings read
+// takes it from, page copies are accepted, and "RT" and "WT" read and set the clock of its status record.
+TEST(SimDemoTest, ScheduleClockAndPageCopies_KeptWhereTheProgramReadsThem)
+{
+    platform::SetClockScale(20);
+    SimLogger sim("VQ3520B");
+    ApplyDemoLogger(sim, "35201");
+    ASSERT_TRUE(sim.Start()) << sim.LastError();
+    Line line(sim.SlavePath());
+    ASSERT_TRUE(line.Ok());
+    EXPECT_EQ(line.Ask("RT\r"), "RT 24/02/03 12:00:00\r\n");
+    EXPECT_EQ(line.Ask("WT 2025/06/07 08:09:10\r"), "WT 2025/06/07 08:09:10\r\n");
+    EXPECT_EQ(line.Ask("RT\r"), "RT 25/06/07 08:09:10\r\n");
+    const std::string status = sim.StatusRecord(1);
+    ASSERT_GE(status.size(), 19u);
+    uint32_t clock = 0;
+    for (int i = 3; i >= 0; --i)
+        clock = (clock << 8) | static_cast<unsigned char>(status[15 + static_cast<size_t>(i)]);
+    EXPECT_EQ(clock, SimSeconds2000(2025, 6, 7, 8, 9, 10));
+    EXPECT_EQ(line.Ask("WT 2025/13/07 08:09:10\r"), "WT 2025/13/07 08:09:10 ?\r\n");
+
+    EXPECT_EQ(line.Ask("INTW 1 0:30:0 0\r"), "INTW 1 0:30:0 0\r\n");
+    EXPECT_EQ(line.Ask("INTW 2 1:2:3 300\r"), "INTW 2 1:2:3 300\r\n");
+    EXPECT_EQ(line.Ask("INTW 2\r"), "INTW 2\r\n");
+    EXPECT_EQ(sim.GetBytes(SimMemory::Eeprom, 303, 11), Bytes({2, 0, 30, 0, 0, 0, 1, 2, 3, 0x2C, 0x01}));
+
+    EXPECT_EQ(line.Ask("CPB 1 2\r"), "CPB 1 2\r\n");
+    EXPECT_EQ(sim.GetBytes(SimMemory::PageBuffer2, 0, 528), sim.Page(1));
+    sim.Stop();
+    platform::SetClockScale(1);
 }
