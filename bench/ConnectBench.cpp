@@ -7,13 +7,19 @@
 // Reported per connection: its wall time, and the ratio of that time to what the connection must wait by its own
 // rules: every pause, character pause and reply window it asks for and every wait for the logger's bytes (the code
 // waits for bytes by polling, so the line time is inside these waits). A ratio of 1.00 means the program's own work
-// and its wake-ups add nothing. The waits are counted by wrapping the platform's Sleep for the benchmark's thread.
+// and its wake-ups add nothing. The waits are counted by wrapping, for the benchmark's thread, both ways the program
+// pauses: the platform's Sleep and its PauseOnCondition (the worker's pauses that a request or a stop may end early;
+// one that ended early counts the time it took).
 // Also reported: the line time of the bytes the logger sent. The cached read's speed-up is radio 1 over radio 2.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -48,6 +54,29 @@ void Sleep(DWORD ms)
         g_requestedMs += ms;
     real(ms);
 }
+
+namespace platform {
+
+// The platform's condition pause, wrapped the same way: its whole length counts, or the time it took when it ended
+// early.
+bool PauseOnCondition(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD ms,
+                      const std::function<bool()>& done)
+{
+    using PauseFn =
+        bool (*)(std::condition_variable&, std::unique_lock<std::mutex>&, DWORD, const std::function<bool()>&);
+    static const PauseFn real = reinterpret_cast<PauseFn>(
+        dlsym(RTLD_NEXT,
+              "_ZN8platform16PauseOnConditionERSt18condition_variableRSt11unique_lockISt5mutexEjRKSt8functionIFbvEE"));
+    if (!g_counting || std::this_thread::get_id() != g_thread)
+        return real(cv, lock, ms, done);
+    const auto start = std::chrono::steady_clock::now();
+    const bool ended = real(cv, lock, ms, done);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    g_requestedMs += ended ? std::min<long long>(took.count(), ms) : ms;
+    return ended;
+}
+
+} // namespace platform
 
 namespace {
 
