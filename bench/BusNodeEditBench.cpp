@@ -1,7 +1,8 @@
 // Building and loading a full bus list on the bus sensors page of a VQ3690, through the main dialog on the 480 x 640
 // screen as a user does it: Copy of a two-entry tilt node with a count of 84 fills the list to 170 entries; then a
-// file of those 170 entries is loaded through File, the browse dialog and the probe. The program prints each one's
-// ratio to the goal of 200 ms (1 or less meets it).
+// file of those 170 entries is loaded through File, the browse dialog and the probe. Each is timed until the event loop
+// has delivered what it posted and repainted what changed, as the user sees it. The program prints each one's ratio to
+// the goal of 200 ms (1 or less meets it).
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +61,7 @@ void BM_BusNodes_CopyTo170(benchmark::State& state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         CopyFirstNode(s.page, L"84");
+        bench::Delivered();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++runs;
         if (L.m_DesiredBusSensors.GetSize() != kEntries) {
@@ -100,6 +102,7 @@ void BM_BusNodes_Load170(benchmark::State& state)
         platform::test::AnswerNextMessageBox(IDOK);
         platform::test::AnswerNextMenu(CDlgTabSensorsBus::ID_LOAD_FILE);
         platform::test::Click(s.page, CDlgTabSensorsBus::IDC_FILE);
+        bench::Delivered();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++runs;
         if (L.m_DesiredBusSensors.GetSize() != kEntries || L.m_CurrentRecord.m_BusNodeCount != kEntries / 2) {

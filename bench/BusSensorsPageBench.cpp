@@ -1,7 +1,8 @@
 // The digital-bus sensors page of a VQ3690 with 170 bus entries (56 biaxial tilt nodes with temperature and two
 // thermistor arrays), through the main dialog on the 480 x 640 screen: a reload, then every node chosen once in the
-// node combo, as a user taps them (each choice stores the entry shown and shows the next node). The counter is the
-// mean time per node change; the program prints its ratio to the goal of 20 ms (1 or less meets it).
+// node combo, as a user taps them (each choice stores the entry shown and shows the next node). Each is timed until the
+// event loop has delivered what it posted and repainted what changed, as the user sees it. The counter is the mean time
+// per node change; the program prints its ratio to the goal of 20 ms (1 or less meets it).
 
 #include <benchmark/benchmark.h>
 
@@ -35,17 +36,19 @@ void BM_BusSensorsPage_VQ3690EveryNode(benchmark::State& state)
         state.SkipWithError("the bus sensors page did not open");
         return;
     }
-    bench::TimeSelections(
-        state, "a node choice did not show its node", "ms_per_node", g_msPerNode, [&](int64_t& changes) {
-            s.page->ReloadSensorList();
-            // From the last node back to the first, so every choice is a change.
-            for (int n = s.nodes - 1; n >= 0; --n) {
-                if (!platform::test::Pick(s.page, CDlgTabSensorsBus::IDC_NODE, n) || s.page->Node() != n)
-                    return false;
-                ++changes;
-            }
-            return true;
-        });
+    bench::TimeSelections(state, "a node choice did not show its node", "ms_per_node", g_msPerNode,
+                          [&](int64_t& changes) {
+                              s.page->ReloadSensorList();
+                              // From the last node back to the first, so every choice is a change.
+                              for (int n = s.nodes - 1; n >= 0; --n) {
+                                  const bool picked = platform::test::Pick(s.page, CDlgTabSensorsBus::IDC_NODE, n);
+                                  bench::Delivered();
+                                  if (!picked || s.page->Node() != n)
+                                      return false;
+                                  ++changes;
+                              }
+                              return true;
+                          });
 }
 BENCHMARK(BM_BusSensorsPage_VQ3690EveryNode)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -110,6 +110,13 @@ struct PageBenchSession {
     }
 };
 
+// Lets the event loop deliver what a selection left pending, as the program's loop does before the user sees it: the
+// notices posted and the repaint of every control that changed (Qt paints on its posted update requests).
+inline void Delivered()
+{
+    platform::test::Run(0);
+}
+
 // Times the benchmark's runs of a page's selections: each run calls selectAll(count), which makes its selections,
 // adds how many it made to count and returns false when one did not show what it chose; the benchmark then skips
 // with failure, and false is returned with msPerSelection untouched. Else msPerSelection := the mean wall time per

@@ -1,6 +1,8 @@
 // The remote loggers dialog on the 480 x 640 screen with 250 listed nodes: one tick of the discovery timer that merges
 // 250 discovered nodes, once when all of them are listed (every row updated) and once when none is (250 rows added).
-// The counter is the tick's time; the program prints its ratio to the timer's 200 ms period (goal 0.25 or less).
+// The counter is the tick's time; Each is timed until the event loop has delivered what it posted and
+// repainted what changed, as the user sees it. the program prints its ratio to the timer's 200 ms period (goal 0.25 or
+// less).
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +93,7 @@ void MergeTick(benchmark::State& state, bool listed)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         s.dlg->SendMessage(WM_TIMER, CDlgRemoteXbee::kDiscoverTimer, 0);
+        bench::Delivered();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         worst = std::max(worst, ms);
         total += ms;

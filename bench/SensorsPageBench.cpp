@@ -1,7 +1,8 @@
 // The vibrating-wire sensors page of a VQ3460 with 40 sensors, through the main dialog on the 480 x 640 screen: a
 // reload, then every group chosen and every sensor of it selected once, as a user taps them (each selection stores the
-// sensor shown and shows the next). The counter is the mean time per selection; the program prints its ratio to the
-// goal of 20 ms (1 or less meets it).
+// sensor shown and shows the next). Each is timed until the event loop has delivered what it posted and
+// repainted what changed, as the user sees it. The counter is the mean time per selection; the program prints its ratio
+// to the goal of 20 ms (1 or less meets it).
 
 #include <benchmark/benchmark.h>
 
@@ -43,9 +44,11 @@ void BM_SensorsPage_VQ3460EverySensor(benchmark::State& state)
             page->ReloadSensorList40Chan();
             for (int g = 0; g < kSensors / CDlgTabSensors::kGroupSize; ++g) {
                 bool ok = platform::test::Pick(page, CDlgTabSensors::IDC_GROUP, g);
+                bench::Delivered();
                 for (int i = 0; ok && i < CDlgTabSensors::kGroupSize; ++i) {
-                    ok = platform::test::Pick(page, CDlgTabSensors::IDC_SENSOR, i) &&
-                         page->GroupStart() + page->CurrentSelection() == g * CDlgTabSensors::kGroupSize + i;
+                    ok = platform::test::Pick(page, CDlgTabSensors::IDC_SENSOR, i);
+                    bench::Delivered();
+                    ok = ok && page->GroupStart() + page->CurrentSelection() == g * CDlgTabSensors::kGroupSize + i;
                     ++selections;
                 }
                 if (!ok)

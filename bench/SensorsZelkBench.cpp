@@ -1,7 +1,8 @@
 // The linear-potentiometer sensors page of a VQ3930 with 18 channels, through the main dialog on the 480 x 640
 // screen: a reload, then every channel selected once, as a user taps them (each selection stores the channel shown,
-// range and coefficients checked, and shows the next). The counter is the mean time per selection; the program
-// prints its ratio to the goal of 20 ms (1 or less meets it).
+// range and coefficients checked, and shows the next). Each is timed until the event loop has delivered what it posted
+// and repainted what changed, as the user sees it. The counter is the mean time per selection; the program prints its
+// ratio to the goal of 20 ms (1 or less meets it).
 
 #include <benchmark/benchmark.h>
 
@@ -45,16 +46,18 @@ void BM_SensorsPage_VQ3930EveryChannel(benchmark::State& state)
         state.SkipWithError("the Sensors page did not open");
         return;
     }
-    bench::TimeSelections(
-        state, "a selection did not show its channel", "ms_per_selection", g_msPerSelection, [&](int64_t& selections) {
-            page->ReloadSensorList();
-            for (int i = 0; i < kChannels; ++i) {
-                if (!platform::test::Pick(page, CDlgTabSensorsZELK::IDC_SENSOR, i) || page->CurrentSelection() != i)
-                    return false;
-                ++selections;
-            }
-            return true;
-        });
+    bench::TimeSelections(state, "a selection did not show its channel", "ms_per_selection", g_msPerSelection,
+                          [&](int64_t& selections) {
+                              page->ReloadSensorList();
+                              for (int i = 0; i < kChannels; ++i) {
+                                  const bool picked = platform::test::Pick(page, CDlgTabSensorsZELK::IDC_SENSOR, i);
+                                  bench::Delivered();
+                                  if (!picked || page->CurrentSelection() != i)
+                                      return false;
+                                  ++selections;
+                              }
+                              return true;
+                          });
 }
 BENCHMARK(BM_SensorsPage_VQ3930EveryChannel)->Unit(benchmark::kMillisecond)->Iterations(20);
 
