@@ -1,14 +1,15 @@
-// The remote loggers dialog on the 480 x 640 screen with 250 listed nodes: one tick of the discovery timer that merges
-// 250 discovered nodes, once when all of them are listed (every row updated) and once when none is (250 rows added).
-// The counter is the tick's time; Each is timed until the event loop has delivered what it posted and
-// repainted what changed, as the user sees it. the program prints its ratio to the timer's 200 ms period (goal 0.25 or
-// less).
+// The remote loggers dialog on the 480 x 640 screen with n listed nodes (250, 1000 and 5000): one tick of the discovery
+// timer that merges n discovered nodes, once when all of them are listed (every row updated) and once when none is (n
+// rows added), timed until the event loop has delivered what the tick posted and repainted what changed. The counter
+// is the tick's time; the program prints, for each n, the slower case's ratio to the timer's 200 ms period (goal 0.25
+// or less at 5000) and the time per node against 1000 nodes' (a merge that grows linearly stays near 1).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "PageBenchSession.h"
@@ -16,9 +17,9 @@
 
 namespace {
 
-constexpr int kNodes = 250;
+constexpr int kSizes[] = {250, 1000, 5000};
 constexpr double kPeriodMs = CDlgRemoteXbee::kDiscoverPollMs;
-double g_worstTickMs = 0.0;
+std::map<int, double> g_worstTickMs; ///< by node count: the slower case's mean tick
 
 CString Serial(int i)
 {
@@ -63,33 +64,34 @@ struct Session : bench::PageBenchSession {
         dlg->DestroyWindow();
         dlg.reset();
     }
-    // 250 listed nodes; the discovered list holds 250 nodes that are listed (listed) or new.
-    void Prepare(bool listed)
+    // n listed nodes; the discovered list holds n nodes that are listed (listed) or new.
+    void Prepare(int n, bool listed)
     {
         CLogger& L = main->Logger();
         CRemoteNodeListRef(L.m_RemoteNodes).Clear();
-        for (int i = 0; i < kNodes; ++i)
+        for (int i = 0; i < n; ++i)
             L.m_RemoteNodes.Add(Node(i, L"Listed"));
         dlg->FillNodeList();
         L.ClearDiscoveredNodes();
-        for (int i = 0; i < kNodes; ++i) {
-            const std::unique_ptr<CRemoteNodeRecord> heard(Node(listed ? i : kNodes + i, L"Heard"));
+        for (int i = 0; i < n; ++i) {
+            const std::unique_ptr<CRemoteNodeRecord> heard(Node(listed ? i : n + i, L"Heard"));
             L.AddDiscoveredNode(*heard);
         }
         L.m_CurrentRecord.m_nDiscoveryStatus = DISCOVERY_RUNNING;
-        L.m_CurrentRecord.m_nDiscoveredCount = kNodes;
+        L.m_CurrentRecord.m_nDiscoveredCount = n;
         dlg->m_nMergedCount = 0;
     }
 };
 
 void MergeTick(benchmark::State& state, bool listed)
 {
+    const int n = static_cast<int>(state.range(0));
     Session s;
     double worst = 0.0, total = 0.0;
     int ticks = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        s.Prepare(listed);
+        s.Prepare(n, listed);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         s.dlg->SendMessage(WM_TIMER, CDlgRemoteXbee::kDiscoverTimer, 0);
@@ -98,31 +100,48 @@ void MergeTick(benchmark::State& state, bool listed)
         worst = std::max(worst, ms);
         total += ms;
         ++ticks;
-        if (s.dlg->m_listNodes.GetItemCount() != (listed ? kNodes : 2 * kNodes)) {
+        if (s.dlg->m_listNodes.GetItemCount() != (listed ? n : 2 * n)) {
             state.SkipWithError("the merge did not give the expected rows");
             return;
         }
     }
     state.counters["ms_per_tick"] = ticks ? total / ticks : 0.0;
-    g_worstTickMs = std::max(g_worstTickMs, ticks ? total / ticks : 0.0);
+    g_worstTickMs[n] = std::max(g_worstTickMs[n], ticks ? total / ticks : 0.0);
 }
 
-void BM_RemoteMerge_250ListedInto250Rows(benchmark::State& state)
+void BM_RemoteMerge_ListedIntoAsManyRows(benchmark::State& state)
 {
     MergeTick(state, true);
 }
-void BM_RemoteMerge_250NewInto250Rows(benchmark::State& state)
+void BM_RemoteMerge_NewIntoAsManyRows(benchmark::State& state)
 {
     MergeTick(state, false);
 }
-BENCHMARK(BM_RemoteMerge_250ListedInto250Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RemoteMerge_250NewInto250Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RemoteMerge_ListedIntoAsManyRows)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_RemoteMerge_NewIntoAsManyRows)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     bench::RunOffscreenBenchmarks(argc, argv);
-    std::printf("mean merge tick / 200 ms discovery period (the slower case): %.3f\n", g_worstTickMs / kPeriodMs);
+    for (const int n : kSizes) {
+        std::printf("%d nodes: mean merge tick / 200 ms discovery period (the slower case): %.3f%s\n", n,
+                    g_worstTickMs[n] / kPeriodMs, n == kSizes[2] ? " (goal 0.25)" : "");
+    }
+    if (g_worstTickMs[kSizes[1]] > 0) {
+        std::printf("time per node at %d nodes / time per node at %d nodes: %.2f (linear: about 1)\n", kSizes[2],
+                    kSizes[1], (g_worstTickMs[kSizes[2]] / kSizes[2]) / (g_worstTickMs[kSizes[1]] / kSizes[1]));
+    }
     return 0;
 }
