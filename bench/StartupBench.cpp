@@ -1,0 +1,256 @@
+// The program's start on the 480 x 640 screen, from the application object to the first painted main window: the
+// settings' start values, the resource library, the main dialog with its nineteen tab pages made and shown, and the
+// window rendered whole (Qt's grab, as the window system paints it). Its baseline is a bare Qt window with as many
+// widgets (labels, buttons, edits and combo boxes in the same proportions as the dialog's controls, in one window of
+// the same size), made, shown and rendered the same way. The counter is the time to the first painted window; the
+// program prints the ratio of the fastest start to the fastest baseline (goal 1.15 or less) and the widget count.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/DlgMain.h"
+#include "app/MainApp.h"
+#include "persist/AppSettings.h"
+#include "platform/FileSystem.h"
+#include "platform/Resources.h"
+#include "platform/Shell.h"
+#include "platform/TestDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 480;
+constexpr int kHeight = 640;
+double g_bestStart = 1e9, g_bestBare = 1e9;
+int g_widgets = 0; ///< widgets the started program has (the baseline makes as many)
+int g_visible = 0; ///< of which shown at the first paint (the rest lie on hidden tab pages)
+std::string g_root;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// One start in this process (the child): the time to the first painted window; g_widgets := the widgets made.
+double StartOnce(bool* made)
+{
+    {
+        const int before = static_cast<int>(QApplication::allWidgets().size());
+        const auto t0 = Clock::now();
+        auto app = std::make_unique<CMainApp>();
+        app->m_settings.SetStartupValues();
+        app->m_settings.FillEmptyFolders();
+        app->m_settings.DeviceID = 0; // nothing chosen: no connection at start-up
+        persist::SetActiveSettings(&app->m_settings);
+        app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
+        if (app->m_hResourceLib)
+            AfxSetResourceHandle(app->m_hResourceLib);
+        auto main = std::make_unique<CDlgMain>(nullptr);
+        main->Logger().m_bWorkerRunning = TRUE; // no worker thread: the start's windows alone
+        app->m_pMainWnd = main.get();
+        const BOOL made_ = main->Create(CDlgMain::IDD, nullptr);
+        main->ShowWindow(SW_SHOW);
+        benchmark::DoNotOptimize(platform::test::GrabPixel(main.get(), 0, 0));
+        const double seconds = Seconds(t0, Clock::now());
+        g_widgets = static_cast<int>(QApplication::allWidgets().size()) - before;
+        g_visible = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            g_visible += w->isVisible() ? 1 : 0;
+        main->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        main.reset();
+        AfxSetResourceHandle(AfxGetInstanceHandle());
+        if (app->m_hResourceLib)
+            FreeLibrary(app->m_hResourceLib);
+        persist::SetActiveSettings(nullptr);
+        app.reset();
+        platform::test::Run(0);
+        *made = made_ != FALSE;
+        return seconds;
+    }
+}
+
+// A window of the screen's size with `controls` controls, `visible` of them shown and the rest on eighteen hidden
+// pages, as the main dialog's tab pages are: a third labels, a third buttons, the rest edits and combos.
+void MakeWindow(QWidget& window, int controls, int visible)
+{
+    window.resize(kWidth, kHeight);
+    constexpr int kHiddenPages = 18;
+    QWidget* pages[kHiddenPages];
+    for (QWidget*& page : pages) {
+        page = new QWidget(&window);
+        page->setGeometry(0, 0, kWidth, kHeight);
+        page->hide();
+    }
+    for (int i = 0; i < controls; ++i) {
+        QWidget* parent = i < visible ? &window : pages[i % kHiddenPages];
+        QWidget* w = nullptr;
+        switch (i % 6) {
+        case 0:
+        case 1:
+            w = new QLabel(QStringLiteral("Label %1").arg(i), parent);
+            break;
+        case 2:
+        case 3:
+            w = new QPushButton(QStringLiteral("Button"), parent);
+            break;
+        case 4:
+            w = new QLineEdit(QStringLiteral("12.5"), parent);
+            break;
+        default: {
+            auto* combo = new QComboBox(parent);
+            combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+            w = combo;
+            break;
+        }
+        }
+        w->setGeometry((i * 37) % (kWidth - 80), (i * 23) % (kHeight - 24), 80, 24);
+    }
+}
+
+// How many controls make a bare window of `widgets` widgets (Qt's own inner widgets, a combo box's parts, counted on
+// both sides as QApplication counts them). Run in a child of its own, so the timed bare window starts as cold as the
+// program does.
+int ControlsForWidgets(int widgets, int visible)
+{
+    int controls = widgets;
+    for (int round = 0; round < 3; ++round) {
+        const int before = static_cast<int>(QApplication::allWidgets().size());
+        QWidget trial;
+        MakeWindow(trial, controls, visible);
+        const int made = static_cast<int>(QApplication::allWidgets().size()) - before;
+        if (made == widgets || made <= 0)
+            break;
+        controls = std::max(1, controls * widgets / made);
+    }
+    return controls;
+}
+
+// The bare window of `controls` controls made, shown and rendered, timed.
+double BareOnce(int controls, int visible)
+{
+    const auto t0 = Clock::now();
+    QWidget window;
+    MakeWindow(window, controls, visible);
+    window.show();
+    benchmark::DoNotOptimize(window.grab().toImage().pixel(0, 0));
+    return Seconds(t0, Clock::now());
+}
+
+// Runs this program as a child ("--child=start" or "--child=bare N V") and reads what it printed: "<ms> <widgets>
+// <visible>".
+bool RunChild(const std::string& args, double* ms, int* widgets, int* visible)
+{
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return false;
+    const std::string command = std::string("'") + self + "' " + args + " 2>/dev/null";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    const int read = std::fscanf(child, "%lf %d %d", ms, widgets, visible);
+    return pclose(child) == 0 && read == 3;
+}
+
+void BM_StartToFirstPaintedWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double ms = 0;
+        if (!RunChild("--child=start", &ms, &g_widgets, &g_visible)) {
+            state.SkipWithError("the start failed");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        g_bestStart = std::min(g_bestStart, ms / 1000.0);
+    }
+    state.counters["widgets"] = g_widgets;
+    state.counters["visible"] = g_visible;
+}
+
+void BM_BareQtWindowOfAsManyWidgets(benchmark::State& state)
+{
+    if (g_widgets <= 0) {
+        state.SkipWithError("the program's widget count is not known (run the start first)");
+        return;
+    }
+    double unused = 0;
+    int controls = 0, visible = 0;
+    if (!RunChild("--child=calibrate " + std::to_string(g_widgets) + " " + std::to_string(g_visible), &unused,
+                  &controls, &visible)) {
+        state.SkipWithError("the bare window's size could not be found");
+        return;
+    }
+    for (auto _ : state) {
+        double ms = 0;
+        int widgets = 0;
+        if (!RunChild("--child=bare " + std::to_string(controls) + " " + std::to_string(g_visible), &ms, &widgets,
+                      &visible)) {
+            state.SkipWithError("the bare window failed");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        g_bestBare = std::min(g_bestBare, ms / 1000.0);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_StartToFirstPaintedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareQtWindowOfAsManyWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The child: one start or one bare window, timed from the Qt application made; prints "<ms> <widgets> <visible>".
+int Child(const std::string& what, int widgets, int visible)
+{
+    char tmpl[] = "/tmp/morvane-bench-XXXXXX";
+    g_root = mkdtemp(tmpl);
+    platform::SetDeviceRootForTest(g_root);
+    platform::test::Install();
+    platform::test::UseVirtualClock();
+    platform::SetScreenSize(kWidth, kHeight);
+    bool made = true;
+    if (what == "start") {
+        const double seconds = StartOnce(&made);
+        std::printf("%.3f %d %d\n", seconds * 1000.0, g_widgets, g_visible);
+    } else if (what == "calibrate") {
+        std::printf("0 %d %d\n", ControlsForWidgets(widgets, visible), visible);
+    } else {
+        const double seconds = BareOnce(widgets, visible);
+        std::printf("%.3f %d %d\n", seconds * 1000.0, widgets, visible);
+    }
+    platform::test::Uninstall();
+    platform::SetDeviceRootForTest("");
+    std::error_code ec;
+    std::filesystem::remove_all(g_root, ec);
+    return made ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc >= 2 && std::string(argv[1]).rfind("--child=", 0) == 0)
+        return Child(std::string(argv[1]).substr(8), argc >= 3 ? std::atoi(argv[2]) : 0,
+                     argc >= 4 ? std::atoi(argv[3]) : 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_bestBare < 1e9)
+        std::printf("start to the first painted window / bare Qt window of %d widgets (%d shown): %.2f (goal 1.15)\n",
+                    g_widgets, g_visible, g_bestStart / g_bestBare);
+    return 0;
+}
