@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 
 using comm_detail::Contains;
+using comm_detail::DropBeforeEcho;
 using comm_detail::Narrow;
 using comm_detail::ToCString;
 using comm_detail::Upper;
@@ -316,7 +317,8 @@ int CSerial::ByteExchange(const CString& cmd, char* reply, int ms, int capacity,
             if (area.find(kCR) != std::string_view::npos) {
                 if (!Contains(area, echo))
                     return 0;
-                if (area.find('?') == std::string_view::npos)
+                filled = DropBeforeEcho(reply, filled, echo);
+                if (std::string_view(reply, static_cast<size_t>(filled)).find('?') == std::string_view::npos)
                     return 1;
             }
             // Silence window: every chunk renews it. A rejected command ("?") ends only after the silence.
@@ -446,14 +448,23 @@ int CSerial::TextExchange(const CString& cmd, CString* reply, int ms, TextRule r
                 PollSleep(1);
                 continue;
             }
-            // Once anything arrived the logger is awake: it gets a third try.
-            attempts = 3;
             for (int i = 0; i < n; ++i) {
                 const char c = Upper(static_cast<char>(chunk.GetAt(i) & 0xFF));
                 if (c == kLF && !keepLF)
                     continue;
                 text.push_back(c);
             }
+            // A chunk of nothing but LF (the late end of the reply before) is no part of this reply: it is neither
+            // judged nor taken for an answer.
+            if (text.empty()) {
+                if (Expired(hardEnd)) {
+                    verdict = Verdict::FailAttempt;
+                    break;
+                }
+                continue;
+            }
+            // Once anything arrived the logger is awake: it gets a third try.
+            attempts = 3;
             verdict = judge(text);
             if (verdict != Verdict::More)
                 break;

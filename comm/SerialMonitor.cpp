@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 
 using comm_detail::Contains;
+using comm_detail::DropBeforeEcho;
 
 namespace {
 
@@ -75,7 +76,8 @@ int CSerial::LiveReading(const char* cmd, char* reply, int capacity, bool acoust
             continue;
         if (!Contains(area, echo))
             return 0;
-        if (area.find('?') == std::string_view::npos)
+        filled = DropBeforeEcho(reply, filled, echo);
+        if (std::string_view(reply, static_cast<size_t>(filled)).find('?') == std::string_view::npos)
             return 1;
         // A rejected reading runs into the silence window.
     }

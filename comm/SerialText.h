@@ -31,6 +31,20 @@ inline bool Contains(std::string_view haystack, std::string_view needle)
     return haystack.find(needle) != std::string_view::npos;
 }
 
+// Reply positions count from the first character of the command's echo, wherever the echo starts in the buffer:
+// the bytes before it (a late LF of the reply before, noise) are dropped and the reply moved to the buffer's start,
+// the freed tail zeroed. Returns the new length (unchanged when the echo is not there).
+inline int DropBeforeEcho(char* reply, int filled, std::string_view echo)
+{
+    const size_t at = std::string_view(reply, static_cast<size_t>(filled)).find(echo);
+    if (at == std::string_view::npos || at == 0)
+        return filled;
+    const size_t kept = static_cast<size_t>(filled) - at;
+    std::memmove(reply, reply + at, kept);
+    std::memset(reply + kept, 0, at);
+    return static_cast<int>(kept);
+}
+
 // True when the zero-terminated line starts with prefix (an echo line is judged by its start).
 inline bool BeginsWith(const char* line, const std::string& prefix)
 {

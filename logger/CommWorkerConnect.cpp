@@ -60,6 +60,15 @@ const wchar_t kRestartCmdOld[] = L"RL 6";
 // The two EEPROM words that bound the age of a usable cache file: the larger is the lowest counter allowed.
 constexpr int kCacheMinWordA = 838;
 constexpr int kCacheMinWordB = 833;
+// A cache file's counter is the "%d" of its time, so no file's counter lies above this. A word above it (an erased
+// word with one byte written, a misread) bounds nothing: it counts as a word that could not be read, which would
+// otherwise reject every cache file.
+constexpr DWORD kMaxCacheCounter = 0x7FFFFFFF;
+
+DWORD CacheCounterBound(DWORD word)
+{
+    return word > kMaxCacheCounter ? 0 : word;
+}
 
 // The idle refresh's pace (in passes of at least 50 ms) and its retry limits.
 constexpr int kPollPassesCable = 110;
@@ -475,8 +484,8 @@ int CCommWorker::LookUpSettingsCache(bool postFound)
     CLogger& logger = *m_pLogger;
     CLoggerRecord& r = logger.m_CurrentRecord;
     const int type = logger.m_Serial.m_nDeviceType;
-    const DWORD wordA = logger.ReadEEWord(kCacheMinWordA);
-    const DWORD wordB = logger.ReadEEWord(kCacheMinWordB);
+    const DWORD wordA = CacheCounterBound(logger.ReadEEWord(kCacheMinWordA));
+    const DWORD wordB = CacheCounterBound(logger.ReadEEWord(kCacheMinWordB));
     const DWORD minCounter = std::max(wordA, wordB);
     const CString model = logger.DeviceTypeName(type);
     const CString serialText = logger.ReadSerialWithWake();

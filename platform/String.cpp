@@ -140,17 +140,28 @@ template <typename Ch> size_t ScanFloatText(const Ch* p, long limit, double& val
     double v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
-        // Like strtod: HUGE_VAL on overflow, 0 on underflow, told apart by the decimal magnitude of the number.
-        size_t e = text.find('e');
-        long exponent = 0;
-        if (e != std::string::npos)
-            std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
-        size_t mantissaEnd = (e == std::string::npos) ? text.size() : e;
+        // Like strtod: HUGE_VAL on overflow, 0 on underflow, told apart by the decimal magnitude of the number. The
+        // exponent saturates far beyond a double's range, so that an exponent of any length adds up without
+        // overflowing.
+        constexpr long long kExponentCap = 1000000000;
+        const size_t e = text.find('e');
+        long long exponent = 0;
+        if (e != std::string::npos) {
+            size_t k = e + 1;
+            const bool negativeExponent = text[k] == '-';
+            if (text[k] == '+' || text[k] == '-')
+                ++k;
+            for (; k < text.size(); ++k)
+                exponent = std::min(exponent * 10 + (text[k] - '0'), kExponentCap);
+            if (negativeExponent)
+                exponent = -exponent;
+        }
+        const size_t mantissaEnd = (e == std::string::npos) ? text.size() : e;
         size_t point = text.find('.');
         if (point == std::string::npos || point > mantissaEnd)
             point = mantissaEnd;
-        size_t firstNonZero = text.find_first_of("123456789");
-        long magnitude = exponent + static_cast<long>(point) - static_cast<long>(firstNonZero);
+        const size_t firstNonZero = text.find_first_of("123456789");
+        const long long magnitude = exponent + static_cast<long long>(point) - static_cast<long long>(firstNonZero);
         v = magnitude > 0 ? HUGE_VAL : 0.0;
     }
     value = negative ? -v : v;

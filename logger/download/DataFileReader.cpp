@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "logger/download/MemoryRecord.h"
 #include "model/DeviceTypes.h"
 
 namespace {
@@ -302,11 +303,13 @@ int CDataFileReader::ReadHeader()
 
     // "Number Of Sensors,<n>[,Load Cell Mode,<l>]"
     const std::vector<CString> sensors = Split(line.Mid(line.Find(L',') + 1));
-    info.m_strChannels = sensors[0];
-    info.m_nChannels = ToInt(sensors[0]);
-    if (info.m_nChannels < 1 || info.m_nChannels > 170) {
+    // Checked before it is kept: the rows are parsed by this count.
+    const int channels = ToInt(sensors[0]);
+    if (channels < 1 || channels > MEMORY_RECORD_CHANNELS) {
         return Fail(L"The data file's number of sensors is not valid.");
     }
+    info.m_strChannels = sensors[0];
+    info.m_nChannels = channels;
     if (sensors.size() >= 3 && sensors[1].Find(L"Load") >= 0) {
         const int cells = ToInt(sensors[2]);
         const int most = (type == DEVICE_VQ3520 || type == DEVICE_VQ3520B) ? 3 : (type == DEVICE_VQ3460 ? 10 : 0);

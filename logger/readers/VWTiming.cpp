@@ -1,6 +1,8 @@
 // The time one vibrating-wire reading takes, from its sweep: the scan-time figures of the settings readers.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "logger/readers/SettingsReader.h"
 
@@ -9,6 +11,17 @@ namespace readers {
 namespace {
 
 constexpr double kLoggerClock = 7372800.0; // Hz: the logger's sweep counts periods of this clock
+// The figures come from the logger's image and its readings, so they can be anything: every time is bounded to this
+// many ms (about eleven days, far beyond any reading) before it becomes an int, and so is every sum of them.
+constexpr double kLongestMs = 1.0e9;
+
+// A time in ms as an int, truncated as the handheld did; bounded to +-kLongestMs, 0 for no number.
+int BoundedMs(double ms)
+{
+    if (std::isnan(ms))
+        return 0;
+    return static_cast<int>(std::clamp(ms, -kLongestMs, kLongestMs));
+}
 
 // Period count of a frequency: the unsigned truncation of clock / (2 f) - 1.
 unsigned PeriodCount(int freq)
@@ -32,13 +45,13 @@ int VWSweepTime(const CSweepRecord& w)
     const unsigned n = (c1 - c2) / static_cast<unsigned>(w.Decrement) + 1;
     const unsigned s = static_cast<unsigned>((static_cast<unsigned long long>(n) * (n - 1)) / 2);
     const unsigned steps = c1 * n - s * static_cast<unsigned>(w.Decrement);
-    return static_cast<int>(static_cast<float>(steps) * 1000.0 * w.HalfCycles / kLoggerClock);
+    return BoundedMs(static_cast<float>(steps) * 1000.0 * w.HalfCycles / kLoggerClock);
 }
 
 int VWSettleTime(const CSweepRecord& w)
 {
-    const int byCount = w.vwFreq1 > 0 ? static_cast<int>(w.MaxCount * 1000.0 * 1.4 / w.vwFreq1) : 0;
-    const int rest = 1000 - (VWSweepTime(w) + w.Delay + 75);
+    const int byCount = w.vwFreq1 > 0 ? BoundedMs(w.MaxCount * 1000.0 * 1.4 / w.vwFreq1) : 0;
+    const int rest = BoundedMs(1000.0 - (static_cast<double>(VWSweepTime(w)) + w.Delay + 75));
     return byCount < rest ? byCount : rest;
 }
 
@@ -48,10 +61,13 @@ int VWReadingTime(const CSweepRecord& w, double reading, BOOL settle)
     if (settle) {
         tail = VWSettleTime(w);
     } else {
-        const float f = std::sqrt(static_cast<float>(reading * 1000.0));
-        tail = f > 0.0f && std::isfinite(f) ? static_cast<int>(w.MaxCount * 1000.0 / f) : 0;
+        // A reading beyond a float's range has no frequency (as an infinite one had none).
+        const double scaled = reading * 1000.0;
+        const float f =
+            scaled > 0.0 && scaled <= std::numeric_limits<float>::max() ? std::sqrt(static_cast<float>(scaled)) : 0.0f;
+        tail = f > 0.0f && std::isfinite(f) ? BoundedMs(w.MaxCount * 1000.0 / f) : 0;
     }
-    return VWSweepTime(w) + w.Delay + tail;
+    return BoundedMs(static_cast<double>(VWSweepTime(w)) + w.Delay + tail);
 }
 
 } // namespace readers

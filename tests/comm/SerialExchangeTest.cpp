@@ -161,6 +161,37 @@ TEST_F(SimSerialTest, CmdSendBytes_Answered_KeepsWholeReplyFromEcho)
     EXPECT_NE(nullptr, strstr(reply, "1234"));
 }
 
+TEST_F(SimSerialTest, Exchanges_LateLfOfTheReplyBefore_ReplyStartsAtItsEcho)
+{
+    // The logger's LF after each CR comes late, so the LF that ends one reply lands in the next exchange's buffer
+    // ahead of its echo: the buffer still starts with the echo, as the readers by position expect.
+    serial.m_nMonitorTimeout = 1000;
+    sim.SetSerialNumber("1234");
+    sim.SetReadingLine("M 1", "1,2345.6,21.5");
+    char reply[CSerial::kReplyAreaSize];
+    for (int ms = 1; ms <= 5; ++ms) {
+        SCOPED_TRACE(ms);
+        sim.SetLateLineFeed(ms);
+        ASSERT_EQ(1, serial.CmdSend(CString(L"SN"), reply, 1000));
+        ASSERT_EQ(1, serial.CmdSend(CString(L"SN"), reply, 1000));
+        EXPECT_EQ(0, strncmp(reply, "SN 1234\r", 8)) << reply;
+        ASSERT_EQ(1, serial.CmdSendXBEE(CString(L"RE 10"), reply, 1000));
+        EXPECT_EQ(0, strncmp(reply, "RE 10 FF\r", 9)) << reply;
+        ASSERT_EQ(1, serial.CmdSendMonitorVQ(reply));
+        EXPECT_EQ(0, strncmp(reply, "M 1\r", 4)) << reply;
+        EXPECT_NE(nullptr, strstr(reply, "1,2345.6,21.5\r"));
+        // The text form that judges the first chunk: a chunk of that LF alone, come while the command went out at
+        // the connection's 5 ms a character, is not the answer; the command is sent once.
+        ASSERT_EQ(1, serial.CmdSend(CString(L"SN"), reply, 1000));
+        sim.ClearCommands();
+        serial.m_nCharDelay = 5;
+        CString text;
+        EXPECT_EQ(1, serial.CmdSendNoCRback(CString(L"#"), &text, 500));
+        EXPECT_EQ(1, CountCommands("#"));
+        serial.m_nCharDelay = 0;
+    }
+}
+
 TEST_F(SimSerialTest, CmdSendBytes_Rejected_FailsOnlyAfterSilenceWindow)
 {
     sim.InjectFault("SN", SimFault::Reject(), -1);

@@ -138,12 +138,17 @@ TEST_F(DataFileReaderTest, UnknownModelsAndLayoutsAreRefused)
         Header("VQ3520", "2").substr(0, 60),
         Header("VQ3520", "0") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",,,,\"deg C\"\r\n",
         Header("VQ3520", "171") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",,,,\"deg C\"\r\n",
+        Header("VQ3520", "-5") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",,,,\"deg C\"\r\n",
+        Header("VQ3520", "99999999999") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",,,,\"deg C\"\r\n",
         Header("VQ3520", "3") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"a\",\"b\"\r\n",
         Header("VQ3170", "x").replace(Header("VQ3170", "x").find("Number Of Sensors"), 17, "Something Else"),
     };
     for (const std::string& bytes : cases) {
         EXPECT_EQ(0, Open(bytes)) << bytes;
         EXPECT_FALSE(reader.m_strError.IsEmpty());
+        // A refused sensor count is never kept for the rows to be parsed by.
+        EXPECT_GE(170, reader.m_info.m_nChannels) << bytes;
+        EXPECT_LE(0, reader.m_info.m_nChannels) << bytes;
         reader.Close();
     }
     const std::string ok = Header("VQ3520", "170,Load Cell Mode,4") + "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\"" +

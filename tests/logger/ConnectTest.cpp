@@ -264,6 +264,23 @@ TEST_F(ConnectTest, SecondConnectionOverTheRadioLink_LoadsTheCacheFileInsteadOfT
     EXPECT_EQ(expected, lines);
 }
 
+TEST_F(ConnectTest, CachedConnection_ACounterWordNoCacheFileCanReach_RejectsNoFile)
+{
+    Start(logger);
+    ASSERT_TRUE(RunUntil([&] { return Idle(logger); })) << Trace();
+    ASSERT_EQ(1u, CacheFiles().size());
+    logger.StopWorker();
+    // The word at 838 is erased but for its first byte: 0xFFFFFF0F, above every counter a cache file's name holds.
+    sim.SetBytes(sim::SimMemory::Eeprom, 838, std::string("\x0F\xFF\xFF\xFF", 4));
+
+    CLogger& l = ReadOverTheRadioLink();
+    ASSERT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(STATUS_PROGRESS_CLOSE, 0); }))
+        << Trace();
+    EXPECT_EQ(CACHE_TAKEN, l.m_CurrentRecord.m_CacheResult);
+    EXPECT_EQ(0, CountPrefix(sim.Commands(), "REB"));
+    EXPECT_EQ(1u, CacheFiles().size());
+}
+
 // ---- The cache choice ----------------------------------------------------------------------------------------------
 
 struct ChoiceCase {

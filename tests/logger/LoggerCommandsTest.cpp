@@ -269,3 +269,37 @@ TEST_F(LoggerSimTest, WriteEEMulti_StopsAfterFourFailedAttemptsOfOneCommand)
     EXPECT_EQ(1, logger.WriteEEMulti(0x200, data, 15));
     EXPECT_EQ(3, CountCommands("WE 20A"));
 }
+
+// ---- Replies read from their echo ----------------------------------------------------------------------------------
+
+TEST_F(LoggerSimTest, PositionalReads_LateLineFeedOfTheReplyBefore_ReadFromTheEcho)
+{
+    // Each reply's LF comes a few ms after its CR, when the reader that stopped at the CR has returned: it lands in
+    // the next exchange's buffer ahead of the echo. Every value is still read at its place after the echo.
+    sim.SetBytes(SimMemory::Eeprom, 833, Bytes({0xFF, 0x00, 0x00, 0x00, 0x00, 0x10, 0x27, 0x00, 0x00}));
+    sim.SetBytes(SimMemory::Ram, 16, Bytes({0x07}));
+    sim.SetSerialNumber("40123");
+    sim.SetFirmware(3.12);
+    sim.SetAnswer("B", "3.61 85%");
+    sim.SetAnswer("LT", "1.2345,0");
+    CLoggerRecord& r = logger.m_CurrentRecord;
+    for (int ms = 1; ms <= 5; ++ms) {
+        SCOPED_TRACE(ms);
+        sim.SetLateLineFeed(ms);
+        EXPECT_EQ(255u, logger.ReadEEWord(833)); // "RE 341 FF", not 0x0F
+        EXPECT_EQ(10000u, logger.ReadEEWord(838));
+        BYTE ram = 0;
+        ASSERT_EQ(1, logger.ReadCPURamByte(16, &ram));
+        EXPECT_EQ(7, ram);
+        ASSERT_EQ(1, logger.ReadSerialNumber());
+        EXPECT_EQ(CString(L"40123"), r.SerialNumber);
+        float version = 0;
+        ASSERT_EQ(1, logger.ReadFirmwareVersion(&version));
+        EXPECT_FLOAT_EQ(3.12f, version);
+        ASSERT_EQ(1, logger.ReadBattery());
+        EXPECT_EQ(CString(L"3.61"), r.m_BatteryText1);
+        EXPECT_EQ(CString(L"85%"), r.m_BatteryText2);
+        ASSERT_EQ(1, logger.ReadLTValue());
+        EXPECT_DOUBLE_EQ(1.2345, r.m_LTValue);
+    }
+}

@@ -203,7 +203,7 @@ TEST_F(ReadingFormatTest, EngineeringRendering_DigitsOutsideZeroToSevenAreLimite
 
 TEST_F(ReadingFormatTest, NonFiniteReadings_AreErrorsNeverNumbers)
 {
-    for (const wchar_t* text : {L"1e999", L"-1e999", L"1e400 m"}) {
+    for (const wchar_t* text : {L"1e999", L"-1e999", L"1e400 m", L"2.6e9223372036854775807"}) {
         EXPECT_EQ(Format(text, Sensor(SENSOR_BUS_PRESSURE)), L"NAN") << text;
         EXPECT_EQ(Format(text, Sensor(SENSOR_VW)), L"NAN") << text;
         EXPECT_EQ(Format(text, Sensor(SENSOR_THERMISTOR, 1, 0)), L"NAN") << text;

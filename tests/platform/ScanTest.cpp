@@ -14,10 +14,29 @@ TEST(ScanTest, Wcstod_LeadingNumberAndEndPointer)
         double value;
         int used; // characters up to the end pointer
     } cases[] = {
-        {L"3.5V", 3.5, 3},    {L"abc", 0.0, 0},     {L"", 0.0, 0},           {L"  -2.5e3x", -2500.0, 8},
-        {L"1e", 1.0, 1},      {L"1e+", 1.0, 1},     {L"2E-2", 0.02, 4},      {L".5", 0.5, 2},
-        {L"5.", 5.0, 2},      {L"+.e1", 0.0, 0},    {L"1,5", 1.0, 1},        {L"NAN", 0.0, 0},
-        {L"\t\r\n7", 7.0, 4}, {L"-0.000", -0.0, 6}, {L"1e999", HUGE_VAL, 5}, {L"1e-999", 0.0, 6},
+        {L"3.5V", 3.5, 3},
+        {L"abc", 0.0, 0},
+        {L"", 0.0, 0},
+        {L"  -2.5e3x", -2500.0, 8},
+        {L"1e", 1.0, 1},
+        {L"1e+", 1.0, 1},
+        {L"2E-2", 0.02, 4},
+        {L".5", 0.5, 2},
+        {L"5.", 5.0, 2},
+        {L"+.e1", 0.0, 0},
+        {L"1,5", 1.0, 1},
+        {L"NAN", 0.0, 0},
+        {L"\t\r\n7", 7.0, 4},
+        {L"-0.000", -0.0, 6},
+        {L"1e999", HUGE_VAL, 5},
+        {L"1e-999", 0.0, 6},
+        // Exponents beyond every integer type: still infinity or zero by their sign.
+        {L"2.6e9223372036854775807", HUGE_VAL, 23},
+        {L"-2.6e9223372036854775807", -HUGE_VAL, 24},
+        {L"2.6e99999999999999999999", HUGE_VAL, 24},
+        {L"2.6e-99999999999999999999", 0.0, 25},
+        {L"0.00026e9223372036854775807", HUGE_VAL, 27},
+        {L"1e-9223372036854775808", 0.0, 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.text).ToUtf8());

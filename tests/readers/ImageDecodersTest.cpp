@@ -1,5 +1,6 @@
 // The pure decoders of the settings image and the status records, from byte strings and field-value images.
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -168,6 +169,29 @@ TEST(VWTimingTest, ReadingTimeOfPresetsAndUnusableSweeps)
         EXPECT_EQ(readers::VWSweepTime(*w), 0);
     }
     EXPECT_TRUE(readers::UsableSweep(b));
+}
+
+TEST(VWTimingTest, FiguresOfAnyImageOrReading_GiveBoundedTimes)
+{
+    // Sweep figures as a damaged image holds them, and readings of any size: every time stays an int of at most
+    // a billion ms either way, a reading without a frequency adds no tail.
+    constexpr int kBound = 1000000000;
+    const CSweepRecord huge('U', 1, 2, 1, INT_MAX, INT_MAX, INT_MAX, 500);
+    const CSweepRecord b('B', 1200, 3550, 9, 2, 75, 100, 500);
+    EXPECT_EQ(readers::VWSweepTime(huge), kBound);
+    EXPECT_EQ(readers::VWSettleTime(huge), -kBound);
+    EXPECT_EQ(readers::VWReadingTime(huge, 0.0, TRUE), kBound);
+    EXPECT_EQ(readers::VWReadingTime(huge, 1e-30, FALSE), kBound);
+    const struct {
+        double reading;
+        int time;
+    } cases[] = {
+        {1e-30, kBound}, {1e300, 201}, {-1.0, 201}, {std::nan(""), 201}, {HUGE_VAL, 201}, {2500.0, 201 + 63},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reading);
+        EXPECT_EQ(readers::VWReadingTime(b, c.reading, FALSE), c.time);
+    }
 }
 
 // ---- The VQ3520 image map ---------------------------------------------------------------------------------------

@@ -32,7 +32,12 @@ public:
     int ReadSerialNumber() override { return Send(L"SN"); }
     int ReadBattery() override { return Send(L"B"); }
     int ReadFirmwareVersion() override { return Send(L"F"); }
-    int ReadMonitorValue() override { return Send(L"M 1"); }
+    // The live reading as the program takes it: its echo line and its reading line.
+    int ReadMonitorValue() override
+    {
+        char reply[8192];
+        return m_serial.CmdSendMonitorVQ(reply);
+    }
     void NotifyStatus(int code, int detail) override { notices.emplace_back(code, detail); }
 
     Posts notices;
@@ -54,6 +59,7 @@ protected:
     {
         s.Apply(sim);
         parts.serial.m_nDeviceType = DEVICE_VQ3170;
+        parts.serial.m_nMonitorTimeout = 1200; // the connection's window for the live reading
         sim.ClearCommands();
         host.Clear();
         queries.notices.clear();

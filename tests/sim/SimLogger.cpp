@@ -15,6 +15,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -70,6 +71,12 @@ SimFault SimFault::NoEchoLf()
 {
     SimFault f;
     f.noEchoLf = true;
+    return f;
+}
+SimFault SimFault::LateLf(int ms)
+{
+    SimFault f;
+    f.lateLfMs = std::max(0, ms);
     return f;
 }
 SimFault SimFault::Delay(int ms)
@@ -206,6 +213,7 @@ struct SimLogger::Impl {
 
     std::vector<PrefixFault> prefixFaults;
     std::optional<SimFault> nextFault;
+    int lateLfMs = 0; ///< the standing late LF (SetLateLineFeed)
 
     std::vector<std::string> log;
     std::string received;
@@ -336,27 +344,54 @@ struct SimLogger::Impl {
             b[static_cast<size_t>(f.echoEnd)] == '\n')
             b.erase(static_cast<size_t>(f.echoEnd), 1);
 
+        // The late LFs: the LF after the CR of each text line that no binary part follows (a block's echo line
+        // keeps its LF with the data, which come in the same burst).
+        std::vector<size_t> lateLfs;
+        size_t textFrom = 0;
+        if (f.checkPos >= 0)
+            textFrom = static_cast<size_t>(f.checkPos) + 1;
+        else if (f.dataStart >= 0)
+            textFrom = static_cast<size_t>(f.dataStart) + static_cast<size_t>(std::max(f.dataLen, 0));
+        for (size_t i = std::max<size_t>(textFrom, 1); fault.lateLfMs > 0 && i < b.size(); ++i)
+            if (b[i] == '\n' && b[i - 1] == '\r')
+                lateLfs.push_back(i);
+
         size_t split = b.size();
         if (fault.delayAfterEchoMs > 0 && f.echoEnd >= 0)
             split = std::min(b.size(), static_cast<size_t>(f.echoEnd));
-        Segment first;
-        first.bytes = fault.noiseBefore + b.substr(0, split);
-        first.gapMs = fault.delayMs;
-        first.msPerByte = fault.msPerByte;
-        out.push_back(std::move(first));
-        if (split < b.size()) {
-            Segment rest;
-            rest.bytes = b.substr(split);
-            rest.gapMs = fault.delayAfterEchoMs;
-            rest.msPerByte = fault.msPerByte;
-            out.push_back(std::move(rest));
+        if (!fault.noiseBefore.empty())
+            Queue(fault.noiseBefore, fault.delayMs, fault.msPerByte);
+        Queue(b, 0, split, lateLfs, fault, true);
+        if (split < b.size())
+            Queue(b, split, b.size(), lateLfs, fault, false);
+        if (!fault.noiseAfter.empty())
+            Queue(fault.noiseAfter, 0, fault.msPerByte);
+    }
+
+    // Queues bytes as a segment that starts gapMs after the one before.
+    void Queue(const std::string& bytes, int gapMs, int msPerByte)
+    {
+        Segment s;
+        s.bytes = bytes;
+        s.gapMs = gapMs;
+        s.msPerByte = msPerByte;
+        out.push_back(std::move(s));
+    }
+
+    // Queues b[from, to) after the fault's delay (first part) or the delay after the echo; each late LF in it starts
+    // a segment of its own, lateLfMs after its CR.
+    void Queue(const std::string& b, size_t from, size_t to, const std::vector<size_t>& lateLfs, const SimFault& fault,
+               bool first)
+    {
+        int gap = first ? (fault.noiseBefore.empty() ? fault.delayMs : 0) : fault.delayAfterEchoMs;
+        for (size_t cut : lateLfs) {
+            if (cut <= from || cut >= to)
+                continue;
+            Queue(b.substr(from, cut - from), gap, fault.msPerByte);
+            from = cut;
+            gap = fault.lateLfMs;
         }
-        if (!fault.noiseAfter.empty()) {
-            Segment noise;
-            noise.bytes = fault.noiseAfter;
-            noise.msPerByte = fault.msPerByte;
-            out.push_back(std::move(noise));
-        }
+        Queue(b.substr(from, to - from), gap, fault.msPerByte);
     }
 
     static Framed Frame(const SimReply& r)
@@ -486,14 +521,21 @@ struct SimLogger::Impl {
             SimFault f = p.fault;
             if (p.times > 0 && --p.times == 0)
                 prefixFaults.erase(prefixFaults.begin() + static_cast<long>(i));
-            return f;
+            return WithLateLf(f);
         }
+        SimFault f;
         if (nextFault) {
-            SimFault f = *nextFault;
+            f = *nextFault;
             nextFault.reset();
-            return f;
         }
-        return SimFault{};
+        return WithLateLf(f);
+    }
+
+    SimFault WithLateLf(SimFault f) const
+    {
+        if (f.lateLfMs == 0)
+            f.lateLfMs = lateLfMs;
+        return f;
     }
 
     void LogLine(const std::string& l)
@@ -882,6 +924,12 @@ SimLogger::SimLogger(const std::string& model) : m_impl(std::make_unique<Impl>()
     RegisterBaseCommands(*this);
     RegisterStatusCommands(*this);
     SetDefaultImage(*this);
+    // A suite run on a line with a late LF names its milliseconds in the environment.
+    if (const char* env = std::getenv("MORVANE_SIM_LATE_LF_MS")) {
+        const int ms = std::atoi(env);
+        if (ms >= 1 && ms <= 5)
+            m_impl->lateLfMs = ms;
+    }
 }
 
 SimLogger::~SimLogger()
@@ -1333,6 +1381,18 @@ void SimLogger::ClearFaults()
     std::lock_guard<std::recursive_mutex> g(m_impl->lock);
     m_impl->prefixFaults.clear();
     m_impl->nextFault.reset();
+}
+
+void SimLogger::SetLateLineFeed(int ms)
+{
+    std::lock_guard<std::recursive_mutex> g(m_impl->lock);
+    m_impl->lateLfMs = std::max(0, ms);
+}
+
+int SimLogger::LateLineFeed() const
+{
+    std::lock_guard<std::recursive_mutex> g(m_impl->lock);
+    return m_impl->lateLfMs;
 }
 
 void SimLogger::SetBaudPacing(int baud)

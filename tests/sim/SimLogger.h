@@ -134,6 +134,9 @@ struct SimFault {
     bool badCheckByte = false; ///< check byte + 1
     bool corruptData = false;  ///< first data byte XOR 0x55, check byte of the true data
     bool noEchoLf = false;     ///< no LF after the echo line's CR
+    int lateLfMs = 0;          ///< the LF of each text line's CR LF (not one that binary data follow in the same
+                               ///< burst) leaves this long after the CR (a USB adapter's latency, two radio packets):
+                               ///< a reply's last LF then comes after a reader that stops at the CR has returned
     int delayMs = 0;           ///< silence before the reply
     int delayAfterEchoMs = 0;  ///< silence between the echo line and the rest of the reply
     int msPerByte = 0;         ///< pause after every byte of the reply
@@ -148,6 +151,7 @@ struct SimFault {
     static SimFault BadCheckByte();
     static SimFault CorruptData();
     static SimFault NoEchoLf();
+    static SimFault LateLf(int ms);
     static SimFault Delay(int ms);
     static SimFault DelayAfterEcho(int ms);
     static SimFault SlowBytes(int msPerByte);
@@ -286,6 +290,12 @@ public:
     /// every such command until ClearFaults(). Checked before the one-shot fault of InjectFault.
     void InjectFault(const std::string& prefix, const SimFault& fault, int times = 1);
     void ClearFaults();
+    /// Standing fault of the line: every reply from now on sends its LF after a CR ms late (SimFault::LateLf), whatever
+    /// other fault it has; 0 switches it off. ClearFaults() leaves it. A new simulator starts with the milliseconds of
+    /// the environment variable MORVANE_SIM_LATE_LF_MS (1 to 5; unset, empty or another value: 0), so that a whole
+    /// suite can run on such a line.
+    void SetLateLineFeed(int ms);
+    int LateLineFeed() const;
 
     // --- pacing (any thread) ---
     /// Paces every byte the simulator sends at 10 bits per byte of this rate, in real time; 0 switches it off (bytes

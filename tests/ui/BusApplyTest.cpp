@@ -190,10 +190,12 @@ TEST_F(BusApplyTest, EditApplyReconnect_ThePageShowsWhatTheLoggerHolds)
     ASSERT_TRUE(platform::test::Run(kLongWait, [&] { return Idle(); }));
     platform::test::ClearMessageBoxes();
     AnswerNextMessageBox(IDYES); // the node's serial number changed: erase and restart
+    const size_t from = m_sim->Commands().size();
     ASSERT_TRUE(Click(Page::IDC_APPLY));
     ASSERT_EQ(L().GetUploadMask(), (DWORD)(UPLOAD_SENSOR_PAGES | UPLOAD_ERASE_RESTART));
-    ASSERT_TRUE(platform::test::Run(
-        kLongWait, [&] { return AsRead().GetSize() > 0 && AsRead()[0]->SensorSerial == 1300 && SettingsRead(); }))
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        *m_sim, from, kLongWait, [&] { return SettingsRead(); },
+        [&] { return AsRead().GetSize() > 0 && AsRead()[0]->SensorSerial == 1300; }))
         << [&] {
                std::string out;
                for (const auto& b : BoxTexts())

@@ -124,10 +124,12 @@ TEST_F(BusFileTest, RoundTrip_BuildSaveLoadElsewhereApplyReadBack)
     L().m_CurrentRecord.m_MultiInterval = 0;
     L().m_DesiredIntervals[0].IntervalStructH = 1;
     AnswerNextMessageBox(IDYES);
+    const size_t from = m_sim->Commands().size();
     ASSERT_TRUE(Click(Page::IDC_APPLY));
     ASSERT_NE(L().GetUploadMask(), 0u);
-    ASSERT_TRUE(
-        platform::test::Run(kLongWait, [&] { return AsRead().GetSize() == (INT_PTR)layout.size() && SettingsRead(); }))
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        *m_sim, from, kLongWait, [&] { return SettingsRead(); },
+        [&] { return AsRead().GetSize() == (INT_PTR)layout.size(); }))
         <<
         [&] {
             std::string out = "read back " + std::to_string(AsRead().GetSize()) + ":";

@@ -58,16 +58,20 @@ protected:
         ASSERT_TRUE(platform::test::Run(kAnalogWaitMs, [&] { return !L().IsRequestPending(); }));
         AnswerNextMessageBox(IDNO);
         platform::test::ClearMessageBoxes();
+        const size_t from = m_sim->Commands().size();
         ASSERT_TRUE(Click(Shown(), applyButton));
         ASSERT_EQ(L().GetUploadMask(), (DWORD)UPLOAD_SENSOR_PAGES)
             << (BoxTexts().empty() ? "" : BoxTexts().back().ToUtf8());
-        ASSERT_TRUE(platform::test::Run(kAnalogWaitMs, [&] { return done() && SettingsRead(); })) << [&] {
-            std::string out;
-            for (const auto& b : BoxTexts())
-                out += "box: " + b.ToUtf8() + "\n";
-            out += "status: " + platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).ToUtf8();
-            return out;
-        }();
+        ASSERT_TRUE(RunUntilReadAfterWrite(
+            *m_sim, from, kAnalogWaitMs, [&] { return SettingsRead(); }, done))
+            <<
+            [&] {
+                std::string out;
+                for (const auto& b : BoxTexts())
+                    out += "box: " + b.ToUtf8() + "\n";
+                out += "status: " + platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).ToUtf8();
+                return out;
+            }();
         PickStatus();
         PickSensors();
     }

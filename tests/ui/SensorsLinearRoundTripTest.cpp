@@ -64,13 +64,13 @@ protected:
     // Applies, waits for the write and the new settings read, and shows the Sensors tab again.
     void ApplyAndReconnect(int channel, const wchar_t* label)
     {
+        const size_t from = m_sim->Commands().size();
         this->ClickApply();
-        ASSERT_TRUE(platform::test::Run(kLinearPatienceMs,
-                                        [&] {
-                                            return this->AsRead().GetSize() > channel &&
-                                                   this->AsRead()[channel]->SensorLabel == CString(label) &&
-                                                   this->SettingsRead();
-                                        }))
+        ASSERT_TRUE(this->RunUntilReadAfterWrite(
+            *m_sim, from, kLinearPatienceMs, [&] { return this->SettingsRead(); },
+            [&] {
+                return this->AsRead().GetSize() > channel && this->AsRead()[channel]->SensorLabel == CString(label);
+            }))
             << [&] {
                    std::string out;
                    for (const auto& b : this->BoxTexts())

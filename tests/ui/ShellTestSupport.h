@@ -23,6 +23,7 @@
 #include "app/DlgTabStatus.h"
 #include "app/MainApp.h"
 #include "controls/TimedMessageBoxDlg.h"
+#include "tests/sim/SimLogger.h"
 
 namespace shell_test {
 
@@ -91,6 +92,26 @@ protected:
     {
         return platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 &&
                m_main->Logger().m_CurrentRecord.m_bLoggerReady && !m_main->Logger().IsRequestPending();
+    }
+    // Runs until the settings read that follows a write has ended and then done() holds; `from` is the simulator's
+    // command count when the write was asked for. The worker tells the windows that it reads the settings before it
+    // sends the read's image command ("REB", which no write sends), so once the simulator has that command and what
+    // was posted is delivered, the program's own signal that the read ended (settingsRead: the Status tab says so
+    // and the worker is idle) is this read's. done() may then look at the worker's lists: the read is over.
+    bool RunUntilReadAfterWrite(const sim::SimLogger& sim, size_t from, DWORD ms,
+                                const std::function<bool()>& settingsRead, const std::function<bool()>& done)
+    {
+        const bool began = platform::test::Run(ms, [&] {
+            const std::vector<std::string> lines = sim.Commands();
+            for (size_t i = from; i < lines.size(); ++i)
+                if (lines[i].rfind("REB", 0) == 0)
+                    return true;
+            return false;
+        });
+        if (!began)
+            return false;
+        platform::test::Run(0);
+        return platform::test::Run(ms, [&] { return settingsRead() && done(); });
     }
     // Chooses the RS-232 cable on the Status tab, as a user does, and waits up to waitMs until the settings are read
     // and the tab row shows `tabs` tabs (0: any page set, more than the Status tab alone).

@@ -408,6 +408,13 @@ TEST_F(SimTest, Faults_DelayAndSlowBytes_FollowThePlatformClock)
     start = Steady::now();
     EXPECT_EQ(m_line->Exchange("F\r", 8), "F 3.30\r\n");
     EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(7 * 20));
+    // A late LF: the reply up to its CR at once, the LF after it later (100 ms of real time).
+    m_sim.InjectFault(SimFault::LateLf(2000));
+    start = Steady::now();
+    m_line->Send("RE 0\r");
+    EXPECT_EQ(m_line->Read(8), "RE 0 FF\r");
+    EXPECT_EQ(m_line->Read(1), "\n");
+    EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(2000 / 20));
 }
 
 TEST_F(SimTest, PrefixFault_SpoilsOnlyMatchingCommandsForItsCount)
