@@ -61,6 +61,9 @@ TEST_F(IniFileTest, Parse_LineEndsAndDroppedBytes_Table)
         {"[S]\r\nK=1\r\n\x01[T]\r\n", "[S]|K=1"},               // a control byte before any character ends it
         {"[]\r\nK=1\r\n[S]\r\nnoequals\r\n", "[]|K=1#[S]|noequals"},
         {"[S]\rX[T]\r", "[S]|X[T]"}, // CR followed by another byte: a new line
+        {"[S]\r\nK=a\x7F"
+         "b\r\n",
+         "[S]|K=ab"}, // DEL dropped, as the writer drops it
     };
     for (const Case& c : cases)
         EXPECT_EQ(Parse(c.bytes), c.expected) << c.bytes;

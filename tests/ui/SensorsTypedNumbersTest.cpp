@@ -8,6 +8,8 @@
 
 #include <fstream>
 
+#include "platform/FileSystem.h"
+
 #include "ui/sensors/DlgTabSensorsTilt.h"
 
 using namespace sensors_test;
@@ -113,9 +115,13 @@ TEST_F(SensorsTypedNumbersTest, TiltPage_CalFactorWithAComma_ApplyPostsNothing)
     EXPECT_EQ(Text(PT::IDC_CAL_FACTOR), CString(L"1,125"));
 }
 
-// The box's message as the window backend shows it, over the page, on both screens.
-TEST_F(SensorsTypedNumbersTest, Pictures_CommaMessageOnBothScreens)
+// The new messages as the window backend shows them, over the page, on both screens: a typed decimal comma and a
+// refused .cfg file.
+TEST_F(SensorsTypedNumbersTest, Pictures_CommaAndRefusedFileMessagesOnBothScreens)
 {
+    std::ofstream(platform::ToLinuxPath(L"\\My Documents\\Morvane\\CfgFiles\\mixed_kinds.cfg"))
+        << "[QOR Morvane Configuration File]\r\nDeviceID=6\r\nSensorNumber=3\r\n[Sensor Info 0]\r\nSensorType=1\r\n"
+           "[Sensor Info 1]\r\nSensorType=2\r\n[Sensor Info 2]\r\nSensorType=4\r\n";
     DestroyMain();
     OnBothScreens([&](bool small) {
         Connect(DEVICE_VQ3520, {VW(L"Pile 1"), VW(L"Pile 2", 0.25f)});
@@ -125,18 +131,25 @@ TEST_F(SensorsTypedNumbersTest, Pictures_CommaMessageOnBothScreens)
         platform::test::AnswerNextMessageBox(IDOK);
         platform::test::AnswerNextMessageBox(IDOK);
         ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
+        ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"7950.25"));
+        LoadCfg(L"mixed_kinds");
         platform::test::UseRealMessageBoxes(false);
         const std::vector<platform::test::ShownMessageBox> boxes = platform::test::MessageBoxes();
-        ASSERT_EQ(boxes.size(), 2u);
+        ASSERT_EQ(boxes.size(), 3u);
         EXPECT_EQ(boxes[1].text, CString(kSettingsError));
-        const CRect box(boxes[0].rect);
+        EXPECT_EQ(boxes[2].text.Find(L"File read error\nmixed_kinds.cfg\n"), 0);
         const CRect area(platform::GetWorkArea());
-        EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right &&
-                    box.bottom <= area.bottom)
-            << box.left << "," << box.top << " " << box.Width() << "x" << box.Height();
-        std::ofstream(small ? "sensors_comma_box_small.png" : "sensors_comma_box_tall.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(boxes[0].screenPng.data()),
-                   (std::streamsize)boxes[0].screenPng.size());
+        for (size_t i : {size_t(0), size_t(2)}) {
+            const CRect box(boxes[i].rect);
+            EXPECT_TRUE(box.left >= area.left && box.top >= area.top && box.right <= area.right &&
+                        box.bottom <= area.bottom)
+                << box.left << "," << box.top << " " << box.Width() << "x" << box.Height();
+            const std::string name =
+                std::string(i == 0 ? "sensors_comma_box" : "sensors_refused_file_box") + (small ? "_small" : "_tall");
+            std::ofstream(name + ".png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(boxes[i].screenPng.data()),
+                       (std::streamsize)boxes[i].screenPng.size());
+        }
     });
 }
 

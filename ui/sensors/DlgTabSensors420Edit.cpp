@@ -462,7 +462,7 @@ void CDlgTabSensors420::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!ReadChosenFile(units))
+    if (!ReadChosenFile(units, [](int kind) { return kind == SENSOR_CURRENT_LOOP || kind == SENSOR_THERMISTOR; }))
         return;
     m_nCurSel = 0;
     ReloadSensorList();

@@ -189,7 +189,9 @@ void CDlgTabSensors::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!ReadChosenFile(units))
+    if (!ReadChosenFile(units, [](int kind) {
+            return kind == SENSOR_VW || kind == SENSOR_THERMISTOR || kind == SENSOR_FIXED_VALUE;
+        }))
         return;
     m_nCurSel = 0;
     m_nGroupStart = 0;

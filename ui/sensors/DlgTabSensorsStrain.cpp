@@ -438,7 +438,7 @@ void CDlgTabSensorsStrain::LoadConfigFile()
     if (!ChooseConfigFile(kStrain))
         return;
     CCustomUnitsRecord units;
-    if (!ReadChosenFile(units))
+    if (!ReadChosenFile(units, [](int kind) { return kind == SENSOR_STRAIN; }))
         return;
     AfterLoad();
     // A logger without custom units keeps saying so; the file's unit is taken only by a logger that has them.

@@ -558,7 +558,7 @@ void CDlgTabSensorsTilt::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!ReadChosenFile(units))
+    if (!ReadChosenFile(units, [](int kind) { return kind == SENSOR_TILT; }))
         return;
     ReloadSensorList();
     Current().SensorNum = (int)Working().GetSize();

@@ -5,6 +5,7 @@
 
 #include "logger/LoggerCodes.h"
 #include "model/DataConverter.h"
+#include "ui/sensors/SensorPageShared.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabSensorsZELK, CLinearSensorPage)
 
@@ -392,7 +393,7 @@ void CDlgTabSensorsZELK::LoadConfigFile()
     CCustomUnitsRecord units;
     CZELKSettingsRecord zelk;
     if (!m_cfgFile.LoadSensorConfigZELK(Working(), units, zelk)) {
-        AfxMessageBox(_T("File read error"), MB_OK);
+        AfxMessageBox(sensor_pages::LoadErrorText(m_cfgFile), MB_OK);
         return;
     }
     AfterLoad();

@@ -224,6 +224,41 @@ BOOL EditNumber(const CWnd* edit, double* value)
     return TRUE;
 }
 
+CString LoadErrorText(const CConfigFile& file)
+{
+    const CConfigLoadRefusal& r = file.GetLoadRefusal();
+    if (r.reason == CConfigLoadRefusal::None)
+        return _T("File read error");
+    const CString& path = file.GetPath();
+    const CString name = path.Mid(path.ReverseFind(L'\\') + 1);
+    CString why;
+    switch (r.reason) {
+    case CConfigLoadRefusal::MissingSection:
+        why.Format(_T("Sensor %d of %d is missing."), r.sensor + 1, r.count);
+        break;
+    case CConfigLoadRefusal::KindNotTaken:
+        why.Format(_T("Sensor %d is of a kind this page does not take (%d)."), r.sensor + 1, r.kind);
+        break;
+    default: {
+        // The range notices the pages show for typed values.
+        CString notice;
+        if (r.key == L"LinearCal")
+            notice = _T("Calibration Factor BM out of range.");
+        else if (r.key == L"LinearZero")
+            notice = _T("Zero Readong CZ out of range.");
+        else if (r.key == L"UnitsOffset")
+            notice = _T("Output Offset out of range.");
+        else
+            notice.Format(_T("%s out of range."), static_cast<LPCTSTR>(r.key));
+        why.Format(_T("Sensor %d: %s (%s)"), r.sensor + 1, static_cast<LPCTSTR>(notice), static_cast<LPCTSTR>(r.text));
+        break;
+    }
+    }
+    CString text;
+    text.Format(_T("File read error\n%s\n%s"), static_cast<LPCTSTR>(name), static_cast<LPCTSTR>(why));
+    return text;
+}
+
 BOOL ReadTypedNumber(const CString& text, LPCTSTR box, NumberRead how, float* value)
 {
     CString t = text;

@@ -91,6 +91,10 @@ CString FloatText(float v);
 /// The number typed in `edit`; FALSE for a text that is no number (or no edit).
 BOOL EditNumber(const CWnd* edit, double* value);
 
+/// The message of a failed .cfg load: "File read error", and when the file was refused, its name and why (a missing
+/// sensor section, a kind the page does not take, a value out of range with the page's range notice).
+CString LoadErrorText(const CConfigFile& file);
+
 /// How a typed number reads. Whole: the whole text (blanks around it allowed) is one number; Leading: the number the
 /// text starts with, the rest ignored ("7,5" reads 7), as the linear pages read their boxes.
 enum class NumberRead { Whole, Leading };
