@@ -77,6 +77,34 @@ TEST_F(RadioFilesTest, SavedThenLoaded_ThePageShowsTheSavedValues)
     EXPECT_EQ(m_working.m_Radio.PreambleID, 3);
 }
 
+// A hand-edited file with a value out of its range (PowerLevel 9 on a module of levels 0 to 4) is refused naming the
+// key: the page and the working settings keep their values.
+TEST_F(RadioFilesTest, ValueOutOfRange_RefusedNamingTheKey_PageKeepsItsValues)
+{
+    CFile f;
+    ASSERT_TRUE(f.Open(P::RadioFileFolder() + L"edited.ini", CFile::modeCreate | CFile::modeWrite));
+    const std::string text = "[RADIO_MODULE]\r\nModuleType=3\r\n\r\n[RADIO_SETTINGS]\r\nNetworkID=66\r\n"
+                             "PowerLevel=9\r\n\r\n";
+    f.Write(text.data(), (UINT)text.size());
+    f.Close();
+    OnAdvPage([&](P* p) {
+        platform::test::OnNextModal([](CWnd* d) {
+            platform::test::Pick(d, CFileBrowseDlg::IDC_FILE_LIST, L"edited.ini");
+            Click(d, IDOK);
+        });
+        platform::test::ClearMessageBoxes();
+        platform::test::AnswerNextMenu(P::ID_LOAD_FROM_FILE);
+        ASSERT_TRUE(Click(p, P::IDC_FILE));
+        std::vector<CString> texts;
+        for (const auto& b : platform::test::MessageBoxes())
+            texts.push_back(b.text);
+        EXPECT_EQ(texts, (std::vector<CString>{L"PowerLevel=9 is out of range (0 - 4).", L"File read error"}));
+        EXPECT_EQ(Text(p, P::IDC_NET_ID), CString(L"1234"));
+    });
+    EXPECT_EQ(m_working.m_Radio.NetworkID, 0x1234);
+    EXPECT_EQ(m_working.m_Radio.PowerLevel, 2);
+}
+
 TEST_F(RadioFilesTest, NoQueryYet_NoFileSaved)
 {
     Cur().m_nQueryState = 0;
