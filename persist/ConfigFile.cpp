@@ -308,11 +308,26 @@ int CConfigFile::OpenSensorConfigForLoad(bool bListsOk, SensorKeySet set, const 
     int n = 0;
     GetInt(kHeader, L"SensorNumber", &n, 0);
     if (!bListsOk || !m_View.pCurrentRecord || n < 1 || n > kMaxFileRecords ||
-        RefuseSensorSections(n, set, takesKind)) {
+        RefuseHeaderReals({L"CustomUnitsConv"}) || RefuseSensorSections(n, set, takesKind)) {
         Close(FALSE);
         return 0;
     }
     return n;
+}
+
+bool CConfigFile::RefuseHeaderReals(std::initializer_list<const wchar_t*> keys)
+{
+    for (const wchar_t* key : keys) {
+        double d = 0.0;
+        if (!GetDouble(kHeader, key, &d, 0.0) || std::isfinite(static_cast<float>(d)))
+            continue;
+        m_LoadRefusal.reason = CConfigLoadRefusal::OutOfRange;
+        m_LoadRefusal.sensor = -1;
+        m_LoadRefusal.key = key;
+        FindValue(kHeader, key, m_LoadRefusal.text);
+        return true;
+    }
+    return false;
 }
 
 // Every section the header counts must be there with its kind; a kind must be one the caller takes, and no value may
@@ -551,6 +566,12 @@ BOOL CConfigFile::LoadSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& 
     const int n = OpenSensorConfigForLoad(!list.IsNull(), KeysZelkRead);
     if (n == 0)
         return FALSE;
+    if (RefuseHeaderReals({L"UpperLimitZELK", L"BaselineZELK", L"LowerLimitZELK", L"RateZELK", L"GraphYAxisAbsMaxZELK",
+                           L"GraphYAxisAbsMinZELK", L"GraphYAxisMaxZELK", L"GraphYAxisMinZELK",
+                           L"AlarmLimitIncZELK"})) {
+        Close(FALSE);
+        return FALSE;
+    }
     list.Clear();
     ReadCustomUnits(*this, CustomUnitsUnsupported(), customUnits);
     int v = 0;

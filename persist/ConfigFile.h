@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 
 #include "model/LoggerMemberRecords.h"
@@ -110,7 +111,7 @@ struct CConfigLoadRefusal {
         OutOfRange,     ///< sensor `sensor`'s value `key` (`text`) is beyond single precision
     };
     Reason reason = None;
-    int sensor = -1; ///< 0-based section number
+    int sensor = -1; ///< 0-based section number; -1 for a value of the header
     int count = 0;   ///< the header's SensorNumber
     int kind = 0;
     CString key, text;
@@ -224,6 +225,8 @@ private:
     // Then checks every sensor section of `set` (CConfigLoadRefusal): on a refusal the file is closed and 0 returned.
     int OpenSensorConfigForLoad(bool bListsOk, SensorKeySet set, const KindFilter& takesKind = {});
     bool RefuseSensorSections(int n, SensorKeySet set, const KindFilter& takesKind);
+    // A header value beyond single precision refuses the file (CConfigLoadRefusal::OutOfRange with sensor -1).
+    bool RefuseHeaderReals(std::initializer_list<const wchar_t*> keys);
     BYTE DisplayFormatForWrite(CSensorRecord& rec) const;
     void UnpackAfterRead(CSensorRecord& rec) const;
     BOOL CustomUnitsUnsupported() const;

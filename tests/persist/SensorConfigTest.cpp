@@ -308,6 +308,25 @@ TEST_F(SensorConfigTest, Load_MissingSectionKindNotTakenOrOverflow_RefusedWhole_
         EXPECT_EQ(r.key, CString(c.key));
         CSensorListRef(log.desired).Clear();
     }
+    // A header value beyond single precision refuses the file too, the ZELK file's alarm and graph values included.
+    const std::string four = "[Sensor Info 0]\r\nSensorType=1\r\n[Sensor Info 1]\r\nSensorType=1\r\n[Sensor Info 2]\r\n"
+                             "SensorType=1\r\n[Sensor Info 3]\r\nSensorType=1\r\n";
+    log.desired.Add(Vw(L"keep", 1));
+    WriteBytes(kCfg, header + "CustomUnitsConv=2e39\r\n" + four);
+    EXPECT_FALSE(cfg.LoadSensorConfig(log.desired, units));
+    EXPECT_EQ(cfg.GetLoadRefusal().reason, CConfigLoadRefusal::OutOfRange);
+    EXPECT_EQ(cfg.GetLoadRefusal().sensor, -1);
+    EXPECT_EQ(cfg.GetLoadRefusal().key, CString(L"CustomUnitsConv"));
+    WriteBytes(kCfg, header + "RateZELK=1e39\r\n" + four);
+    CZELKSettingsRecord zelk;
+    zelk.RateZELK = 10.0f;
+    EXPECT_FALSE(cfg.LoadSensorConfigZELK(log.desired, units, zelk));
+    EXPECT_EQ(cfg.GetLoadRefusal().key, CString(L"RateZELK"));
+    EXPECT_FLOAT_EQ(zelk.RateZELK, 10.0f);
+    ASSERT_EQ(log.desired.GetSize(), 1);
+    EXPECT_EQ(log.desired[0]->SensorLabel, L"keep");
+    CSensorListRef(log.desired).Clear();
+
     // Without a filter every kind is taken; a largest float is no overflow.
     WriteBytes(kCfg, header + "[Sensor Info 0]\r\nSensorType=1\r\nLinearCal=3.4e38\r\n[Sensor Info 1]\r\n"
                               "SensorType=9\r\n[Sensor Info 2]\r\nSensorType=4\r\n[Sensor Info 3]\r\nSensorType=1\r\n");

@@ -250,7 +250,11 @@ CString LoadErrorText(const CConfigFile& file)
             notice = _T("Output Offset out of range.");
         else
             notice.Format(_T("%s out of range."), static_cast<LPCTSTR>(r.key));
-        why.Format(_T("Sensor %d: %s (%s)"), r.sensor + 1, static_cast<LPCTSTR>(notice), static_cast<LPCTSTR>(r.text));
+        if (r.sensor < 0)
+            why.Format(_T("%s (%s)"), static_cast<LPCTSTR>(notice), static_cast<LPCTSTR>(r.text));
+        else
+            why.Format(_T("Sensor %d: %s (%s)"), r.sensor + 1, static_cast<LPCTSTR>(notice),
+                       static_cast<LPCTSTR>(r.text));
         break;
     }
     }
