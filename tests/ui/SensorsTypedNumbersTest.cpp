@@ -91,6 +91,23 @@ TEST_F(SensorsTypedNumbersTest, VwPage_AnotherSensorChosenWithABadBox_TheShownSe
     EXPECT_EQ(Text(Page::IDC_NUMBER), CString(L"2"));
 }
 
+// Adding or copying a sensor while a box holds no number stops there: the new sensor would carry the old values and the
+// typed text would be lost.
+TEST_F(SensorsTypedNumbersTest, VwPage_AddOrCopyWithABadBox_StopsAfterTheBoxMessage)
+{
+    for (const UINT command : {(UINT)Page::ID_ADD_VW, (UINT)Page::ID_NEW_COPY}) {
+        SCOPED_TRACE(command);
+        Connect(DEVICE_VQ3520, {VW(L"Pile 1", 0.5f), VW(L"Pile 2", 0.25f)});
+        ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"abc"));
+        platform::test::ClearMessageBoxes();
+        ASSERT_TRUE(Menu(Page::IDC_ADD, command));
+        EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"Cal Factor: \"abc\" is no number.\nPlease enter a number."}));
+        EXPECT_EQ(Working().GetSize(), 2);
+        EXPECT_EQ(Text(Page::IDC_CAL_FACTOR), CString(L"abc"));
+        DestroyMain();
+    }
+}
+
 TEST_F(SensorsTypedNumbersTest, TiltPage_CalFactorWithAComma_ApplyPostsNothing)
 {
     using PT = CDlgTabSensorsTilt;
