@@ -175,6 +175,21 @@ TEST_F(RadioFileTest, Load_ValueOutOfItsRange_RefusedNamingTheKey_Table)
     }
 }
 
+// A value holding a DEL reads as the writer would write it (without the DEL): loading it twice, across the rewrite of
+// the first load, gives the same value.
+TEST_F(RadioFileTest, Load_ValueWithDel_ReadsAsItIsWritten)
+{
+    WriteBytes(kRadio, "[RADIO_MODULE]\r\nModuleType=3\r\n\r\n[RADIO_SETTINGS]\r\nBaseSerialNumHigh=13A2\x7F"
+                       "0040\r\n\r\n");
+    log.rec.m_Radio.ModuleType = 3;
+    CRadioNetworkRecord rec;
+    ASSERT_TRUE(cfg.LoadRadioSettings(&rec));
+    EXPECT_EQ(rec.xBeeBaseSerialNumHigh, CString(L"13A20040"));
+    CRadioNetworkRecord again;
+    ASSERT_TRUE(cfg.LoadRadioSettings(&again));
+    EXPECT_EQ(again.xBeeBaseSerialNumHigh, rec.xBeeBaseSerialNumHigh);
+}
+
 TEST_F(RadioFileTest, RoundTrip_MaskAndDefaultsForMissingKeys)
 {
     CRadioNetworkRecord rec;
