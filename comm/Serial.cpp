@@ -281,7 +281,7 @@ int CSerial::SendData(CString text, int n)
     if (!PortUsable())
         return 0;
     for (int i = 0; i < n; ++i)
-        WriteCommByte(static_cast<unsigned char>(text.GetAt(i) & 0xFF));
+        WriteCommByte(static_cast<unsigned char>(platform::NarrowChar(text.GetAt(i))));
     return n;
 }
 

@@ -68,7 +68,7 @@ void CSerial::SendCmdStr(CString cmd, int addCR, int addLF)
     PortLock lock(*this);
     const int delay = m_nCharDelay;
     for (int i = 0; i < cmd.GetLength(); ++i) {
-        WriteCommByte(static_cast<unsigned char>(cmd.GetAt(i) & 0xFF));
+        WriteCommByte(static_cast<unsigned char>(platform::NarrowChar(cmd.GetAt(i))));
         if (delay > 0)
             Sleep(static_cast<DWORD>(delay));
     }
@@ -82,7 +82,7 @@ void CSerial::SendCmdStrFast(CString cmd, int addCR, int addLF)
 {
     PortLock lock(*this);
     for (int i = 0; i < cmd.GetLength(); ++i) {
-        WriteCommByte(static_cast<unsigned char>(cmd.GetAt(i) & 0xFF));
+        WriteCommByte(static_cast<unsigned char>(platform::NarrowChar(cmd.GetAt(i))));
         Sleep(1);
     }
     if (addCR)

@@ -9,13 +9,13 @@
 
 namespace comm_detail {
 
-// The line's 8-bit text of a command: each character's low 8 bits.
+// The line's 8-bit text of a command (platform::NarrowChar of each character).
 inline std::string Narrow(const CString& text)
 {
     std::string out;
     out.reserve(static_cast<size_t>(text.GetLength()));
     for (int i = 0; i < text.GetLength(); ++i)
-        out.push_back(static_cast<char>(text.GetAt(i) & 0xFF));
+        out.push_back(platform::NarrowChar(text.GetAt(i)));
     return out;
 }
 

@@ -189,7 +189,7 @@ std::string ToText(const CString& s)
 {
     std::string out;
     for (int i = 0; i < s.GetLength(); ++i)
-        out += static_cast<char>(s[i] & 0xFF);
+        out += platform::NarrowChar(s[i]);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "persist/ConfigFile.h"
 
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -299,17 +300,71 @@ BOOL CConfigFile::OpenIfArgs(const CString& strPath, BOOL bCreate, BOOL bLoad, b
     return TRUE;
 }
 
-int CConfigFile::OpenSensorConfigForLoad(bool bListsOk)
+int CConfigFile::OpenSensorConfigForLoad(bool bListsOk, SensorKeySet set, const KindFilter& takesKind)
 {
+    m_LoadRefusal = CConfigLoadRefusal();
     if (!Open(m_strPath, FALSE, TRUE))
         return 0;
     int n = 0;
     GetInt(kHeader, L"SensorNumber", &n, 0);
-    if (!bListsOk || !m_View.pCurrentRecord || n < 1 || n > kMaxFileRecords) {
+    if (!bListsOk || !m_View.pCurrentRecord || n < 1 || n > kMaxFileRecords ||
+        RefuseHeaderReals({L"CustomUnitsConv"}) || RefuseSensorSections(n, set, takesKind)) {
         Close(FALSE);
         return 0;
     }
     return n;
+}
+
+bool CConfigFile::RefuseHeaderReals(std::initializer_list<const wchar_t*> keys)
+{
+    for (const wchar_t* key : keys) {
+        double d = 0.0;
+        if (!GetDouble(kHeader, key, &d, 0.0) || std::isfinite(static_cast<float>(d)))
+            continue;
+        m_LoadRefusal.reason = CConfigLoadRefusal::OutOfRange;
+        m_LoadRefusal.sensor = -1;
+        m_LoadRefusal.key = key;
+        FindValue(kHeader, key, m_LoadRefusal.text);
+        return true;
+    }
+    return false;
+}
+
+// Every section the header counts must be there with its kind; a kind must be one the caller takes, and no value may
+// overflow the float it is read into (it would be stored as infinity and written back as "inf").
+bool CConfigFile::RefuseSensorSections(int n, SensorKeySet set, const KindFilter& takesKind)
+{
+    CConfigLoadRefusal& r = m_LoadRefusal;
+    r.count = n;
+    for (int i = 0; i < n; ++i) {
+        const CString sec = SensorSectionName(i);
+        r.sensor = i;
+        CString text;
+        if (!FindValue(sec, L"SensorType", text)) {
+            r.reason = CConfigLoadRefusal::MissingSection;
+            return true;
+        }
+        int kind = 0;
+        GetInt(sec, L"SensorType", &kind, 0);
+        if (takesKind && !takesKind(kind)) {
+            r.reason = CConfigLoadRefusal::KindNotTaken;
+            r.kind = kind;
+            return true;
+        }
+        for (size_t k = 0; k < std::size(kSensorKeys); ++k) {
+            const SensorKey& key = kSensorKeys[k];
+            double d = 0.0;
+            if (key.kind != SensorKeyKind::Real || !SetHasKey(set, key.nKey) ||
+                !GetDouble(sec, SensorKeyName(k), &d, 0.0) || std::isfinite(static_cast<float>(d)))
+                continue;
+            r.reason = CConfigLoadRefusal::OutOfRange;
+            r.key = key.key;
+            FindValue(sec, SensorKeyName(k), r.text);
+            return true;
+        }
+    }
+    r = CConfigLoadRefusal();
+    return false;
 }
 
 // ---- Sensor configuration files
@@ -421,9 +476,9 @@ void ReadLoadCellAndAddresses(CIniFile& ini, CLoggerRecord& cur)
 
 } // namespace
 
-BOOL CConfigFile::LoadSensorConfig(CSensorListRef list, CCustomUnitsRecord& customUnits)
+BOOL CConfigFile::LoadSensorConfig(CSensorListRef list, CCustomUnitsRecord& customUnits, const KindFilter& takesKind)
 {
-    const int n = OpenSensorConfigForLoad(!list.IsNull());
+    const int n = OpenSensorConfigForLoad(!list.IsNull(), KeysAll62, takesKind);
     if (n == 0)
         return FALSE;
     CLoggerRecord* cur = m_View.pCurrentRecord;
@@ -441,7 +496,7 @@ BOOL CConfigFile::LoadSensorConfig(CSensorListRef list, CCustomUnitsRecord& cust
 
 BOOL CConfigFile::LoadSensorConfigTwoGroups(CSensorListRef list1, CSensorListRef list2, CCustomUnitsRecord& customUnits)
 {
-    const int n = OpenSensorConfigForLoad(!list1.IsNull() && !list2.IsNull());
+    const int n = OpenSensorConfigForLoad(!list1.IsNull() && !list2.IsNull(), KeysTo59);
     if (n == 0)
         return FALSE;
     list1.Clear();
@@ -508,9 +563,15 @@ BOOL CConfigFile::SaveSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& 
 
 BOOL CConfigFile::LoadSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& customUnits, CZELKSettingsRecord& z)
 {
-    const int n = OpenSensorConfigForLoad(!list.IsNull());
+    const int n = OpenSensorConfigForLoad(!list.IsNull(), KeysZelkRead);
     if (n == 0)
         return FALSE;
+    if (RefuseHeaderReals({L"UpperLimitZELK", L"BaselineZELK", L"LowerLimitZELK", L"RateZELK", L"GraphYAxisAbsMaxZELK",
+                           L"GraphYAxisAbsMinZELK", L"GraphYAxisMaxZELK", L"GraphYAxisMinZELK",
+                           L"AlarmLimitIncZELK"})) {
+        Close(FALSE);
+        return FALSE;
+    }
     list.Clear();
     ReadCustomUnits(*this, CustomUnitsUnsupported(), customUnits);
     int v = 0;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 
 #include "model/LoggerMemberRecords.h"
@@ -100,8 +101,27 @@ struct CConfigLoggerView {
     CStringArray* pModbusNodeAddresses = nullptr; ///< decimal addresses of the Modbus nodes
 };
 
+// Why a sensor configuration load refused a file that it could open. A file truncated by a full card or written by
+// hand loads whole or not at all.
+struct CConfigLoadRefusal {
+    enum Reason {
+        None,           ///< nothing refused (also after a file that could not be opened)
+        MissingSection, ///< the header counts more sensors than the file holds: `sensor` is the first one missing
+        KindNotTaken,   ///< sensor `sensor` is of kind `kind`, which the caller does not take
+        OutOfRange,     ///< sensor `sensor`'s value `key` (`text`) is beyond single precision
+    };
+    Reason reason = None;
+    int sensor = -1; ///< 0-based section number; -1 for a value of the header
+    int count = 0;   ///< the header's SensorNumber
+    int kind = 0;
+    CString key, text;
+};
+
 class CConfigFile : public CIniFile {
 public:
+    /// The sensor kinds (SensorType) a page takes from a file; an empty filter takes every kind.
+    using KindFilter = std::function<bool(int kind)>;
+
     CConfigFile();
     ~CConfigFile() override;
 
@@ -130,8 +150,12 @@ public:
     BOOL SaveSensorConfigTwoGroups(CSensorListRef list1, CSensorListRef list2, CCustomUnitsRecord& customUnits);
     // Replaces the list's records by the file's, fills the header fields of the current record and the custom unit
     // (unless the logger's custom-unit label is "unsup"). FALSE when the file cannot be opened, there is no list or no
-    // logger, or SensorNumber is missing or outside 1..2000 (the list is then untouched).
-    BOOL LoadSensorConfig(CSensorListRef list, CCustomUnitsRecord& customUnits);
+    // logger, or SensorNumber is missing or outside 1..2000; FALSE also, with GetLoadRefusal telling why, when a
+    // sensor section is missing, a sensor's kind is not one `takesKind` takes, or a value does not fit a float. After
+    // FALSE the list, the record and the custom unit are untouched.
+    BOOL LoadSensorConfig(CSensorListRef list, CCustomUnitsRecord& customUnits, const KindFilter& takesKind = {});
+    // Why the last load of a sensor configuration file refused it (reason None after a success).
+    const CConfigLoadRefusal& GetLoadRefusal() const { return m_LoadRefusal; }
     // Both lists from one file: kinds 1 and 2 to list1, kinds 12, 13 and 14 to list2, other kinds dropped.
     BOOL LoadSensorConfigTwoGroups(CSensorListRef list1, CSensorListRef list2, CCustomUnitsRecord& customUnits);
     // The ZELK (and VQ3930) variant: a smaller sensor key set and, in the header, the sixteen alarm and graph keys.
@@ -162,7 +186,8 @@ public:
     // FALSE when pRecord is null, no logger is bound, or the file cannot be opened or written.
     BOOL SaveRadioSettings(CRadioNetworkRecord* pRecord);
     // Refuses a file of another module family: shows "Module Type mismatch." ("Unknown Module" for a module type the
-    // program does not know) and returns FALSE with the record unchanged. FALSE also as for the save.
+    // program does not know) and returns FALSE with the record unchanged. Refuses a value outside its setting's range
+    // the same way, naming the key ("PowerLevel=9 is out of range (0 - 4)."). FALSE also as for the save.
     BOOL LoadRadioSettings(CRadioNetworkRecord* pRecord);
 
     // ---- Remote-logger list (user-interface thread) ---------------------------------------------------------------
@@ -197,7 +222,11 @@ private:
     BOOL OpenIfArgs(const CString& strPath, BOOL bCreate, BOOL bLoad, bool bArgsOk);
     // Opens a sensor configuration file for reading and reads its SensorNumber. Returns it, or 0 (the file closed)
     // when the file cannot be opened, !bListsOk, there is no current record or the count is not 1..kMaxFileRecords.
-    int OpenSensorConfigForLoad(bool bListsOk);
+    // Then checks every sensor section of `set` (CConfigLoadRefusal): on a refusal the file is closed and 0 returned.
+    int OpenSensorConfigForLoad(bool bListsOk, SensorKeySet set, const KindFilter& takesKind = {});
+    bool RefuseSensorSections(int n, SensorKeySet set, const KindFilter& takesKind);
+    // A header value beyond single precision refuses the file (CConfigLoadRefusal::OutOfRange with sensor -1).
+    bool RefuseHeaderReals(std::initializer_list<const wchar_t*> keys);
     BYTE DisplayFormatForWrite(CSensorRecord& rec) const;
     void UnpackAfterRead(CSensorRecord& rec) const;
     BOOL CustomUnitsUnsupported() const;
@@ -209,4 +238,5 @@ private:
     CString m_strPath;
     CLogger* m_pLogger = nullptr;
     CConfigLoggerView m_View;
+    CConfigLoadRefusal m_LoadRefusal;
 };

@@ -87,41 +87,59 @@ BOOL CConfigFile::LoadRadioSettings(CRadioNetworkRecord* pRecord)
         return FALSE;
     }
 
-    CRadioNetworkRecord& x = *pRecord;
+    // The values go into a copy: a value out of its range refuses the whole file and leaves the record as it was.
+    CRadioNetworkRecord x = *pRecord;
     const bool a = FamilyA(t);
     const CString s = kRadioSettings;
-    int v = 0;
-    auto geti = [&](const wchar_t* key, int def) {
+    const wchar_t* badKey = nullptr;
+    int badValue = 0, badMost = 0;
+    // A missing key reads its default; a value outside 0..most (the module's range of that setting) is refused.
+    auto geti = [&](const wchar_t* key, int def, int most) {
+        int v = def;
         GetInt(s, key, &v, def);
+        if (!badKey && most >= 0 && (v < 0 || v > most)) {
+            badKey = key;
+            badValue = v;
+            badMost = most;
+        }
         return v;
     };
+    constexpr int kAny = -1; // a 32-bit mask: every value is one
     GetString(s, L"BaseSerialNumHigh", x.xBeeBaseSerialNumHigh, CString());
     GetString(s, L"BaseSerialNumLow", x.xBeeBaseSerialNumLow, CString());
     if (a) {
-        x.HP900FreqHigh = geti(L"HP900FreqHigh", -1);
-        x.HP900FreqLow = geti(L"HP900FreqLow", -1);
-        x.HP900MaskHigh = geti(L"HP900MaskHigh", -1);
-        x.HP900MaskLow = geti(L"HP900MaskLow", -524289);
+        x.HP900FreqHigh = geti(L"HP900FreqHigh", -1, kAny);
+        x.HP900FreqLow = geti(L"HP900FreqLow", -1, kAny);
+        x.HP900MaskHigh = geti(L"HP900MaskHigh", -1, kAny);
+        x.HP900MaskLow = geti(L"HP900MaskLow", -524289, kAny);
     } else {
-        x.XBP24Freq = static_cast<BYTE>(geti(L"XBP24Freq", 12));
+        x.XBP24Freq = static_cast<BYTE>(geti(L"XBP24Freq", 12, 0xFF));
     }
-    x.NetworkID = geti(L"NetworkID", 32767);
+    x.NetworkID = geti(L"NetworkID", 32767, a ? 0x7FFF : 0xFFFF);
     if (a)
-        x.PreambleID = static_cast<BYTE>(geti(L"PreambleID", 0));
-    x.RetryNum = static_cast<BYTE>(geti(L"RetryNum", 1));
-    x.PowerLevel = static_cast<BYTE>(geti(L"PowerLevel", 4));
-    x.CharTimeOut = static_cast<BYTE>(geti(L"CharTimeOut", 10));
-    x.APIMode = static_cast<BYTE>(geti(L"APIMode", 1));
+        x.PreambleID = static_cast<BYTE>(geti(L"PreambleID", 0, 7));
+    x.RetryNum = static_cast<BYTE>(geti(L"RetryNum", 1, 0xA));
+    x.PowerLevel = static_cast<BYTE>(geti(L"PowerLevel", 4, 4));
+    x.CharTimeOut = static_cast<BYTE>(geti(L"CharTimeOut", 10, 0xFF));
+    x.APIMode = static_cast<BYTE>(geti(L"APIMode", 1, 2));
     if (a) {
-        x.MultiTransmit = geti(L"MultiTransmit", 3);
-        x.NetHops = static_cast<BYTE>(geti(L"NetHops", 0));
-        x.APIRXInd = static_cast<BYTE>(geti(L"APIRXInd", 0));
-        x.TXOptions = static_cast<BYTE>(geti(L"TXOptions", 0));
+        x.MultiTransmit = geti(L"MultiTransmit", 3, 3);
+        x.NetHops = static_cast<BYTE>(geti(L"NetHops", 0, 0x20));
+        x.APIRXInd = static_cast<BYTE>(geti(L"APIRXInd", 0, 0xFF));
+        x.TXOptions = static_cast<BYTE>(geti(L"TXOptions", 0, 0xFF));
     } else {
-        x.NonRouting = geti(L"NonRouting", 0);
-        x.EndDevice = static_cast<BYTE>(geti(L"EndDevice", 0));
+        x.NonRouting = geti(L"NonRouting", 0, 6);
+        x.EndDevice = static_cast<BYTE>(geti(L"EndDevice", 0, 0xF));
     }
-    x.DelaySlot = static_cast<BYTE>(geti(L"DelaySlot", 0));
+    x.DelaySlot = static_cast<BYTE>(geti(L"DelaySlot", 0, 5));
+    if (badKey) {
+        Close(FALSE);
+        CString text;
+        text.Format(L"%s=%d is out of range (0 - %d).", badKey, badValue, badMost);
+        AfxMessageBox(text, MB_OK);
+        return FALSE;
+    }
+    *pRecord = x;
     Close(TRUE); // the rewrite in normalised form; the values are read whatever it gives
     return TRUE;
 }

@@ -106,7 +106,7 @@ int CDataFile::WriteString(const CString& text, BOOL bAddCrLf)
 {
     const int n = text.GetLength();
     for (int i = 0; i < n; ++i)
-        PutByte(static_cast<BYTE>(static_cast<unsigned>(text[i]) & 0xFF));
+        PutByte(static_cast<BYTE>(platform::NarrowChar(text[i])));
     if (bAddCrLf) {
         PutByte(13);
         PutByte(10);

@@ -164,19 +164,19 @@ int DatePart(const CString& s)
 
 CString IniSafeText(const CString& text)
 {
+    // A line keeps the characters whose 8-bit form is printable, 0x20 to 0x7E, the ones the reader keeps. A character
+    // above U+00FF has the form "?" (never its low byte, which could be a CR): it stays, and the file gets "?".
+    const auto kept = [](wchar_t c) {
+        const auto b = static_cast<unsigned char>(platform::NarrowChar(c));
+        return b >= 0x20 && b <= 0x7E;
+    };
     const std::wstring_view v(text.GetString(), static_cast<size_t>(text.GetLength()));
-    if (std::all_of(v.begin(), v.end(), [](wchar_t c) {
-            const unsigned b = static_cast<unsigned>(c) & 0xFFu;
-            return b >= 0x20 && b <= 0x7E;
-        }))
+    if (std::all_of(v.begin(), v.end(), kept))
         return text; // the usual case: nothing to drop
     CString out;
-    const int n = text.GetLength();
-    for (int i = 0; i < n; ++i) {
-        const unsigned b = static_cast<unsigned>(text[i]) & 0xFFu;
-        if (b >= 0x20 && b <= 0x7E)
-            out.AppendChar(text[i]);
-    }
+    for (wchar_t c : v)
+        if (kept(c))
+            out.AppendChar(c);
     return out;
 }
 
@@ -564,7 +564,7 @@ BOOL CIniFile::ReadLine(std::string& bytes)
         if (m_nPosition >= 0) {
             const size_t from = static_cast<size_t>(m_nPosition);
             size_t to = from;
-            while (to < m_Loaded.size() && m_Loaded[to] >= 0x20 && m_Loaded[to] <= 0x7F)
+            while (to < m_Loaded.size() && m_Loaded[to] >= 0x20 && m_Loaded[to] <= 0x7E)
                 ++to;
             if (to > from) {
                 bytes.append(reinterpret_cast<const char*>(m_Loaded.data() + from), to - from);
@@ -583,7 +583,8 @@ BOOL CIniFile::ReadLine(std::string& bytes)
             bLine = TRUE;
             break;
         }
-        if (b == 0x0A || b == 0x09)
+        // A DEL is dropped, as the writer drops it: a value reads back as it was saved.
+        if (b == 0x0A || b == 0x09 || b == 0x7F)
             continue;
         if (b < 0x20 || b > 0x7F) {
             bLine = bytes.empty() ? FALSE : TRUE;
@@ -1116,7 +1117,7 @@ BOOL CIniFile::WriteLine(CFile& out, std::string_view line)
 BOOL CIniFile::WriteLine(CFile& out, std::wstring_view line)
 {
     for (wchar_t c : line)
-        PutByte(out, static_cast<BYTE>(static_cast<unsigned>(c) & 0xFF));
+        PutByte(out, static_cast<BYTE>(platform::NarrowChar(c)));
     PutByte(out, 0x0D);
     PutByte(out, 0x0A);
     return m_bWriteFailed ? FALSE : TRUE;

@@ -253,5 +253,6 @@ private:
     BOOL m_bWriteFailed = FALSE;
 };
 
-// Drops the characters that must not reach an INI line: those whose byte (the low 8 bits) is below 0x20 or above 0x7E.
+// Drops the characters that must not reach an INI line: those whose 8-bit form (platform::NarrowChar) is below 0x20
+// or above 0x7E (a character above U+00FF stays: the file gets "?" for it).
 CString IniSafeText(const CString& text);

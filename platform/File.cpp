@@ -670,7 +670,7 @@ BOOL CStdioFile::WriteString(LPCTSTR lpsz)
     for (const wchar_t* p = lpsz; *p; ++p) {
         if (*p == L'\n' && m_bText)
             bytes.push_back('\r');
-        bytes.push_back(static_cast<char>(static_cast<unsigned char>(*p & 0xFF)));
+        bytes.push_back(platform::NarrowChar(*p));
     }
     return Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }

@@ -1043,7 +1043,7 @@ std::string CString::ToNarrow() const
     std::string out;
     out.reserve(m_s.size());
     for (wchar_t c : m_s)
-        out.push_back(static_cast<char>(static_cast<uint32_t>(c) & 0xFF));
+        out.push_back(platform::NarrowChar(c));
     return out;
 }
 
@@ -1286,7 +1286,7 @@ void StoreText(const ScanArg& a, const wchar_t* s, size_t n, bool terminate)
     } else if (a.kind == ScanArg::NarrowText || a.kind == ScanArg::NarrowChar) {
         char* d = static_cast<char*>(a.p);
         for (size_t k = 0; k < n; ++k)
-            d[k] = static_cast<char>(static_cast<uint32_t>(s[k]) & 0xFF);
+            d[k] = platform::NarrowChar(s[k]);
         if (terminate)
             d[n] = 0;
     } else if (n > 0) {

@@ -2,8 +2,9 @@
 // CString: the framework's wide-character string with its methods and semantics.
 //
 // Characters are wchar_t. 8-bit text converts one byte per character both ways: a byte b becomes the character b
-// (0..255), and a character goes out as its low 8 bits. Number text is always in the C locale, whatever the process
-// locale is.
+// (0..255), and a character goes out through platform::NarrowChar: itself when it is U+0000..U+00FF, "?" when it has
+// no 8-bit form (never its low byte, which could be a CR or another control byte). Number text is always in the C
+// locale, whatever the process locale is.
 //
 // Format and AppendFormat are type-safe variadic templates over the framework's printf specifiers: %s takes a CString,
 // a wide or an 8-bit C string; %d %i %u %x %X %o %c %e %E %f %g %G %p %% with flags, width, precision ('*' too) and the
@@ -19,6 +20,19 @@
 #include "platform/WinTypes.h"
 
 class CString;
+
+namespace platform {
+
+/// The 8-bit form of one character, for every text that goes to a logger, a radio module or an 8-bit file: the
+/// character itself for U+0000..U+00FF, "?" for any character above. Filters that drop CR, LF or other control bytes
+/// look at the result, so a character above U+00FF never becomes one of them.
+inline char NarrowChar(wchar_t c)
+{
+    const auto u = static_cast<unsigned long>(c);
+    return static_cast<char>(u <= 0xFFu ? u : static_cast<unsigned long>('?'));
+}
+
+} // namespace platform
 
 namespace platform {
 
@@ -220,7 +234,7 @@ public:
         m_s += platform::FormatString(pszFormat, packed, sizeof...(Args));
     }
 
-    // 8-bit text of the string, one byte per character (its low 8 bits).
+    // 8-bit text of the string, one byte per character (platform::NarrowChar of each).
     std::string ToNarrow() const;
     // UTF-8 text, for the user-interface backend and messages. UTF-16 surrogate pairs are joined; a lone surrogate
     // becomes U+FFFD. Linux file names go through platform::WideToUtf8/Utf8ToWide (FileSystem.h) instead, which keep

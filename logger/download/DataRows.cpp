@@ -523,7 +523,7 @@ void FormatDataRow(const CRowContext& ctx, const CMemoryRecord& r, int recordNum
         out += '"';
     }
     for (wchar_t ch : r.m_strTimestamp.Std()) {
-        out += static_cast<char>(ch & 0xFF);
+        out += platform::NarrowChar(ch);
     }
     out += toa5 ? "\"," : ",";
     AppendInt(out, recordNumber);

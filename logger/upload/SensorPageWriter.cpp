@@ -147,7 +147,7 @@ void PutLabel(BYTE* r, const CString& label)
 {
     const int n = label.GetLength() < 16 ? label.GetLength() : 16;
     for (int i = 0; i < n; ++i)
-        r[64 + i] = static_cast<BYTE>(label[i] & 0xFF);
+        r[64 + i] = static_cast<BYTE>(platform::NarrowChar(label[i]));
     if (n < 16)
         r[64 + n] = 0;
 }

@@ -137,7 +137,7 @@ int CUploadRun::TextBytes(const CString& text, int width, BYTE* dest)
 {
     int n = text.GetLength() < width ? text.GetLength() : width;
     for (int i = 0; i < n; ++i)
-        dest[i] = static_cast<BYTE>(text[i] & 0xFF);
+        dest[i] = static_cast<BYTE>(platform::NarrowChar(text[i]));
     if (n < width)
         dest[n++] = 0;
     return n;

@@ -37,8 +37,21 @@ TEST_F(DataFileTest, Buffer_WrittenInWholeBlocksAndOnFlush)
     f.WriteString(L"", TRUE);
     f.WriteString(L"A\x0141\x00E9", FALSE);
     f.WriteOrFlush(L"", TRUE);
-    EXPECT_EQ(ReadBytes(kOut).substr(kFull), std::string("\r\nAA\xE9"));
+    EXPECT_EQ(ReadBytes(kOut).substr(kFull), std::string("\r\nA?\xE9")); // "?" for a character above U+00FF
     EXPECT_TRUE(f.Close());
+}
+
+// A file name with a character that has no 8-bit form (U+010D: its low byte is a CR, U+010A's an LF) is written as
+// "?": the header line it stands in stays one line.
+TEST_F(DataFileTest, FileNameAboveEightBits_WrittenAsQuestionMarks_TheLineStaysWhole)
+{
+    CDataFile f;
+    ASSERT_TRUE(f.OpenForWrite(kOut));
+    f.WriteString(L"Logger,VQ3520,Cached,pile\x10D\x10A"
+                  L"2.dat",
+                  TRUE);
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(ReadBytes(kOut), "Logger,VQ3520,Cached,pile??2.dat\r\n");
 }
 
 TEST_F(DataFileTest, CloseAndDestructor_FlushWhatIsBuffered)

@@ -61,6 +61,9 @@ TEST_F(IniFileTest, Parse_LineEndsAndDroppedBytes_Table)
         {"[S]\r\nK=1\r\n\x01[T]\r\n", "[S]|K=1"},               // a control byte before any character ends it
         {"[]\r\nK=1\r\n[S]\r\nnoequals\r\n", "[]|K=1#[S]|noequals"},
         {"[S]\rX[T]\r", "[S]|X[T]"}, // CR followed by another byte: a new line
+        {"[S]\r\nK=a\x7F"
+         "b\r\n",
+         "[S]|K=ab"}, // DEL dropped, as the writer drops it
     };
     for (const Case& c : cases)
         EXPECT_EQ(Parse(c.bytes), c.expected) << c.bytes;
@@ -365,8 +368,9 @@ TEST_F(IniFileTest, Close_SaveThatCannotBeWritten_ReportsFailureAndKeepsOldFile)
 }
 
 // A line set with a character above 0x7F is kept apart from the 8-bit lines read from the file: it reads back as set
-// (its low 8 bits are what the file gets), and the lines around it keep their places and values.
-TEST_F(IniFileTest, WideCharacterLines_ReadBackAsSetAndWrittenAsLowBytes)
+// (the file gets "?" for a character above U+00FF, never its low byte), and the lines around it keep their places and
+// values.
+TEST_F(IniFileTest, WideCharacterLines_ReadBackAsSetAndWrittenAsQuestionMarks)
 {
     WriteBytes(kPath, "[S]\r\nA=1\r\nName=plain\r\nB=TRUE\r\n");
     CIniFile ini;
@@ -387,12 +391,12 @@ TEST_F(IniFileTest, WideCharacterLines_ReadBackAsSetAndWrittenAsLowBytes)
     int i = 0;
     EXPECT_TRUE(ini.GetInt(L"S", L"A", &i, 0));
     EXPECT_EQ(i, 1);
-    EXPECT_EQ(Dump(ini), "[S]|A=1|Name=x\x41y|B=TRUE|K\x41=v|Flag=tRUe");
+    EXPECT_EQ(Dump(ini), "[S]|A=1|Name=x?y|B=TRUE|K?=v|Flag=tRUe");
     EXPECT_TRUE(ini.SetString(L"S", L"Name", L"back")); // a wide line replaced by a narrow one
     ASSERT_TRUE(ini.GetString(L"S", L"Name", v, L""));
     EXPECT_EQ(v, L"back");
     EXPECT_TRUE(ini.Close(TRUE));
-    EXPECT_EQ(ReadBytes(kPath), "[S]\r\nA=1\r\nName=back\r\nB=TRUE\r\nKA=v\r\nFlag=tRUe\r\n\r\n");
+    EXPECT_EQ(ReadBytes(kPath), "[S]\r\nA=1\r\nName=back\r\nB=TRUE\r\nK?=v\r\nFlag=tRUe\r\n\r\n");
 }
 
 // Lines replaced and removed again and again: the text they leave behind is reclaimed without moving any other line.

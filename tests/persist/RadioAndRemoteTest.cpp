@@ -132,6 +132,64 @@ TEST_F(RadioFileTest, Load_ModuleTypeCheck_Table)
     }
 }
 
+// A value outside its setting's range (a byte field would wrap: 260 to 4, 267 to 11) refuses the whole file with a
+// message naming the key; the record and the file stay as they were.
+TEST_F(RadioFileTest, Load_ValueOutOfItsRange_RefusedNamingTheKey_Table)
+{
+    const struct {
+        int type;
+        const char* line;
+        const char* message; // null: accepted
+    } cases[] = {
+        {3, "PowerLevel=9", "PowerLevel=9 is out of range (0 - 4)."},
+        {3, "PowerLevel=260", "PowerLevel=260 is out of range (0 - 4)."},
+        {3, "NetworkID=-5", "NetworkID=-5 is out of range (0 - 32767)."},
+        {3, "NetworkID=32768", "NetworkID=32768 is out of range (0 - 32767)."},
+        {20, "NetworkID=65535", nullptr},
+        {20, "RetryNum=267", "RetryNum=267 is out of range (0 - 10)."},
+        {20, "EndDevice=16", "EndDevice=16 is out of range (0 - 15)."},
+        {3, "DelaySlot=5", nullptr},
+        {3, "HP900MaskLow=-0000524289", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string file = "[RADIO_MODULE]\r\nModuleType=" + std::to_string(c.type) +
+                                 "\r\n\r\n[RADIO_SETTINGS]\r\nPowerLevel=3\r\n" + c.line + "\r\n\r\n";
+        WriteBytes(kRadio, file);
+        log.rec.m_Radio.ModuleType = static_cast<BYTE>(c.type);
+        CRadioNetworkRecord rec;
+        rec.NetworkID = 5;
+        rec.PowerLevel = 2;
+        shown.clear();
+        const BOOL ok = cfg.LoadRadioSettings(&rec);
+        if (c.message) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(shown, std::vector<std::string>{c.message});
+            EXPECT_EQ(rec.NetworkID, 5);
+            EXPECT_EQ(rec.PowerLevel, 2);
+            EXPECT_EQ(ReadBytes(kRadio), file);
+        } else {
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+}
+
+// A value holding a DEL reads as the writer would write it (without the DEL): loading it twice, across the rewrite of
+// the first load, gives the same value.
+TEST_F(RadioFileTest, Load_ValueWithDel_ReadsAsItIsWritten)
+{
+    WriteBytes(kRadio, "[RADIO_MODULE]\r\nModuleType=3\r\n\r\n[RADIO_SETTINGS]\r\nBaseSerialNumHigh=13A2\x7F"
+                       "0040\r\n\r\n");
+    log.rec.m_Radio.ModuleType = 3;
+    CRadioNetworkRecord rec;
+    ASSERT_TRUE(cfg.LoadRadioSettings(&rec));
+    EXPECT_EQ(rec.xBeeBaseSerialNumHigh, CString(L"13A20040"));
+    CRadioNetworkRecord again;
+    ASSERT_TRUE(cfg.LoadRadioSettings(&again));
+    EXPECT_EQ(again.xBeeBaseSerialNumHigh, rec.xBeeBaseSerialNumHigh);
+}
+
 TEST_F(RadioFileTest, RoundTrip_MaskAndDefaultsForMissingKeys)
 {
     CRadioNetworkRecord rec;

@@ -230,13 +230,15 @@ TEST_F(SensorConfigTest, Probe_Results_Table)
     EXPECT_EQ(cfg.ProbeSensorConfig(&count, &first), -2);
 }
 
-TEST_F(SensorConfigTest, Load_MissingSectionsAndKeysTakeDefaults)
+TEST_F(SensorConfigTest, Load_MissingKeysTakeDefaults)
 {
     WriteBytes(kCfg, "[QOR Morvane Configuration File]\r\nSensorNumber=5\r\nLoadCellOn=2\r\nSensorMode=1\r\n"
-                     "[Sensor Info 0]\r\nSensorType=1\r\n[Sensor Info 2]\r\nSensorType=4\r\n");
+                     "[Sensor Info 0]\r\nSensorType=1\r\n[Sensor Info 1]\r\nSensorType=2\r\n[Sensor Info 2]\r\n"
+                     "SensorType=4\r\n[Sensor Info 3]\r\nSensorType=1\r\n[Sensor Info 4]\r\nSensorType=0\r\n");
     log.desired.Add(Vw(L"old", 1));
     log.rec.LoadCellOn = 1;
     ASSERT_TRUE(cfg.LoadSensorConfig(log.desired, units));
+    EXPECT_EQ(cfg.GetLoadRefusal().reason, CConfigLoadRefusal::None);
     ASSERT_EQ(log.desired.GetSize(), 5);
     const CSensorRecord& r4 = *log.desired[4];
     EXPECT_EQ(r4.SensorLabel, L"Sensor 4");
@@ -250,6 +252,87 @@ TEST_F(SensorConfigTest, Load_MissingSectionsAndKeysTakeDefaults)
     EXPECT_EQ(log.rec.m_LoadCellPending, 2);
     EXPECT_EQ(log.rec.LoadCellOn, 1);
     EXPECT_EQ(units.m_Label, L"Label"); // header without the custom unit: the reader's default
+}
+
+// A file that loads whole or not at all: sections the header counts but the file lacks (a file cut short by a full
+// card), a kind the caller does not take, a value beyond single precision. The list, the record and the custom unit
+// stay as they were, and the refusal says which sensor and why.
+TEST_F(SensorConfigTest, Load_MissingSectionKindNotTakenOrOverflow_RefusedWhole_Table)
+{
+    const std::string header = "[QOR Morvane Configuration File]\r\nSensorNumber=4\r\nSensorNumCurrent=4\r\n"
+                               "LoadCellOn=2\r\nSensorMode=1\r\nCustomUnitsLabel=kN\r\n";
+    const struct {
+        const char* name;
+        std::string sections;
+        CConfigLoadRefusal::Reason reason;
+        int sensor;
+        const char* key;
+    } cases[] = {
+        {"two of four sections", "[Sensor Info 0]\r\nSensorType=1\r\n[Sensor Info 1]\r\nSensorType=2\r\n",
+         CConfigLoadRefusal::MissingSection, 2, ""},
+        {"a section without its kind",
+         "[Sensor Info 0]\r\nSensorType=1\r\n[Sensor Info 1]\r\nLinearCal=1.0\r\n[Sensor Info 2]\r\nSensorType=1\r\n"
+         "[Sensor Info 3]\r\nSensorType=1\r\n",
+         CConfigLoadRefusal::MissingSection, 1, ""},
+        {"a kind not taken",
+         "[Sensor Info 0]\r\nSensorType=1\r\n[Sensor Info 1]\r\nSensorType=2\r\n[Sensor Info 2]\r\nSensorType=4\r\n"
+         "[Sensor Info 3]\r\nSensorType=1\r\n",
+         CConfigLoadRefusal::KindNotTaken, 2, ""},
+        {"a factor of 1e39",
+         "[Sensor Info 0]\r\nSensorType=1\r\n[Sensor Info 1]\r\nSensorType=1\r\nLinearCal=1.000000e+39\r\n"
+         "[Sensor Info 2]\r\nSensorType=1\r\n[Sensor Info 3]\r\nSensorType=1\r\n",
+         CConfigLoadRefusal::OutOfRange, 1, "LinearCal"},
+        {"a zero of -1e39",
+         "[Sensor Info 0]\r\nSensorType=1\r\n[Sensor Info 1]\r\nSensorType=1\r\n[Sensor Info 2]\r\nSensorType=1\r\n"
+         "[Sensor Info 3]\r\nSensorType=1\r\nLinearZero=-1e39\r\n",
+         CConfigLoadRefusal::OutOfRange, 3, "LinearZero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(kCfg, header + c.sections);
+        CConfigFile::KindFilter vwOrTh = [](int kind) { return kind == 1 || kind == 2; };
+        log.desired.Add(Vw(L"keep", 1));
+        log.rec.SensorNum = 1;
+        log.rec.m_LoadCellPending = 0;
+        units.m_Label = L"mine";
+        EXPECT_FALSE(cfg.LoadSensorConfig(log.desired, units, vwOrTh));
+        ASSERT_EQ(log.desired.GetSize(), 1);
+        EXPECT_EQ(log.desired[0]->SensorLabel, L"keep");
+        EXPECT_EQ(log.rec.SensorNum, 1);
+        EXPECT_EQ(log.rec.m_LoadCellPending, 0);
+        EXPECT_EQ(units.m_Label, L"mine");
+        const CConfigLoadRefusal& r = cfg.GetLoadRefusal();
+        EXPECT_EQ(r.reason, c.reason);
+        EXPECT_EQ(r.sensor, c.sensor);
+        EXPECT_EQ(r.count, 4);
+        EXPECT_EQ(r.key, CString(c.key));
+        CSensorListRef(log.desired).Clear();
+    }
+    // A header value beyond single precision refuses the file too, the ZELK file's alarm and graph values included.
+    const std::string four = "[Sensor Info 0]\r\nSensorType=1\r\n[Sensor Info 1]\r\nSensorType=1\r\n[Sensor Info 2]\r\n"
+                             "SensorType=1\r\n[Sensor Info 3]\r\nSensorType=1\r\n";
+    log.desired.Add(Vw(L"keep", 1));
+    WriteBytes(kCfg, header + "CustomUnitsConv=2e39\r\n" + four);
+    EXPECT_FALSE(cfg.LoadSensorConfig(log.desired, units));
+    EXPECT_EQ(cfg.GetLoadRefusal().reason, CConfigLoadRefusal::OutOfRange);
+    EXPECT_EQ(cfg.GetLoadRefusal().sensor, -1);
+    EXPECT_EQ(cfg.GetLoadRefusal().key, CString(L"CustomUnitsConv"));
+    WriteBytes(kCfg, header + "RateZELK=1e39\r\n" + four);
+    CZELKSettingsRecord zelk;
+    zelk.RateZELK = 10.0f;
+    EXPECT_FALSE(cfg.LoadSensorConfigZELK(log.desired, units, zelk));
+    EXPECT_EQ(cfg.GetLoadRefusal().key, CString(L"RateZELK"));
+    EXPECT_FLOAT_EQ(zelk.RateZELK, 10.0f);
+    ASSERT_EQ(log.desired.GetSize(), 1);
+    EXPECT_EQ(log.desired[0]->SensorLabel, L"keep");
+    CSensorListRef(log.desired).Clear();
+
+    // Without a filter every kind is taken; a largest float is no overflow.
+    WriteBytes(kCfg, header + "[Sensor Info 0]\r\nSensorType=1\r\nLinearCal=3.4e38\r\n[Sensor Info 1]\r\n"
+                              "SensorType=9\r\n[Sensor Info 2]\r\nSensorType=4\r\n[Sensor Info 3]\r\nSensorType=1\r\n");
+    ASSERT_TRUE(cfg.LoadSensorConfig(log.desired, units));
+    ASSERT_EQ(log.desired.GetSize(), 4);
+    EXPECT_FLOAT_EQ(log.desired[0]->m_Calibration.LinearCal, 3.4e38f);
 }
 
 TEST_F(SensorConfigTest, Load_NoSensorNumberOrZero_FailsAndKeepsList)

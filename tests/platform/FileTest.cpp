@@ -295,7 +295,7 @@ TEST_F(FileTest, StdioFile_TextModeLinesAndEightBitCharacters)
     ASSERT_TRUE(out.Open(kPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText));
     ASSERT_TRUE(out.WriteString(L"one\n\u00e9\u0141\nlast"));
     out.Close();
-    EXPECT_EQ(Bytes("My Documents/Test.dat"), "one\r\n\xe9\x41\r\nlast");
+    EXPECT_EQ(Bytes("My Documents/Test.dat"), "one\r\n\xe9?\r\nlast"); // "?" for a character above U+00FF
 
     CStdioFile in;
     ASSERT_TRUE(in.Open(kPath, CFile::modeRead));
@@ -303,7 +303,7 @@ TEST_F(FileTest, StdioFile_TextModeLinesAndEightBitCharacters)
     ASSERT_TRUE(in.ReadString(line));
     EXPECT_EQ(line, CString(L"one"));
     ASSERT_TRUE(in.ReadString(line));
-    EXPECT_EQ(line, CString(L"\u00e9A"));
+    EXPECT_EQ(line, CString(L"\u00e9?"));
     ASSERT_TRUE(in.ReadString(line));
     EXPECT_EQ(line, CString(L"last"));
     EXPECT_FALSE(in.ReadString(line));

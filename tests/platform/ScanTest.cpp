@@ -158,7 +158,7 @@ TEST(ScanTest, Scanf_FloatsCharsSetsAndNarrowTargets)
 
     char narrow[8] = {};
     EXPECT_EQ(_stscanf(L"\xE9z\x263A", L"%s", narrow), 1);
-    EXPECT_EQ(std::string(narrow), std::string("\xE9z\x3A")); // low byte of each character
+    EXPECT_EQ(std::string(narrow), std::string("\xE9z?")); // the 8-bit form of each character
 
     BYTE by = 0;
     EXPECT_EQ(_stscanf(L"200", L"%d", &by), 1); // one byte written, never four

@@ -6,7 +6,7 @@
 
 #include "platform/String.h"
 
-TEST(StringTest, EightBit_BytesRoundTripAndLowByteGoesOut)
+TEST(StringTest, EightBit_BytesRoundTripAndWideCharactersGoOutAsQuestionMarks)
 {
     std::string bytes;
     for (int b = 1; b <= 0xFF; ++b)
@@ -18,13 +18,32 @@ TEST(StringTest, EightBit_BytesRoundTripAndLowByteGoesOut)
     EXPECT_EQ(s.ToNarrow(), bytes);
 
     CString wide(L"A\x263A\x1E9");
-    EXPECT_EQ(wide.ToNarrow(), std::string("A\x3A\xE9"));
+    EXPECT_EQ(wide.ToNarrow(), std::string("A??"));
 
     CString appended;
     appended += static_cast<char>(0xE9);
     appended += "\xFF";
     EXPECT_EQ(appended, L"\xE9\xFF");
     EXPECT_EQ(CString("ab\0cd", 5).GetLength(), 5); // a length copies embedded zeros
+}
+
+// A character above U+00FF never becomes its low byte: "\x10D" would be a CR, "\x10A" an LF, "\x100" a 0 byte.
+TEST(StringTest, NarrowChar_EightBitKeptAndEveryWiderCharacterIsQuestionMark_Table)
+{
+    const struct {
+        wchar_t c;
+        char expected;
+    } cases[] = {
+        {L'\0', '\0'},     {L'\r', '\r'},     {L'A', 'A'},      {L'\x7F', '\x7F'},
+        {L'\xE9', '\xE9'}, {L'\xFF', '\xFF'}, {L'\x100', '?'},  {L'\x10A', '?'},
+        {L'\x10D', '?'},   {L'\x20AC', '?'},  {L'\xFF0D', '?'}, {static_cast<wchar_t>(0x1F60D), '?'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::NarrowChar(c.c), c.expected) << static_cast<unsigned long>(c.c);
+    EXPECT_EQ(CString(L"VW\x10D"
+                      L"1\x10A")
+                  .ToNarrow(),
+              std::string("VW?1?"));
 }
 
 TEST(StringTest, Utf8_RoundTripAndMalformedBytes)

@@ -78,6 +78,49 @@ TEST_F(BusFileTest, Load_RefusedFilesChangeNothing)
     }
 }
 
+// What the Modbus page saves it loads back, also a layout whose first node is a Modbus node (the nodes before it
+// deleted).
+TEST_F(BusFileTest, ModbusFirst_SavedLayoutLoadsBack)
+{
+    ConnectVQ3690(3.5);
+    PickBusTab();
+    AnswerNextMessageBox(IDYES);
+    ASSERT_TRUE(Menu(Page::IDC_EDIT_MENU, Page::ID_DEL_ALL));
+    ASSERT_TRUE(Menu(Page::IDC_ADD, Page::ID_ADD_MODBUS));
+    ASSERT_TRUE(PickNode(0));
+    AnswerNextMessageBox(IDYES);
+    ASSERT_TRUE(Menu(Page::IDC_EDIT_MENU, Page::ID_DEL_SEL));
+    const std::vector<int> layout = Kinds();
+    ASSERT_FALSE(layout.empty());
+    ASSERT_EQ(layout[0], SENSOR_MODBUS);
+    SaveCfg(L"modbus_first");
+    EXPECT_EQ(BoxTexts().back(), CString(L"File saved."));
+
+    AnswerNextMessageBox(IDYES);
+    ASSERT_TRUE(Menu(Page::IDC_EDIT_MENU, Page::ID_DEL_ALL));
+    ASSERT_TRUE(Menu(Page::IDC_ADD, Page::ID_ADD_TILT));
+    ASSERT_NE(Kinds(), layout);
+    platform::test::ClearMessageBoxes();
+    LoadCfg(L"modbus_first");
+    EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"File read successfully"}));
+    EXPECT_EQ(Kinds(), layout);
+    ExpectConsistent();
+}
+
+// A file cut short (its header counts more entries than it holds) is refused whole, naming the file.
+TEST_F(BusFileTest, Load_MissingSections_RefusedNamingTheFile)
+{
+    ConnectVQ3690(3.5);
+    PickBusTab();
+    const std::vector<int> before = Kinds();
+    WriteCfg(L"cut.cfg", {SENSOR_BUS_TILT_A, SENSOR_BUS_CUSTOM}, true, 5);
+    platform::test::ClearMessageBoxes();
+    LoadCfg(L"cut");
+    EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"File read error\ncut.cfg\nSensor 3 of 5 is missing."}));
+    EXPECT_EQ(Kinds(), before);
+    ExpectConsistent();
+}
+
 // A layout built on one logger goes to another through a file and Apply, and comes back through the readers.
 TEST_F(BusFileTest, RoundTrip_BuildSaveLoadElsewhereApplyReadBack)
 {

@@ -148,6 +148,58 @@ TEST_F(Sensors420Test, Range_ToCoefficientsAndRefusals)
     }
 }
 
+// Apply refused after a box's own message: nothing posted, the sensor as it was.
+TEST_F(Sensors420Test, TypedBoxes_WithoutANumberRefused_LeadingNumberKept_ApplyPostsNothing)
+{
+    const struct {
+        int box;
+        const wchar_t* text;
+        const wchar_t* message;
+    } cases[] = {
+        // The data exchange's boxes take the whole text.
+        {P4::IDC_TEMP_CAL, L"abc", L"T Cal: \"abc\" is no number.\nPlease enter a number."},
+        {P4::IDC_INIT, L"25,5", L"Init: \"25,5\" has a comma.\nPlease use a point for the decimals."},
+        // The page's own boxes take the number a text starts with; a text with none at all is refused.
+        {P4::IDC_BM, L"abc", L"BM: \"abc\" is no number.\nPlease enter a number."},
+        {P4::IDC_DELAY, L",5", L"Delay: \",5\" has a comma.\nPlease use a point for the decimals."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.text).ToUtf8());
+        Connect420({MA(L"Level"), MA(L"Well")});
+        ASSERT_TRUE(Type(Pg(), P4::IDC_CZ, L"-20"));
+        ASSERT_TRUE(Type(Pg(), c.box, c.text));
+        platform::test::ClearMessageBoxes();
+        ASSERT_TRUE(Click(Pg(), P4::IDC_APPLY));
+        EXPECT_EQ(BoxTexts(), (std::vector<CString>{c.message, L"Settings error."}));
+        EXPECT_FALSE(L().IsRequestPending());
+        EXPECT_FLOAT_EQ(Cal(0).LinearZero, -25.0f);
+        EXPECT_FLOAT_EQ(Cal(0).TempCal, 1.0f);
+        DestroyMain();
+    }
+    Connect420({MA(L"Level"), MA(L"Well")});
+    ASSERT_TRUE(Type(Pg(), P4::IDC_BM, L"7,5"));
+    Select(1);
+    EXPECT_FLOAT_EQ(Cal(0).LinearCal, 7.0f);
+}
+
+// Low 20 mA, high 4 mA and an empty Low Eng box: the currents are compared as soon as both are read.
+TEST_F(Sensors420Test, Range_CurrentsComparedBeforeTheEngineeringValuesAreRead)
+{
+    Connect420({MA(L"Level"), MA(L"Well")});
+    TypeRange(L"20", L"4", L"", L"100");
+    platform::test::ClearMessageBoxes();
+    ASSERT_TRUE(Click(Pg(), P4::IDC_APPLY));
+    EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"Values incorrect,\nmaximum value must be greater than minimum value.",
+                                                L"Settings error."}));
+    // Ordered currents: now the empty engineering box is named.
+    TypeRange(L"4", L"20", L"", L"100");
+    platform::test::ClearMessageBoxes();
+    ASSERT_TRUE(Click(Pg(), P4::IDC_APPLY));
+    EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"Invalid Low Eng value.", L"Settings error."}));
+    EXPECT_FALSE(L().IsRequestPending());
+    EXPECT_EQ(Cal(0).PolyConversion, 0);
+}
+
 TEST_F(Sensors420Test, ReadingDelay_StepsOfFiftyMilliseconds)
 {
     struct Case {

@@ -347,6 +347,48 @@ TEST_F(SensorsFileTest, Probe_ChecksByLoggerLeaveTheListAlone)
 }
 
 // A load that fails says why and leaves the working list (with its unsaved edit) and the pending-edits flag alone.
+// A file loads whole or not at all: one cut short by a full card (its header counts four sensors, it holds two), one
+// with a kind the page does not take, one with a factor beyond single precision. Each is refused naming the file,
+// and the page and the list stay as they were, so Apply cannot write sensors of kind 0.
+TEST_F(SensorsFileTest, Load_CutShortOtherKindOrOverflow_RefusedNamingTheFile_PageAsItWas)
+{
+    const std::wstring folder = L"\\My Documents\\Morvane\\CfgFiles\\";
+    const std::string head = "[QOR Morvane Configuration File]\r\nDeviceID=6\r\nSensorNumber=";
+    const std::string vw = "SensorType=1\r\nSensorLabel=F\r\nLinearCal=2.5\r\n";
+    const struct {
+        const wchar_t* file;
+        std::string text;
+        const wchar_t* box;
+    } cases[] = {
+        {L"cut", head + "4\r\n[Sensor Info 0]\r\n" + vw + "[Sensor Info 1]\r\nSensorType=2\r\n",
+         L"File read error\ncut.cfg\nSensor 3 of 4 is missing."},
+        {L"mixed",
+         head + "3\r\n[Sensor Info 0]\r\n" + vw +
+             "[Sensor Info 1]\r\nSensorType=2\r\n[Sensor Info 2]\r\nSensorType=4\r\n",
+         L"File read error\nmixed.cfg\nSensor 3 is of a kind this page does not take (4)."},
+        {L"huge",
+         head + "2\r\n[Sensor Info 0]\r\nSensorType=1\r\nLinearCal=1e39\r\n[Sensor Info 1]\r\nSensorType=2\r\n",
+         L"File read error\nhuge.cfg\nSensor 1: Calibration Factor BM out of range. (1e39)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.file).ToUtf8());
+        std::ofstream(platform::ToLinuxPath((folder + c.file + L".cfg").c_str())) << c.text;
+        Connect(DEVICE_VQ3520, {VW(L"P1"), TH(L"T1"), VW(L"P2", 0.25f)});
+        ASSERT_TRUE(Pick(P(), Page::IDC_SENSOR, 2));
+        const std::vector<CString> shown = Entries(Page::IDC_SENSOR);
+        platform::test::ClearMessageBoxes();
+        Load(c.file);
+        EXPECT_EQ(BoxTexts(), (std::vector<CString>{c.box}));
+        ASSERT_EQ(Working().GetSize(), 3);
+        EXPECT_EQ(Working()[0]->SensorType, SENSOR_VW);
+        EXPECT_FLOAT_EQ(Working()[2]->m_Calibration.LinearCal, 0.25f);
+        EXPECT_EQ(Entries(Page::IDC_SENSOR), shown);
+        EXPECT_EQ(Selection(Page::IDC_SENSOR), 2);
+        EXPECT_EQ(L().m_CurrentRecord.SensorNum, 3);
+        DestroyMain();
+    }
+}
+
 TEST_F(SensorsFileTest, LoadErrors_ShowTheirMessageAndKeepTheUnsavedList)
 {
     const std::wstring folder = L"\\My Documents\\Morvane\\CfgFiles\\";

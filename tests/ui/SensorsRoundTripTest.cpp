@@ -127,6 +127,64 @@ TEST_P(SensorsRoundTripTest, EditApplyReconnect_ThePageShowsWhatTheLoggerHolds)
     EXPECT_EQ(Selection(Page::IDC_SWEEP), 1);
 }
 
+// A box that holds no number refuses Apply: nothing is posted and the logger's pages stay as they were; the mended
+// box then writes the typed value.
+TEST_P(SensorsRoundTripTest, BoxWithADecimalComma_ApplyWritesNothing_TheLoggerKeepsItsSensors)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+    ASSERT_NO_FATAL_FAILURE(ConnectByCable(600000));
+    m_sim.SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
+    m_app->m_bDataDownloaded = TRUE;
+    const float before = AsRead()[0]->m_Calibration.LinearCal;
+    PickSensors();
+    ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
+    std::vector<std::string> pages;
+    for (int p = 0; p < 32; ++p)
+        pages.push_back(m_sim.Page(p));
+    ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"0,0456"));
+    platform::test::ClearMessageBoxes();
+    ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
+    EXPECT_EQ(BoxTexts(), (std::vector<CString>{L"Cal Factor: \"0,0456\" has a comma.\nPlease use a point for the "
+                                                L"decimals.",
+                                                L"Settings error."}));
+    EXPECT_FALSE(L().IsRequestPending());
+    platform::test::Run(5000);
+    for (int p = 0; p < 32; ++p)
+        EXPECT_EQ(m_sim.Page(p), pages[p]) << "page " << p;
+    EXPECT_EQ(m_state->Cleans(), 0);
+    EXPECT_EQ(Working()[0]->m_Calibration.LinearCal, before);
+
+    ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"0.0456"));
+    AnswerNextMessageBox(IDNO); // append
+    ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
+    ASSERT_TRUE(platform::test::Run(600000, [&] {
+        return AsRead().GetSize() > 0 && AsRead()[0]->m_Calibration.LinearCal == 0.0456f && SettingsRead();
+    }));
+}
+
+// A typed label with a character that has no 8-bit form (U+010D, whose low byte is a CR) reaches the logger as "?".
+TEST_P(SensorsRoundTripTest, LabelWithACharacterAboveEightBits_TheLoggerHoldsAQuestionMark)
+{
+    if (!GetParam().typedLabel)
+        GTEST_SKIP() << "no label to type on this logger's page";
+    ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+    ASSERT_NO_FATAL_FAILURE(ConnectByCable(600000));
+    m_sim.SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
+    m_app->m_bDataDownloaded = TRUE;
+    const CString first = AsRead()[0]->SensorLabel;
+    PickSensors();
+    ASSERT_TRUE(Type(P(), Page::IDC_SENSOR,
+                     L"Pile \x10D"
+                     L"2"));
+    ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
+    AnswerNextMessageBox(IDNO); // append
+    ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
+    ASSERT_TRUE(platform::test::Run(600000, [&] {
+        return AsRead().GetSize() > 0 && AsRead()[0]->SensorLabel != first && SettingsRead();
+    })) << BoxTexts().size();
+    EXPECT_EQ(AsRead()[0]->SensorLabel, CString(L"Pile ?2"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, SensorsRoundTripTest, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<Model>& i) { return std::string(i.param.name); });
 

@@ -173,6 +173,25 @@ TEST_F(SensorsZelkTest, Store_RefusalsSayWhyAndKeepTheChannel)
     }
 }
 
+// The linear page takes the number a text starts with ("7,5" is 7); a text without any number is refused, naming the
+// box, and Apply then posts nothing.
+TEST_F(SensorsZelkTest, Store_TextWithoutANumberRefused_LeadingNumberKept)
+{
+    ConnectZelk({Pot(L"Crown"), Pot(L"Wall")});
+    ASSERT_TRUE(Click(Page::IDC_COEFFICIENT));
+    ASSERT_TRUE(Type(Page::IDC_BM, L"abc"));
+    ClickApply();
+    EXPECT_EQ(this->BoxTexts(),
+              (std::vector<CString>{L"BM: \"abc\" is no number.\nPlease enter a number.", L"Settings error."}));
+    EXPECT_FALSE(L().IsRequestPending());
+    EXPECT_FLOAT_EQ(Cal(0).LinearCal, 25.0f);
+    ASSERT_TRUE(Type(Page::IDC_BM, L"7,5"));
+    ASSERT_TRUE(Type(Page::IDC_CZ, L"-1.5 mm"));
+    ASSERT_TRUE(Pick(Page::IDC_SENSOR, 1));
+    EXPECT_FLOAT_EQ(Cal(0).LinearCal, 7.0f);
+    EXPECT_FLOAT_EQ(Cal(0).LinearZero, -1.5f);
+}
+
 TEST_F(SensorsZelkTest, Store_RangeAndCoefficientInput)
 {
     ConnectZelk({Pot(L"Crown", 0.0f, 5.0f, 0.0f, 50.0f), Pot(L"Wall")});

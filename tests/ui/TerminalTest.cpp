@@ -117,6 +117,23 @@ TEST_F(TerminalTest, TypedLowerCaseCommandReachesTheLoggerUpperCased_ReplyListed
     EXPECT_TRUE(Idle());
 }
 
+// A typed character without an 8-bit form (U+220D, whose low byte is a CR) goes out as "?": the logger gets one
+// command, never the part before it as a command of its own.
+TEST_F(TerminalTest, TypedCharacterAboveEightBits_ReachesTheLoggerAsQuestionMark_OneCommand)
+{
+    Connect();
+    RunTerminal([&](Term* t) {
+        Sim().ClearCommands();
+        ASSERT_TRUE(Type(t, Term::IDC_COMMAND, L"s\x220Dn"));
+        ASSERT_TRUE(Click(t, Term::IDC_SEND));
+        ASSERT_TRUE(platform::test::Run(600000, [&] { return TermIdle(t); }));
+        EXPECT_TRUE(SimGot("S?N"));
+        EXPECT_FALSE(SimGot("S"));
+        EXPECT_FALSE(SimGot("N"));
+    });
+    EXPECT_TRUE(Idle());
+}
+
 // The header line, "SN", "ERR", an empty line and a command after it: the logger gets "SN" and "ERR" only, and the
 // log holds exactly the listed reply lines, each after CR LF. A log left by an earlier run survives Browse and is
 // replaced by the run.

@@ -136,14 +136,15 @@ void CDlgTabSensors::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_VERIFY, m_btnVerify);
     DDX_Control(pDX, IDC_DELETE, m_btnDelete);
     DDX_Control(pDX, IDC_APPLY, m_btnApply);
-    DDX_Text(pDX, IDC_POLY_A, m_fPolyA);
-    DDX_Text(pDX, IDC_POLY_B, m_fPolyB);
-    DDX_Text(pDX, IDC_POLY_C, m_fPolyC);
-    DDX_Text(pDX, IDC_TEMP_CAL, m_fTempCal);
-    DDX_Text(pDX, IDC_INIT, m_fInit);
-    DDX_Text(pDX, IDC_CAL_FACTOR, m_fCalFactor);
-    DDX_Text(pDX, IDC_ZERO, m_fZero);
-    DDX_Text(pDX, IDC_OFFSET, m_fOffset);
+    // A box whose text is no number names itself and fails the exchange: the caller then stores nothing.
+    sensor_pages::DDX_Number(pDX, IDC_POLY_A, _T("A"), m_fPolyA);
+    sensor_pages::DDX_Number(pDX, IDC_POLY_B, _T("B"), m_fPolyB);
+    sensor_pages::DDX_Number(pDX, IDC_POLY_C, _T("C"), m_fPolyC);
+    sensor_pages::DDX_Number(pDX, IDC_TEMP_CAL, _T("T Cal Factor"), m_fTempCal);
+    sensor_pages::DDX_Number(pDX, IDC_INIT, _T("Init"), m_fInit);
+    sensor_pages::DDX_Number(pDX, IDC_CAL_FACTOR, _T("Cal Factor"), m_fCalFactor);
+    sensor_pages::DDX_Number(pDX, IDC_ZERO, _T("Zero Read"), m_fZero);
+    sensor_pages::DDX_Number(pDX, IDC_OFFSET, _T("Offset"), m_fOffset);
 }
 
 BOOL CDlgTabSensors::OnInitDialog()
@@ -604,7 +605,12 @@ void CDlgTabSensors::OnSelchangeUnitType()
 
 void CDlgTabSensors::OnSelchangeSensor()
 {
-    UpdateData(TRUE);
+    // A box that holds no number keeps its sensor on show (the box has said why): choosing another one would lose the
+    // typed values.
+    if (!UpdateData(TRUE)) {
+        m_comboSensor.SetCurSel(m_nCurSel);
+        return;
+    }
     StoreSensorControls(m_nGroupStart + m_nCurSel);
     m_nCurSel = m_comboSensor.GetCurSel();
     if (m_nCurSel < 0)

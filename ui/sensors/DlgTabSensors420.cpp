@@ -158,8 +158,9 @@ void CDlgTabSensors420::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_UNITS, m_groupUnits);
     DDX_Control(pDX, IDC_TEMP_COMP, m_checkTempComp);
     DDX_Control(pDX, IDC_LINKED, m_comboLinked);
-    DDX_Text(pDX, IDC_TEMP_CAL, m_fTempCal);
-    DDX_Text(pDX, IDC_INIT, m_fTempInitial);
+    // A box that holds no number names itself and fails the exchange: the caller then stores nothing.
+    sensor_pages::DDX_Number(pDX, IDC_TEMP_CAL, _T("T Cal"), m_fTempCal);
+    sensor_pages::DDX_Number(pDX, IDC_INIT, _T("Init"), m_fTempInitial);
 }
 
 BOOL CDlgTabSensors420::OnInitDialog()
@@ -447,7 +448,12 @@ void CDlgTabSensors420::FillLinkedThermistorList(int index)
 
 void CDlgTabSensors420::OnSelchangeSensor()
 {
-    UpdateData(TRUE);
+    // A box that holds no number keeps its sensor on show (the box has said why): choosing another one would lose the
+    // typed values.
+    if (!UpdateData(TRUE)) {
+        m_comboSensor.SetCurSel(m_nCurSel);
+        return;
+    }
     StoreSensorControls(m_nCurSel + m_nGroupStart); // a refusal has shown its message; the change goes on
     m_nCurSel = m_comboSensor.GetCurSel();
     if (m_nCurSel < 0)

@@ -61,7 +61,9 @@ int CDlgTabSensors420::ReadingDelaySteps(float seconds)
 
 int CDlgTabSensors420::StoreSensorControls(int index)
 {
-    UpdateData(TRUE);
+    // A box that holds no number fails the exchange: the sensor keeps all its values.
+    if (!UpdateData(TRUE))
+        return 0;
     CSensorRecord* s = SensorAt(index);
     if (!s)
         return 0;
@@ -93,28 +95,32 @@ int CDlgTabSensors420::ValidateSensorControls(int index)
     const BOOL eng = m_checkEng.GetCheck() == BST_CHECKED;
     const BOOL range = m_radioRange.GetCheck() == BST_CHECKED;
     float lowI = 0, highI = 0, lowE = 0, highE = 0, bm = 0, cz = 0;
-    if (eng && range) {
-        const struct {
-            int id;
-            float* value;
-            LPCTSTR empty;
-        } inputs[] = {{IDC_LOW_CURRENT, &lowI, _T("Invalid Low Limit Current value.")},
-                      {IDC_HIGH_CURRENT, &highI, _T("Invalid High Limit Current value.")},
-                      {IDC_LOW_ENG, &lowE, _T("Invalid Low Eng value.")},
-                      {IDC_HIGH_ENG, &highE, _T("Invalid High Eng value.")}};
-        for (const auto& in : inputs) {
-            const CString text = EditText(in.id);
-            if (text.IsEmpty()) {
-                AfxMessageBox(in.empty, MB_ICONEXCLAMATION | MB_OK);
-                return 0;
-            }
-            *in.value = static_cast<float>(_wtof(text));
+    // A box is read for the number its text starts with; a text without one is refused, naming the box. An empty
+    // box has its own message (`empty`), or reads 0 when there is none.
+    const auto read = [this](int id, LPCTSTR name, LPCTSTR empty, float* value) {
+        const CString text = EditText(id);
+        if (text.IsEmpty()) {
+            if (empty)
+                AfxMessageBox(empty, MB_ICONEXCLAMATION | MB_OK);
+            *value = 0.0f;
+            return empty == nullptr;
         }
-        switch (RangeToCoefficients(lowI, highI, lowE, highE, &bm, &cz)) {
-        case RANGE_CURRENTS:
+        return sensor_pages::ReadTypedNumber(text, name, sensor_pages::NumberRead::Leading, value) == TRUE;
+    };
+    if (eng && range) {
+        // The two currents are compared as soon as both are read, before the engineering values.
+        if (!read(IDC_LOW_CURRENT, _T("Low Limit Current"), _T("Invalid Low Limit Current value."), &lowI) ||
+            !read(IDC_HIGH_CURRENT, _T("Full Scale Current"), _T("Invalid High Limit Current value."), &highI))
+            return 0;
+        if (!(lowI < highI)) {
             AfxMessageBox(_T("Values incorrect,\nmaximum value must be greater than minimum value."),
                           MB_ICONEXCLAMATION | MB_OK);
             return 0;
+        }
+        if (!read(IDC_LOW_ENG, _T("Low Limit Eng"), _T("Invalid Low Eng value."), &lowE) ||
+            !read(IDC_HIGH_ENG, _T("Full Scale Eng"), _T("Invalid High Eng value."), &highE))
+            return 0;
+        switch (RangeToCoefficients(lowI, highI, lowE, highE, &bm, &cz)) {
         case RANGE_ENG_EQUAL:
             AfxMessageBox(_T("Values incorrect,\nHigh Eng value must be greater than Low Eng value."),
                           MB_ICONEXCLAMATION | MB_OK);
@@ -129,12 +135,14 @@ int CDlgTabSensors420::ValidateSensorControls(int index)
             break;
         }
     } else if (eng) {
-        bm = static_cast<float>(_wtof(EditText(IDC_BM)));
+        if (!read(IDC_BM, _T("BM"), nullptr, &bm))
+            return 0;
         if (!WithinLimit(bm)) {
             Notice(kBMOutOfRange);
             return 0;
         }
-        cz = static_cast<float>(_wtof(EditText(IDC_CZ)));
+        if (!read(IDC_CZ, _T("CZ"), nullptr, &cz))
+            return 0;
         if (!WithinLimit(cz)) {
             Notice(kCZOutOfRange);
             return 0;
@@ -154,7 +162,9 @@ int CDlgTabSensors420::ValidateSensorControls(int index)
             tempComp = FALSE;
         }
     }
-    const float offset = static_cast<float>(_wtof(EditText(IDC_OFFSET)));
+    float offset = 0.0f;
+    if (!read(IDC_OFFSET, _T("Offset"), nullptr, &offset))
+        return 0;
     if (!WithinLimit(offset)) {
         Notice(_T("Output Offset out of range."));
         return 0;
@@ -164,7 +174,10 @@ int CDlgTabSensors420::ValidateSensorControls(int index)
         AfxMessageBox(_T("Invalid Reading Delay value."), MB_ICONEXCLAMATION | MB_OK);
         return 0;
     }
-    const int delay = ReadingDelaySteps(static_cast<float>(_wtof(delayText)));
+    float delaySeconds = 0.0f;
+    if (!read(IDC_DELAY, _T("Delay"), nullptr, &delaySeconds))
+        return 0;
+    const int delay = ReadingDelaySteps(delaySeconds);
     if (delay < 0) {
         AfxMessageBox(_T("Invalid Reading Delay value.\nEnter value between 0 and 12 seconds."),
                       MB_ICONEXCLAMATION | MB_OK);
@@ -393,8 +406,8 @@ void CDlgTabSensors420::ApplySettings()
         return;
     if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, MB_ICONEXCLAMATION))
         return;
-    UpdateData(TRUE);
-    if (!StoreSensorControls(m_nCurSel + m_nGroupStart)) {
+    // A box that holds no number fails the store: nothing is posted.
+    if (!UpdateData(TRUE) || !StoreSensorControls(m_nCurSel + m_nGroupStart)) {
         AfxMessageBox(_T("Settings error."), MB_OK);
         return;
     }
@@ -420,7 +433,9 @@ void CDlgTabSensors420::SaveConfigFile()
 {
     if (!m_pLogger)
         return;
-    StoreSensorControls(m_nCurSel + m_nGroupStart);
+    // The file holds what the page shows: a refused box stops the save (it has said why).
+    if (SensorAt(m_nCurSel + m_nGroupStart) && !StoreSensorControls(m_nCurSel + m_nGroupStart))
+        return;
     sensor_pages::SaveConfigFile(m_dlgSave, m_cfgFile, *m_pLogger, Working());
 }
 
@@ -447,7 +462,7 @@ void CDlgTabSensors420::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!ReadChosenFile(units))
+    if (!ReadChosenFile(units, [](int kind) { return kind == SENSOR_CURRENT_LOOP || kind == SENSOR_THERMISTOR; }))
         return;
     m_nCurSel = 0;
     ReloadSensorList();

@@ -90,7 +90,8 @@ BOOL CDlgTabSensorsBus::CheckConfigFile(int* pFirstType)
     }
     if (twoGroups && first < 0)
         return TRUE;
-    if (first != SENSOR_BUS_TILT_A && first != SENSOR_BUS_THERM_ARRAY && first != SENSOR_BUS_PRESSURE) {
+    // A layout that the Modbus page saved may start with a Modbus node: what a page saves, it loads back.
+    if (!IsHeadKind(first)) {
         AfxMessageBox(_T("Incompatible sensor type.\nOnly Tilt,Thermarray or Pressure sensors supported in IPI ")
                       _T("loggers."),
                       MB_OK);
@@ -119,7 +120,7 @@ void CDlgTabSensorsBus::LoadConfigFile()
         cur.SensorNumIPI = counters[1];
         cur.SensorNumVWT = counters[2];
         cur.m_BusNodeCount = counters[3];
-        AfxMessageBox(_T("File read error"), MB_OK);
+        AfxMessageBox(sensor_pages::LoadErrorText(m_cfgFile), MB_OK);
         return;
     }
     cur.m_CustomUnits = units;

@@ -93,9 +93,9 @@ void CDlgTabSensors::ApplySettings()
         mask |= UPLOAD_LOAD_CELLS;
     if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, MB_ICONEXCLAMATION))
         return;
-    UpdateData(TRUE);
-    // An emptied list (the VQ3810 keeps its bus nodes) has no sensor to store and is still written.
-    if (Working().GetSize() > 0 && !StoreSensorControls(m_nGroupStart + m_nCurSel)) {
+    // An emptied list (the VQ3810 keeps its bus nodes) has no sensor to store and is still written. A box that holds
+    // no number fails the store: nothing is posted.
+    if (!UpdateData(TRUE) || (Working().GetSize() > 0 && !StoreSensorControls(m_nGroupStart + m_nCurSel))) {
         AfxMessageBox(_T("Settings error."), MB_OK);
         return;
     }
@@ -135,7 +135,9 @@ void CDlgTabSensors::SaveConfigFile()
 {
     if (!m_pLogger)
         return;
-    StoreSensorControls(m_nGroupStart + m_nCurSel);
+    // The file holds what the page shows: a refused box stops the save (it has said why).
+    if (Working().GetSize() > 0 && !StoreSensorControls(m_nGroupStart + m_nCurSel))
+        return;
     sensor_pages::SaveConfigFile(m_dlgSave, m_cfgFile, *m_pLogger, Working());
 }
 
@@ -187,7 +189,9 @@ void CDlgTabSensors::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!ReadChosenFile(units))
+    if (!ReadChosenFile(units, [](int kind) {
+            return kind == SENSOR_VW || kind == SENSOR_THERMISTOR || kind == SENSOR_FIXED_VALUE;
+        }))
         return;
     m_nCurSel = 0;
     m_nGroupStart = 0;

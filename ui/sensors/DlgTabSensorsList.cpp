@@ -55,8 +55,11 @@ void CDlgTabSensors::AddSensor(int kind, BOOL insert)
     if (!ReadyForListChange() || !CheckLimit())
         return;
     CSensorRecordList& list = Working();
+    // The shown sensor's edits are kept; a box that holds no number stops the addition (the box has said why).
+    if (list.GetSize() > 0 && !UpdateData(TRUE))
+        return;
     if (list.GetSize() > 0)
-        StoreSensorControls(m_nGroupStart + m_nCurSel); // the shown sensor's edits are kept
+        StoreSensorControls(m_nGroupStart + m_nCurSel);
     std::unique_ptr<CSensorRecord> s = sensor_pages::NewEntry();
     if (!s)
         return;
@@ -78,6 +81,9 @@ void CDlgTabSensors::CopySensor()
         return;
     }
     if (!ReadyForListChange() || !CheckLimit())
+        return;
+    // A box that holds no number stops the copy (the box has said why): the copy would carry the old values.
+    if (!UpdateData(TRUE))
         return;
     m_nCurSel = m_comboSensor.GetCurSel();
     if (m_nCurSel < 0)
@@ -242,7 +248,11 @@ void CDlgTabSensors::RemoveLastGroup()
 
 void CDlgTabSensors::OnSelchangeGroup()
 {
-    UpdateData(TRUE);
+    // A box that holds no number keeps the group on show (the box has said why).
+    if (!UpdateData(TRUE)) {
+        m_comboGroup.SetCurSel(m_nGroupStart / kGroupSize);
+        return;
+    }
     // The shown sensor's edits are kept before another group is shown.
     StoreSensorControls(m_nGroupStart + m_nCurSel);
     const int sel = m_comboGroup.GetCurSel();
@@ -258,7 +268,11 @@ void CDlgTabSensors::OnSelchangeGroup()
 
 void CDlgTabSensors::OnSelchangeChannel()
 {
-    UpdateData(TRUE);
+    // A box that holds no number keeps the channel on show (the box has said why).
+    if (!UpdateData(TRUE)) {
+        m_comboChannel.SetCurSel(m_nCurSel);
+        return;
+    }
     StoreSensorControls(m_nCurSel + m_nGroupStart);
     m_nCurSel = m_comboChannel.GetCurSel();
     if (m_nCurSel < 0)

@@ -35,7 +35,9 @@ int CDlgTabSensors::ThermistorIndexAt(const CSensorRecordList& list, int positio
 
 BOOL CDlgTabSensors::StoreSensorControls(int index)
 {
-    UpdateData(TRUE);
+    // A box that holds no number fails the exchange: the sensor keeps all its values.
+    if (!UpdateData(TRUE))
+        return FALSE;
     CSensorRecord* s = SensorAt(index);
     if (!s)
         return FALSE;

@@ -313,8 +313,8 @@ int CDlgTabSensorsStrain::ValidateSensorControls(int index)
             RangeToCoefficients(lowR, highR, lowE, highE, &cal.LinearCal, &cal.LinearZero);
         } else if (CoefficientChecked()) {
             cal.PolyConversion = kInputCoefficient;
-            cal.LinearCal = LeadingNumber(EditText(IDC_BM));
-            cal.LinearZero = LeadingNumber(EditText(IDC_CZ));
+            if (!ReadBox(IDC_BM, _T("BM"), &cal.LinearCal) || !ReadBox(IDC_CZ, _T("CZ"), &cal.LinearZero))
+                return 0;
         }
         if (!CheckCoefficients(cal.LinearCal, cal.LinearZero))
             return 0;
@@ -329,7 +329,8 @@ int CDlgTabSensorsStrain::ValidateSensorControls(int index)
                 cal.UnitsInput = m_comboInput.GetCurSel() < 0 ? 0 : m_comboInput.GetCurSel();
                 cal.UnitsOutput = m_comboOutput.GetCurSel() < 0 ? 0 : m_comboOutput.GetCurSel();
             }
-            cal.UnitsOffset = LeadingNumber(EditText(IDC_OFFSET));
+            if (!ReadBox(IDC_OFFSET, _T("Offset"), &cal.UnitsOffset))
+                return 0;
             if (!WithinLimit(cal.UnitsOffset)) {
                 Notice(_T("Output Offset out of range."));
                 return 0;
@@ -437,7 +438,7 @@ void CDlgTabSensorsStrain::LoadConfigFile()
     if (!ChooseConfigFile(kStrain))
         return;
     CCustomUnitsRecord units;
-    if (!ReadChosenFile(units))
+    if (!ReadChosenFile(units, [](int kind) { return kind == SENSOR_STRAIN; }))
         return;
     AfterLoad();
     // A logger without custom units keeps saying so; the file's unit is taken only by a logger that has them.

@@ -94,9 +94,10 @@ void CDlgTabSensorsTilt::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_FILE, m_btnFile);
     DDX_Control(pDX, IDC_DISP_FORMAT, m_btnDispFormat);
     DDX_Control(pDX, IDC_NEW_COPY, m_btnNewCopy);
-    DDX_Text(pDX, IDC_CAL_FACTOR, m_fCalFactor);
-    DDX_Text(pDX, IDC_ZERO, m_fZeroRead);
-    DDX_Text(pDX, IDC_OFFSET, m_fOffset);
+    // A box that holds no number names itself and fails the exchange: the caller then stores nothing.
+    sensor_pages::DDX_Number(pDX, IDC_CAL_FACTOR, _T("Cal Factor"), m_fCalFactor);
+    sensor_pages::DDX_Number(pDX, IDC_ZERO, _T("Zero Read"), m_fZeroRead);
+    sensor_pages::DDX_Number(pDX, IDC_OFFSET, _T("Offset"), m_fOffset);
 }
 
 BOOL CDlgTabSensorsTilt::OnInitDialog()
@@ -344,7 +345,12 @@ void CDlgTabSensorsTilt::OnBnClickedEng()
 
 void CDlgTabSensorsTilt::OnSelchangeSensor()
 {
-    StoreSensorControls(m_nCurSel);
+    // A box that holds no number keeps its axis on show (the box has said why): choosing the other one would lose the
+    // typed values.
+    if (!StoreSensorControls(m_nCurSel)) {
+        m_comboSensor.SetCurSel(m_nCurSel);
+        return;
+    }
     m_nCurSel = m_comboSensor.GetCurSel();
     if (m_nCurSel < 0)
         m_nCurSel = 0;
@@ -356,7 +362,9 @@ void CDlgTabSensorsTilt::OnSelchangeSensor()
 
 int CDlgTabSensorsTilt::StoreSensorControls(int index)
 {
-    UpdateData(TRUE);
+    // A box that holds no number fails the exchange: the axis keeps all its values.
+    if (!UpdateData(TRUE))
+        return 0;
     CSensorRecord* s = SensorAt(index);
     if (!s)
         return 1;
@@ -496,8 +504,11 @@ void CDlgTabSensorsTilt::ApplySettings()
         return;
     if (!sensor_pages::ConfirmWithoutDownload(*m_pLogger, 0))
         return;
-    UpdateData(TRUE);
-    StoreSensorControls(m_nCurSel);
+    // A box that holds no number fails the store: nothing is posted.
+    if (!UpdateData(TRUE) || !StoreSensorControls(m_nCurSel)) {
+        AfxMessageBox(_T("Settings error."), MB_OK);
+        return;
+    }
     const int erase = sensor_pages::AskErase(FALSE);
     if (erase < 0)
         return;
@@ -516,7 +527,9 @@ void CDlgTabSensorsTilt::SaveConfigFile()
 {
     if (!m_pLogger)
         return;
-    StoreSensorControls(m_nCurSel);
+    // The file holds what the page shows: a refused box stops the save (it has said why).
+    if (!StoreSensorControls(m_nCurSel))
+        return;
     CopyAxisLabels();
     sensor_pages::SaveConfigFile(m_dlgSave, m_cfgFile, *m_pLogger, Working());
 }
@@ -545,7 +558,7 @@ void CDlgTabSensorsTilt::LoadConfigFile()
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
     CCustomUnitsRecord units;
-    if (!ReadChosenFile(units))
+    if (!ReadChosenFile(units, [](int kind) { return kind == SENSOR_TILT; }))
         return;
     ReloadSensorList();
     Current().SensorNum = (int)Working().GetSize();

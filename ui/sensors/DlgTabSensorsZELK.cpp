@@ -5,6 +5,7 @@
 
 #include "logger/LoggerCodes.h"
 #include "model/DataConverter.h"
+#include "ui/sensors/SensorPageShared.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabSensorsZELK, CLinearSensorPage)
 
@@ -251,9 +252,7 @@ int CDlgTabSensorsZELK::ValidateSensorControls(int index)
             cal.LowerEngUnits = lowE;
             cal.UpperEngUnits = highE;
         } else {
-            bm = LeadingNumber(EditText(IDC_BM));
-            cz = LeadingNumber(EditText(IDC_CZ));
-            if (!CheckCoefficients(bm, cz))
+            if (!ReadBox(IDC_BM, _T("BM"), &bm) || !ReadBox(IDC_CZ, _T("CZ"), &cz) || !CheckCoefficients(bm, cz))
                 return 0;
             cal.PolyConversion = kInputCoefficient;
             if (vq3930) {
@@ -273,7 +272,12 @@ int CDlgTabSensorsZELK::ValidateSensorControls(int index)
             cal.EnableUnits = 1;
             cal.UnitsInput = m_comboInput.GetCurSel() < 0 ? 0 : m_comboInput.GetCurSel();
             cal.UnitsOutput = m_comboOutput.GetCurSel() < 0 ? 0 : m_comboOutput.GetCurSel();
-            cal.UnitsOffset = LeadingNumber(EditText(IDC_OFFSET));
+            if (!ReadBox(IDC_OFFSET, _T("Offset"), &cal.UnitsOffset))
+                return 0;
+            if (!WithinLimit(cal.UnitsOffset)) {
+                Notice(_T("Output Offset out of range."));
+                return 0;
+            }
         }
     }
     s->SensorType = vq3930 ? SENSOR_LP_VQ3930 : SENSOR_LP_ZELK;
@@ -287,8 +291,9 @@ int CDlgTabSensorsZELK::ValidateSensorControls(int index)
 
 BOOL CDlgTabSensorsZELK::ReadAxisScale(LPCTSTR lastText, float* pMax, float* pMin)
 {
-    const float most = LeadingNumber(EditText(IDC_AXIS_MAX));
-    const float least = LeadingNumber(EditText(IDC_AXIS_MIN));
+    float most = 0.0f, least = 0.0f;
+    if (!ReadBox(IDC_AXIS_MAX, _T("Y Axis Max"), &most) || !ReadBox(IDC_AXIS_MIN, _T("Y Axis Min"), &least))
+        return FALSE;
     LPCTSTR refusal = nullptr;
     if (!(most >= 0.0f))
         refusal = _T("Axis Maximum Scale value cannot be negative.");
@@ -388,7 +393,7 @@ void CDlgTabSensorsZELK::LoadConfigFile()
     CCustomUnitsRecord units;
     CZELKSettingsRecord zelk;
     if (!m_cfgFile.LoadSensorConfigZELK(Working(), units, zelk)) {
-        AfxMessageBox(_T("File read error"), MB_OK);
+        AfxMessageBox(sensor_pages::LoadErrorText(m_cfgFile), MB_OK);
         return;
     }
     AfterLoad();

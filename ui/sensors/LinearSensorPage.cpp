@@ -64,6 +64,16 @@ float CLinearSensorPage::LeadingNumber(const CString& text)
     return static_cast<float>(std::wcstod(text.GetString(), nullptr));
 }
 
+BOOL CLinearSensorPage::ReadBox(int id, LPCTSTR name, float* value) const
+{
+    CString text = EditText(id);
+    if (text.Trim().IsEmpty()) {
+        *value = 0.0f; // an emptied box reads 0
+        return TRUE;
+    }
+    return sensor_pages::ReadTypedNumber(text, name, sensor_pages::NumberRead::Leading, value);
+}
+
 // ---- Set-up -------------------------------------------------------------------------------------------------------
 
 void CLinearSensorPage::DoDataExchange(CDataExchange* pDX)
@@ -385,12 +395,14 @@ BOOL CLinearSensorPage::ReadRange(BOOL fixed, float fixedLow, float fixedHigh, f
     struct Box {
         int id;
         LPCTSTR empty;
+        LPCTSTR name;
         float* value;
     };
-    const Box readings[] = {{IDC_LOW_READING, _T("Invalid Low Limit Voltage value."), lowR},
-                            {IDC_HIGH_READING, _T("Invalid High Limit Voltage value."), highR}};
-    const Box engs[] = {{IDC_LOW_ENG, _T("Invalid Low Eng value."), lowE},
-                        {IDC_HIGH_ENG, _T("Invalid High Eng value."), highE}};
+    const Box readings[] = {
+        {IDC_LOW_READING, _T("Invalid Low Limit Voltage value."), _T("Low Limit Reading"), lowR},
+        {IDC_HIGH_READING, _T("Invalid High Limit Voltage value."), _T("Full Scale Reading"), highR}};
+    const Box engs[] = {{IDC_LOW_ENG, _T("Invalid Low Eng value."), _T("Low Limit Eng"), lowE},
+                        {IDC_HIGH_ENG, _T("Invalid High Eng value."), _T("Full Scale Eng"), highE}};
     auto read = [this](const Box& b) {
         CString text = EditText(b.id);
         text.Trim();
@@ -398,8 +410,7 @@ BOOL CLinearSensorPage::ReadRange(BOOL fixed, float fixedLow, float fixedHigh, f
             AfxMessageBox(b.empty, MB_ICONEXCLAMATION | MB_OK);
             return false;
         }
-        *b.value = LeadingNumber(text);
-        return true;
+        return ReadBox(b.id, b.name, b.value) == TRUE;
     };
     if (fixed) {
         *lowR = fixedLow;

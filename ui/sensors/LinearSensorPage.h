@@ -171,6 +171,9 @@ protected:
     // Shows a value in edit id with the C format (e.g. "%.2f").
     void SetNumber(int id, LPCTSTR format, double value);
     CString EditText(int id) const;
+    // The number that the text of edit id starts with ("7,5" reads 7; 1e39 an infinity, for the range checks; an
+    // empty box 0). FALSE, after a message naming the box (`name`) and its text, when the text holds no number at all.
+    BOOL ReadBox(int id, LPCTSTR name, float* value) const;
     // Reads the range boxes into lowR/highR/lowE/highE. fixedLow/fixedHigh, when fixed is set, replace the reading
     // boxes. FALSE, after the warning, for an empty box or a range the line cannot pass through.
     BOOL ReadRange(BOOL fixed, float fixedLow, float fixedHigh, float* lowR, float* highR, float* lowE, float* highE);

@@ -224,6 +224,93 @@ BOOL EditNumber(const CWnd* edit, double* value)
     return TRUE;
 }
 
+CString LoadErrorText(const CConfigFile& file)
+{
+    const CConfigLoadRefusal& r = file.GetLoadRefusal();
+    if (r.reason == CConfigLoadRefusal::None)
+        return _T("File read error");
+    const CString& path = file.GetPath();
+    const CString name = path.Mid(path.ReverseFind(L'\\') + 1);
+    CString why;
+    switch (r.reason) {
+    case CConfigLoadRefusal::MissingSection:
+        why.Format(_T("Sensor %d of %d is missing."), r.sensor + 1, r.count);
+        break;
+    case CConfigLoadRefusal::KindNotTaken:
+        why.Format(_T("Sensor %d is of a kind this page does not take (%d)."), r.sensor + 1, r.kind);
+        break;
+    default: {
+        // The range notices the pages show for typed values.
+        CString notice;
+        if (r.key == L"LinearCal")
+            notice = _T("Calibration Factor BM out of range.");
+        else if (r.key == L"LinearZero")
+            notice = _T("Zero Readong CZ out of range.");
+        else if (r.key == L"UnitsOffset")
+            notice = _T("Output Offset out of range.");
+        else
+            notice.Format(_T("%s out of range."), static_cast<LPCTSTR>(r.key));
+        if (r.sensor < 0)
+            why.Format(_T("%s (%s)"), static_cast<LPCTSTR>(notice), static_cast<LPCTSTR>(r.text));
+        else
+            why.Format(_T("Sensor %d: %s (%s)"), r.sensor + 1, static_cast<LPCTSTR>(notice),
+                       static_cast<LPCTSTR>(r.text));
+        break;
+    }
+    }
+    CString text;
+    text.Format(_T("File read error\n%s\n%s"), static_cast<LPCTSTR>(name), static_cast<LPCTSTR>(why));
+    return text;
+}
+
+BOOL ReadTypedNumber(const CString& text, LPCTSTR box, NumberRead how, float* value)
+{
+    CString t = text;
+    t.Trim();
+    wchar_t* end = nullptr;
+    const double v = t.IsEmpty() ? 0.0 : wcstod_c(static_cast<LPCTSTR>(t), &end);
+    const bool none = t.IsEmpty() || end == static_cast<LPCTSTR>(t);
+    const bool partial = !none && how == NumberRead::Whole && *end != L'\0';
+    CString message;
+    if (t.IsEmpty()) {
+        message.Format(_T("%s: the box is empty.\nPlease enter a number."), box);
+    } else if ((none || partial) && t.Find(L',') >= 0) {
+        message.Format(_T("%s: \"%s\" has a comma.\nPlease use a point for the decimals."), box,
+                       static_cast<LPCTSTR>(t));
+    } else if (none || partial) {
+        message.Format(_T("%s: \"%s\" is no number.\nPlease enter a number."), box, static_cast<LPCTSTR>(t));
+    }
+    if (!message.IsEmpty()) {
+        AfxMessageBox(message, MB_ICONEXCLAMATION | MB_OK);
+        return FALSE;
+    }
+    *value = static_cast<float>(v);
+    return TRUE;
+}
+
+void DDX_Number(CDataExchange* pDX, int nIDC, LPCTSTR box, float& value)
+{
+    if (!pDX->m_bSaveAndValidate) {
+        DDX_Text(pDX, nIDC, value);
+        return;
+    }
+    HWND h = pDX->PrepareEditCtrl(nIDC);
+    CString text;
+    if (CWnd* edit = CWnd::FromHandle(h))
+        edit->GetWindowText(text);
+    float v = 0.0f;
+    if (!ReadTypedNumber(text, box, NumberRead::Whole, &v))
+        pDX->Fail();
+    if (!std::isfinite(v)) {
+        // Beyond single precision (1e39): the page has no range notice of its own for these boxes.
+        CString message;
+        message.Format(_T("%s: \"%s\" is out of range."), box, static_cast<LPCTSTR>(text.Trim()));
+        AfxMessageBox(message, MB_ICONEXCLAMATION | MB_OK);
+        pDX->Fail();
+    }
+    value = v;
+}
+
 BOOL ReadCalibrationEdits(const CWnd* factorEdit, const CWnd* zeroEdit, const CWnd* offsetEdit, BOOL eng,
                           CTimedMessageBoxDlg& box, double* factor, double* zero, double* offset)
 {

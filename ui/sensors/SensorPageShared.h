@@ -90,6 +90,23 @@ BOOL EditDisplayFormat(CDlgPrecisionSensors& dlg, CSensorRecord& s);
 CString FloatText(float v);
 /// The number typed in `edit`; FALSE for a text that is no number (or no edit).
 BOOL EditNumber(const CWnd* edit, double* value);
+
+/// The message of a failed .cfg load: "File read error", and when the file was refused, its name and why (a missing
+/// sensor section, a kind the page does not take, a value out of range with the page's range notice).
+CString LoadErrorText(const CConfigFile& file);
+
+/// How a typed number reads. Whole: the whole text (blanks around it allowed) is one number; Leading: the number the
+/// text starts with, the rest ignored ("7,5" reads 7), as the linear pages read their boxes.
+enum class NumberRead { Whole, Leading };
+/// Reads the single-precision number in `text` into *value (a number beyond a float, 1e39, gives an infinity that the
+/// page's range check refuses). FALSE, with a message box that names the box (`box`, its caption without the colon)
+/// and what it holds, when the text has no number (an empty box too) or the number is not all of the text (Whole); a
+/// decimal comma is named as such. *value is untouched then.
+BOOL ReadTypedNumber(const CString& text, LPCTSTR box, NumberRead how, float* value);
+/// The float exchange of a page's edit: writing shows the value, reading takes the whole text as ReadTypedNumber does
+/// and fails the exchange (the box gets the focus, its text selected) after its message, or after "out of range" for
+/// a number beyond a float.
+void DDX_Number(CDataExchange* pDX, int nIDC, LPCTSTR box, float& value);
 /// The calibration edits of a node dialog read back: the calibration factor and the zero reading (numbers within
 /// +-1.0e7) and, with `eng`, the offset (a number). FALSE after the refused field's notice or message.
 BOOL ReadCalibrationEdits(const CWnd* factorEdit, const CWnd* zeroEdit, const CWnd* offsetEdit, BOOL eng,

@@ -32,11 +32,11 @@ BOOL CSensorTabPage::ListComplete(int counted)
     return FALSE;
 }
 
-BOOL CSensorTabPage::ReadChosenFile(CCustomUnitsRecord& units)
+BOOL CSensorTabPage::ReadChosenFile(CCustomUnitsRecord& units, const CConfigFile::KindFilter& takesKind)
 {
-    if (m_cfgFile.LoadSensorConfig(Working(), units))
+    if (m_cfgFile.LoadSensorConfig(Working(), units, takesKind))
         return TRUE;
-    AfxMessageBox(_T("File read error"), MB_OK);
+    AfxMessageBox(sensor_pages::LoadErrorText(m_cfgFile), MB_OK);
     return FALSE;
 }
 

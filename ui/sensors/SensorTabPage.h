@@ -24,8 +24,9 @@ protected:
     // names more sensors than the list holds (the list is not what the logger was told; nothing is written).
     BOOL ListComplete(int counted);
     // Reads the chosen .cfg file (m_cfgFile) into the working list and its custom unit into units: FALSE, after
-    // "File read error", when it cannot be read.
-    BOOL ReadChosenFile(CCustomUnitsRecord& units);
+    // "File read error" (with the file's name and why, when it was refused), when it cannot be read, a sensor section
+    // is missing, a sensor's kind is not one `takesKind` takes, or a value is out of range. The list is then as it was.
+    BOOL ReadChosenFile(CCustomUnitsRecord& units, const CConfigFile::KindFilter& takesKind = {});
     // The display-format dialog on working entry index; on OK the entry, and the same entry of the list as read when
     // there is one, take the new decimals and mode.
     void EditDisplayFormat(int index);
