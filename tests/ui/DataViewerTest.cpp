@@ -318,6 +318,7 @@ TEST_F(DataViewerTest, Pictures_BothScreens)
             ASSERT_TRUE(platform::test::Pick(v, View::IDC_FILES,
                                              v->m_listFiles.FindStringExact(-1, L"VQ3520_1234_20240921_024105.csv")));
             Picture(v, small ? "FileView_240x320" : "FileView_480x640");
+            ExpectControlsInsideAndApart(v);
             // The header panel does not scroll: its last row ("Number Of Records :") is seen whole.
             CRect client, last;
             v->m_listInfo.GetClientRect(&client);
@@ -326,8 +327,31 @@ TEST_F(DataViewerTest, Pictures_BothScreens)
             ViewFile(v, L"VQ3520_1234_20240921_024105.csv", [&](Table* t) {
                 Scroll(t, SB_PAGEDOWN);
                 Picture(t, small ? "DataView_240x320" : "DataView_480x640");
+                ExpectControlsInsideAndApart(t);
             });
         });
+    });
+}
+
+// Without a title bar (a bare X server) each viewer closes with the OK of its caption row, on both screens.
+TEST_F(DataViewerTest, OkInTheCaptionRowClosesBothViewers_BothScreens)
+{
+    Put("VQ3520_1234_20240921_024105.csv", Vq3520File(20));
+    OnBothScreens([&](bool small) {
+        View dlg;
+        dlg.m_strPlace = L"Main Memory";
+        bool tableClosed = false;
+        platform::test::OnNextModal([&](CWnd* pDlg) {
+            auto* v = dynamic_cast<View*>(pDlg);
+            ASSERT_NE(v, nullptr);
+            ASSERT_TRUE(platform::test::Pick(v, View::IDC_FILES, 0));
+            platform::test::OnNextModal([](CWnd* pTable) { EXPECT_TRUE(Click(pTable, IDOK)); });
+            ASSERT_TRUE(Click(v, View::IDC_VIEW));
+            tableClosed = platform::test::PendingModalScripts() == 0 && !v->m_reader.m_bOpen;
+            EXPECT_TRUE(Click(v, IDOK));
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK) << (small ? "240 x 320" : "480 x 640");
+        EXPECT_TRUE(tableClosed) << (small ? "240 x 320" : "480 x 640");
     });
 }
 

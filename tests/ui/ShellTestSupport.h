@@ -205,6 +205,29 @@ protected:
         EXPECT_LE(need.Width(), client.Width()) << text.ToUtf8();
         EXPECT_LE(need.Height(), client.Height()) << text.ToUtf8();
     }
+    // Whether every visible control of a window lies inside its client area and no two of them overlap.
+    static void ExpectControlsInsideAndApart(CWnd* pWnd)
+    {
+        ASSERT_NE(pWnd, nullptr);
+        CRect client;
+        pWnd->GetClientRect(&client);
+        std::vector<std::pair<int, CRect>> shown;
+        for (CWnd* c = pWnd->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+            if (!(c->GetStyle() & WS_VISIBLE))
+                continue;
+            CRect r;
+            c->GetWindowRect(&r);
+            pWnd->ScreenToClient(&r);
+            EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                        r.bottom <= client.bottom)
+                << "control " << c->GetDlgCtrlID() << " outside the window";
+            for (const auto& [id, other] : shown) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&r, &other)) << "controls " << id << " and " << c->GetDlgCtrlID();
+            }
+            shown.emplace_back(c->GetDlgCtrlID(), r);
+        }
+    }
     static void Picture(CWnd* pWnd, const char* name)
     {
         const std::string file = std::string(name) + ".png";
