@@ -120,7 +120,7 @@ protected:
             flags |= Qt::TextWordWrap;
         p.setFont(font());
         // A disabled static is greyed whatever colour its parent gives it.
-        p.setPen(!isEnabled() ? QColor(Qt::gray) : answered ? text : Q(GetSysColor(COLOR_WINDOWTEXT)));
+        p.setPen(!isEnabled() ? Q(GetSysColor(COLOR_GRAYTEXT)) : answered ? text : Q(GetSysColor(COLOR_WINDOWTEXT)));
         QString t = m_text;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         t.remove(QChar('\r'));

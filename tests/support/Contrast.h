@@ -1,6 +1,6 @@
 #pragma once
 // How well one colour reads on another: the contrast ratio of their relative luminances (1 for equal colours, 21 for
-// black on white). Text needs 3 or more to be read at a glance on the handheld's screen.
+// black on white). Text needs 3 or more to be read at a glance on the handheld's screen, greyed text 2 or more.
 
 #include <algorithm>
 #include <cmath>
@@ -25,5 +25,7 @@ inline double ContrastRatio(COLORREF a, COLORREF b)
 }
 
 constexpr double kReadableContrast = 3.0;
+/// Greyed captions look dimmer than live ones on purpose, yet still read.
+constexpr double kDisabledContrast = 2.0;
 
 } // namespace test_support
