@@ -63,7 +63,7 @@ protected:
             p.drawRect(rect().adjusted(0, 0, -1, -1));
             return;
         case SS_ETCHEDHORZ:
-            p.setPen(Qt::gray);
+            p.setPen(Q(GetSysColor(COLOR_BTNSHADOW)));
             p.drawLine(0, 0, width() - 1, 0);
             p.setPen(Qt::white);
             p.drawLine(0, 1, width() - 1, 1);

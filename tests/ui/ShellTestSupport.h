@@ -189,8 +189,9 @@ protected:
                 << "tab " << i << ": " << item.left << ".." << item.right << " of " << client.Width();
         }
     }
-    // Whether a static's text, its lines wrapped as the static wraps them (wrap) or each on one line, lies inside it.
-    static void ExpectTextFits(CWnd* pCtl, bool wrap)
+    // Whether a static's text, its lines wrapped as the static wraps them (wrap) or each on one line, lies inside it;
+    // indent: what the control draws before the text (a check box's or radio button's box).
+    static void ExpectTextFits(CWnd* pCtl, bool wrap, int indent = 0)
     {
         ASSERT_NE(pCtl, nullptr);
         CString text;
@@ -199,11 +200,22 @@ protected:
         pCtl->GetClientRect(&client);
         CClientDC dc(pCtl);
         CFont* old = dc.SelectObject(pCtl->GetFont());
-        CRect need(0, 0, client.Width(), 0);
+        CRect need(0, 0, client.Width() - indent, 0);
         dc.DrawText(text, &need, DT_CALCRECT | (wrap ? DT_WORDBREAK : 0u));
         dc.SelectObject(old);
-        EXPECT_LE(need.Width(), client.Width()) << text.ToUtf8();
+        EXPECT_LE(need.Width() + indent, client.Width()) << text.ToUtf8();
         EXPECT_LE(need.Height(), client.Height()) << text.ToUtf8();
+    }
+    // Whether the captions of a window's check boxes and radio buttons (one line each, after their box) fit them.
+    static void ExpectBoxCaptionsFit(CWnd* pWnd, std::initializer_list<int> ids)
+    {
+        for (int id : ids) {
+            CWnd* ctl = pWnd->GetDlgItem(id);
+            ASSERT_NE(ctl, nullptr) << id;
+            CRect r;
+            ctl->GetClientRect(&r);
+            ExpectTextFits(ctl, false, r.Height());
+        }
     }
     // Whether every visible control of a window lies inside its client area and no two of them overlap.
     static void ExpectControlsInsideAndApart(CWnd* pWnd)
