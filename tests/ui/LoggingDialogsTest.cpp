@@ -690,6 +690,7 @@ TEST_F(LoggingDialogsTest, Pictures_TabAndDialogs_BothScreens)
             Picture(d, name("options").c_str());
             platform::test::Click(d, IDCANCEL);
         });
+        ExpectLastPopupInside(m_main.get()); // the Options menu that opened the dialog
         EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
     });
 }

@@ -337,6 +337,10 @@ TEST_F(RemoteDialogTest, Pictures_OnBothScreens)
             });
             AnswerNextMenu(Dlg::ID_EDIT_ADD);
             ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_EDIT));
+            ExpectLastPopupInside(&dlg);
+            AnswerNextMenu(0);
+            ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_SETTINGS));
+            ExpectLastPopupInside(&dlg);
         }));
     });
 }

@@ -14,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/Menu.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
 #include "platform/TestDriver.h"
@@ -239,6 +240,22 @@ protected:
             }
             shown.emplace_back(c->GetDlgCtrlID(), r);
         }
+    }
+    // Whether the last popup menu lay inside the window (a top-level window) in the window's own font.
+    static void ExpectLastPopupInside(CWnd* pWnd)
+    {
+        const platform::PopupPlacement p = platform::LastPopupPlacement();
+        CRect win;
+        pWnd->GetWindowRect(&win);
+        EXPECT_TRUE(p.rect.left >= win.left && p.rect.top >= win.top && p.rect.right <= win.right &&
+                    p.rect.bottom <= win.bottom)
+            << "menu " << p.rect.left << "," << p.rect.top << " to " << p.rect.right << "," << p.rect.bottom
+            << " in the window " << win.left << "," << win.top << " to " << win.right << "," << win.bottom;
+        CClientDC dc(pWnd);
+        CFont* old = dc.SelectObject(pWnd->GetFont());
+        const int line = dc.GetTextExtent(L"Ag").cy;
+        dc.SelectObject(old);
+        EXPECT_NEAR(p.fontPixelHeight, line, 2) << "the menu's font is the window's";
     }
     static void Picture(CWnd* pWnd, const char* name)
     {
