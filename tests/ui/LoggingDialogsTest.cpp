@@ -674,6 +674,8 @@ TEST_F(LoggingDialogsTest, Pictures_TabAndDialogs_BothScreens)
         });
         OpenAdvSettings([&](CWnd* adv) {
             Picture(adv, name("advanced").c_str());
+            for (int id : {CDlgAdvSettings::IDC_BATTERY, CDlgAdvSettings::IDC_USB_SPEED})
+                ExpectComboEntriesFit(adv->GetDlgItem(id));
             OnNextModal([&](CWnd* d) {
                 Picture(d, name("adjustments").c_str());
                 platform::test::Click(d, IDCANCEL);

@@ -241,6 +241,23 @@ protected:
             shown.emplace_back(c->GetDlgCtrlID(), r);
         }
     }
+    // Whether every entry of a combo box shows whole in its closed field, beside the drop-down arrow.
+    static void ExpectComboEntriesFit(CWnd* pCombo)
+    {
+        auto* combo = dynamic_cast<CComboBox*>(pCombo);
+        ASSERT_NE(combo, nullptr);
+        CRect client;
+        combo->GetClientRect(&client);
+        CClientDC dc(combo);
+        CFont* old = dc.SelectObject(combo->GetFont());
+        const int room = client.Width() - GetSystemMetrics(SM_CXVSCROLL) - 4;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            EXPECT_LE(dc.GetTextExtent(text).cx, room) << text.ToUtf8();
+        }
+        dc.SelectObject(old);
+    }
     // Whether the last popup menu lay inside the window (a top-level window) in the window's own font.
     static void ExpectLastPopupInside(CWnd* pWnd)
     {
