@@ -254,7 +254,7 @@ protected:
         for (int i = 0; i < combo->GetCount(); ++i) {
             CString text;
             combo->GetLBText(i, text);
-            EXPECT_LE(dc.GetTextExtent(text).cx, room) << text.ToUtf8();
+            EXPECT_LE(dc.GetTextExtent(text).cx, room) << text.ToUtf8() << " in " << client.Width();
         }
         dc.SelectObject(old);
     }

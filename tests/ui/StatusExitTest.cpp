@@ -231,6 +231,7 @@ TEST_F(StatusTabTest, Pictures_BothScreens_BeforeAndAfterConnecting)
         CreateMain();
         platform::test::Run(300);
         Picture(m_main.get(), small ? "status_small_before" : "status_tall_before");
+        ExpectComboEntriesFit(platform::test::Control(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO));
         FillConnected(*m_main);
         platform::test::Run(300);
         EXPECT_EQ(platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_LOGGER),
