@@ -670,6 +670,12 @@ TEST_F(LoggingDialogsTest, Pictures_TabAndDialogs_BothScreens)
             Row(d, 1, L"0", L"15", L"0", L"0");
             platform::test::Click(d, CDlgMulti::IDC_UPDATE);
             Picture(d, name("schedule").c_str());
+            // An hourly row fills the memory in more than a thousand days: the fill times show whole.
+            Row(d, 1, L"1", L"0", L"0", L"0");
+            platform::test::Click(d, CDlgMulti::IDC_UPDATE);
+            ASSERT_GE(platform::test::Text(d, CDlgMulti::kFillIds[1]).Find(L' '), 4);
+            for (int id : {CDlgMulti::kFillIds[0], CDlgMulti::kFillIds[1], int(CDlgMulti::IDC_TOTAL_FILL)})
+                ExpectTextFits(d->GetDlgItem(id), false, 6);
             platform::test::Click(d, IDCANCEL);
         });
         OpenAdvSettings([&](CWnd* adv) {
