@@ -207,6 +207,19 @@ protected:
         EXPECT_LE(need.Width() + indent, client.Width()) << text.ToUtf8();
         EXPECT_LE(need.Height(), client.Height()) << text.ToUtf8();
     }
+    // Whether a check box or radio button could show `caption` (one line, after its box) whole.
+    static void ExpectBoxCaptionFits(CWnd* pCtl, const CString& caption)
+    {
+        ASSERT_NE(pCtl, nullptr);
+        CRect client;
+        pCtl->GetClientRect(&client);
+        CClientDC dc(pCtl);
+        CFont* old = dc.SelectObject(pCtl->GetFont());
+        const CSize need = dc.GetTextExtent(caption);
+        dc.SelectObject(old);
+        EXPECT_LE(need.cx + client.Height(), client.Width()) << caption.ToUtf8();
+        EXPECT_LE(need.cy, client.Height()) << caption.ToUtf8();
+    }
     // Whether the captions of a window's check boxes and radio buttons (one line each, after their box) fit them.
     static void ExpectBoxCaptionsFit(CWnd* pWnd, std::initializer_list<int> ids)
     {
