@@ -146,20 +146,18 @@ TEST_F(PrecisionPictures, BothDialogs_BothScreens)
 {
     OnBothScreens([&](bool small) {
         const std::string screen = small ? "_240x320" : "_480x640";
+        auto show = [&](CDialog& dlg, const std::string& name) {
+            platform::test::OnNextModal([&](CWnd* p) {
+                Picture(p, (name + screen).c_str());
+                ExpectTextsWhole(p);
+                Click(p, IDCANCEL);
+            });
+            dlg.DoModal();
+        };
         CDlgPrecision monitor;
-        platform::test::OnNextModal([&](CWnd* p) {
-            Picture(p, ("precision" + screen).c_str());
-            ExpectTextsWhole(p);
-            Click(p, IDCANCEL);
-        });
-        monitor.DoModal();
+        show(monitor, "precision");
         CDlgPrecisionSensors sensors;
-        platform::test::OnNextModal([&](CWnd* p) {
-            Picture(p, ("precision_sensors" + screen).c_str());
-            ExpectTextsWhole(p);
-            Click(p, IDCANCEL);
-        });
-        sensors.DoModal();
+        show(sensors, "precision_sensors");
     });
 }
 
