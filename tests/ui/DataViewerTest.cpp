@@ -324,6 +324,16 @@ TEST_F(DataViewerTest, Pictures_BothScreens)
             v->m_listInfo.GetClientRect(&client);
             ASSERT_TRUE(v->m_listInfo.GetItemRect(v->m_listInfo.GetItemCount() - 1, &last, LVIR_BOUNDS));
             EXPECT_LE(last.bottom, client.bottom) << (small ? "240 x 320" : "480 x 640");
+            // Every label shows whole in its column, and every value whole inside the panel.
+            CListCtrl& info = v->m_listInfo;
+            CClientDC dc(&info);
+            CFont* old = dc.SelectObject(info.GetFont());
+            for (int row = 0; row < info.GetItemCount(); ++row) {
+                const CString label = info.GetItemText(row, 0), value = info.GetItemText(row, 1);
+                EXPECT_LE(dc.GetTextExtent(label).cx + 4, info.GetColumnWidth(0)) << label.ToUtf8();
+                EXPECT_LE(info.GetColumnWidth(0) + dc.GetTextExtent(value).cx + 4, client.Width()) << value.ToUtf8();
+            }
+            dc.SelectObject(old);
             ViewFile(v, L"VQ3520_1234_20240921_024105.csv", [&](Table* t) {
                 Scroll(t, SB_PAGEDOWN);
                 Picture(t, small ? "DataView_240x320" : "DataView_480x640");
