@@ -724,7 +724,9 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
     case STATUS_READ_RETRIES: {
         SetHintColor(kHintRed);
         CString hint;
-        if (detail >= 2)
+        // The USB speed is offered for the USB adapter only: over the RS-232 cable the count is all there is to say.
+        const bool usb = !m_pTabStatus || m_pTabStatus->m_comboDevice.GetCurSel() != CDlgTabStatus::kSelectRS232;
+        if (detail >= 2 && usb)
             hint = _T("Try \"Slower USB Speed\" in Adv. Options");
         else
             hint.Format(_T("%d Read retries"), detail);

@@ -43,7 +43,8 @@ BOOL DialogExists(UINT nIDTemplate)
 
 const TCHAR kSelectDeviceText[] = _T("Please make device selection.");
 const TCHAR kUsbResetText[] = _T("USB connection failed.\nCheck connection and click Reset.");
-const TCHAR kUsbConnectText[] = _T("USB connection failed.\nCheck connection and click Connect.");
+// Completed with the Connect button's caption, which reads "Reconnect" on the taller screen.
+const TCHAR kUsbConnectText[] = _T("USB connection failed.\nCheck connection and click ");
 const TCHAR kNoDataLogger[] = _T("----\r\n----\r\n----\r\n----");
 const TCHAR kNoDataSampling[] = _T("----\r\n----\r\n----\r\n----\r\n----\r\n----");
 const TCHAR kNoDataBattery[] = _T("----\r\n----");
@@ -147,6 +148,13 @@ BOOL CDlgTabStatus::OnInitDialog()
     return TRUE;
 }
 
+CString CDlgTabStatus::UsbConnectText()
+{
+    CString caption;
+    m_btnConnect.GetWindowText(caption);
+    return CString(kUsbConnectText) + (caption.IsEmpty() ? CString(_T("Connect")) : caption) + _T(".");
+}
+
 BOOL CDlgTabStatus::PreparePort(BOOL bStartUp)
 {
     CSerial& serial = m_pLogger->m_Serial;
@@ -162,7 +170,7 @@ BOOL CDlgTabStatus::PreparePort(BOOL bStartUp)
         const int port = serial.EnumCOMPortsMobile();
         serial.m_nPort = port;
         if (port < 0) {
-            AfxMessageBox(bStartUp ? kUsbConnectText : kUsbResetText, MB_OK);
+            AfxMessageBox(bStartUp ? UsbConnectText() : CString(kUsbResetText), MB_OK);
             return FALSE;
         }
         serial.m_bPortSelected = 1;
@@ -174,7 +182,7 @@ BOOL CDlgTabStatus::PreparePort(BOOL bStartUp)
         const int port = serial.EnumCOMPortsMobile();
         serial.m_nPort = port;
         if (port < 0) {
-            AfxMessageBox(kUsbConnectText, MB_OK);
+            AfxMessageBox(UsbConnectText(), MB_OK);
             return FALSE;
         }
         serial.m_bPortSelected = 1;

@@ -133,6 +133,8 @@ private:
     // Prepares the port from the combo's choice (steps 2 and 3 of Connect); FALSE when no connection may be asked
     // for. bStartUp: the start-up form of the USB failure text.
     BOOL PreparePort(BOOL bStartUp);
+    // The message of a missing USB adapter, naming the Connect button as it reads on this screen.
+    CString UsbConnectText();
     // The logger, sampling (at m_timeNow), battery and record fields; each control is set only when what it shows
     // changes.
     void RefreshFields(BOOL bNoData);

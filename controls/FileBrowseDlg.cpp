@@ -36,6 +36,12 @@ BOOL CFileBrowseDlg::OnInitDialog()
     m_btnLoad.SetFlat(FALSE, TRUE);
     m_btnCancel.SetFlat(FALSE, TRUE);
     CenterWindow(GetDesktopWindow());
+    // The prompt names the folder whose files the list holds (the configuration folder is only one of them).
+    CString folder = m_strFolder;
+    while (folder.GetLength() > 1 && folder.Right(1) == L"\\")
+        folder = folder.Left(folder.GetLength() - 1);
+    if (!folder.IsEmpty())
+        SetDlgItemText(IDC_PROMPT, L"Select file from list\n(  " + folder + L"  )");
     FillList(m_strFolder, CString());
     return TRUE;
 }

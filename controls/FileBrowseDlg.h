@@ -13,7 +13,7 @@ class CFileBrowseDlg : public CDialog {
     DECLARE_DYNAMIC(CFileBrowseDlg)
 public:
     enum { IDD = 151 };
-    enum { IDC_FILE_LIST = 1050 };
+    enum { IDC_FILE_LIST = 1050, IDC_PROMPT = 1051 };
 
     // pParent may be null (the application's main window is then the owner).
     explicit CFileBrowseDlg(CWnd* pParent = nullptr);

@@ -1,5 +1,7 @@
 #include "controls/ProgressTaskDlg.h"
 
+#include <algorithm>
+
 #include "platform/Resources.h"
 
 IMPLEMENT_DYNAMIC(CProgressTaskDlg, CDialog)
@@ -108,10 +110,14 @@ BOOL CProgressTaskDlg::OnInitDialog()
     m_listTasks.SetImageList(&m_imageList, LVSIL_SMALL);
     m_listTasks.SetTextColor(RGB(0, 0, 0));
     m_listTasks.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    // 45 and 300 pixels with the small icons; the taller set's 32-pixel icons and larger font get twice that, so the
-    // "Status" header and its icons fit their column.
-    m_listTasks.InsertColumn(0, _T("Status"), LVCFMT_LEFT, 45 * nSize / 16);
-    m_listTasks.InsertColumn(1, _T("Tasks"), LVCFMT_LEFT, 300 * nSize / 16);
+    // 45 pixels with the small icons; the taller set's 32-pixel icons and larger font get twice that, so the "Status"
+    // header and its icons fit their column. The task names take the rest of the list (no wider: the list does not
+    // scroll, and a name beyond its edge would be cut).
+    const int statusWidth = 45 * nSize / 16;
+    CRect inside;
+    m_listTasks.GetClientRect(&inside);
+    m_listTasks.InsertColumn(0, _T("Status"), LVCFMT_LEFT, statusWidth);
+    m_listTasks.InsertColumn(1, _T("Tasks"), LVCFMT_LEFT, std::max(inside.Width() - statusWidth, statusWidth));
 
     RefreshTaskList();
     UpdateData(FALSE);

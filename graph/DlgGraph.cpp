@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 #include "platform/Gdi.h"
 #include "platform/Time.h"
@@ -605,8 +606,22 @@ void CDlgGraph::OnSize(UINT nType, int cx, int cy)
     GetClientRect(&client);
     if (client.Width() == 0 || client.Height() == 0)
         return;
-    // The graph reaches 8 pixels beyond the right edge and leaves 20 pixels at the bottom.
-    m_rcGraph = CRect(0, 0, client.Width() + 8, client.Height() - 20);
+    // The graph reaches 8 pixels beyond the right edge; it lies between the caption row (the OK) and the rows of the
+    // reading, Settings and the trackbar, so no control covers the plot or its time axis. Without those rows it
+    // leaves 20 pixels at the bottom.
+    int top = 0, bottom = client.Height() - 20;
+    auto edgeOf = [this](int id, bool lower, int& edge) {
+        CWnd* ctl = GetDlgItem(id);
+        if (!ctl || !(ctl->GetStyle() & WS_VISIBLE))
+            return;
+        CRect r;
+        ctl->GetWindowRect(&r);
+        ScreenToClient(&r);
+        edge = lower ? r.bottom + 1 : r.top - 1;
+    };
+    edgeOf(IDOK, true, top);
+    edgeOf(IDC_READING, false, bottom);
+    m_rcGraph = CRect(0, top, client.Width() + 8, std::max(top + 1, bottom));
     CClientDC dc(this);
     m_graph.SetGraphRect(&dc, m_rcGraph, FALSE);
 }
@@ -619,6 +634,20 @@ void CDlgGraph::OnDestroy()
 
 // ---- Settings
 
+namespace {
+
+// An axis limit as the axis's tick labels write it ("996.89", not "996.891757696127"): the settings dialog offers
+// the limits the user sees. A format without a number (times) keeps the value.
+double AsTheTicksShow(CGraphAxis& axis, double v)
+{
+    const CString text = axis.FormatValue(v);
+    wchar_t* end = nullptr;
+    const double shown = std::wcstod(text.GetString(), &end);
+    return !text.IsEmpty() && end && *end == 0 && std::isfinite(shown) ? shown : v;
+}
+
+} // namespace
+
 void CDlgGraph::OnSettings()
 {
     if (!m_pLogger)
@@ -626,8 +655,8 @@ void CDlgGraph::OnSettings()
     CLoggerRecord& rec = m_pLogger->m_CurrentRecord;
     CGraphAxis& y = m_graph.m_YAxis[0];
     m_pLogger->m_bMonitorMode.store(FALSE);
-    rec.m_dGraphMin = y.AxisMinimum;
-    rec.m_dGraphMax = y.AxisMaximum;
+    rec.m_dGraphMin = AsTheTicksShow(y, y.AxisMinimum);
+    rec.m_dGraphMax = AsTheTicksShow(y, y.AxisMaximum);
     m_dlgOptions.m_pLogger = m_pLogger;
     m_dlgOptions.m_nChannel = rec.m_nGraphChannel;
     m_dlgOptions.m_pSensors = m_pSensors;

@@ -590,7 +590,9 @@ int ListHubRadioParameters(CLogger& logger)
     for (int i = 0; i < list->GetSize(); ++i) {
         const CString command = list->GetAt(i);
         logger.m_strCmd = command;
-        if (logger.m_Serial.m_bStop || !logger.m_Serial.CmdSendNoEchoVQLinkHub(command, &reply, 0))
+        // The module answers a moment after the command: a window of 0 would end before the answer's first byte,
+        // fail both tries and leave the answer unread. The answer's CR ends the wait.
+        if (logger.m_Serial.m_bStop || !logger.m_Serial.CmdSendNoEchoVQLinkHub(command, &reply, kHubReplyMs))
             return 0;
         Pause(logger, 10);
         logger.AddXbeeAnswer(command + L" = " + KeepLettersAndDigits(reply));

@@ -80,5 +80,16 @@ public:
 };
 
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
+
+namespace platform {
+// Where TrackPopupMenu showed its last popup (or would have, when the test driver answered it) and in what font:
+// the owner window's font (its dialog font, sized for the screen), at (x, y) aligned by the TPM_ flags, moved as
+// far as needed to lie inside the owner's top-level window. User-interface thread.
+struct PopupPlacement {
+    RECT rect{0, 0, 0, 0};   ///< screen pixels
+    int fontPixelHeight = 0; ///< the height of the font's lines
+};
+PopupPlacement LastPopupPlacement();
+} // namespace platform
 BOOL DestroyMenu(HMENU hMenu);
 BOOL IsMenu(HMENU hMenu);

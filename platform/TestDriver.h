@@ -91,6 +91,7 @@ struct ShownMessageBox {
     // over the window it belongs to) as PNG bytes.
     RECT rect{0, 0, 0, 0};
     std::vector<unsigned char> screenPng;
+    CString shownText; ///< the text as the box broke it into lines ("\n" between them)
 };
 // Real boxes: while on, message boxes are the window backend's own, shown and placed as a person sees them; each is
 // recorded with its place and a picture, then answered from the queue (its button is clicked; pumpMs is not used). An

@@ -63,7 +63,7 @@ protected:
             p.drawRect(rect().adjusted(0, 0, -1, -1));
             return;
         case SS_ETCHEDHORZ:
-            p.setPen(Qt::gray);
+            p.setPen(Q(GetSysColor(COLOR_BTNSHADOW)));
             p.drawLine(0, 0, width() - 1, 0);
             p.setPen(Qt::white);
             p.drawLine(0, 1, width() - 1, 1);
@@ -120,7 +120,7 @@ protected:
             flags |= Qt::TextWordWrap;
         p.setFont(font());
         // A disabled static is greyed whatever colour its parent gives it.
-        p.setPen(!isEnabled() ? QColor(Qt::gray) : answered ? text : Q(GetSysColor(COLOR_WINDOWTEXT)));
+        p.setPen(!isEnabled() ? Q(GetSysColor(COLOR_GRAYTEXT)) : answered ? text : Q(GetSysColor(COLOR_WINDOWTEXT)));
         QString t = m_text;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         t.remove(QChar('\r'));

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPalette>
 
 #include "platform/qt/GdiInternal.h"
 #include "platform/qt/Surface.h"
@@ -704,6 +705,12 @@ void EnsureApplication()
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // Greyed captions in the handheld's grey text: the style's own disabled grey hardly differs from the button face.
+    QPalette pal = QApplication::palette();
+    const QColor grey = ToQColor(GetSysColor(COLOR_GRAYTEXT));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, grey);
+    QApplication::setPalette(pal);
 }
 
 } // namespace platform::qt

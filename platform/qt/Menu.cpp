@@ -1,7 +1,10 @@
 // Menus over a table of menu handles; popups shown with QMenu (or answered by the test driver).
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMenu>
+
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -356,6 +359,49 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect
     return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd ? pWnd->m_hWnd : nullptr, lpRect);
 }
 
+namespace {
+
+platform::PopupPlacement g_lastPopup; ///< LastPopupPlacement
+
+// The owner's font and the popup's place inside the owner's top-level window (see PlacePopupMenu).
+QPoint PreparePopup(QMenu& q, UINT uFlags, int x, int y, HWND hWnd)
+{
+    using namespace platform::qt;
+    WindowData* owner = Find(hWnd);
+    WindowData* top = owner;
+    while (top && top->parent && Find(top->parent))
+        top = Find(top->parent);
+    for (WindowData* w : {owner, top}) {
+        if (w && w->hFont) {
+            q.setFont(w->font);
+            break;
+        }
+    }
+    const QSize size = q.sizeHint();
+    int left = x, upper = y;
+    if (uFlags & TPM_RIGHTALIGN)
+        left -= size.width();
+    else if (uFlags & TPM_CENTERALIGN)
+        left -= size.width() / 2;
+    if (uFlags & TPM_BOTTOMALIGN)
+        upper -= size.height();
+    else if (uFlags & TPM_VCENTERALIGN)
+        upper -= size.height() / 2;
+    if (top && top->widget) {
+        const QRect area(top->widget->mapToGlobal(QPoint(0, 0)), top->widget->size());
+        left = std::max(area.left(), std::min(left, area.right() + 1 - size.width()));
+        upper = std::max(area.top(), std::min(upper, area.bottom() + 1 - size.height()));
+    }
+    return QPoint(left, upper);
+}
+
+} // namespace
+
+platform::PopupPlacement platform::LastPopupPlacement()
+{
+    return g_lastPopup;
+}
+
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, const RECT*)
 {
     using namespace platform::qt;
@@ -366,11 +412,15 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     std::vector<UINT> ids;
     QMenu q;
     FillQMenu(&q, hMenu, &texts, &ids);
+    const QPoint at = PreparePopup(q, uFlags, x, y, hWnd);
+    const QSize size = q.sizeHint();
+    g_lastPopup.rect = RECT{at.x(), at.y(), at.x() + size.width(), at.y() + size.height()};
+    g_lastPopup.fontPixelHeight = QFontMetrics(q.font()).height();
     UINT cmd = 0;
     if (g_menuHook && g_menuHook(texts, ids, &cmd)) {
         // answered by the test driver
     } else {
-        QAction* a = q.exec(QPoint(x, y));
+        QAction* a = q.exec(at);
         cmd = a ? a->data().toUInt() : 0;
     }
     if (uFlags & TPM_RETURNCMD)

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTimer>
 
@@ -18,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
+#include "platform/qt/Surface.h"
 #include "platform/qt/WindowBackend.h"
 
 namespace platform::qt {
@@ -56,12 +58,40 @@ void PlaceBox(QWidget* box, QWidget* owner)
     box->move(x, y);
 }
 
-// Breaks the text's lines at spaces (a word longer than the line, at any character) so that no line is wider than
-// maxWidth: the box sizes itself for the desktop's screen, which can be much wider than the handheld's.
-QString WrapToWidth(const QString& text, const QFontMetrics& fm, int maxWidth)
+// A line cut into its sentences (each keeps its closing mark); a line without sentence ends stays whole.
+QStringList Sentences(const QString& line)
 {
     QStringList out;
+    QString current;
+    for (int i = 0; i < line.size(); ++i) {
+        current += line[i];
+        const QChar c = line[i];
+        if ((c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!')) && i + 1 < line.size() &&
+            line[i + 1] == QLatin1Char(' ')) {
+            out << current;
+            current.clear();
+            ++i; // the blank after the mark
+        }
+    }
+    if (!current.isEmpty())
+        out << current;
+    return out;
+}
+
+// Breaks the text's lines at spaces (a word longer than the line, at any character) so that no line is wider than
+// maxWidth: the box sizes itself for the desktop's screen, which can be much wider than the handheld's. A line that
+// must break breaks at its sentence ends first, so a sentence that fits one line is never split over two.
+QString WrapToWidth(const QString& text, const QFontMetrics& fm, int maxWidth)
+{
+    QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (fm.horizontalAdvance(line) <= maxWidth)
+            lines << line;
+        else
+            lines << Sentences(line);
+    }
+    QStringList out;
+    for (const QString& line : lines) {
         QString current;
         for (const QString& word : line.split(QLatin1Char(' '))) {
             const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
@@ -87,12 +117,17 @@ QString WrapToWidth(const QString& text, const QFontMetrics& fm, int maxWidth)
 
 // The widest text line a box on the handheld's screen can hold: the work area less the box's frame and margins and
 // the icon's column.
-int BoxTextWidth(bool withIcon)
+int BoxTextWidth(bool withIcon, const QWidget* box)
 {
     const RECT area = platform::GetWorkArea();
     constexpr int kFrameAndMargins = 48;
     constexpr int kIconColumn = 48;
-    return std::max(80, static_cast<int>(area.right - area.left) - kFrameAndMargins - (withIcon ? kIconColumn : 0));
+    int room = static_cast<int>(area.right - area.left);
+    // The box breaks on its own whatever is wider than half the display it stands on (at most 500 pixels): lines
+    // broken here must stay within that too, or it would break them again, mid-line.
+    if (const QScreen* display = box ? box->screen() : nullptr)
+        room = std::min(room, std::min(display->availableGeometry().width() / 2, 500));
+    return std::max(80, room - kFrameAndMargins - (withIcon ? kIconColumn : 0));
 }
 
 // How long (real time) the test driver's "leave it up" answer leaves a box up at most.
@@ -122,7 +157,10 @@ int ShowQtBox(const CString& text, const CString& caption, UINT type, QPointer<Q
     }
     QWidget* parent = BoxOwner();
     QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
-    box.setText(WrapToWidth(ToQString(text), box.fontMetrics(), BoxTextWidth(icon != QMessageBox::NoIcon)));
+    // The screen's dialog font, as the program's windows use it: the desktop's default font is far larger on the
+    // small screen, and its lines would hold only a few words.
+    box.setFont(FontOf(TemplateFont(CString(L"MS Sans Serif"), 8)));
+    box.setText(WrapToWidth(ToQString(text), box.fontMetrics(), BoxTextWidth(icon != QMessageBox::NoIcon, &box)));
     if (pShown)
         *pShown = &box;
     struct B {

@@ -2,6 +2,7 @@
 // clock run with its timers, window images.
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QBuffer>
 #include <QComboBox>
 #include <QEventLoop>
@@ -177,9 +178,10 @@ int RealBox(QWidget* box, const CString& text, const CString& caption, UINT type
 {
     const Answer a = NextAnswer(type);
     const QRect g = box->frameGeometry();
+    const auto* qbox = qobject_cast<QMessageBox*>(box);
     g_boxes.push_back(ShownMessageBox{text, caption, type, a.result,
                                       RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()},
-                                      ScreenPng(box)});
+                                      ScreenPng(box), qbox ? FromQString(qbox->text()) : CString()});
     return a.result;
 }
 

@@ -191,6 +191,24 @@ TEST_F(ProgressTaskTest, HandlerDeletesWindowDuringSetPos_CallReturnsWithoutTouc
     EXPECT_EQ(nullptr, m_owner.m_pProgress);
 }
 
+// Every task's name fits its column, and the column lies inside the list.
+void ExpectTasksShowWhole(CProgressTaskDlg* pDlg)
+{
+    auto* found = dynamic_cast<CListCtrl*>(pDlg->GetDlgItem(CProgressTaskDlg::IDC_TASK_LIST));
+    ASSERT_NE(found, nullptr);
+    CListCtrl& list = *found;
+    CRect inside;
+    list.GetClientRect(&inside);
+    EXPECT_LE(list.GetColumnWidth(0) + list.GetColumnWidth(1), inside.Width());
+    CClientDC dc(&list);
+    CFont* old = dc.SelectObject(list.GetFont());
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        const CString name = list.GetItemText(i, 1);
+        EXPECT_LE(dc.GetTextExtent(name).cx + 8, list.GetColumnWidth(1)) << name.ToUtf8();
+    }
+    dc.SelectObject(old);
+}
+
 TEST_F(ProgressTaskTest, Picture_ProgramAndTallLayouts)
 {
     platform::SetScreenSize(240, 320);
@@ -200,6 +218,7 @@ TEST_F(ProgressTaskTest, Picture_ProgramAndTallLayouts)
     pDlg->SetPos(45);
     platform::test::Run(0);
     Picture(pDlg, "ProgressTaskDlg_240x320");
+    ExpectTasksShowWhole(pDlg);
     delete pDlg;
     m_owner.m_pProgress = nullptr;
     platform::SetScreenSize(480, 640);
@@ -214,6 +233,7 @@ TEST_F(ProgressTaskTest, Picture_ProgramAndTallLayouts)
     pDlg->SetPos(45);
     platform::test::Run(0);
     Picture(pDlg, "ProgressTaskDlg_480x640");
+    ExpectTasksShowWhole(pDlg);
 }
 
 } // namespace

@@ -230,6 +230,30 @@ TEST_F(DlgGraphTest, Channel_CheckedAgainstTheLoggerType)
     }
 }
 
+// The settings dialog offers the automatic limits as the y axis's tick labels write them.
+TEST_F(DlgGraphTest, Settings_OffersTheLimitsAsTheTicksWriteThem)
+{
+    m_logger.SetReadingText(1, L"996.9");
+    Open(1, [&](CDlgGraph& dlg) {
+        for (int i = 0; i < 20; ++i)
+            Tick(1, Number(996.9 + 0.37 * std::sin(i * 0.7)));
+        dlg.Invalidate();
+        platform::test::Run(0);
+        CGraphAxis& y = dlg.m_graph.m_YAxis[0];
+        const CString minimum = y.FormatValue(y.AxisMinimum), maximum = y.FormatValue(y.AxisMaximum);
+        CString shownMin, shownMax;
+        OnNextModal([&](CWnd* pOptions) {
+            shownMin = platform::test::Text(pOptions, CDlgGraphOptions::IDC_MIN);
+            shownMax = platform::test::Text(pOptions, CDlgGraphOptions::IDC_MAX);
+            platform::test::Click(pOptions, IDCANCEL);
+        });
+        platform::test::Click(&dlg, CDlgGraph::IDC_SETTINGS);
+        EXPECT_EQ(minimum, shownMin);
+        EXPECT_EQ(maximum, shownMax);
+        EXPECT_LE(shownMin.GetLength(), 8) << shownMin.ToUtf8();
+    });
+}
+
 TEST_F(DlgGraphTest, Settings_SmallerSpanEmptiesWithoutFreeingWhatThePlotUses)
 {
     m_logger.SetReadingText(1, L"300");
@@ -264,13 +288,7 @@ TEST_F(DlgGraphTest, Settings_SmallerSpanEmptiesWithoutFreeingWhatThePlotUses)
 
 TEST_F(DlgGraphTest, Picture_FewHundredPoints_BothScreens)
 {
-    for (int screen : {240, 480}) {
-        std::unique_ptr<graph_test::TallScreen> tall;
-        if (screen == 480) {
-            tall = std::make_unique<graph_test::TallScreen>();
-            if (!tall->ok())
-                GTEST_SKIP() << "the resource library is not beside the test";
-        }
+    OnBothScreens([&](int screen) {
         NewWindow();
         m_logger.SetReadingText(1, L"2800");
         Open(1, [&](CDlgGraph& dlg) {
@@ -281,8 +299,47 @@ TEST_F(DlgGraphTest, Picture_FewHundredPoints_BothScreens)
             platform::test::Run(0);
             const std::wstring file = screen == 240 ? L"DlgGraph_240x320.png" : L"DlgGraph_480x640.png";
             EXPECT_TRUE(platform::test::GrabPngToFile(&dlg, file.c_str()));
+            // No control covers the plot (with its axes' labels), and every control lies inside the window.
+            CRect client;
+            dlg.GetClientRect(&client);
+            const CRect plot(dlg.m_rcGraph.left, dlg.m_rcGraph.top, std::min(dlg.m_rcGraph.right, client.right),
+                             dlg.m_rcGraph.bottom);
+            EXPECT_GT(plot.Height(), client.Height() / 2) << screen;
+            for (CWnd* c = dlg.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+                if (!(c->GetStyle() & WS_VISIBLE))
+                    continue;
+                CRect r, overlap;
+                c->GetWindowRect(&r);
+                dlg.ScreenToClient(&r);
+                EXPECT_FALSE(overlap.IntersectRect(&r, &plot)) << screen << ": control " << c->GetDlgCtrlID();
+                EXPECT_TRUE(client.PtInRect(r.TopLeft()) && r.right <= client.right && r.bottom <= client.bottom)
+                    << screen << ": control " << c->GetDlgCtrlID() << " at " << r.left << "," << r.top << " to "
+                    << r.right << "," << r.bottom << " in " << client.right << "," << client.bottom;
+            }
         });
-    }
+    });
+}
+
+// The window has no title bar under a bare X server: its own OK in the caption row closes it, on both screens.
+TEST_F(DlgGraphTest, OkInTheCaptionRowClosesTheWindow_BothScreens)
+{
+    OnBothScreens([&](int screen) {
+        NewWindow();
+        m_logger.SetReadingText(1, L"2800");
+        Rec().m_nGraphChannel = 1;
+        bool clicked = false;
+        OnNextModal([&](CWnd* pWnd) {
+            CWnd* ok = platform::test::Control(pWnd, IDOK);
+            ASSERT_NE(ok, nullptr);
+            CRect r;
+            ok->GetWindowRect(&r);
+            pWnd->ScreenToClient(&r);
+            EXPECT_LT(r.bottom, 60) << screen << ": at the top, where a title bar's OK would be";
+            clicked = platform::test::Click(pWnd, IDOK);
+        });
+        EXPECT_EQ(IDOK, m_dlg->DoModal()) << screen;
+        EXPECT_TRUE(clicked) << screen;
+    });
 }
 
 } // namespace

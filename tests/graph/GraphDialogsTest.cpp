@@ -310,13 +310,7 @@ TEST_F(GraphDialogPictures, BothDialogs_BothScreens)
     logger.m_CurrentRecord.m_nGraphPoints = 900;
     logger.m_CurrentRecord.m_dGraphMax = 2500;
     logger.m_ReadIntervals[0].IntervalStructM = 15;
-    for (int screen : {240, 480}) {
-        std::unique_ptr<graph_test::TallScreen> tall;
-        if (screen == 480) {
-            tall = std::make_unique<graph_test::TallScreen>();
-            if (!tall->ok())
-                GTEST_SKIP() << "the resource library is not beside the test";
-        }
+    OnBothScreens([&](int screen) {
         const char* suffix = screen == 240 ? "_240x320.png" : "_480x640.png";
         CDlgGraphOptions options;
         options.m_pLogger = &logger;
@@ -339,7 +333,7 @@ TEST_F(GraphDialogPictures, BothDialogs_BothScreens)
             Click(pDlg, IDCANCEL);
         });
         zelk.DoModal();
-    }
+    });
 }
 
 } // namespace

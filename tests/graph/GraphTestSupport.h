@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "graph/QORGraph.h"
@@ -147,6 +149,20 @@ protected:
         platform::test::Run(0);
         platform::test::Uninstall(); // the clock back to real
         platform::SetScreenSize(480, 640);
+    }
+    /// Runs body(screen width) on the 240 x 320 screen, then on the taller one with its resource library; skips the
+    /// test when the library is not beside it.
+    void OnBothScreens(const std::function<void(int screen)>& body)
+    {
+        for (int screen : {240, 480}) {
+            std::unique_ptr<TallScreen> tall;
+            if (screen == 480) {
+                tall = std::make_unique<TallScreen>();
+                if (!tall->ok())
+                    GTEST_SKIP() << "the resource library is not beside the test";
+            }
+            body(screen);
+        }
     }
 };
 

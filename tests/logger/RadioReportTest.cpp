@@ -362,6 +362,26 @@ TEST_F(HubRadioTest, ListBeforeAnyRead_FailsTwiceWithResult3)
     EXPECT_EQ(0, Count("AT CN"));
 }
 
+// After a read has typed the module, the advanced list asks each parameter once and lists every answer.
+TEST_F(HubRadioTest, ListAfterRead_EachParameterOnceEveryAnswerListed)
+{
+    auto p = Hopper("FFFFFFFFFFFFFFFF", "3");
+    for (const char* name : {"CE", "DH", "DL", "TO", "BD", "RO", "GT", "VR", "HV"})
+        p[name] = "1A";
+    OpenHub(p);
+    ASSERT_EQ(kDone, Read());
+    sim->ClearCommands();
+    Request(REQUEST_HUB_RADIO_ADVANCED);
+    ASSERT_TRUE(Passes(4, [&] { return State() != STATE_HUB_RADIO_ADVANCED; }));
+    EXPECT_EQ(kDone, Radio().m_nQueryResult) << Commands();
+    EXPECT_EQ(1, Count("ATAF")) << Commands();
+    const std::vector<std::string> answers = Answers(*logger);
+    ASSERT_EQ(14u, answers.size());
+    EXPECT_EQ("ATAF = FFFFFFFFFFFFFFFF", answers[0]);
+    EXPECT_EQ("ATHV = 1A", answers[13]);
+    EXPECT_TRUE(InOrder({"+++", "ATAF", "ATHV", "AT CN"})) << Commands();
+}
+
 TEST_F(HubRadioTest, ModuleThatIgnoresPlusPlusPlus_Result3WithoutATCN)
 {
     OpenHub(Hopper("FFFFFFFFFFFFFFFF", "3"));

@@ -318,16 +318,50 @@ TEST_F(DataViewerTest, Pictures_BothScreens)
             ASSERT_TRUE(platform::test::Pick(v, View::IDC_FILES,
                                              v->m_listFiles.FindStringExact(-1, L"VQ3520_1234_20240921_024105.csv")));
             Picture(v, small ? "FileView_240x320" : "FileView_480x640");
+            ExpectControlsInsideAndApart(v);
             // The header panel does not scroll: its last row ("Number Of Records :") is seen whole.
             CRect client, last;
             v->m_listInfo.GetClientRect(&client);
             ASSERT_TRUE(v->m_listInfo.GetItemRect(v->m_listInfo.GetItemCount() - 1, &last, LVIR_BOUNDS));
             EXPECT_LE(last.bottom, client.bottom) << (small ? "240 x 320" : "480 x 640");
+            // Every label shows whole in its column, and every value whole inside the panel.
+            CListCtrl& info = v->m_listInfo;
+            CClientDC dc(&info);
+            CFont* old = dc.SelectObject(info.GetFont());
+            for (int row = 0; row < info.GetItemCount(); ++row) {
+                const CString label = info.GetItemText(row, 0), value = info.GetItemText(row, 1);
+                EXPECT_LE(dc.GetTextExtent(label).cx + 4, info.GetColumnWidth(0)) << label.ToUtf8();
+                EXPECT_LE(info.GetColumnWidth(0) + dc.GetTextExtent(value).cx + 4, client.Width()) << value.ToUtf8();
+            }
+            dc.SelectObject(old);
             ViewFile(v, L"VQ3520_1234_20240921_024105.csv", [&](Table* t) {
                 Scroll(t, SB_PAGEDOWN);
                 Picture(t, small ? "DataView_240x320" : "DataView_480x640");
+                ExpectControlsInsideAndApart(t);
             });
         });
+    });
+}
+
+// Without a title bar (a bare X server) each viewer closes with the OK of its caption row, on both screens.
+TEST_F(DataViewerTest, OkInTheCaptionRowClosesBothViewers_BothScreens)
+{
+    Put("VQ3520_1234_20240921_024105.csv", Vq3520File(20));
+    OnBothScreens([&](bool small) {
+        View dlg;
+        dlg.m_strPlace = L"Main Memory";
+        bool tableClosed = false;
+        platform::test::OnNextModal([&](CWnd* pDlg) {
+            auto* v = dynamic_cast<View*>(pDlg);
+            ASSERT_NE(v, nullptr);
+            ASSERT_TRUE(platform::test::Pick(v, View::IDC_FILES, 0));
+            platform::test::OnNextModal([](CWnd* pTable) { EXPECT_TRUE(Click(pTable, IDOK)); });
+            ASSERT_TRUE(Click(v, View::IDC_VIEW));
+            tableClosed = platform::test::PendingModalScripts() == 0 && !v->m_reader.m_bOpen;
+            EXPECT_TRUE(Click(v, IDOK));
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK) << (small ? "240 x 320" : "480 x 640");
+        EXPECT_TRUE(tableClosed) << (small ? "240 x 320" : "480 x 640");
     });
 }
 

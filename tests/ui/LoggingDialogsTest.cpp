@@ -651,15 +651,37 @@ TEST_F(LoggingDialogsTest, Pictures_TabAndDialogs_BothScreens)
         Cur().rs485BiaxialSrDelay = 2500;
         platform::test::Run(2100); // the clock shows
         Picture(m_main.get(), name("tab").c_str());
+        // Both layouts carry the clock heading and two separator lines, and no caption is cut.
+        int headings = 0, separators = 0;
+        for (CWnd* c = P()->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+            CString t;
+            c->GetWindowText(t);
+            headings += t == L"Clock Options" && c->IsWindowVisible();
+            separators += (t.Left(10) == L"__________" || (c->GetStyle() & SS_TYPEMASK) == SS_ETCHEDHORZ) &&
+                          c->GetDlgCtrlID() == -1 && c->IsWindowVisible();
+        }
+        EXPECT_EQ(headings, 1);
+        EXPECT_EQ(separators, 2);
+        ExpectBoxCaptionsFit(P(), {Page::IDC_FIXED, Page::IDC_MULTI, Page::IDC_SYNC_TO_INTERVAL,
+                                   Page::IDC_USE_START_TIME, Page::IDC_START_NOW, Page::IDC_WRAP, Page::IDC_STOP});
+        ExpectTextFits(P()->GetDlgItem(Page::IDC_CLOCK), false);
         OpenMulti([&](CWnd* d) {
             Row(d, 0, L"0", L"1", L"0", L"60");
             Row(d, 1, L"0", L"15", L"0", L"0");
             platform::test::Click(d, CDlgMulti::IDC_UPDATE);
             Picture(d, name("schedule").c_str());
+            // An hourly row fills the memory in more than a thousand days: the fill times show whole.
+            Row(d, 1, L"1", L"0", L"0", L"0");
+            platform::test::Click(d, CDlgMulti::IDC_UPDATE);
+            ASSERT_GE(platform::test::Text(d, CDlgMulti::kFillIds[1]).Find(L' '), 4);
+            for (int id : {CDlgMulti::kFillIds[0], CDlgMulti::kFillIds[1], int(CDlgMulti::IDC_TOTAL_FILL)})
+                ExpectTextFits(d->GetDlgItem(id), false, 6);
             platform::test::Click(d, IDCANCEL);
         });
         OpenAdvSettings([&](CWnd* adv) {
             Picture(adv, name("advanced").c_str());
+            for (int id : {CDlgAdvSettings::IDC_BATTERY, CDlgAdvSettings::IDC_USB_SPEED})
+                ExpectComboEntriesFit(adv->GetDlgItem(id));
             OnNextModal([&](CWnd* d) {
                 Picture(d, name("adjustments").c_str());
                 platform::test::Click(d, IDCANCEL);
@@ -676,6 +698,7 @@ TEST_F(LoggingDialogsTest, Pictures_TabAndDialogs_BothScreens)
             Picture(d, name("options").c_str());
             platform::test::Click(d, IDCANCEL);
         });
+        ExpectLastPopupInside(m_main.get()); // the Options menu that opened the dialog
         EXPECT_EQ(platform::test::PendingModalScripts(), 0u);
     });
 }

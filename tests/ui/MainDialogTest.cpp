@@ -214,6 +214,21 @@ TEST_F(MainDialogTest, Dispatcher_LampsAndHints)
     EXPECT_TRUE(platform::test::MessageBoxes().empty());
 }
 
+// Over the RS-232 cable no USB speed can be chosen: read retries show as a count, never as advice about USB.
+TEST_F(MainDialogTest, ReadRetriesOverTheCable_CountedWithoutTheUsbAdvice)
+{
+    DestroyMain();
+    m_app->m_settings.DeviceID = DEVICE_VQ3170; // the program chooses the RS-232 cable for it
+    CreateMain();
+    ASSERT_EQ(platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO), CString(L"RS232"));
+    for (int retries : {2, 5}) {
+        Status(STATUS_READ_RETRIES, retries);
+        CString expected;
+        expected.Format(L"%d Read retries", retries);
+        EXPECT_EQ(Hint(), expected);
+    }
+}
+
 TEST_F(MainDialogTest, Dispatcher_CodesWithoutEffect_ChangeNothing)
 {
     Status(STATUS_CONNECTED, CONNECTED_LOGGER);

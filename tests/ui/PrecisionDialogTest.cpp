@@ -122,3 +122,43 @@ TEST_F(PrecisionDialogTest, ShowsTheHandedValuesAndGivesBackWhatTheUserChose)
 }
 
 } // namespace
+
+#include "ShellTestSupport.h"
+
+namespace {
+
+class PrecisionPictures : public shell_test::ShellTest {
+protected:
+    // Every visible text of the dialog shows whole (the rule under the heading included) and no control stands out.
+    static void ExpectTextsWhole(CWnd* pDlg)
+    {
+        for (CWnd* c = pDlg->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+            CString text;
+            c->GetWindowText(text);
+            if (c->GetDlgCtrlID() == -1 && c->IsWindowVisible() && !text.IsEmpty())
+                ExpectTextFits(c, (c->GetStyle() & SS_TYPEMASK) != SS_LEFTNOWORDWRAP);
+        }
+        ExpectControlsInsideAndApart(pDlg);
+    }
+};
+
+TEST_F(PrecisionPictures, BothDialogs_BothScreens)
+{
+    OnBothScreens([&](bool small) {
+        const std::string screen = small ? "_240x320" : "_480x640";
+        auto show = [&](CDialog& dlg, const std::string& name) {
+            platform::test::OnNextModal([&](CWnd* p) {
+                Picture(p, (name + screen).c_str());
+                ExpectTextsWhole(p);
+                Click(p, IDCANCEL);
+            });
+            dlg.DoModal();
+        };
+        CDlgPrecision monitor;
+        show(monitor, "precision");
+        CDlgPrecisionSensors sensors;
+        show(sensors, "precision_sensors");
+    });
+}
+
+} // namespace

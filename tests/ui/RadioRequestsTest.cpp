@@ -3,6 +3,7 @@
 // hub's own radio written with its channel mask.
 
 #include "RadioTestSupport.h"
+#include "tests/support/Contrast.h"
 
 #include "ui/radio/DlgFrequencies.h"
 #include "ui/radio/DlgKAVEXCountersTab.h"
@@ -181,6 +182,77 @@ TEST_F(RadioRequestsTest, HubRadio_QueriedThenWritten_ChannelChoiceCounted)
         EXPECT_EQ(m_working.m_Radio.m_nOperationCount, 2) << c.name << ": the network ID and the channel choice";
         Sim().SetRadioParam("ID", "7FFF");
     }
+}
+
+TEST_F(RadioRequestsTest, HubAdvancedQuery_ListsEveryAnswer_NoSuccessOverAnEmptyList)
+{
+    ConnectWithRadio();
+    Sim().EnableRadioModule(true);
+    Sim().SetRadioGuardTime(100);
+    for (const auto& [name, value] : std::map<std::string, std::string>{{"SH", "13A200"},
+                                                                        {"SL", "40A1B2C3"},
+                                                                        {"HP", "3"},
+                                                                        {"AF", "FFFFFFFFFFFFFFFF"},
+                                                                        {"CM", "FFFFFFFEFFF7FFFF"},
+                                                                        {"MF", "19"},
+                                                                        {"ID", "7FFF"},
+                                                                        {"RR", "3"},
+                                                                        {"PL", "4"},
+                                                                        {"D5", "5"},
+                                                                        {"CE", "0"},
+                                                                        {"DH", "0"},
+                                                                        {"DL", "FFFF"},
+                                                                        {"TO", "40"},
+                                                                        {"BD", "3"},
+                                                                        {"RO", "3"},
+                                                                        {"GT", "64"},
+                                                                        {"VR", "8075"},
+                                                                        {"HV", "2"}})
+        Sim().SetRadioParam(name, value);
+    L().m_Serial.m_bRadioLink = 1;
+    Cur().m_nQueryState = 0;
+    Accepted();
+    using A = CDlgVQLinkAddressTab;
+    using V = CDlgVQLinkAdvTab;
+    auto statusReads = [](CWnd* p, int id) {
+        auto* status = dynamic_cast<CColorStatic*>(platform::test::Control(p, id));
+        ASSERT_NE(status, nullptr);
+        EXPECT_GE(test_support::ContrastRatio(status->GetTextColor(), GetSysColor(COLOR_BTNFACE)),
+                  test_support::kReadableContrast);
+    };
+    // The address page's query succeeds and lists nothing: the Adv tab then claims no success over its empty list.
+    OnPage<CDlgVQLinkSettings, A>(0, &CDlgVQLinkSettings::m_pAddrPage, [&](A* p) {
+        ASSERT_TRUE(Click(p, A::IDC_QUERY));
+        ASSERT_TRUE(RunUntilText(p, A::IDC_STATUS, {L"Query successful", L"Query unsuccessful."}));
+        ASSERT_EQ(Text(p, A::IDC_STATUS), CString(L"Query successful"));
+        statusReads(p, A::IDC_STATUS);
+        auto* host = dynamic_cast<CDlgVQLinkSettings*>(platform::test::ActiveModal());
+        ASSERT_NE(host, nullptr);
+        ASSERT_TRUE(platform::test::PickTab(host, CDlgVQLinkSettings::IDC_TAB, 1));
+        platform::test::Run(100);
+        V* adv = host->m_pAdvPage;
+        auto* list = dynamic_cast<CListCtrl*>(platform::test::Control(adv, V::IDC_LIST));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetItemCount(), 0);
+        EXPECT_NE(Text(adv, V::IDC_STATUS), CString(L"Query successful"));
+    });
+    // Its own query asks each parameter once and lists the answers under "Query successful".
+    Sim().ClearCommands();
+    OnPage<CDlgVQLinkSettings, V>(1, &CDlgVQLinkSettings::m_pAdvPage, [&](V* p) {
+        ASSERT_TRUE(Click(p, V::IDC_QUERY));
+        ASSERT_TRUE(RunUntilText(p, V::IDC_STATUS, {L"Query successful", L"Query unsuccessful."}));
+        EXPECT_EQ(Text(p, V::IDC_STATUS), CString(L"Query successful"));
+        statusReads(p, V::IDC_STATUS);
+        auto* list = dynamic_cast<CListCtrl*>(platform::test::Control(p, V::IDC_LIST));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), 14);
+        EXPECT_EQ(list->GetItemText(0, 0), CString(L"ATAF = FFFFFFFFFFFFFFFF"));
+        EXPECT_EQ(list->GetItemText(13, 0), CString(L"ATHV = 2"));
+    });
+    int ataf = 0;
+    for (const std::string& c : Sim().Commands())
+        ataf += c == "ATAF";
+    EXPECT_EQ(ataf, 1);
 }
 
 TEST_F(RadioRequestsTest, HubAdvancedQuery_HubSilent_SaysSoAndStopsPolling)

@@ -314,6 +314,19 @@ TEST_F(RemoteDialogTest, Pictures_OnBothScreens)
             dlg.m_staticStatus.SetBkColor(Dlg::kRowSuccess);
             dlg.m_staticStatus.SetWindowText(L"RSSI -43 dB");
             Picture(&dlg, ("remote" + suffix).c_str());
+            // Type and serial number show whole beside the row's mark, without scrolling.
+            CRect inside;
+            dlg.m_listNodes.GetClientRect(&inside);
+            CClientDC dc(&dlg.m_listNodes);
+            CFont* old = dc.SelectObject(dlg.m_listNodes.GetFont());
+            int right = 0;
+            const wchar_t* widest[] = {L"N/F", L"VQ3520B", L"35201"};
+            for (int col = 0; col < 3; ++col) {
+                right += dlg.m_listNodes.GetColumnWidth(col);
+                EXPECT_LE(dc.GetTextExtent(widest[col]).cx + 4, dlg.m_listNodes.GetColumnWidth(col)) << col;
+            }
+            dc.SelectObject(old);
+            EXPECT_LE(right, inside.Width());
             platform::test::OnNextModal([&](CWnd* pAdd) {
                 Type(pAdd, CDlgRemoteXbeeAdd::IDC_ADDR_HIGH, L"0013A200");
                 Type(pAdd, CDlgRemoteXbeeAdd::IDC_ADDR_LOW, L"41000006");
@@ -324,6 +337,10 @@ TEST_F(RemoteDialogTest, Pictures_OnBothScreens)
             });
             AnswerNextMenu(Dlg::ID_EDIT_ADD);
             ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_EDIT));
+            ExpectLastPopupInside(&dlg);
+            AnswerNextMenu(0);
+            ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_SETTINGS));
+            ExpectLastPopupInside(&dlg);
         }));
     });
 }

@@ -663,6 +663,11 @@ TEST_F(SensorsPageTest, Pictures_VWThermistorAndVQ3460GroupD_BothScreens)
         const std::string screen = small ? "240x320" : "480x640";
         Connect(DEVICE_VQ3520, SiteSensors());
         Picture(m_main.get(), ("sensors_vw_" + screen).c_str());
+        // The conversion choices carry the standard captions, or the calibration mode's longer ones.
+        for (const auto& [id, captions] : std::vector<std::pair<int, std::vector<const wchar_t*>>>{
+                 {Page::IDC_LINEAR, {L"Linear", L"ZOZA ABC"}}, {Page::IDC_POLYNOMIAL, {L"Polynomial", L"ZOZA TI"}}})
+            for (const wchar_t* caption : captions)
+                ExpectBoxCaptionFits(P()->GetDlgItem(id), caption);
         ASSERT_TRUE(Pick(P(), Page::IDC_SENSOR, 3));
         Picture(m_main.get(), ("sensors_thermistor_" + screen).c_str());
         DestroyMain();

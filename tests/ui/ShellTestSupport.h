@@ -14,6 +14,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/Menu.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
 #include "platform/TestDriver.h"
@@ -210,8 +211,9 @@ protected:
                 << "tab " << i << ": " << item.left << ".." << item.right << " of " << client.Width();
         }
     }
-    // Whether a static's text, its lines wrapped as the static wraps them (wrap) or each on one line, lies inside it.
-    static void ExpectTextFits(CWnd* pCtl, bool wrap)
+    // Whether a static's text, its lines wrapped as the static wraps them (wrap) or each on one line, lies inside it;
+    // indent: what the control draws before the text (a check box's or radio button's box).
+    static void ExpectTextFits(CWnd* pCtl, bool wrap, int indent = 0)
     {
         ASSERT_NE(pCtl, nullptr);
         CString text;
@@ -220,11 +222,91 @@ protected:
         pCtl->GetClientRect(&client);
         CClientDC dc(pCtl);
         CFont* old = dc.SelectObject(pCtl->GetFont());
-        CRect need(0, 0, client.Width(), 0);
+        CRect need(0, 0, client.Width() - indent, 0);
         dc.DrawText(text, &need, DT_CALCRECT | (wrap ? DT_WORDBREAK : 0u));
         dc.SelectObject(old);
-        EXPECT_LE(need.Width(), client.Width()) << text.ToUtf8();
+        EXPECT_LE(need.Width() + indent, client.Width()) << text.ToUtf8();
         EXPECT_LE(need.Height(), client.Height()) << text.ToUtf8();
+    }
+    // Whether a check box or radio button could show `caption` (one line, after its box) whole.
+    static void ExpectBoxCaptionFits(CWnd* pCtl, const CString& caption)
+    {
+        ASSERT_NE(pCtl, nullptr);
+        CRect client;
+        pCtl->GetClientRect(&client);
+        CClientDC dc(pCtl);
+        CFont* old = dc.SelectObject(pCtl->GetFont());
+        const CSize need = dc.GetTextExtent(caption);
+        dc.SelectObject(old);
+        EXPECT_LE(need.cx + client.Height(), client.Width()) << caption.ToUtf8();
+        EXPECT_LE(need.cy, client.Height()) << caption.ToUtf8();
+    }
+    // Whether the captions of a window's check boxes and radio buttons (one line each, after their box) fit them.
+    static void ExpectBoxCaptionsFit(CWnd* pWnd, std::initializer_list<int> ids)
+    {
+        for (int id : ids) {
+            CWnd* ctl = pWnd->GetDlgItem(id);
+            ASSERT_NE(ctl, nullptr) << id;
+            CRect r;
+            ctl->GetClientRect(&r);
+            ExpectTextFits(ctl, false, r.Height());
+        }
+    }
+    // Whether every visible control of a window lies inside its client area and no two of them overlap.
+    static void ExpectControlsInsideAndApart(CWnd* pWnd)
+    {
+        ASSERT_NE(pWnd, nullptr);
+        CRect client;
+        pWnd->GetClientRect(&client);
+        std::vector<std::pair<int, CRect>> shown;
+        for (CWnd* c = pWnd->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+            if (!(c->GetStyle() & WS_VISIBLE))
+                continue;
+            CRect r;
+            c->GetWindowRect(&r);
+            pWnd->ScreenToClient(&r);
+            EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                        r.bottom <= client.bottom)
+                << "control " << c->GetDlgCtrlID() << " outside the window";
+            for (const auto& [id, other] : shown) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&r, &other)) << "controls " << id << " and " << c->GetDlgCtrlID();
+            }
+            shown.emplace_back(c->GetDlgCtrlID(), r);
+        }
+    }
+    // Whether every entry of a combo box shows whole in its closed field, beside the drop-down arrow.
+    static void ExpectComboEntriesFit(CWnd* pCombo)
+    {
+        auto* combo = dynamic_cast<CComboBox*>(pCombo);
+        ASSERT_NE(combo, nullptr);
+        CRect client;
+        combo->GetClientRect(&client);
+        CClientDC dc(combo);
+        CFont* old = dc.SelectObject(combo->GetFont());
+        const int room = client.Width() - GetSystemMetrics(SM_CXVSCROLL) - 4;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            EXPECT_LE(dc.GetTextExtent(text).cx, room) << text.ToUtf8() << " in " << client.Width();
+        }
+        dc.SelectObject(old);
+    }
+    // Whether the last popup menu lay inside the window (a top-level window) in the window's own font.
+    static void ExpectLastPopupInside(CWnd* pWnd)
+    {
+        const platform::PopupPlacement p = platform::LastPopupPlacement();
+        CRect win;
+        pWnd->GetWindowRect(&win);
+        EXPECT_TRUE(p.rect.left >= win.left && p.rect.top >= win.top && p.rect.right <= win.right &&
+                    p.rect.bottom <= win.bottom)
+            << "menu " << p.rect.left << "," << p.rect.top << " to " << p.rect.right << "," << p.rect.bottom
+            << " in the window " << win.left << "," << win.top << " to " << win.right << "," << win.bottom;
+        CClientDC dc(pWnd);
+        CFont* old = dc.SelectObject(pWnd->GetFont());
+        const int line = dc.GetTextExtent(L"Ag").cy;
+        dc.SelectObject(old);
+        EXPECT_NEAR(p.fontPixelHeight, line, 2) << "the menu's font is the window's";
     }
     static void Picture(CWnd* pWnd, const char* name)
     {

@@ -141,6 +141,24 @@ TEST_F(StatusTabTest, Remote_WithoutAUsbPort_ConnectFailsWithAMessage_NothingOnC
     platform::SetSysfsRootForTest("");
 }
 
+// The message names the Connect button as it reads on each screen ("Reconnect" on the taller one).
+TEST_F(StatusTabTest, Remote_WithoutAUsbPort_MessageNamesTheButtonAsItReads_BothScreens)
+{
+    platform::SetSysfsRootForTest(m_root + "/sys"); // no USB serial port anywhere
+    OnBothScreens([&](bool small) {
+        m_app->m_settings.DeviceID = 20;
+        CreateMain();
+        platform::test::ClearMessageBoxes();
+        const CString button = platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_CONNECT);
+        EXPECT_EQ(button, CString(small ? L"Connect" : L"Reconnect"));
+        ASSERT_TRUE(platform::test::Click(m_main->StatusPage(), CDlgTabStatus::IDC_CONNECT));
+        const auto boxes = platform::test::MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, L"USB connection failed.\nCheck connection and click " + button + L".");
+    });
+    platform::SetSysfsRootForTest("");
+}
+
 TEST_F(StatusTabTest, Notices_StatusLineDotsAndReady)
 {
     m_app->m_settings.DeviceID = 8;
@@ -213,6 +231,7 @@ TEST_F(StatusTabTest, Pictures_BothScreens_BeforeAndAfterConnecting)
         CreateMain();
         platform::test::Run(300);
         Picture(m_main.get(), small ? "status_small_before" : "status_tall_before");
+        ExpectComboEntriesFit(platform::test::Control(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO));
         FillConnected(*m_main);
         platform::test::Run(300);
         EXPECT_EQ(platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_LOGGER),

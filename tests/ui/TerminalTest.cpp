@@ -73,6 +73,12 @@ protected:
     {
         platform::test::OnNextModal([name](CWnd* pDlg) {
             auto* b = dynamic_cast<CFileBrowseDlg*>(pDlg);
+            // The heading names the folder whose files are listed and loaded.
+            CString folder = b->m_strFolder;
+            folder.TrimRight(L'\\');
+            EXPECT_EQ(platform::test::Text(pDlg, CFileBrowseDlg::IDC_PROMPT),
+                      L"Select file from list\n(  " + folder + L"  )");
+            EXPECT_EQ(folder, CString(L"\\My Documents\\Morvane"));
             const int i = b->m_listFiles.FindStringExact(-1, name);
             EXPECT_GE(i, 0);
             b->m_listFiles.SetCurSel(i);

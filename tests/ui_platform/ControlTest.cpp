@@ -1,6 +1,7 @@
 // The common controls: what the program sets and reads, and what a person's actions notify.
 
 #include "UiTestSupport.h"
+#include "../support/Contrast.h"
 
 #include "platform/Controls.h"
 #include "platform/Grid.h"
@@ -306,6 +307,33 @@ TEST_F(ControlTest, Buttons_CheckStatesAndRadioGroups)
     EXPECT_EQ(ok->GetCheck(), 0);
     form.GetDlgItem(IDOK)->EnableWindow(FALSE);
     EXPECT_FALSE(td::Click(&form, IDOK)) << "a disabled button cannot be tapped";
+    form.DestroyWindow();
+}
+
+// Greyed captions (a check box, a static, a push button) read on the button face: their darkest pixels stand out from
+// it, in the platform's grey-text colour.
+TEST_F(ControlTest, DisabledCaptions_ReadOnTheButtonFace)
+{
+    CDialog form(IDD_FORM);
+    ASSERT_TRUE(form.Create(IDD_FORM));
+    form.ShowWindow(SW_SHOW);
+    for (int id : {int(IDC_ENABLE), int(IDC_LABEL), IDCANCEL})
+        form.GetDlgItem(id)->EnableWindow(FALSE);
+    td::Run(0);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (int id : {int(IDC_ENABLE), int(IDC_LABEL), IDCANCEL}) {
+        CWnd* ctl = form.GetDlgItem(id);
+        CRect r;
+        ctl->GetWindowRect(&r);
+        form.ScreenToClient(&r);
+        // The check box's caption only, right of its box.
+        const int left = id == IDC_ENABLE ? r.left + r.Height() + 4 : r.left + 2;
+        double best = 1.0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = left; x < r.right - 2; ++x)
+                best = std::max(best, test_support::ContrastRatio(td::GrabPixel(&form, x, y), face));
+        EXPECT_GE(best, test_support::kDisabledContrast) << "control " << id;
+    }
     form.DestroyWindow();
 }
 

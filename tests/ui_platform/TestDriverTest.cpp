@@ -145,6 +145,22 @@ TEST_F(TestDriverTest, WorkerDialog_StopWhileItIsUp_ClosesItAndReturnsCancel)
     EXPECT_EQ(td::ActiveModal(), nullptr);
 }
 
+// A box on the small screen breaks a long line at its sentence ends first: a sentence that fits a line is never
+// split over two ("Please modify your / selection.").
+TEST_F(TestDriverTest, RealBox_SmallScreen_BreaksAtSentenceEndsFirst)
+{
+    platform::SetScreenSize(240, 320);
+    td::UseRealMessageBoxes();
+    td::AnswerNextMessageBox(IDOK);
+    AfxMessageBox(L"The VW Sensor Type is invalid. Please modify your selection.", MB_ICONSTOP | MB_OK);
+    td::UseRealMessageBoxes(false);
+    platform::SetScreenSize(480, 640);
+    ASSERT_EQ(td::MessageBoxes().size(), 1u);
+    const CString shown = td::MessageBoxes()[0].shownText;
+    EXPECT_NE(shown.Find(L"\nPlease modify your selection."), -1) << shown.ToUtf8();
+    EXPECT_EQ(shown.Find(L"your\n"), -1) << shown.ToUtf8();
+}
+
 // A message box asked by the worker, up on the screen when the worker is told to stop: the box is closed, and the
 // worker's call returns (with the default answer) only once it is gone.
 TEST_F(TestDriverTest, WorkerMessageBox_StopWhileItIsUp_ClosesItBeforeTheCallReturns)

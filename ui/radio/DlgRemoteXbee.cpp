@@ -39,6 +39,10 @@ namespace {
 const TCHAR kFileReadError[] = _T("File read error");
 const TCHAR kColumns[] = _T("N/F, 70; Type, 150; Serial, 100; Download Time, 180;  Label, 220; Rec # , 100; ")
                          _T("Radio Address, 220; Net ID, 90");
+// The same columns in the pixels of the program's own screen, which has half the resolution of the taller one: the
+// same texts fit, and the serial number shows beside the type.
+const TCHAR kColumnsSmall[] = _T("N/F, 35; Type, 75; Serial, 50; Download Time, 90;  Label, 110; Rec # , 50; ")
+                              _T("Radio Address, 110; Net ID, 45");
 // The type names of the list, by LoggerDeviceType.
 struct TypeNameEntry {
     int type;
@@ -197,7 +201,7 @@ void CDlgRemoteXbee::InsertRow(int row, CRemoteNodeRecord* node, const CString& 
 void CDlgRemoteXbee::FillNodeList()
 {
     m_listNodes.DeleteAllItems(RSM_ALL);
-    m_listNodes.SetColumns(kColumns);
+    m_listNodes.SetColumns(AfxGetResourceHandle() != AfxGetInstanceHandle() ? kColumns : kColumnsSmall);
     m_listNodes.SetCheckboxes(0);
     m_listNodes.SetGridLines(TRUE);
     m_listNodes.SetEditable(FALSE);

@@ -145,7 +145,7 @@ void CDlgVQLinkAddressTab::OnTimer(UINT_PTR nIDEvent)
         if (cur.m_nQueryResult == RADIO_QUERY_DONE) {
             cur.m_nQueryState = 1;
             m_progress.ShowWindow(SW_HIDE);
-            SetStatusText(m_status, _T("Query successful"), kGreen);
+            SetStatusText(m_status, _T("Query successful"), kGreenText);
             cur.m_nQueryResult = RADIO_QUERY_RUNNING;
             // The working record starts from the hub's settings, so an update writes only what the user changes.
             WorkRadio() = cur;

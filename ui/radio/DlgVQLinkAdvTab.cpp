@@ -22,11 +22,12 @@ void CDlgVQLinkAdvTab::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_PROGRESS, m_progress);
 }
 
-void CDlgVQLinkAdvTab::FillList(int width)
+bool CDlgVQLinkAdvTab::FillList(int width)
 {
     CStringArray lines;
     m_pLogger->GetXbeeAnswers(lines);
     FillAnswerList(m_list, lines, width);
+    return lines.GetSize() > 0;
 }
 
 BOOL CDlgVQLinkAdvTab::OnInitDialog()
@@ -54,8 +55,8 @@ void CDlgVQLinkAdvTab::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == TIMER_QUERY) {
         const int result = PollRadioQuery(TIMER_QUERY, m_progress);
         if (result == RADIO_QUERY_DONE) {
-            SetStatusText(m_status, _T("Query successful"), kGreen);
             FillList(kWideColumns);
+            SetStatusText(m_status, _T("Query successful"), kGreenText);
         } else if (result == RADIO_QUERY_RUNNING) {
             SetStatusText(m_status, _T("Query in progress..."), kTextWorking);
         } else {
@@ -70,10 +71,11 @@ void CDlgVQLinkAdvTab::OnSetFocus(CWnd* pOldWnd)
     CRadioDialog::OnSetFocus(pOldWnd);
     if (!m_pLogger || CurRadio().m_nQueryState != 1)
         return;
-    SetStatusText(m_status, _T("Query successful"), kGreen);
     CurRadio().m_nQueryResult = RADIO_QUERY_RUNNING;
     CurRadio().xBeeCapable = 1;
-    FillList(kNarrowColumns);
+    // A query of the address page succeeds too, but lists nothing: success is shown only over the answers.
+    if (FillList(kNarrowColumns))
+        SetStatusText(m_status, _T("Query successful"), kGreenText);
 }
 
 void CDlgVQLinkAdvTab::OnClose()

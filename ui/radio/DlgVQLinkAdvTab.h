@@ -31,5 +31,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void FillList(int width);
+    bool FillList(int width); ///< true when it listed any answer
 };

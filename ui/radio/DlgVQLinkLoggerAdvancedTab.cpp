@@ -92,7 +92,7 @@ void CDlgVQLinkLoggerAdvancedTab::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == TIMER_QUERY) {
         const int result = PollRadioQuery(TIMER_QUERY, m_progress);
         if (result == RADIO_QUERY_DONE) {
-            SetStatusText(m_status, _T("Query successful"), kGreen);
+            SetStatusText(m_status, _T("Query successful"), kGreenText);
             m_btnFreq.EnableWindow(TRUE);
             FillList();
         } else if (result == RADIO_QUERY_RUNNING) {

@@ -30,6 +30,7 @@ namespace radio_ui {
 // Colours of the radio pages.
 constexpr COLORREF kTextWorking = RGB(0, 0, 127);
 constexpr COLORREF kGreen = RGB(0, 255, 64);
+constexpr COLORREF kGreenText = RGB(0, 100, 0); ///< success text: kGreen does not read on the button face
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kHintRed = RGB(255, 62, 62); ///< "Modified", hints, the host's update error
 constexpr COLORREF kLightGreen = RGB(180, 255, 180);
