@@ -26,11 +26,13 @@ public:
     int ReadCurrentIntervalIndex() override { return m_logger.ReadCurrentIntervalIndex(); }
     int ReadLTValue() override { return m_logger.ReadLTValue(); }
     int ReadClock(CTime& time) override { return m_logger.ReadClock(&time); }
-    // The memory pointers from CPU RAM belong to the memory download, which is not built yet: a failed read.
-    int ReadMemoryPointersFromRam(int& firstPage, int& lastPage, BYTE&) override
+    // The memory download's read of the pointers from CPU RAM (its wake-up included).
+    int ReadMemoryPointersFromRam(int& firstPage, int& lastPage, BYTE& pageByte) override
     {
-        firstPage = lastPage = -1;
-        return 0;
+        int status = 0;
+        const int result = m_logger.ReadMemoryPointersFromRam(&firstPage, &lastPage, &status);
+        pageByte = static_cast<BYTE>(status & 0xFF);
+        return result;
     }
     int SetRadioCommandMode(int on) override { return readers::SetRadioCommandMode(Serial(), on); }
     int ReadRadioPresent() override { return readers::ReadRadioPresent(Serial()); }
