@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kCablePort = 1; ///< the RS-232 cable's COM port, where the Status tab connects
 constexpr DWORD kWaitMs = 600000;
+constexpr DWORD kStopWaitMs = 15000; ///< a page that ends monitor mode has the stop sent within this
 
 class MonitorRoundTripTest : public MonitorPageTest {
 protected:
@@ -98,9 +99,25 @@ TEST_F(MonitorRoundTripTest, FocusMonitorsTheLogger_GroupChangeMovesIt_StatusTab
     EXPECT_EQ(MText(CDlgTabMonitor::kCaptionIds[3]), CString(L"XX"));
     EXPECT_EQ(MText(CDlgTabMonitor::kReadingIds[3]), CString(L"--")) << "row 4 has no sensor";
 
+    // The Status tab ends monitor mode before it reads the logger's settings and status. The logger would stream on
+    // by itself for a minute at least (the worker renews its count at 59 one-second cycles): the stop must come
+    // within seconds.
+    const size_t beforeStatus = m_sim.Commands().size();
     PickStatus();
-    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return !m_monitor->Monitoring(); }));
+    ASSERT_TRUE(platform::test::Run(kStopWaitMs, [&] { return !m_monitor->Monitoring(); })) << "the logger streams on";
     EXPECT_FALSE(m_app->m_bMonitorRunning);
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return L().m_CurrentRecord.m_SettingsValid && SettingsRead(); }));
+    const std::vector<std::string> all = m_sim.Commands();
+    const std::vector<std::string> after(all.begin() + (long)beforeStatus, all.end());
+    const auto stop = std::find(after.begin(), after.end(), "");
+    ASSERT_NE(stop, after.end()) << "no stop line";
+    const auto powerDown = std::find(stop, after.end(), "PDT 40");
+    ASSERT_NE(powerDown, after.end()) << "no end of the stop sequence";
+    auto read = [](const std::string& c) { return c.rfind("REB ", 0) == 0 || c.rfind("LS ", 0) == 0; };
+    auto start = [](const std::string& c) { return c == "M" || c.rfind("M -", 0) == 0 || c.rfind("MN ", 0) == 0; };
+    EXPECT_EQ(std::find_if(after.begin(), stop, read), stop) << "the logger was read while it streamed";
+    EXPECT_NE(std::find_if(powerDown, after.end(), read), after.end()) << "no read after the stop";
+    EXPECT_EQ(std::find_if(powerDown, after.end(), start), after.end()) << "monitor mode started again";
 }
 
 } // namespace
@@ -144,7 +161,7 @@ TEST_F(MonitorRoundTripTest, PickPage_ReadsTheLoggersPicks_RefreshWritesTheUsers
     EXPECT_EQ(platform::test::Text(page, CDlgTabMonitorPick::kCaptionIds[0]), CString(L"A6 Pile 6"));
 
     PickStatus();
-    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return !m_monitor->Monitoring(); }));
+    ASSERT_TRUE(platform::test::Run(kStopWaitMs, [&] { return !m_monitor->Monitoring(); })) << "the logger streams on";
 }
 
 } // namespace
