@@ -1,6 +1,7 @@
 // The whole way with the worker and the simulated logger in monitor mode on shared virtual time: connect a VQ3460
 // from the Status tab, pick the Monitor tab, and the rows show the logger's live readings; the group combo moves the
-// logger to another group of ten; the Status tab ends monitor mode.
+// logger to another group of ten; the Status tab ends monitor mode before it reads the logger; leaving the pick page
+// during its Refresh countdown restarts nothing.
 
 #include "MonitorPageTestSupport.h"
 
@@ -162,6 +163,44 @@ TEST_F(MonitorRoundTripTest, PickPage_ReadsTheLoggersPicks_RefreshWritesTheUsers
 
     PickStatus();
     ASSERT_TRUE(platform::test::Run(kStopWaitMs, [&] { return !m_monitor->Monitoring(); })) << "the logger streams on";
+}
+
+} // namespace
+
+namespace {
+
+// Refresh on the pick page, then the Logging tab before the countdown restarts the monitor: the Logging tab's stop
+// holds, the countdown of the page left behind starts nothing, and coming back monitors the picks again.
+TEST_F(MonitorRoundTripTest, PickPage_LeftDuringTheRefreshCountdown_RestartsNothing)
+{
+    m_app->m_settings.MonitorPick = 1;
+    m_sim.SetBytes(sim::SimMemory::Eeprom, CDlgTabMonitorPick::kPickAddress, std::string("\x03\x0B\xFF", 3));
+    ASSERT_NO_FATAL_FAILURE(ConnectFromTheStatusTab());
+    m_sim.SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8()); // the idle refresh finds the same logger
+    ASSERT_EQ(TabCaptions()[2], CString(L"Logging"));
+    PickMonitor();
+    auto* page = dynamic_cast<CDlgTabMonitorPick*>(m_main->TabCtrl().GetTabPage(1));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return m_monitor->Monitoring(); }));
+
+    ASSERT_TRUE(platform::test::Click(page, CDlgTabMonitorPick::IDC_REFRESH));
+    ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 2));
+    const size_t left = m_sim.Commands().size();
+    // Well past the countdown's restart tick and its end.
+    const DWORD countdownMs = (CDlgTabMonitorPick::kCountdownTicks + 5) * CDlgTabMonitorPick::kTimerPeriodMs;
+    platform::test::Run(countdownMs);
+    EXPECT_FALSE(m_monitor->Monitoring());
+    const std::vector<std::string> all = m_sim.Commands();
+    for (auto it = all.begin() + (long)left; it != all.end(); ++it)
+        EXPECT_TRUE(*it != "# 200" && *it != "MN 100" && *it != "PDT 200" && *it != "M -10") << *it;
+    EXPECT_EQ(platform::test::Text(page, CDlgTabMonitorPick::IDC_REFRESH), CString(L"Refresh"));
+    EXPECT_TRUE(page->GetDlgItem(CDlgTabMonitorPick::IDC_REFRESH)->IsWindowEnabled());
+
+    const size_t back = m_sim.Commands().size();
+    PickMonitor();
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return m_monitor->Monitoring(); }));
+    const std::vector<std::string> again = m_sim.Commands();
+    EXPECT_NE(std::find(again.begin() + (long)back, again.end(), "M -10"), again.end());
 }
 
 } // namespace
