@@ -116,7 +116,9 @@ int CLogger::RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQui
 {
     CLoggerReaderHost host(*this);
     readers::CReaderContext ctx = MakeReaderContext(host);
-    return readers::RunSettingsRead(ctx, profile, bQuiet != 0);
+    const int result = readers::RunSettingsRead(ctx, profile, bQuiet != 0);
+    IndexBusRows(); // the node table as the read left it
+    return result;
 }
 
 // Each model's connect-time reader and its quiet twin: one profile, read with and without the status codes.
