@@ -244,12 +244,17 @@ void CDlgTabMonitorPick::CancelCountdown()
     if (m_nRefreshCountdown >= kRestartTick && m_bRefreshStopTaken)
         MonitoringEnded();
     m_nRefreshCountdown = 0;
-    m_strWait = _T("Wait");
-    m_staticWait.SetWindowText(m_strWait);
+    m_staticWait.SetWindowText(ShowRefreshReady());
     m_staticWait.ShowWindow(SW_HIDE);
+}
+
+CString CDlgTabMonitorPick::ShowRefreshReady()
+{
+    m_strWait = _T("Wait");
     m_btnRefresh.SetWindowText(_T("Refresh"));
     m_btnRefresh.EnableWindow(TRUE);
     m_btnGraph.EnableWindow(TRUE);
+    return m_strWait;
 }
 
 void CDlgTabMonitorPick::OnTimer(UINT_PTR nIDEvent)
@@ -260,11 +265,7 @@ void CDlgTabMonitorPick::OnTimer(UINT_PTR nIDEvent)
         if (m_nRefreshCountdown > 0) {
             CString text;
             if (m_nRefreshCountdown == 1) {
-                m_strWait = _T("Wait");
-                text = m_strWait;
-                m_btnRefresh.SetWindowText(_T("Refresh"));
-                m_btnRefresh.EnableWindow(TRUE);
-                m_btnGraph.EnableWindow(TRUE);
+                text = ShowRefreshReady();
             } else {
                 if (m_nRefreshCountdown == kRestartTick)
                     m_pLogger->PostRequest(REQUEST_MONITOR_START); // a refused request is not reported

@@ -91,6 +91,8 @@ private:
     void ClearPending();
     /// Ends a running countdown: Refresh and Graph usable again, the label hidden.
     void CancelCountdown();
+    /// The countdown's end: Refresh and Graph usable again; returns the label's text ("Wait").
+    CString ShowRefreshReady();
     /// Sensor p of the list, or the "Sensor # out of range." box and null.
     CSensorRecord* PickedSensor(int p);
     BOOL m_bWaitPink = FALSE;
