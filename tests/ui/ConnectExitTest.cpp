@@ -1,5 +1,6 @@
 // The whole way through, in one process: the worker and the simulated logger on a pseudo-terminal; start-up, Connect
-// on the Status tab, the family's tab set and the logger's identity, then the Exit tab with the settings saved.
+// on the Status tab, the family's tab set and the logger's identity, then the Exit tab with the settings saved; and a
+// logger of older firmware whose memory pointers are read from its CPU RAM at connection.
 
 #include "ShellTestSupport.h"
 
