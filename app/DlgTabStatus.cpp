@@ -207,24 +207,24 @@ void CDlgTabStatus::OnConnect()
     m_pLogger->PostRequest(REQUEST_CONNECT); // a refused request is not reported
 }
 
-// Ends live monitoring when it runs: the pages' flag and the logger's, with REQUEST_MONITOR_STOP for the loggers that
-// need it (bPause: the half-second pauses around that request).
-void CDlgTabStatus::EndMonitoring(BOOL bPause)
+// Ends live monitoring when it runs: the pages' flag and the logger's, with REQUEST_MONITOR_STOP (and the half-second
+// pauses around it) for the loggers that need it.
+void CDlgTabStatus::EndMonitoring()
 {
     CMainApp* pApp = theApp();
     if (!pApp || !pApp->m_bMonitorRunning)
         return;
-    if (bPause) {
+    Sleep(500);
+    if (EndsMonitorByRequest(m_pLogger->GetDeviceType())) {
+        m_pLogger->PostRequest(REQUEST_MONITOR_STOP);
         Sleep(500);
-        if (EndsMonitorByRequest(m_pLogger->GetDeviceType())) {
-            m_pLogger->PostRequest(REQUEST_MONITOR_STOP);
-            Sleep(500);
-        }
     }
     pApp->m_bMonitorRunning = FALSE;
     m_pLogger->m_bMonitorMode = 0;
 }
 
+// The page ends live monitoring with the stop request in whichever of its show and focus handlers runs first, so the
+// stop always goes out, and before the status read that both ask for.
 void CDlgTabStatus::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CLoggerTabPage::OnShowWindow(bShow, nStatus);
@@ -232,13 +232,13 @@ void CDlgTabStatus::OnShowWindow(BOOL bShow, UINT nStatus)
         return;
     if (!bShow) {
         KillTimer(kTimerId);
+        m_bStatusReadDue = FALSE;
         return;
     }
-    EndMonitoring(FALSE);
+    EndMonitoring();
     SetTimer(kTimerId, kTimerPeriod, nullptr);
     m_pLogger->m_CurrentRecord.m_SettingsValid = FALSE;
-    if (m_pLogger->m_Serial.m_bConnected)
-        m_pLogger->PostRequest(REQUEST_STATUS_REFRESH);
+    RequestStatusRead();
 }
 
 void CDlgTabStatus::OnSetFocus(CWnd* pOldWnd)
@@ -247,13 +247,30 @@ void CDlgTabStatus::OnSetFocus(CWnd* pOldWnd)
     if (!m_pLogger)
         return;
     m_pLogger->SetStatusWnd(this);
-    EndMonitoring(TRUE);
+    EndMonitoring();
     SetTimer(kTimerId, kTimerPeriod, nullptr);
     if (m_pTabCtrl && m_pTabCtrl->m_nPrevSel != 0) {
         m_pLogger->m_CurrentRecord.m_SettingsValid = FALSE;
-        if (m_pLogger->m_Serial.m_bConnected)
-            m_pLogger->PostRequest(REQUEST_STATUS_REFRESH);
+        RequestStatusRead();
     }
+}
+
+void CDlgTabStatus::RequestStatusRead()
+{
+    m_bStatusReadDue = TRUE;
+    PostDueStatusRead();
+}
+
+void CDlgTabStatus::PostDueStatusRead()
+{
+    if (!m_bStatusReadDue)
+        return;
+    const CLoggerRequest& mailbox = m_pLogger->m_Request;
+    // A status read already waiting in the mailbox (the show handler's, seen by the focus handler) is the one asked
+    // for.
+    const bool waiting = mailbox.m_bRequestPending.load() && mailbox.m_nRequestCode.load() == REQUEST_STATUS_REFRESH;
+    if (!m_pLogger->m_Serial.m_bConnected || waiting || m_pLogger->PostRequest(REQUEST_STATUS_REFRESH))
+        m_bStatusReadDue = FALSE;
 }
 
 void CDlgTabStatus::OnKillFocus(CWnd* pNewWnd)
@@ -300,6 +317,7 @@ void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
         CLoggerTabPage::OnTimer(nIDEvent);
         return;
     }
+    PostDueStatusRead();
     // The sampling lines are formatted once a tick, at the tick's time, by RefreshFields.
     m_timeNow = CTime::GetCurrentTime();
     RefreshFields(!m_pLogger->m_CurrentRecord.m_SettingsValid);

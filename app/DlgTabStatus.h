@@ -142,7 +142,12 @@ private:
     // The six sampling lines: the first (the sampling status) beside "Status:", where it has the group's width, the
     // other five beside their labels.
     void ShowSampling(const CString& text);
-    void EndMonitoring(BOOL bPause);
+    void EndMonitoring();
+    // Asks the worker to read the logger's status again (connected loggers only). While the mailbox holds another
+    // request (the stop of live monitoring, which must reach the logger first) the timer asks again until it is taken.
+    void RequestStatusRead();
+    void PostDueStatusRead();
+    BOOL m_bStatusReadDue = FALSE; ///< a status read is asked for and not yet in the mailbox
     // The 3-second notice of the buttons that need the logger's status.
     void NotCurrentNotice();
     CString StatusLineText(int code, int detail);

@@ -766,6 +766,7 @@ int CCommWorker::LoadSettingsCacheFile(const CString& name)
     MoveList(logger.m_DesiredBusSensors, stage.desiredBusSensors);
     std::copy(std::begin(stage.intervals), std::end(stage.intervals), logger.m_ReadIntervals.get());
     std::copy(std::begin(stage.busNodeIndex), std::end(stage.busNodeIndex), logger.m_BusNodeIndex);
+    logger.IndexBusRows();
     logger.m_BusNodeSerials.Copy(stage.busNodeSerials);
     logger.m_ModbusNodeAddresses.Copy(stage.modbusNodeAddresses);
     logger.m_Serial.m_nCompPageLen = stage.compPageLen;

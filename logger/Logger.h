@@ -280,6 +280,10 @@ public:
     int ReadMonitorValue();
     /// What the monitor command depends on, from the records, the pages' selections and the settings.
     CMonitorSelection MonitorSelection() const;
+    /// Fills m_busRowIndex from the bus node table: row k holds the bus-list index of node k's head, rows without a
+    /// node -1. Called wherever the node table is built: the settings readers, the settings cache, the bus sensor
+    /// pages' list edits (the thread that built the table).
+    void IndexBusRows();
 
     /// Factory resets: "#" three times, "# 20", "STPL", then "WSC 0" (and "IPIA 0 0 3" for the VQ5280) or, in the
     /// older form, the model's channel-type string. Reboot: "#" three times, "# 20", "BOOT 1", then posts 33. Sensor
@@ -611,11 +615,12 @@ public:
     double m_adLoadCellTemp[10] = {};
 
     // Selections the pages set before they post a request (read by the worker after it took the mailbox).
-    int m_nMonitorGroup = 0;                    ///< first channel of the 40-channel logger's monitor group
-    int m_busRowIndex[BUS_ROW_INDEX_SIZE] = {}; ///< bus-list index of each row of the bus sensor pages
-    int m_nReadRetries = 0;                     ///< failed page reads of the current download (worker)
-    int m_nRadioReportA = 0;                    ///< entry lines handled by the radio parameter reports (worker)
-    int m_nRadioReportTotal = 0;                ///< entry lines the running radio report announced (worker)
+    int m_nMonitorGroup = 0; ///< first channel of the 40-channel logger's monitor group
+    int m_busRowIndex[BUS_ROW_INDEX_SIZE] =
+        {};                      ///< bus-list index of each node row of the bus sensor pages (IndexBusRows)
+    int m_nReadRetries = 0;      ///< failed page reads of the current download (worker)
+    int m_nRadioReportA = 0;     ///< entry lines handled by the radio parameter reports (worker)
+    int m_nRadioReportTotal = 0; ///< entry lines the running radio report announced (worker)
     /// Leave the hub module's RR and D5 settings as they are: the application copies its SkipHubLedRR setting here.
     std::atomic<int> m_bSkipHubLedRR{0};
     /// The program's access code was accepted at a prompt that honours it: such prompts are skipped for the rest of

@@ -102,6 +102,13 @@ CMonitorSelection CLogger::MonitorSelection() const
     return sel;
 }
 
+void CLogger::IndexBusRows()
+{
+    const int nodes = std::clamp(m_CurrentRecord.m_BusNodeCount, 0, BUS_NODE_INDEX_SIZE);
+    for (int row = 0; row < BUS_ROW_INDEX_SIZE; ++row)
+        m_busRowIndex[row] = row < nodes ? m_BusNodeIndex[row] : -1;
+}
+
 void CLogger::SendMonitorCommand(const CMonitorCommand& cmd)
 {
     m_Serial.SendCmdStr(cmd.text, 1, 0);

@@ -26,11 +26,13 @@ public:
     int ReadCurrentIntervalIndex() override { return m_logger.ReadCurrentIntervalIndex(); }
     int ReadLTValue() override { return m_logger.ReadLTValue(); }
     int ReadClock(CTime& time) override { return m_logger.ReadClock(&time); }
-    // The memory pointers from CPU RAM belong to the memory download, which is not built yet: a failed read.
-    int ReadMemoryPointersFromRam(int& firstPage, int& lastPage, BYTE&) override
+    // The memory download's read of the pointers from CPU RAM (its wake-up included).
+    int ReadMemoryPointersFromRam(int& firstPage, int& lastPage, BYTE& pageByte) override
     {
-        firstPage = lastPage = -1;
-        return 0;
+        int status = 0;
+        const int result = m_logger.ReadMemoryPointersFromRam(&firstPage, &lastPage, &status);
+        pageByte = static_cast<BYTE>(status & 0xFF);
+        return result;
     }
     int SetRadioCommandMode(int on) override { return readers::SetRadioCommandMode(Serial(), on); }
     int ReadRadioPresent() override { return readers::ReadRadioPresent(Serial()); }
@@ -114,7 +116,9 @@ int CLogger::RunSettingsReader(const readers::CReaderProfile& profile, BOOL bQui
 {
     CLoggerReaderHost host(*this);
     readers::CReaderContext ctx = MakeReaderContext(host);
-    return readers::RunSettingsRead(ctx, profile, bQuiet != 0);
+    const int result = readers::RunSettingsRead(ctx, profile, bQuiet != 0);
+    IndexBusRows(); // the node table as the read left it
+    return result;
 }
 
 // Each model's connect-time reader and its quiet twin: one profile, read with and without the status codes.

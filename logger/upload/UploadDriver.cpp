@@ -83,9 +83,28 @@ void CUploadRun::RestartLogging(CLoggerRecord& restart)
 {
     // After a failed step the settings are not the new ones the user agreed to erase the memory for: logging goes on
     // over the records it had.
-    const bool ok = failed ? Cmd(restart.m_strRestartCmd, false) : L.ClearMemory(&restart, 1) != 0;
-    if (!ok)
-        failed = true;
+    const bool afterFailedStep = failed;
+    const bool ok = afterFailedStep ? Cmd(restart.m_strRestartCmd, false) : L.ClearMemory(&restart, 1) != 0;
+    if (ok)
+        return;
+    failed = true;
+    const CString refused = afterFailedStep ? restart.m_strRestartCmd : L.m_strClearFailedCommand;
+    // The erase follows the restart: a refused "CLEAN" leaves logging running over the records it had.
+    if (!afterFailedStep && refused == _T("CLEAN"))
+        return;
+    ReportNotRestarted(refused, afterFailedStep);
+}
+
+void CUploadRun::ReportNotRestarted(const CString& command, bool partial)
+{
+    CString text;
+    text.Format(_T("Logging did not restart: the logger refused \"%s\".\n%s Its records were not erased. Logging ")
+                _T("stays stopped until the settings are applied again."),
+                (LPCTSTR)command,
+                partial ? _T("It holds the settings written before the step that failed.")
+                        : _T("It holds the new settings."));
+    L.SetResultReason(text);
+    Post(STATUS_RESULT, RESULT_RESTART);
 }
 
 bool CUploadRun::AccessCode()
@@ -157,8 +176,11 @@ CLoggerRecord* RestartRecord(CUploadRun& u)
 // anything), and the logger sent to sleep.
 void RestoreAfterAbort(CUploadRun& u)
 {
-    if (u.loggingStopped)
-        u.Cmd(RestartRecord(u)->m_strRestartCmd, false);
+    if (u.loggingStopped) {
+        const CString& command = RestartRecord(u)->m_strRestartCmd;
+        if (!u.Cmd(command, false))
+            u.ReportNotRestarted(command, true);
+    }
     u.Pause(500);
     u.Line(CString(L"# 0"));
     u.Pause(500);

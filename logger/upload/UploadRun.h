@@ -51,6 +51,9 @@ public:
     /// The closing restart of logging that this upload stopped: the memory cleared and logging restarted with the
     /// record's command, or after a failed step the restart alone (nothing erased). A failure is an upload failure.
     void RestartLogging(CLoggerRecord& restart);
+    /// The logger refused `command` and stays stopped: the result notice (RESULT_RESTART) with the refused command and
+    /// what the logger holds (partial: only what was written before a failed step; the new settings otherwise).
+    void ReportNotRestarted(const CString& command, bool partial);
     /// "PSW " and the access code; a refusal is a step failure.
     bool AccessCode();
     /// EEPROM writes; a refusal sets the step failure.

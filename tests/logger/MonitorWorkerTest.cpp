@@ -7,6 +7,7 @@
 
 #include "logger/MonitorProtocol.h"
 #include "tests/logger/MonitorTestSupport.h"
+#include "tests/sim/SimModelSettings.h"
 
 using monitortest::MonitorTest;
 using sim::SimFault;
@@ -47,19 +48,27 @@ TEST_P(MonitorStartTest, StartMonitor_SendsWakeCountPowerDownAndTheFamilyCommand
     } else if (name == "VQ3460 pick") {
         logger->m_bMonitorPick = 1;
         sim->SetBytes(SimMemory::Eeprom, 512, std::string("\x03\x07\xFF", 3));
-    } else if (name == "VQ3690 node of three channels") {
-        for (int i = 0; i < 6; ++i)
-            AddSensor(logger->m_CurrentBusSensors, SENSOR_BUS_THERM_ARRAY)->m_nChannels = 3;
-        logger->m_busRowIndex[2] = 4;
-        logger->m_CurrentRecord.m_nMonitorNode = 2;
+    } else if (name == "VQ3690 second node of three channels") {
+        // The node rows as the settings read builds them: a tilt node (A, B, T), then an axis-A node at record 3,
+        // the last. The second node, chosen on the bus sensor page, with 3 channels: its followers lie past the list.
+        sim::FixtureVQ3690().Apply(*sim);
+        ASSERT_EQ(1, logger->ReadSettingsImageVQ3690());
+        ASSERT_EQ(logger->m_CurrentBusSensors.GetSize(), 4);
+        logger->m_CurrentBusSensors[3]->m_nChannels = 3;
+        logger->m_CurrentRecord.m_nMonitorNode = 1;
     } else if (name == "VQ3810 bus node") {
-        for (int i = 0; i < 3; ++i)
-            AddSensor(logger->m_CurrentSensors, SENSOR_VW);
-        AddSensor(logger->m_CurrentBusSensors, SENSOR_BUS_TILT_A);
-        AddSensor(logger->m_CurrentBusSensors, SENSOR_BUS_TILT_B);
+        // Three channel sensors, then two tilt nodes (A, B) as the settings read builds them; the second node begins
+        // at bus record 2.
+        sim::SimSettingsFixture f = sim::FixtureVQ3810();
+        const int nodeRecords = 55; // record byte: the records of the node
+        f.sensors.push_back(sim::SimSensorRecord(SENSOR_BUS_TILT_A).U16(53, 10).U8(nodeRecords, 2));
+        f.sensors.push_back(sim::SimSensorRecord(SENSOR_BUS_TILT_B).U16(53, 10).U8(nodeRecords, 2));
+        f.Apply(*sim);
+        ASSERT_EQ(1, logger->ReadSettingsImageVQ3810());
+        ASSERT_EQ(logger->m_CurrentSensors.GetSize(), 3);
+        ASSERT_EQ(logger->m_CurrentBusSensors.GetSize(), 4);
         logger->m_CurrentRecord.m_nMonitorItemKind = 1;
-        logger->m_CurrentRecord.m_nMonitorItem = 0;
-        logger->m_busRowIndex[0] = 0;
+        logger->m_CurrentRecord.m_nMonitorItem = 1;
     }
     logger->m_bPrecisionChanged = 1;
     logger->StartMonitor();
@@ -68,7 +77,7 @@ TEST_P(MonitorStartTest, StartMonitor_SendsWakeCountPowerDownAndTheFamilyCommand
     ASSERT_TRUE(Eventually([&] { return monitor->Monitoring(); }));
     EXPECT_EQ(c.channels, monitor->MonitoredChannels());
     if (name == "VQ3810 bus node") {
-        const std::string tail = "M -6 3,4\r#";
+        const std::string tail = std::string(c.command) + "\r#";
         auto endsWithTail = [&] {
             const std::string rx = sim->ReceivedBytes();
             return rx.size() >= tail.size() && rx.compare(rx.size() - tail.size(), tail.size(), tail) == 0;
@@ -110,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                                                   16, 17, 18, 19, 20, 21, 22, 23,
                                                                                   24, 25, 26, 27, 28, 29, 30, 31,
                                                                                   32, 33, 34, 35, 36, 37, 38, 39}},
-        StartCase{"VQ3690 node of three channels", "VQ3690", DEVICE_VQ3690, "MN 100", "M -6 4,5", {4, 5}},
-        StartCase{"VQ3810 bus node", "VQ3810", DEVICE_VQ3810, "MN 100", "M -6 3,4", {3, 4}}),
+        StartCase{"VQ3690 second node of three channels", "VQ3690", DEVICE_VQ3690, "MN 100", "M -6 3", {3}},
+        StartCase{"VQ3810 bus node", "VQ3810", DEVICE_VQ3810, "MN 100", "M -6 5,6", {5, 6}}),
     [](const ::testing::TestParamInfo<StartCase>& p) {
         std::string n = p.param.name;
         for (char& ch : n)

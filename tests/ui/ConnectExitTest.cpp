@@ -1,12 +1,17 @@
 // The whole way through, in one process: the worker and the simulated logger on a pseudo-terminal; start-up, Connect
-// on the Status tab, the family's tab set and the logger's identity, then the Exit tab with the settings saved.
+// on the Status tab, the family's tab set and the logger's identity, then the Exit tab with the settings saved; and a
+// logger of older firmware whose memory pointers are read from its CPU RAM at connection.
 
 #include "ShellTestSupport.h"
 
+#include <algorithm>
+
 #include "platform/Registry.h"
 #include "platform/SerialPort.h"
+#include "platform/VirtualTime.h"
 #include "tests/sim/SimDemo.h"
 #include "tests/sim/SimLogger.h"
+#include "tests/sim/SimModelSettings.h"
 
 using namespace shell_test;
 
@@ -60,6 +65,53 @@ TEST_F(ConnectExitTest, ConnectFromTheStatusTab_FamilyTabsAndIdentity_ExitSavesT
     RegQueryValueEx(h, L"DeviceID", nullptr, &type, (LPBYTE)&v, &size);
     RegCloseKey(h);
     EXPECT_EQ(v, (DWORD)DEVICE_VQ3520B);
+}
+
+// A logger whose firmware (3.09 and below) has no combined status: the connection reads its memory pointers field by
+// field from CPU RAM, on shared virtual time.
+class OldFirmwareConnectTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        platform::test::UseVirtualClock(false);
+        platform::vtime::Begin();
+        sim::SimSettingsFixture f = sim::FixtureZELK();
+        f.firmware = 1.10;
+        f.Apply(m_sim);
+        // First page 16, last page 40, page byte 7, 500 records, the second counter 9.
+        m_sim.SetBytes(sim::SimMemory::Ram, 0, std::string("\x10\x00\x28\x00\x07", 5));
+        m_sim.SetBytes(sim::SimMemory::Ram, 8, std::string("\xF4\x01\x00\x00", 4));
+        m_sim.SetBytes(sim::SimMemory::Ram, 23, std::string("\x09\x00\x00\x00", 4));
+        ASSERT_TRUE(m_sim.StartVirtual(kCablePort));
+    }
+    void TearDown() override
+    {
+        DestroyMain();
+        m_sim.Stop();
+        platform::vtime::End();
+        ShellTest::TearDown();
+    }
+    static constexpr int kCablePort = 1;
+    sim::SimLogger m_sim{"ZELKGRAPH"};
+};
+
+TEST_F(OldFirmwareConnectTest, ZelkAtFirmware110_ReadsItsMemoryPointersWithoutARangeError)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+    ASSERT_NO_FATAL_FAILURE(ConnectByCable(600000));
+    // The read ends with the second counter (RAM 23-26, its last byte at 0x1A), then the exchange's "# 0".
+    ASSERT_TRUE(platform::test::Run(600000, [&] {
+        const std::vector<std::string> c = m_sim.Commands();
+        const auto last = std::find(c.begin(), c.end(), "RCR 1A");
+        return last != c.end() && std::find(last, c.end(), "# 0") != c.end();
+    }));
+    platform::test::Run(0);
+    for (const CString& text : BoxTexts())
+        EXPECT_EQ(text.Find(L"Memory Pointers"), -1) << text.ToUtf8();
+    // The pointers came from the logger: its record count and the counter that only the pointer read takes.
+    EXPECT_EQ(m_main->Logger().m_CurrentRecord.m_RecordCount, 500);
+    EXPECT_EQ(m_main->Logger().m_CurrentRecord.m_nRam23Counter, 9);
 }
 
 } // namespace

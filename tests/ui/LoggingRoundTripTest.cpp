@@ -1,6 +1,7 @@
 // The Logging tab the whole way through with the worker and the simulated logger on shared virtual time: connect from
 // the Status tab, change the interval, start time, memory-full mode and label, let the worker write them, connect
-// again, and the page shows what the logger now holds.
+// again, and the page shows what the logger now holds; a logger that refuses the restart is reported with what it
+// holds.
 
 #include "LoggingTestSupport.h"
 
@@ -116,6 +117,50 @@ TEST_F(LoggingRoundTripTest, ApplyAndUpdateLabel_TheLoggerHoldsThemAndThePageSho
     PickLogging();
     EXPECT_EQ(Text(Page::IDC_LABEL), CString(L"Crest 2"));
     EXPECT_TRUE(Checked(P(), Page::IDC_STOP));
+}
+
+} // namespace
+
+namespace {
+
+// Apply with a start time, and the logger refuses the restart command after it stopped logging: the user is told that
+// logging did not restart and what the logger holds (the new settings, its records not erased), and it does.
+TEST_F(LoggingRoundTripTest, ApplyWithStartTime_RestartRefused_SaysLoggingDidNotRestartAndWhatTheLoggerHolds)
+{
+    m_main = std::make_unique<CDlgMain>(nullptr);
+    m_app->m_pMainWnd = m_main.get();
+    ASSERT_TRUE(m_main->Create(CDlgMain::IDD, nullptr));
+    m_main->ShowWindow(SW_SHOW);
+    ConnectFromStatusTab();
+    m_state->SetLogging(true);
+    PickLogging();
+    platform::test::Click(P(), Page::IDC_FIXED);
+    TypeInterval(L"0", L"30", L"0");
+    platform::test::Click(P(), Page::IDC_USE_START_TIME);
+    platform::test::Type(P(), Page::IDC_START_HOUR, L"7");
+    platform::test::Type(P(), Page::IDC_START_MINUTE, L"5");
+    ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
+    m_sim.InjectFault("RL 7:5:00", sim::SimFault::Reject(), -1);
+    const size_t boxes = BoxTexts().size();
+    AnswerNextMessageBox(IDYES); // overwritten
+    AnswerNextMessageBox(IDYES); // erased
+    Click(Page::IDC_APPLY);
+    auto told = [&] {
+        const std::vector<CString> shown = BoxTexts();
+        for (size_t i = boxes; i < shown.size(); ++i)
+            if (shown[i].Find(L"Logging did not restart") >= 0)
+                return shown[i];
+        return CString();
+    };
+    ASSERT_TRUE(platform::test::Run(600000, [&] { return !told().IsEmpty(); })) << Commands();
+    const CString text = told();
+    EXPECT_GE(text.Find(L"\"RL 7:5:00\""), 0) << text.ToUtf8();
+    EXPECT_GE(text.Find(L"new settings"), 0) << text.ToUtf8();
+    EXPECT_GE(text.Find(L"not erased"), 0) << text.ToUtf8();
+    // What the logger holds is what the box says.
+    EXPECT_FALSE(m_state->Logging());
+    EXPECT_EQ(m_state->Interval(1), "0:30:0 0");
+    EXPECT_EQ(m_state->Cleans(), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The whole way with the worker and the simulated logger in monitor mode on shared virtual time: connect a VQ3460
 // from the Status tab, pick the Monitor tab, and the rows show the logger's live readings; the group combo moves the
-// logger to another group of ten; the Status tab ends monitor mode.
+// logger to another group of ten; the Status tab ends monitor mode before it reads the logger; leaving the pick page
+// during its Refresh countdown restarts nothing.
 
 #include "MonitorPageTestSupport.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kCablePort = 1; ///< the RS-232 cable's COM port, where the Status tab connects
 constexpr DWORD kWaitMs = 600000;
+constexpr DWORD kStopWaitMs = 15000; ///< a page that ends monitor mode has the stop sent within this
 
 class MonitorRoundTripTest : public MonitorPageTest {
 protected:
@@ -98,9 +100,25 @@ TEST_F(MonitorRoundTripTest, FocusMonitorsTheLogger_GroupChangeMovesIt_StatusTab
     EXPECT_EQ(MText(CDlgTabMonitor::kCaptionIds[3]), CString(L"XX"));
     EXPECT_EQ(MText(CDlgTabMonitor::kReadingIds[3]), CString(L"--")) << "row 4 has no sensor";
 
+    // The Status tab ends monitor mode before it reads the logger's settings and status. The logger would stream on
+    // by itself for a minute at least (the worker renews its count at 59 one-second cycles): the stop must come
+    // within seconds.
+    const size_t beforeStatus = m_sim.Commands().size();
     PickStatus();
-    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return !m_monitor->Monitoring(); }));
+    ASSERT_TRUE(platform::test::Run(kStopWaitMs, [&] { return !m_monitor->Monitoring(); })) << "the logger streams on";
     EXPECT_FALSE(m_app->m_bMonitorRunning);
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return L().m_CurrentRecord.m_SettingsValid && SettingsRead(); }));
+    const std::vector<std::string> all = m_sim.Commands();
+    const std::vector<std::string> after(all.begin() + (long)beforeStatus, all.end());
+    const auto stop = std::find(after.begin(), after.end(), "");
+    ASSERT_NE(stop, after.end()) << "no stop line";
+    const auto powerDown = std::find(stop, after.end(), "PDT 40");
+    ASSERT_NE(powerDown, after.end()) << "no end of the stop sequence";
+    auto read = [](const std::string& c) { return c.rfind("REB ", 0) == 0 || c.rfind("LS ", 0) == 0; };
+    auto start = [](const std::string& c) { return c == "M" || c.rfind("M -", 0) == 0 || c.rfind("MN ", 0) == 0; };
+    EXPECT_EQ(std::find_if(after.begin(), stop, read), stop) << "the logger was read while it streamed";
+    EXPECT_NE(std::find_if(powerDown, after.end(), read), after.end()) << "no read after the stop";
+    EXPECT_EQ(std::find_if(powerDown, after.end(), start), after.end()) << "monitor mode started again";
 }
 
 } // namespace
@@ -144,7 +162,45 @@ TEST_F(MonitorRoundTripTest, PickPage_ReadsTheLoggersPicks_RefreshWritesTheUsers
     EXPECT_EQ(platform::test::Text(page, CDlgTabMonitorPick::kCaptionIds[0]), CString(L"A6 Pile 6"));
 
     PickStatus();
-    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return !m_monitor->Monitoring(); }));
+    ASSERT_TRUE(platform::test::Run(kStopWaitMs, [&] { return !m_monitor->Monitoring(); })) << "the logger streams on";
+}
+
+} // namespace
+
+namespace {
+
+// Refresh on the pick page, then the Logging tab before the countdown restarts the monitor: the Logging tab's stop
+// holds, the countdown of the page left behind starts nothing, and coming back monitors the picks again.
+TEST_F(MonitorRoundTripTest, PickPage_LeftDuringTheRefreshCountdown_RestartsNothing)
+{
+    m_app->m_settings.MonitorPick = 1;
+    m_sim.SetBytes(sim::SimMemory::Eeprom, CDlgTabMonitorPick::kPickAddress, std::string("\x03\x0B\xFF", 3));
+    ASSERT_NO_FATAL_FAILURE(ConnectFromTheStatusTab());
+    m_sim.SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8()); // the idle refresh finds the same logger
+    ASSERT_EQ(TabCaptions()[2], CString(L"Logging"));
+    PickMonitor();
+    auto* page = dynamic_cast<CDlgTabMonitorPick*>(m_main->TabCtrl().GetTabPage(1));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return m_monitor->Monitoring(); }));
+
+    ASSERT_TRUE(platform::test::Click(page, CDlgTabMonitorPick::IDC_REFRESH));
+    ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, 2));
+    const size_t left = m_sim.Commands().size();
+    // Well past the countdown's restart tick and its end.
+    const DWORD countdownMs = (CDlgTabMonitorPick::kCountdownTicks + 5) * CDlgTabMonitorPick::kTimerPeriodMs;
+    platform::test::Run(countdownMs);
+    EXPECT_FALSE(m_monitor->Monitoring());
+    const std::vector<std::string> all = m_sim.Commands();
+    for (auto it = all.begin() + (long)left; it != all.end(); ++it)
+        EXPECT_TRUE(*it != "# 200" && *it != "MN 100" && *it != "PDT 200" && *it != "M -10") << *it;
+    EXPECT_EQ(platform::test::Text(page, CDlgTabMonitorPick::IDC_REFRESH), CString(L"Refresh"));
+    EXPECT_TRUE(page->GetDlgItem(CDlgTabMonitorPick::IDC_REFRESH)->IsWindowEnabled());
+
+    const size_t back = m_sim.Commands().size();
+    PickMonitor();
+    ASSERT_TRUE(platform::test::Run(kWaitMs, [&] { return m_monitor->Monitoring(); }));
+    const std::vector<std::string> again = m_sim.Commands();
+    EXPECT_NE(std::find(again.begin() + (long)back, again.end(), "M -10"), again.end());
 }
 
 } // namespace

@@ -232,20 +232,40 @@ void CDlgTabMonitorPick::OnFocusReset()
 // The rows' Units boxes go to the sensors they show, then the combos into the pick table (nothing restarts).
 void CDlgTabMonitorPick::OnLeaveStore()
 {
+    CancelCountdown();
     StorePickSelection();
+}
+
+void CDlgTabMonitorPick::CancelCountdown()
+{
+    if (m_nRefreshCountdown <= 0)
+        return;
+    // Before the restart tick the logger is still stopped by Refresh: monitoring is over, and the next focus starts it.
+    if (m_nRefreshCountdown >= kRestartTick && m_bRefreshStopTaken)
+        MonitoringEnded();
+    m_nRefreshCountdown = 0;
+    m_staticWait.SetWindowText(ShowRefreshReady());
+    m_staticWait.ShowWindow(SW_HIDE);
+}
+
+CString CDlgTabMonitorPick::ShowRefreshReady()
+{
+    m_strWait = _T("Wait");
+    m_btnRefresh.SetWindowText(_T("Refresh"));
+    m_btnRefresh.EnableWindow(TRUE);
+    m_btnGraph.EnableWindow(TRUE);
+    return m_strWait;
 }
 
 void CDlgTabMonitorPick::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kTimerId) {
+        if (m_nRefreshCountdown > 0 && !IsWindowVisible())
+            CancelCountdown(); // a page that is not shown restarts nothing
         if (m_nRefreshCountdown > 0) {
             CString text;
             if (m_nRefreshCountdown == 1) {
-                m_strWait = _T("Wait");
-                text = m_strWait;
-                m_btnRefresh.SetWindowText(_T("Refresh"));
-                m_btnRefresh.EnableWindow(TRUE);
-                m_btnGraph.EnableWindow(TRUE);
+                text = ShowRefreshReady();
             } else {
                 if (m_nRefreshCountdown == kRestartTick)
                     m_pLogger->PostRequest(REQUEST_MONITOR_START); // a refused request is not reported
@@ -288,7 +308,7 @@ void CDlgTabMonitorPick::OnBnClickedRefresh()
     m_btnGraph.EnableWindow(FALSE);
     StorePickSelection();
     m_pLogger->m_CurrentRecord.m_bPickChanged = 1;
-    m_pLogger->PostRequest(REQUEST_MONITOR_STOP); // a refused request is not reported
+    m_bRefreshStopTaken = m_pLogger->PostRequest(REQUEST_MONITOR_STOP); // a refused request is not reported
     ClearPending();
     RefreshRowLabels();
     Sleep(kAfterRefreshPauseMs);

@@ -4,7 +4,8 @@
 // of the pick table (m_CurrentRecord.m_Bytes: zero-based sensor indexes, 255 ends the list), read from the logger's
 // EEPROM at 512 at each focus. A changed combo marks its row pending (pink, "--"); Refresh stores the picks, marks the
 // table changed (so the stop writes it to the logger), stops the monitoring and restarts it half-way through a
-// ten-tick countdown shown as "Wait %d".
+// ten-tick countdown shown as "Wait %d". Leaving the page (or the page hidden) ends the countdown: a page that is not
+// shown starts no monitoring, and when its restart had not gone out yet, the monitoring that Refresh stopped is over.
 //
 // Follows the monitor page protocol of CMonitorTabPage (timer 8 every 2000 ms, also the countdown's; the start
 // request for the VQ3460 only; the thermistor corrections at focus; the tab test when left; at destroy
@@ -88,7 +89,12 @@ private:
     void ReadPickTable();
     void FillPickCombos();
     void ClearPending();
+    /// Ends a running countdown: Refresh and Graph usable again, the label hidden.
+    void CancelCountdown();
+    /// The countdown's end: Refresh and Graph usable again; returns the label's text ("Wait").
+    CString ShowRefreshReady();
     /// Sensor p of the list, or the "Sensor # out of range." box and null.
     CSensorRecord* PickedSensor(int p);
     BOOL m_bWaitPink = FALSE;
+    BOOL m_bRefreshStopTaken = FALSE; ///< the mailbox took Refresh's stop
 };

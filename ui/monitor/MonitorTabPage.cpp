@@ -87,6 +87,14 @@ BOOL CMonitorTabPage::MonitoringRuns() const
     return m_pLogger && m_pLogger->m_pMonitorRunning && m_pLogger->m_pMonitorRunning->load();
 }
 
+void CMonitorTabPage::MonitoringEnded()
+{
+    if (m_pLogger->m_pMonitorRunning)
+        *m_pLogger->m_pMonitorRunning = FALSE;
+    m_pLogger->m_bMonitorMode = 0;
+    m_bStartedMonitor = FALSE;
+}
+
 CButton* CMonitorTabPage::Button(int id) const
 {
     return dynamic_cast<CButton*>(GetDlgItem(id));

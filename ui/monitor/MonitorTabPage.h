@@ -128,6 +128,9 @@ protected:
     void RunGraph(CDlgGraph& graph, CSensorRecordList& list, int channel);
     /// Whether the live monitor runs (the application's flag).
     BOOL MonitoringRuns() const;
+    /// The live monitor is over (the logger was stopped without another page): both flags cleared, so the next focus
+    /// of a monitor page starts it again and no page sends a second stop.
+    void MonitoringEnded();
     /// A check box, or null.
     CButton* Button(int id) const;
     void EnableControl(int id, BOOL bEnable);

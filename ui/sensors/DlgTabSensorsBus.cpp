@@ -141,6 +141,12 @@ int CDlgTabSensorsBus::NodeHead(int node) const
     return m_pLogger->m_BusNodeIndex[node];
 }
 
+void CDlgTabSensorsBus::SelectNode(int node)
+{
+    m_nNode = node;
+    Current().m_nMonitorNode = node;
+}
+
 int CDlgTabSensorsBus::NodeEntryCount(int head) const
 {
     const CSensorRecord* s = EntryAt(head);
@@ -211,7 +217,7 @@ void CDlgTabSensorsBus::ReloadSensorList()
 {
     if (!m_pLogger)
         return;
-    m_nNode = 0;
+    SelectNode(0);
     m_nModbusRow = -1;
     for (int id : {IDC_AXIS_U, IDC_AXIS_B, IDC_AXIS_T})
         ShowControl(id, FALSE);
@@ -950,7 +956,7 @@ void CDlgTabSensorsBus::RefillNodeCombo()
     for (int k = 0; k < nodes; ++k)
         m_comboNode.AddItem(NodeComboText(k));
     if (m_nNode < 0 || m_nNode >= m_comboNode.GetCount())
-        m_nNode = 0;
+        SelectNode(0);
     m_comboNode.SetCurSel(m_nNode);
     UpdateData(FALSE);
 }

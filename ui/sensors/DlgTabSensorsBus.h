@@ -244,6 +244,8 @@ private:
     int NodeCount() const;
     // The list index of node k's head, -1 for a node outside the table.
     int NodeHead(int node) const;
+    // Node `node` becomes the page's node, and the node the VQ3690 monitors (the current record's m_nMonitorNode).
+    void SelectNode(int node);
     // The entries of the node whose head is `head` (a thermistor array has one; at most three on the bus page),
     // cut to the list's end.
     int NodeEntryCount(int head) const;

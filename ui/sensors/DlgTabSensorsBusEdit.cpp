@@ -280,6 +280,7 @@ void CDlgTabSensorsBus::RenumberNodes()
         }
     }
     Current().m_BusNodeCount = n < BUS_NODE_INDEX_SIZE ? n : BUS_NODE_INDEX_SIZE;
+    m_pLogger->IndexBusRows();
 }
 
 void CDlgTabSensorsBus::RecountEntries()
@@ -301,7 +302,7 @@ void CDlgTabSensorsBus::ShowNode(int node)
         node = nodes - 1;
     if (node < 0)
         node = 0;
-    m_nNode = node;
+    SelectNode(node);
     const int head = NodeHead(node);
     m_nSensor = head >= 0 ? head : 0;
     m_nModbusRow = -1;

@@ -39,7 +39,7 @@ void CDlgTabSensorsBus::OnSetFocus(CWnd* pOldWnd)
     int axis = GetCheckedAxis();
     int head = NodeHead(m_nNode);
     if (head < 0 || head >= ListSize()) {
-        m_nNode = 0;
+        SelectNode(0);
         head = NodeHead(0) >= 0 ? NodeHead(0) : 0;
         axis = AXIS_U;
     }

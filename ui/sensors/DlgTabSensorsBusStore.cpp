@@ -363,7 +363,7 @@ void CDlgTabSensorsBus::OnBnClickedCal()
     CSensorRecord* s = EntryAt(head + row);
     if (!s || row >= NodeEntryCount(head))
         return;
-    m_nNode = node;
+    SelectNode(node);
     m_nSensor = head + row;
     const CString typeText = ValueTypeText(EntryAt(head)->ModBusDataType);
     CDlgModBusNodeCal dlg;
@@ -387,7 +387,7 @@ void CDlgTabSensorsBus::OnCbnSelchangeNode()
         return;
     }
     StoreSensorControls(m_nSensor);
-    m_nNode = sel;
+    SelectNode(sel);
     m_nSensor = NodeHead(sel) >= 0 ? NodeHead(sel) : 0;
     m_nModbusRow = -1;
     m_editSerial.SetBkColor(kWhite);
