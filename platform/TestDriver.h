@@ -72,7 +72,8 @@ BOOL PickTab(CWnd* pParent, int nID, int index);
 BOOL ClickListItem(CWnd* pParent, int nID, int item, int subItem = 0);
 // Presses and releases a key (VK_RETURN, VK_ESCAPE, a letter ...) in the window that has the focus (or pTarget).
 BOOL PressKey(UINT vk, CWnd* pTarget = nullptr);
-// Taps a point of a window (client pixels): WM_LBUTTONDOWN and WM_LBUTTONUP through PreTranslateMessage.
+// Taps a point of a window (client pixels): Qt's press and release on the widget under the pen, which become
+// WM_LBUTTONDOWN and WM_LBUTTONUP through PreTranslateMessage.
 BOOL Tap(CWnd* pWnd, int x, int y);
 // Moves the pen over a point of a window (client pixels) without touching: the pointer position (GetCursorPos) goes
 // there, then WM_SETCURSOR and WM_MOUSEMOVE through PreTranslateMessage. ::SetCursorPos moves it without a message.

@@ -194,16 +194,18 @@ QWidget* KeyTarget(WindowData* wd)
     return wd->widget;
 }
 
+// A tap at a point of a window (client pixels) that leaves the focus to the window's own handling: Qt's press and
+// release on the widget under the pen.
 bool TapAt(HWND hwnd, int x, int y)
 {
-    MSG down{hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y), GetTickCount(), {x, y}};
-    if (DeliverInput(down))
-        SendNativeMouse(hwnd, WM_LBUTTONDOWN, x, y);
-    if (!Find(hwnd))
+    WindowData* wd = Find(hwnd);
+    if (!wd || !wd->widget)
         return true;
-    MSG up{hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y), GetTickCount(), {x, y}};
-    if (DeliverInput(up))
-        SendNativeMouse(hwnd, WM_LBUTTONUP, x, y);
+    QPoint p(x, y);
+    QPointer<QWidget> target = WidgetAt(wd->widget, &p);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, p);
+    if (Find(hwnd) && target)
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, p);
     return true;
 }
 
