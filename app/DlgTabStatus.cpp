@@ -354,9 +354,11 @@ void CDlgTabStatus::RefreshFields(BOOL bNoData)
     if (rec.m_SettingsValid)
         ShowSampling(SamplingText(type, rec, m_pLogger->m_ReadIntervals.get(), m_timeNow));
 
+    // Voltage, life and lowest extra value are texts 1, 2 and 3: the lowest and the voltage on the first line, the
+    // life left on the second.
     CString battery = _T("Bat: ");
-    battery += rec.m_BatteryText2.IsEmpty() ? CString(_T("    ")) : rec.m_BatteryText2 + _T(", ");
-    battery += rec.m_BatteryText1 + _T("\r\n") + _T("Bat Life: ") + rec.m_BatteryText3;
+    battery += rec.m_BatteryText3.IsEmpty() ? CString(_T("    ")) : rec.m_BatteryText3 + _T(", ");
+    battery += rec.m_BatteryText1 + _T("\r\n") + _T("Bat Life: ") + rec.m_BatteryText2;
     SetIfChanged(m_staticBattery, m_strBatteryShown, battery);
 
     const double v = rec.m_BatteryValues[0];

@@ -22,8 +22,10 @@
 // the next message boxes and popup menus, let the clock run with its timers and posted messages, act inside a modal
 // dialog, and grab a window as a PNG image.
 //
-// Each action goes the way the person's would: the control changes as a tap or typing changes it, and the parent gets
-// the notifications the handheld sends (BN_CLICKED, EN_SETFOCUS / EN_CHANGE / EN_KILLFOCUS, CBN_SELCHANGE ...).
+// Each action goes the way the person's would: taps and keys are Qt's own mouse and key events (QTest) on the real
+// widgets, a combo's drop-down list included, through the program's input path; the control changes as a tap or
+// typing changes it, and the parent gets the notifications the handheld sends, in the order a person's actions give
+// them (BN_CLICKED, EN_SETFOCUS / EN_CHANGE / EN_KILLFOCUS, CBN_SELCHANGE ...).
 // Actions return FALSE when the control does not exist, is hidden or is disabled (a person could not use it).
 //
 // Message boxes: once Install has run, every message box (AfxMessageBox, CWnd::MessageBox, from any thread) is
@@ -47,16 +49,19 @@ void Install();
 void Uninstall();
 
 // ---- Controls of a window (a dialog, or any parent), found by control id
-// ------------------------------------------------- Taps a button: a push button sends BN_CLICKED; an automatic check
-// box toggles, an automatic radio button becomes the checked one of its group, then BN_CLICKED.
+// -------------------------------------------------
+// Taps a button (its press and release): a push button sends BN_CLICKED; an automatic check box toggles, an automatic
+// radio button becomes the checked one of its group, then BN_CLICKED.
 BOOL Click(CWnd* pParent, int nID);
 // Gives the control the focus as a tap would (WM_KILLFOCUS / WM_SETFOCUS, EN_SETFOCUS ...).
 BOOL Focus(CWnd* pParent, int nID);
-// Focuses an edit (or an editable combo's field), replaces its text with `text` as typing would (EN_CHANGE, or
-// CBN_EDITUPDATE and CBN_EDITCHANGE), and leaves the focus there. A read-only edit refuses.
+// Taps into an edit (or an editable combo's field), selects its text with Ctrl+A and types `text` key by key
+// (EN_CHANGE, or CBN_EDITUPDATE and CBN_EDITCHANGE, for each key; Delete for an empty text), and leaves the focus
+// there. A read-only edit refuses.
 BOOL Type(CWnd* pParent, int nID, LPCTSTR text);
-// Chooses the entry of a combo box or list box by index (CBN_SELCHANGE / LBN_SELCHANGE and, for a combo,
-// CBN_CLOSEUP); FALSE for an index outside the entries.
+// Chooses the entry of a combo box or list box by index: a combo's list is opened with a tap on its arrow
+// (CBN_DROPDOWN) and the entry tapped in it (CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP); a list box's entry is tapped
+// (LBN_SELCHANGE when the selection changes). FALSE for an index outside the entries.
 BOOL Pick(CWnd* pParent, int nID, int index);
 // Chooses the first entry whose text equals `text` (case-sensitive); FALSE when there is none.
 BOOL Pick(CWnd* pParent, int nID, LPCTSTR text);
@@ -67,7 +72,8 @@ BOOL PickTab(CWnd* pParent, int nID, int index);
 BOOL ClickListItem(CWnd* pParent, int nID, int item, int subItem = 0);
 // Presses and releases a key (VK_RETURN, VK_ESCAPE, a letter ...) in the window that has the focus (or pTarget).
 BOOL PressKey(UINT vk, CWnd* pTarget = nullptr);
-// Taps a point of a window (client pixels): WM_LBUTTONDOWN and WM_LBUTTONUP through PreTranslateMessage.
+// Taps a point of a window (client pixels): Qt's press and release on the widget under the pen, which become
+// WM_LBUTTONDOWN and WM_LBUTTONUP through PreTranslateMessage.
 BOOL Tap(CWnd* pWnd, int x, int y);
 // Moves the pen over a point of a window (client pixels) without touching: the pointer position (GetCursorPos) goes
 // there, then WM_SETCURSOR and WM_MOUSEMOVE through PreTranslateMessage. ::SetCursorPos moves it without a message.

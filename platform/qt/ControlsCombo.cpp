@@ -26,15 +26,31 @@ public:
             NotifyCommand(wd, CBN_DROPDOWN);
         QComboBox::showPopup();
     }
+    // Qt hides the list before it makes the tapped entry the current one; the handheld closes it up after. The
+    // close-up notice waits for the choice (SendCloseUp from the activation), or, when the list closed without one
+    // (Escape, a tap elsewhere), for the next pass of the event loop: either way the parent reads the new selection.
     void hidePopup() override
     {
+        const bool wasUp = view() && view()->isVisible();
         QComboBox::hidePopup();
+        if (!wasUp || m_closeUpPending)
+            return;
+        m_closeUpPending = true;
+        QMetaObject::invokeMethod(
+            this, [this] { SendCloseUp(); }, Qt::QueuedConnection);
+    }
+    void SendCloseUp()
+    {
+        if (!m_closeUpPending)
+            return;
+        m_closeUpPending = false;
         if (WindowData* wd = Find(m_hwnd))
             NotifyCommand(wd, CBN_CLOSEUP);
     }
 
 private:
     HWND m_hwnd;
+    bool m_closeUpPending = false;
 };
 
 QComboBox* ComboOf(WindowData* wd)
@@ -56,6 +72,8 @@ QWidget* MakeComboWidget(WindowData* wd, QWidget* parent)
         cb->setInsertPolicy(QComboBox::NoInsert);
         cb->setCompleter(nullptr);
         InstallInputFilter(cb->lineEdit(), hwnd);
+        // Leaving the field chooses nothing on the handheld; Qt would make an entry with the typed text current.
+        QObject::disconnect(cb->lineEdit(), &QLineEdit::editingFinished, cb, nullptr);
         QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, [hwnd] {
             if (WindowData* x = Find(hwnd)) {
                 NotifyCommand(x, CBN_EDITUPDATE);
@@ -65,11 +83,14 @@ QWidget* MakeComboWidget(WindowData* wd, QWidget* parent)
         });
     }
     QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [hwnd](int) {
-        if (WindowData* x = Find(hwnd)) {
+        WindowData* x = Find(hwnd);
+        if (x)
             NotifyCommand(x, CBN_SELCHANGE);
-            if ((x = Find(hwnd)) != nullptr)
-                NotifyCommand(x, CBN_SELENDOK);
-        }
+        if ((x = Find(hwnd)) != nullptr)
+            NotifyCommand(x, CBN_SELENDOK);
+        if ((x = Find(hwnd)) != nullptr)
+            if (auto* w = dynamic_cast<ComboWidget*>(x->widget.data()))
+                w->SendCloseUp();
     });
     cb->setFocusPolicy(Qt::StrongFocus);
     return cb;

@@ -197,7 +197,13 @@ private:
 
     static void FocusOut(QObject* obj, QFocusEvent* fe)
     {
-        if (g_suppressQtFocus || fe->reason() == Qt::PopupFocusReason)
+        // A drop-down list or menu that takes the keys for a while leaves the focus where it was, as on the
+        // handheld: the control whose list it is keeps it.
+        if (g_suppressQtFocus || fe->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget())
+            return;
+        // The same when the list has just closed and its window still counts as the active one.
+        const QWidget* active = QApplication::activeWindow();
+        if (fe->reason() == Qt::ActiveWindowFocusReason && active && active->windowType() == Qt::Popup)
             return;
         WindowData* wd = FindByWidget(obj);
         if (!wd || g_focus != wd->hwnd)

@@ -1,6 +1,7 @@
 // The test driver: a person's actions as the window backend sees them, scripted message boxes and menus, the
 // clock run with its timers, window images.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QBuffer>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QStyleOptionComboBox>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -101,13 +104,85 @@ int KeyOf(UINT vk)
     }
 }
 
-// A key press and release into a widget, through the input filter as real keys go.
-void SendKey(QWidget* target, int key, const QString& text)
+// A key press and release into a widget as the window system gives them (QTest: spontaneous events through the
+// application, the shortcut override first), so the input filter and the widget's own handling run as for real keys.
+void SendKey(QWidget* target, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &release);
+    QPointer<QWidget> guard(target);
+    QTest::sendKeyEvent(QTest::Press, target, Qt::Key(key), text, mods);
+    if (guard)
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key(key), text, mods);
+}
+
+// The inner widget at a point of a widget (its own coordinates), and the point in the inner widget's.
+QWidget* WidgetAt(QWidget* top, QPoint* p)
+{
+    QWidget* target = top->childAt(*p);
+    if (!target)
+        return top;
+    *p = target->mapFrom(top, *p);
+    return target;
+}
+
+// A tap with the pen on a widget at p (its own coordinates), as the window system gives it: the press and the release
+// go through the application to the widget under the pen. The tap gives the control the focus as on the handheld,
+// also where Qt's window is not the active one and moves no focus itself. False when the control went meanwhile.
+bool QtTap(HWND hwnd, QWidget* widget, QPoint p)
+{
+    QPointer<QWidget> target = WidgetAt(widget, &p);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, p);
+    WindowData* wd = Find(hwnd);
+    if (!wd)
+        return false;
+    const bool takesFocus = wd->widget && wd->widget->focusPolicy() != Qt::NoFocus;
+    if (takesFocus && FocusWindow() != hwnd)
+        SetFocusTo(hwnd);
+    if (!Find(hwnd) || !target)
+        return false;
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, p);
+    return Find(hwnd) != nullptr;
+}
+
+// The pause between two taps of a person: what the first left for the event loop (Qt's own timers, posted messages)
+// runs before the second.
+void Settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// Opens a combo's list as a tap on its arrow does, then taps entry `index` in the list that drops down.
+void PickFromPopup(HWND h, QComboBox* cb, int index)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(cb);
+    opt.editable = cb->isEditable();
+    opt.subControls = QStyle::SC_All;
+    QRect arrow = cb->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, cb);
+    if (!arrow.isValid() || arrow.isEmpty())
+        arrow = QRect(cb->width() - 8, 0, 8, cb->height());
+    // The list ignores a lift of the pen that comes within the double-click time of opening it (the drag-to-choose
+    // gesture); a person's tap on an entry comes later. That pause passes at once here.
+    const int doubleClick = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(0);
+    QPointer<QComboBox> guard(cb);
+    const bool stillThere = QtTap(h, cb, arrow.center());
+    QApplication::setDoubleClickInterval(doubleClick);
+    Settle();
+    if (!stillThere || !guard || !Find(h))
+        return;
+    QAbstractItemView* view = cb->view();
+    if (!view || !view->isVisible())
+        return;
+    const QModelIndex item = cb->model()->index(index, cb->modelColumn(), cb->rootModelIndex());
+    view->scrollTo(item);
+    // The part of the entry the list shows (a narrow list cuts long entries).
+    const QPoint at = (view->visualRect(item) & view->viewport()->rect()).center();
+    QPointer<QWidget> viewport = view->viewport();
+    QTest::mouseMove(viewport, at);
+    if (viewport)
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    if (viewport)
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 QWidget* KeyTarget(WindowData* wd)
@@ -120,16 +195,18 @@ QWidget* KeyTarget(WindowData* wd)
     return wd->widget;
 }
 
+// A tap at a point of a window (client pixels) that leaves the focus to the window's own handling: Qt's press and
+// release on the widget under the pen.
 bool TapAt(HWND hwnd, int x, int y)
 {
-    MSG down{hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y), GetTickCount(), {x, y}};
-    if (DeliverInput(down))
-        SendNativeMouse(hwnd, WM_LBUTTONDOWN, x, y);
-    if (!Find(hwnd))
+    WindowData* wd = Find(hwnd);
+    if (!wd || !wd->widget)
         return true;
-    MSG up{hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y), GetTickCount(), {x, y}};
-    if (DeliverInput(up))
-        SendNativeMouse(hwnd, WM_LBUTTONUP, x, y);
+    QPoint p(x, y);
+    QPointer<QWidget> target = WidgetAt(wd->widget, &p);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, p);
+    if (Find(hwnd) && target)
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, p);
     return true;
 }
 
@@ -256,18 +333,8 @@ BOOL Click(CWnd* pParent, int nID)
     if (wd->kind == Kind::Button) {
         if ((wd->style & BS_TYPEMASK) == BS_GROUPBOX)
             return FALSE;
-        const int cx = wd->widget->width() / 2, cy = wd->widget->height() / 2;
-        MSG down{h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy), GetTickCount(), {cx, cy}};
-        if (!DeliverInput(down))
-            return TRUE; // the button's own handler took the tap
-        if (!Find(h))
-            return TRUE;
-        SetFocusTo(h);
-        MSG up{h, WM_LBUTTONUP, 0, MAKELPARAM(cx, cy), GetTickCount(), {cx, cy}};
-        if (!Find(h) || !DeliverInput(up))
-            return TRUE;
-        if (Find(h))
-            ::SendMessage(h, BM_CLICK, 0, 0);
+        // The button's own press and release: BN_CLICKED comes from Qt's click, unless a handler took the tap.
+        QtTap(h, wd->widget, wd->widget->rect().center());
         return TRUE;
     }
     if (wd->kind == Kind::Static) {
@@ -298,14 +365,26 @@ BOOL Type(CWnd* pParent, int nID, LPCTSTR text)
         return FALSE;
     if (wd->kind == Kind::Edit && (wd->style & ES_READONLY))
         return FALSE;
-    SetFocusTo(h);
+    // A tap into the field, then Ctrl+A selects what it holds: the typing replaces it.
+    {
+        QWidget* field = KeyTarget(wd);
+        QWidget* tapped = field;
+        if (auto* te = qobject_cast<QPlainTextEdit*>(field))
+            tapped = te->viewport();
+        const QPoint at = tapped->mapTo(wd->widget, tapped->rect().center());
+        if (!QtTap(h, wd->widget, at))
+            return TRUE;
+    }
     if (!(wd = Find(h)))
-        return FALSE;
+        return TRUE;
+    if (FocusWindow() != h)
+        SetFocusTo(h);
+    if (!(wd = Find(h)))
+        return TRUE;
+    SendKey(KeyTarget(wd), Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+    if (!(wd = Find(h)))
+        return TRUE;
     QWidget* target = KeyTarget(wd);
-    if (auto* le = qobject_cast<QLineEdit*>(target))
-        le->selectAll();
-    else if (auto* te = qobject_cast<QPlainTextEdit*>(target))
-        te->selectAll();
     const CString t = text ? CString(text) : CString();
     if (t.IsEmpty()) {
         SendKey(target, Qt::Key_Delete, QString());
@@ -347,28 +426,18 @@ BOOL Pick(CWnd* pParent, int nID, int index)
         auto* cb = qobject_cast<QComboBox*>(wd->widget.data());
         if (index < 0 || index >= cb->count())
             return FALSE;
-        SetFocusTo(h);
-        if (!(wd = Find(h)))
-            return TRUE;
-        NotifyCommand(wd, CBN_DROPDOWN);
-        if (!(wd = Find(h)))
-            return TRUE;
-        cb->setCurrentIndex(index);
-        for (UINT code : {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}) {
-            if (!(wd = Find(h)))
-                break;
-            NotifyCommand(wd, code);
-        }
+        PickFromPopup(h, cb, index);
         return TRUE;
     }
     if (wd->kind == Kind::ListBox) {
         auto* lb = qobject_cast<QListWidget*>(wd->widget.data());
         if (index < 0 || index >= lb->count())
             return FALSE;
-        SetFocusTo(h);
-        if (!(wd = Find(h)))
-            return TRUE;
-        lb->setCurrentRow(index, QItemSelectionModel::ClearAndSelect); // LBN_SELCHANGE through the widget
+        // A tap on the entry: the list's own selection (LBN_SELCHANGE when it changes).
+        QListWidgetItem* item = lb->item(index);
+        lb->scrollToItem(item);
+        const QPoint at = lb->viewport()->mapTo(lb, lb->visualItemRect(item).center());
+        QtTap(h, lb, at);
         return TRUE;
     }
     return FALSE;
@@ -424,6 +493,12 @@ BOOL PressKey(UINT vk, CWnd* pTarget)
     WindowData* wd = Find(h);
     if (!wd || !wd->widget)
         return FALSE;
+    // While a drop-down list is open it takes the keys.
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup && wd->widget->isAncestorOf(popup->parentWidget() ? popup->parentWidget() : popup))
+        popup = popup->focusWidget() ? popup->focusWidget() : popup;
+    else
+        popup = nullptr;
     const int key = KeyOf(vk);
     if (!key)
         return FALSE;
@@ -436,7 +511,7 @@ BOOL PressKey(UINT vk, CWnd* pTarget)
         text = QStringLiteral(" ");
     else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
         text = QString(QChar((char16_t)(vk >= 'A' ? vk - 'A' + 'a' : vk)));
-    SendKey(KeyTarget(wd), key, text);
+    SendKey(popup ? popup : KeyTarget(wd), key, text);
     return TRUE;
 }
 

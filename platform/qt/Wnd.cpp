@@ -1,6 +1,7 @@
 // The window table, window creation and destruction, message dispatch through the message maps, and CWnd.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QPainter>
@@ -839,8 +840,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // The parent may choose for its children; else the window's own shape.
         if (wd->parent && ::SendMessage(wd->parent, WM_SETCURSOR, wParam, lParam))
             return TRUE;
-        if (LOWORD(lParam) == HTCLIENT && wd->widget && reinterpret_cast<HWND>(wParam) == m_hWnd)
-            wd->widget->unsetCursor();
+        if (LOWORD(lParam) == HTCLIENT && wd->widget && reinterpret_cast<HWND>(wParam) == m_hWnd) {
+            // An edit's own shape is the text beam (an arrow while read-only), as Qt gives a line edit.
+            if (auto* le = qobject_cast<QLineEdit*>(wd->widget.data()))
+                le->setCursor(le->isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor);
+            else
+                wd->widget->unsetCursor();
+        }
         return FALSE;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:

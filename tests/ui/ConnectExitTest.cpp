@@ -67,6 +67,21 @@ TEST_F(ConnectExitTest, ConnectFromTheStatusTab_FamilyTabsAndIdentity_ExitSavesT
     EXPECT_EQ(v, (DWORD)DEVICE_VQ3520B);
 }
 
+// The battery report read at connect: the first line has the lowest of the extra values and the voltage, the second
+// the life left.
+TEST_F(ConnectExitTest, Connect_BatteryLinesShowLowestAndVoltage_ThenLife)
+{
+    m_sim.SetAnswer("B 3", ",3.60,3.58,85%,3.61,3.60,3.59");
+    m_app->m_settings.DeviceID = 0;
+    CreateMainWithWorker();
+    CDlgTabStatus* status = m_main->StatusPage();
+    ASSERT_NO_FATAL_FAILURE(ConnectByCable(60000, 5));
+    const CString expected = L"Bat: 3.59, 3.60\r\nBat Life: 85%";
+    EXPECT_TRUE(platform::test::Run(10000, [&] {
+        return platform::test::Text(status, CDlgTabStatus::IDC_BATTERY) == expected;
+    })) << platform::test::Text(status, CDlgTabStatus::IDC_BATTERY).ToUtf8();
+}
+
 // A logger whose firmware (3.09 and below) has no combined status: the connection reads its memory pointers field by
 // field from CPU RAM, on shared virtual time.
 class OldFirmwareConnectTest : public ShellTest {

@@ -115,11 +115,10 @@ TEST_F(LoggingDialogsTest, Multi_RefusedSchedulesSaveNothing)
          8192,
          L"Rate specified for Interval #1 is too short. Please modify your selection.\nMinimum allowable rate is 2 "
          L"seconds.\nPlease note that Iterations for the last valid Interval must be set to zero."},
-        {"0:00:00 with iterations",
+        {"0:00:00 with iterations, below the scan time",
          {{L"0", L"0", L"0", L"10"}, {L"1", L"0", L"0", L"0"}},
          8192,
-         L"Rate specified for Interval #1 is too short. Please modify your selection.\nMinimum allowable rate is 2 "
-         L"seconds.\nPlease note that Iterations for the last valid Interval must be set to zero."},
+         L"Logging Interval #1 too short to read all sensors. Minimum logging interval is 4 sec."},
         {"below the scan time",
          {{L"0", L"0", L"3", L"10"}, {L"1", L"0", L"0", L"0"}},
          8192,
@@ -158,6 +157,28 @@ TEST_F(LoggingDialogsTest, Multi_RefusedSchedulesSaveNothing)
         EXPECT_EQ(Cur().IntervalNumMulti, 0);
         DestroyMain();
     }
+}
+
+// The logger's own schedule: one row with iterations, the open-ended second row still 0:00:00. A rate of 0:00:00 is
+// not judged against the 2 s to 24 h range, only against the logger's scan time (here under a second): the dialog
+// opens without a box and Update shows the fill times.
+TEST_F(LoggingDialogsTest, Multi_ZeroRateFromTheLogger_OpensWithoutABox)
+{
+    Connect(DEVICE_VQ3520);
+    Cur().ScanTimeMin = 800;
+    Cur().IntervalNumMulti = 1;
+    L().m_DesiredIntervals[0].IntervalStructIter = 100;
+    platform::test::ClearMessageBoxes();
+    CString fill1, hours2;
+    OpenMulti([&](CWnd* d) {
+        hours2 = platform::test::Text(d, CDlgMulti::kHourIds[1]);
+        platform::test::Click(d, CDlgMulti::IDC_UPDATE);
+        fill1 = platform::test::Text(d, CDlgMulti::kFillIds[0]);
+        platform::test::Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<CString>{});
+    EXPECT_EQ(hours2, CString(L"0"));
+    EXPECT_EQ(fill1, CString(L"1 01:00:00")); // 100 readings 15 min apart
 }
 
 TEST_F(LoggingDialogsTest, Multi_ADayIsSavedAsZero_AndTheRowsComeBackNextTime)
@@ -411,6 +432,8 @@ protected:
         Cur().DelayBeforeScan = 5;
         Cur().rs485UniaxialSrDelay = 1700;
         Cur().rs485BiaxialSrDelay = 2500;
+        if (m_asRead)
+            m_asRead(Cur());
         bool closed = false;
         OpenAdvSettings([&](CWnd* adv) {
             OnNextModal([&](CWnd* d) {
@@ -438,6 +461,8 @@ protected:
         });
         return closed;
     }
+    // Sets the values the logger gave, after Adjust's own.
+    std::function<void(CLoggerRecord&)> m_asRead;
 };
 
 TEST_F(AdjustmentsTest, TypedValuesAreCheckedBeforeTheyBecomeBytes)
@@ -478,6 +503,56 @@ TEST_F(AdjustmentsTest, TypedValuesAreCheckedBeforeTheyBecomeBytes)
         } else {
             EXPECT_TRUE(closed);
             EXPECT_EQ(BoxTexts(), std::vector<CString>{});
+        }
+        DestroyMain();
+    }
+}
+
+// Values the logger holds that the dialog's checks would refuse if typed (a 0.0 s delay, a thermistor delay above
+// 200 ms, 175 retry channels) or that its fields show rounded (1750 ms as "1.8"): left untouched, they pass and are
+// kept exactly while another field is changed; typed anew, they are checked.
+TEST_F(AdjustmentsTest, ValuesFromTheLoggerAreKeptUnlessChanged)
+{
+    using A = CDlgAdjustments;
+    m_asRead = [](CLoggerRecord& r) {
+        r.rs485UniaxialSrDelay = 0;
+        r.rs485BiaxialSrDelay = 1750;
+        r.ThermistorReadingDelay = 250;
+        r.ScanRetryOptions = 1;
+        r.ScanRetryChanMax = 175;
+        r.ScanRetryPowerOff = 20;
+    };
+    struct Case {
+        int type;
+        std::vector<std::pair<int, const wchar_t*>> fields;
+        const wchar_t* message; // null: accepted
+    } cases[] = {
+        {DEVICE_VQ3520B, {{A::IDC_SCAN_DELAY, L"1.2"}}, nullptr},
+        {DEVICE_VQ3690, {{A::IDC_RETRY_POWER_OFF, L"3.0"}, {A::IDC_SCAN_DELAY, L"1.2"}}, nullptr},
+        {DEVICE_VQ3520B, {{A::IDC_UNIAXIAL, L"0.00"}}, L"Invalid Uniaxial SR Delay. Minimum 0.1 s"},
+        {DEVICE_VQ3690, {{A::IDC_RETRY_CHAN_MAX, L"176"}}, L"Invalid Retry Chan Number. 0 thru 170."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message ? CString(c.message).ToUtf8() : std::to_string(c.type));
+        const bool closed = Adjust(c.fields, nullptr, c.type);
+        if (c.message) {
+            EXPECT_FALSE(closed);
+            EXPECT_EQ(BoxTexts(), std::vector<CString>{c.message});
+            EXPECT_FALSE(L().IsRequestPending());
+            DestroyMain();
+            continue;
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(BoxTexts(), std::vector<CString>{});
+        ASSERT_TRUE(L().IsRequestPending());
+        const CLoggerRecord* r = L().GetUploadRecord();
+        EXPECT_EQ(r->DelayBeforeScan, 12);
+        EXPECT_EQ(r->rs485UniaxialSrDelay, 0);
+        EXPECT_EQ(r->rs485BiaxialSrDelay, 1750);
+        EXPECT_EQ(r->ThermistorReadingDelay, 250);
+        if (c.type == DEVICE_VQ3690) {
+            EXPECT_EQ(r->ScanRetryChanMax, 175);
+            EXPECT_EQ(r->ScanRetryPowerOff, 30);
         }
         DestroyMain();
     }

@@ -44,14 +44,15 @@ const Model kModels[] = {
     {"VQ3170B", sim::FixtureVQ3170B, false, L"VW Sensor"},
 };
 
-class SensorsRoundTripTest : public SensorsPageTest, public ::testing::WithParamInterface<Model> {
+// The page with its worker and the simulated logger on shared virtual time.
+class SimSensorsTest : public SensorsPageTest {
 protected:
-    void SetUp() override
+    // The logger holds `settings` and answers on the cable's port.
+    void StartLogger(const sim::SimSettingsFixture& settings)
     {
-        SensorsPageTest::SetUp();
         platform::test::UseVirtualClock(false);
         platform::vtime::Begin();
-        fixture = GetParam().fixture();
+        fixture = settings;
         fixture.Apply(m_sim);
         m_state = sim::RegisterUploadCommands(m_sim);
         ASSERT_TRUE(m_sim.StartVirtual(kCablePort));
@@ -63,6 +64,18 @@ protected:
         platform::vtime::End();
         SensorsPageTest::TearDown();
     }
+    sim::SimLogger m_sim{"VQ3520"};
+    sim::SimSettingsFixture fixture;
+    std::shared_ptr<sim::SimUploadState> m_state;
+};
+
+class SensorsRoundTripTest : public SimSensorsTest, public ::testing::WithParamInterface<Model> {
+protected:
+    void SetUp() override
+    {
+        SimSensorsTest::SetUp();
+        StartLogger(GetParam().fixture());
+    }
     /// The labels of the sensors as read, in list order.
     std::vector<CString> LabelsAsRead()
     {
@@ -71,10 +84,6 @@ protected:
             labels.push_back(AsRead()[i]->SensorLabel);
         return labels;
     }
-
-    sim::SimLogger m_sim{"VQ3520"};
-    sim::SimSettingsFixture fixture;
-    std::shared_ptr<sim::SimUploadState> m_state;
 };
 
 TEST_P(SensorsRoundTripTest, EditApplyReconnect_ThePageShowsWhatTheLoggerHolds)
@@ -183,6 +192,53 @@ TEST_P(SensorsRoundTripTest, LabelWithACharacterAboveEightBits_TheLoggerHoldsAQu
         return AsRead().GetSize() > 0 && AsRead()[0]->SensorLabel != first && SettingsRead();
     })) << BoxTexts().size();
     EXPECT_EQ(AsRead()[0]->SensorLabel, CString(L"Pile ?2"));
+}
+
+// The sensor chosen from the list is the one edited: VW2 chosen in the combo's own drop-down list, renamed in the
+// combo's field (a tap, Ctrl+A, typing), its factor typed after a tap into Cal Factor; Apply writes both into the
+// logger's sensor 2, and sensor 1 keeps its own.
+class SensorChoiceTest : public SimSensorsTest {
+protected:
+    void SetUp() override
+    {
+        SimSensorsTest::SetUp();
+        sim::SimSettingsFixture f;
+        f.model = "VQ3520B";
+        f.sensors = {sim::SimSensorRecord::VW("VW1", 0.25f, 0), sim::SimSensorRecord::VW("VW2", 0.5f, 1),
+                     sim::SimSensorRecord::Thermistor("TH3", 2)};
+        StartLogger(f);
+    }
+};
+
+TEST_F(SensorChoiceTest, TheSensorPickedFromTheListIsRenamedAndItsFactorWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateMainWithWorker());
+    ASSERT_NO_FATAL_FAILURE(ConnectByCable(600000));
+    m_sim.SetSerialNumber(L().m_CurrentRecord.SerialNumber.ToUtf8());
+    m_app->m_bDataDownloaded = TRUE;
+    ASSERT_EQ(L().GetDeviceType(), DEVICE_VQ3520B);
+    PickSensors();
+    ASSERT_EQ(Entries(Page::IDC_SENSOR), (std::vector<CString>{L"VW1", L"VW2", L"TH3"}));
+
+    ASSERT_TRUE(Pick(P(), Page::IDC_SENSOR, L"VW2"));
+    EXPECT_NEAR(_wtof(Text(Page::IDC_CAL_FACTOR)), 0.5, 1e-6); // the page shows sensor 2
+    ASSERT_TRUE(Type(P(), Page::IDC_SENSOR, L"PIEZO-7B"));
+    EXPECT_EQ(Entries(Page::IDC_SENSOR), (std::vector<CString>{L"VW1", L"PIEZO-7B", L"TH3"}));
+    ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"0.0456"));
+    EXPECT_EQ(Entries(Page::IDC_SENSOR), (std::vector<CString>{L"VW1", L"PIEZO-7B", L"TH3"}));
+
+    ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
+    AnswerNextMessageBox(IDYES); // restart logging and erase
+    ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
+    ASSERT_TRUE(L().IsRequestPending());
+    // The worker writes the sensor pages and reads the settings back from the logger.
+    ASSERT_TRUE(platform::test::Run(600000, [&] {
+        return AsRead().GetSize() == 3 && AsRead()[1]->SensorLabel == L"PIEZO-7B" && SettingsRead();
+    })) << (AsRead().GetSize() > 1 ? AsRead()[1]->SensorLabel.ToUtf8() : std::string());
+    EXPECT_EQ(AsRead()[0]->SensorLabel, CString(L"VW1"));
+    EXPECT_FLOAT_EQ(AsRead()[0]->m_Calibration.LinearCal, 0.25f);
+    EXPECT_FLOAT_EQ(AsRead()[1]->m_Calibration.LinearCal, 0.0456f);
+    EXPECT_EQ(AsRead()[2]->SensorLabel, CString(L"TH3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SensorsRoundTripTest, ::testing::ValuesIn(kModels),

@@ -202,9 +202,9 @@ void FillConnected(CDlgMain& main)
     r.LoggerLabel = L"North Pier";
     r.SerialNumber = L"35201";
     r.Firmware = 3.12f;
-    r.m_BatteryText1 = L"3.58V";
-    r.m_BatteryText2 = L"3.60V";
-    r.m_BatteryText3 = L"92%";
+    r.m_BatteryText1 = L"3.58";
+    r.m_BatteryText2 = L"92%";
+    r.m_BatteryText3 = L"3.55";
     r.m_BatteryValues[0] = 3.58;
     r.m_RecordCountText = L"1234";
     r.m_RecordCount = 1234;

@@ -151,7 +151,16 @@ BOOL CDlgAdjustments::OnInitDialog()
     m_staticHubRetryDefault.SetWindowText(_T("3"));
     m_chkSkipHubLedRR.ShowWindow(hub ? SW_SHOW : SW_HIDE);
     m_chkSkipHubLedRR.SetCheck(m_bSkipHubLedRR ? BST_CHECKED : BST_UNCHECKED);
+    for (int id : {IDC_UNIAXIAL, IDC_BIAXIAL, IDC_CHAR_DELAY, IDC_CHAR_DELAY_REMOTE, IDC_SCAN_DELAY, IDC_RETRY_CHAN_MAX,
+                   IDC_RETRY_POWER_OFF, IDC_THERM_DELAY})
+        m_shownAtOpen[id] = FieldText(id);
     return TRUE;
+}
+
+bool CDlgAdjustments::Changed(int id)
+{
+    const auto it = m_shownAtOpen.find(id);
+    return it == m_shownAtOpen.end() || FieldText(id) != it->second;
 }
 
 void CDlgAdjustments::OnBnClickedScanRetry()
@@ -216,7 +225,7 @@ void CDlgAdjustments::OnOK()
     }
 
     int thermistorDelay = m_byThermistorDelay;
-    if (thermistor) {
+    if (thermistor && Changed(IDC_THERM_DELAY)) {
         double v = 0;
         if (!ParseNumber(FieldText(IDC_THERM_DELAY), &v)) {
             Refuse(_T("Invalid Thermistor Read Delay."));
@@ -250,23 +259,28 @@ void CDlgAdjustments::OnOK()
 
     int retryChanMax = m_byRetryChanMax;
     int retryPowerOff = m_byRetryPowerOff;
-    if (busRetry) {
-        double chan = 0, power = 0;
+    if (busRetry && Changed(IDC_RETRY_CHAN_MAX)) {
+        double chan = 0;
         if (!ParseNumber(FieldText(IDC_RETRY_CHAN_MAX), &chan) || chan < 0 || chan > 170) {
             Refuse(_T("Invalid Retry Chan Number. 0 thru 170."));
             return;
         }
+        retryChanMax = static_cast<int>(chan);
+    }
+    if (busRetry && Changed(IDC_RETRY_POWER_OFF)) {
+        double power = 0;
         if (!ParseNumber(FieldText(IDC_RETRY_POWER_OFF), &power) || power < 0 || Scaled(power, 10) > 100) {
             Refuse(_T("Invalid Retry Power Off. 0 thru 10."));
             return;
         }
-        retryChanMax = static_cast<int>(chan);
         retryPowerOff = static_cast<int>(Scaled(power, 10));
     }
 
     float scanDelay = -1.0f;
     int scanCode = m_byScanDelay;
-    if (m_byScanDelay < kScanDelayUnsupported) {
+    if (m_byScanDelay < kScanDelayUnsupported && !Changed(IDC_SCAN_DELAY)) {
+        scanDelay = static_cast<float>(m_byScanDelay * 0.1);
+    } else if (m_byScanDelay < kScanDelayUnsupported) {
         double v = 0;
         if (!ParseNumber(FieldText(IDC_SCAN_DELAY), &v) || v < 0.0 || Scaled(v, 10) > 100) {
             Refuse(_T("Invalid Delay Before Scan. 0 to 10.0 range"));
@@ -277,15 +291,18 @@ void CDlgAdjustments::OnOK()
     }
 
     struct Delay {
+        bool changed;
         double seconds;
         LPCTSTR minimum, maximum, increments;
     } delays[] = {
-        {uniaxial, _T("Invalid Uniaxial SR Delay. Minimum 0.1 s"), _T("Invalid Uniaxial SR Delay. Maximum 10 s"),
-         _T("Invalid Uniaxial SR Delay. 0.1 s increments only")},
-        {biaxial, _T("Invalid Biaxial SR Delay. Minimum 0.1 s"), _T("Invalid Biaxial SR Delay. Maximum 10 s"),
-         _T("Invalid Biaxial SR Delay. 0.1 s increments only")},
+        {Changed(IDC_UNIAXIAL), uniaxial, _T("Invalid Uniaxial SR Delay. Minimum 0.1 s"),
+         _T("Invalid Uniaxial SR Delay. Maximum 10 s"), _T("Invalid Uniaxial SR Delay. 0.1 s increments only")},
+        {Changed(IDC_BIAXIAL), biaxial, _T("Invalid Biaxial SR Delay. Minimum 0.1 s"),
+         _T("Invalid Biaxial SR Delay. Maximum 10 s"), _T("Invalid Biaxial SR Delay. 0.1 s increments only")},
     };
     for (const Delay& d : delays) {
+        if (!d.changed)
+            continue;
         const long long ms = Scaled(d.seconds, 1000);
         if (ms < 100) {
             Refuse(d.minimum);
@@ -300,20 +317,25 @@ void CDlgAdjustments::OnOK()
             return;
         }
     }
-    if (charDelay < 2) {
+    if (Changed(IDC_CHAR_DELAY) && charDelay < 2) {
         Refuse(_T("Invalid command character delay. Minimum 2 ms"));
         return;
     }
-    if (charRemote < 5) {
+    if (Changed(IDC_CHAR_DELAY_REMOTE) && charRemote < 5) {
         Refuse(_T("Invalid command character remote delay. Minimum 5 ms"));
         return;
     }
 
     // Every field passed: the members take the values.
-    m_nUniaxialDelay = static_cast<int>(Scaled(uniaxial, 1000));
-    m_nBiaxialDelay = static_cast<int>(Scaled(biaxial, 1000));
-    m_nCharDelay = static_cast<int>(charDelay);
-    m_nCharDelayRemote = static_cast<int>(charRemote);
+    // A field left as shown keeps its value exactly (the shown text may be rounded: 1750 ms shows as "1.8").
+    if (Changed(IDC_UNIAXIAL))
+        m_nUniaxialDelay = static_cast<int>(Scaled(uniaxial, 1000));
+    if (Changed(IDC_BIAXIAL))
+        m_nBiaxialDelay = static_cast<int>(Scaled(biaxial, 1000));
+    if (Changed(IDC_CHAR_DELAY))
+        m_nCharDelay = static_cast<int>(charDelay);
+    if (Changed(IDC_CHAR_DELAY_REMOTE))
+        m_nCharDelayRemote = static_cast<int>(charRemote);
     m_byThermistorDelay = static_cast<BYTE>(thermistorDelay);
     m_nHubRetry = hubRetry;
     m_byRetryChanMax = static_cast<BYTE>(retryChanMax);

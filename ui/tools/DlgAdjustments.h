@@ -7,6 +7,8 @@
 //
 // Threads: the user-interface thread only.
 
+#include <map>
+
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
 
@@ -80,6 +82,11 @@ private:
     void EnableField(int id, BOOL bEnable);
     /// A refusal: the message box, then FALSE.
     BOOL Refuse(LPCTSTR text);
+    /// Whether the user changed the field since the dialog showed it: a value read from the logger (or the settings)
+    /// is kept as it is, unchecked, unless the user changes it.
+    bool Changed(int id);
+
+    std::map<int, CString> m_shownAtOpen; ///< the text of each field as OnInitDialog showed it
 };
 
 /// The whole adjustments sequence of an opener (the advanced settings, the remote loggers dialog): the dialog filled

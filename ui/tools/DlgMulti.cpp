@@ -99,7 +99,9 @@ int CDlgMulti::ValidateRate(int row, int hours, int minutes, int seconds)
 {
     const int s = hours * 3600 + minutes * 60 + seconds;
     CString text;
-    {
+    // A rate of 0:00:00 (an interval as the logger reports it before one is set) is not held to the 2 s to 24 h
+    // range; it still has to leave the logger time to read its sensors.
+    if (s != 0) {
         if (s > kDaySeconds) {
             text.Format(_T("Rate specified for Interval #%d is too long. Please modify your selection.\nMaximum ")
                         _T("allowable rate is 24 hours.\nPlease note that Iterations for the last valid Interval ")
@@ -108,7 +110,6 @@ int CDlgMulti::ValidateRate(int row, int hours, int minutes, int seconds)
             AfxMessageBox(text, MB_ICONERROR);
             return 0;
         }
-        // 0:00:00 is no rate here (a day is typed as 24:00:00): the logger would take it for a day.
         if (s < kMinimumRateSeconds) {
             text.Format(_T("Rate specified for Interval #%d is too short. Please modify your selection.\nMinimum ")
                         _T("allowable rate is 2 seconds.\nPlease note that Iterations for the last valid Interval ")
