@@ -4,6 +4,8 @@
 
 #include "app/DlgMain.h"
 
+#include <vector>
+
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
@@ -514,8 +516,35 @@ void CDlgMain::OnDownloadComplete()
     if (pApp && pApp->m_settings.AutoBackup) {
         HCURSOR hOld = SetCursor(LoadCursor(nullptr, IDC_WAIT));
         pApp->m_fileStoreSync.SetStatusControls(nullptr, CString(), nullptr);
-        pApp->m_fileStoreSync.BackupChangedFiles();
+        CFileStoreSync& store = pApp->m_fileStoreSync;
+        store.BackupChangedFiles();
         SetCursor(hOld);
+        // The copy is the user's second copy: a file it could not take is said, with the system's reason.
+        const CStringArray& failed = store.GetFailedFiles();
+        if (failed.GetSize() > 0) {
+            // The download's own file first, then the others, five at most.
+            const CString csv = m_logger.m_decoder.m_csvFile.GetDataFileName();
+            const CString csvName = csv.Mid(csv.ReverseFind(_T('\\')) + 1);
+            std::vector<CString> order;
+            for (INT_PTR i = 0; i < failed.GetSize(); ++i) {
+                const CString& f = failed[i];
+                const bool own = !csvName.IsEmpty() && f.Right(csvName.GetLength()) == csvName;
+                order.insert(own ? order.begin() : order.end(), f);
+            }
+            constexpr size_t kNamed = 5;
+            CString names;
+            for (size_t i = 0; i < order.size() && i < kNamed; ++i)
+                names += (i ? _T("\n") : _T("")) + order[i];
+            if (order.size() > kNamed)
+                names += _T("\n...");
+            CString text;
+            text.Format(_T("The file store %s could not take a copy of %d file(s) (%s):\n%s\nThe downloaded data are ")
+                        _T("kept in %s."),
+                        store.GetBackupRoot().GetString(), (int)failed.GetSize(),
+                        CString(SystemErrorText(store.GetFailError()).c_str()).GetString(), names.GetString(),
+                        store.GetMainRoot().GetString());
+            AfxMessageBox(text, MB_ICONEXCLAMATION);
+        }
     }
     const CRadioNetworkRecord& radio = m_logger.m_CurrentRecord.m_Radio;
     const bool bRadioHubLink = radio.xBeeCapable == 1 && radio.xBeeEnabled == 1 && radio.xBeeModuleDetected == 1;

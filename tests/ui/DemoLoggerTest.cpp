@@ -308,3 +308,33 @@ TEST_F(DemoLoggerTest, CollectData_FileThatRefusesItsHeader_NamesTheFileAndTheRe
     const std::vector<std::string> lines = m_sim.Commands();
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "CLEAN"), lines.end());
 }
+
+// The copy to the file store after a download that could not be made: the user is told which file and why, and that
+// the data are kept; the question after the download follows as always.
+TEST_F(DemoLoggerTest, CollectData_FileStoreThatTakesNoCopy_SaysSoWithTheReason)
+{
+    std::ofstream(m_root + "/Backup") << "a file where the file store's folder should be";
+    m_app->m_settings.AutoBackup = 1;
+    m_app->m_fileStoreSync.SetFolders(L"\\My Documents\\Morvane", L"\\Backup");
+    StartProgram();
+    ASSERT_TRUE(UntilStatusLine(L"VQ3520B settings read"));
+    bool asked = false;
+    size_t boxesWhenAsked = 0;
+    platform::test::OnNextModal([&](CWnd* dlg) {
+        asked = true;
+        boxesWhenAsked = BoxTexts().size();
+        platform::test::Click(dlg, CDlgDataDownlMsg::IDC_APPEND);
+    });
+    ASSERT_TRUE(platform::test::Click(Page(), CDlgTabStatus::IDC_COLLECT));
+    ASSERT_TRUE(platform::test::Run(120000, [&] { return asked; }));
+    EXPECT_EQ(boxesWhenAsked, 1u) << "the copy's failure is told before the question";
+    const std::vector<CString> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    const CString name = m_main->Logger().m_decoder.m_csvFile.GetDataFileName();
+    const CString file = name.Mid(name.ReverseFind(L'\\') + 1);
+    EXPECT_EQ(boxes[0].Find(L"The file store \\Backup could not take a copy of "), 0) << boxes[0].ToUtf8();
+    EXPECT_NE(boxes[0].Find(L"\n" + file + L"\n"), -1) << boxes[0].ToUtf8();
+    EXPECT_NE(boxes[0].Find(CString(std::strerror(ENOTDIR))), -1) << boxes[0].ToUtf8();
+    EXPECT_NE(boxes[0].Find(L"kept in \\My Documents\\Morvane"), -1) << boxes[0].ToUtf8();
+    EXPECT_FALSE(ReadFile(name).empty());
+}

@@ -3,6 +3,9 @@
 
 #include "ShellTestSupport.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <csignal>
 
 #include <sys/resource.h>
@@ -338,6 +341,9 @@ TEST_F(ExitTabTest, FailedSave_IsShown)
     const auto boxes = platform::test::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.Find(L"The settings could not be saved"), -1);
+    // The system's reason, never a bare error number.
+    EXPECT_NE(boxes[0].text.Find(CString(std::strerror(ENOSPC))), -1) << boxes[0].text.ToUtf8();
+    EXPECT_EQ(boxes[0].text.Find(L"error 1"), -1) << boxes[0].text.ToUtf8();
     EXPECT_TRUE(m_main->ExitPage()->IsExiting());
 }
 
