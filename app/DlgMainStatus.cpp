@@ -147,6 +147,38 @@ CString CDlgMain::PortNotAvailableHint() const
     return why.IsEmpty() ? CString(_T("Port not available")) : why;
 }
 
+CString CDlgMain::NoLoggerHint() const
+{
+    const int port = m_logger.m_Serial.m_nPort;
+    CString where = _T("this port");
+    if (port > 0)
+        where.Format(_T("COM%d"), port);
+    // The longest form that the hint line shows whole (the small screen has one short line).
+    const CString forms[] = {
+        _T("No logger answers on ") + where + _T(": check cable, port number, logger battery"),
+        _T("No logger on ") + where + _T(": check cable,battery"),
+        where + _T(": no logger. Cable?"),
+    };
+    CWnd* pHint = m_pTabStatus ? m_pTabStatus->GetDlgItem(CDlgTabStatus::IDC_HINT) : nullptr;
+    if (!pHint)
+        return forms[0];
+    CRect client;
+    pHint->GetClientRect(&client);
+    CClientDC dc(pHint);
+    CFont* old = dc.SelectObject(pHint->GetFont());
+    CString chosen = forms[2];
+    for (const CString& text : forms) {
+        CRect need(0, 0, client.Width(), 0);
+        dc.DrawText(text, &need, DT_CALCRECT | DT_WORDBREAK);
+        if (need.Width() <= client.Width() && need.Height() <= client.Height()) {
+            chosen = text;
+            break;
+        }
+    }
+    dc.SelectObject(old);
+    return chosen;
+}
+
 void CDlgMain::RepeatCounter(int k, LPCTSTR hint)
 {
     if (m_nRetries[k] < kRetryShowAt) {
@@ -654,6 +686,7 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
         m_bShowResultBox = TRUE;
         break;
     case STATUS_INIT_PROBLEM:
+        m_nNoLoggerReports = 0;
         SetLamps(kLampYellow, kLampRed);
         RepeatCounter(2, _T("Initialization problem"));
         m_bShowResultBox = TRUE;
@@ -665,8 +698,15 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
             RepeatCounter(3, _T("Check cable,port,battery"));
             if (bBelow && m_pProgressDlg)
                 ProgressSetPos(100);
+            m_nNoLoggerReports = 0;
         } else {
             SetStatusLamp(kLampRed);
+            // The first report comes from the state's first pass, before any attempt; every later one ends an
+            // identify attempt (its three tries) that nothing answered.
+            if (++m_nNoLoggerReports >= 2) {
+                SetHintColor(kHintRed);
+                SetHint(NoLoggerHint());
+            }
         }
         LockTabs();
         break;

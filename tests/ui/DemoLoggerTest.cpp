@@ -338,3 +338,22 @@ TEST_F(DemoLoggerTest, CollectData_FileStoreThatTakesNoCopy_SaysSoWithTheReason)
     EXPECT_NE(boxes[0].Find(L"kept in \\My Documents\\Morvane"), -1) << boxes[0].ToUtf8();
     EXPECT_FALSE(ReadFile(name).empty());
 }
+
+// A port where nothing answers: once a whole identify attempt got no answer, the hint says so, names the port and
+// what to check, on both screens, and stays while the worker tries again.
+TEST_F(DemoLoggerTest, PortWhereNothingAnswers_TheHintSaysSoAfterTheFirstAttempt)
+{
+    m_sim.InjectFault("", sim::SimFault::NoReply(), -1);
+    OnBothScreens([&](bool small) {
+        StartProgram();
+        const CString hint =
+            small ? L"COM1: no logger. Cable?" : L"No logger answers on COM1: check cable, port number, logger battery";
+        ASSERT_TRUE(platform::test::Run(120000, [&] { return Text(CDlgTabStatus::IDC_HINT) == hint; }))
+            << Text(CDlgTabStatus::IDC_HINT).ToUtf8();
+        EXPECT_TRUE(Text(CDlgTabStatus::IDC_STATUS_LINE).Find(L"Connecting") == 0);
+        ExpectTextFits(Page()->GetDlgItem(CDlgTabStatus::IDC_HINT), true);
+        Picture(m_main.get(), small ? "no_logger_hint_small" : "no_logger_hint_tall");
+        platform::test::Run(120000);
+        EXPECT_EQ(Text(CDlgTabStatus::IDC_HINT), hint) << "the next attempts keep it";
+    });
+}
