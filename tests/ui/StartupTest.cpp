@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,7 @@ TEST_F(StartupTest, FileSizeLimit_FailsTheWriteInsteadOfEndingTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto startAndWritePastTheLimit = [&] {
+        signal(SIGXFSZ, SIG_DFL); // as a fresh process has it (another test of this run may have set it aside)
         if (!m_app->PrepareStart())
             _exit(3);
         const rlimit limit = {100, RLIM_INFINITY};
