@@ -109,6 +109,8 @@ private:
     void SetHintColor(COLORREF crText);
     void RepeatCounter(int k, LPCTSTR hint);
     CString PortNotAvailableHint() const;
+    // The hint once a whole identify attempt got no answer: the port, and what to check.
+    CString NoLoggerHint() const;
     void LockTabs();
     void UnlockForSetup();
     void UnlockOnConnected();
@@ -158,6 +160,7 @@ private:
     CLockableTabCtrl m_tabCtrl;
     CFontHolder m_font{_T("Arial"), 10};
     int m_nRetries[kRetryCounters] = {};
+    int m_nNoLoggerReports = 0; ///< "no logger answered" reports since the last connection reset or connection
     CDlgDataDownlMsg m_dlgDownlMsg;
     BOOL m_bShowResultBox = FALSE;
     CIniFile m_iniProbe;

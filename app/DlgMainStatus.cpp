@@ -4,6 +4,8 @@
 
 #include "app/DlgMain.h"
 
+#include <vector>
+
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 
@@ -143,6 +145,38 @@ CString CDlgMain::PortNotAvailableHint() const
 {
     const CString why = m_logger.m_Serial.m_bPortSelected ? m_logger.PortOpenFailureText() : CString();
     return why.IsEmpty() ? CString(_T("Port not available")) : why;
+}
+
+CString CDlgMain::NoLoggerHint() const
+{
+    const int port = m_logger.m_Serial.m_nPort;
+    CString where = _T("this port");
+    if (port > 0)
+        where.Format(_T("COM%d"), port);
+    // The longest form that the hint line shows whole (the small screen has one short line).
+    const CString forms[] = {
+        _T("No logger answers on ") + where + _T(": check cable, port number, logger battery"),
+        _T("No logger on ") + where + _T(": check cable,battery"),
+        where + _T(": no logger. Cable?"),
+    };
+    CWnd* pHint = m_pTabStatus ? m_pTabStatus->GetDlgItem(CDlgTabStatus::IDC_HINT) : nullptr;
+    if (!pHint)
+        return forms[0];
+    CRect client;
+    pHint->GetClientRect(&client);
+    CClientDC dc(pHint);
+    CFont* old = dc.SelectObject(pHint->GetFont());
+    CString chosen = forms[2];
+    for (const CString& text : forms) {
+        CRect need(0, 0, client.Width(), 0);
+        dc.DrawText(text, &need, DT_CALCRECT | DT_WORDBREAK);
+        if (need.Width() <= client.Width() && need.Height() <= client.Height()) {
+            chosen = text;
+            break;
+        }
+    }
+    dc.SelectObject(old);
+    return chosen;
 }
 
 void CDlgMain::RepeatCounter(int k, LPCTSTR hint)
@@ -514,8 +548,35 @@ void CDlgMain::OnDownloadComplete()
     if (pApp && pApp->m_settings.AutoBackup) {
         HCURSOR hOld = SetCursor(LoadCursor(nullptr, IDC_WAIT));
         pApp->m_fileStoreSync.SetStatusControls(nullptr, CString(), nullptr);
-        pApp->m_fileStoreSync.BackupChangedFiles();
+        CFileStoreSync& store = pApp->m_fileStoreSync;
+        store.BackupChangedFiles();
         SetCursor(hOld);
+        // The copy is the user's second copy: a file it could not take is said, with the system's reason.
+        const CStringArray& failed = store.GetFailedFiles();
+        if (failed.GetSize() > 0) {
+            // The download's own file first, then the others, five at most.
+            const CString csv = m_logger.m_decoder.m_csvFile.GetDataFileName();
+            const CString csvName = csv.Mid(csv.ReverseFind(_T('\\')) + 1);
+            std::vector<CString> order;
+            for (INT_PTR i = 0; i < failed.GetSize(); ++i) {
+                const CString& f = failed[i];
+                const bool own = !csvName.IsEmpty() && f.Right(csvName.GetLength()) == csvName;
+                order.insert(own ? order.begin() : order.end(), f);
+            }
+            constexpr size_t kNamed = 5;
+            CString names;
+            for (size_t i = 0; i < order.size() && i < kNamed; ++i)
+                names += (i ? _T("\n") : _T("")) + order[i];
+            if (order.size() > kNamed)
+                names += _T("\n...");
+            CString text;
+            text.Format(_T("The file store %s could not take a copy of %d file(s) (%s):\n%s\nThe downloaded data are ")
+                        _T("kept in %s."),
+                        store.GetBackupRoot().GetString(), (int)failed.GetSize(),
+                        CString(SystemErrorText(store.GetFailError()).c_str()).GetString(), names.GetString(),
+                        store.GetMainRoot().GetString());
+            AfxMessageBox(text, MB_ICONEXCLAMATION);
+        }
     }
     const CRadioNetworkRecord& radio = m_logger.m_CurrentRecord.m_Radio;
     const bool bRadioHubLink = radio.xBeeCapable == 1 && radio.xBeeEnabled == 1 && radio.xBeeModuleDetected == 1;
@@ -625,6 +686,7 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
         m_bShowResultBox = TRUE;
         break;
     case STATUS_INIT_PROBLEM:
+        m_nNoLoggerReports = 0;
         SetLamps(kLampYellow, kLampRed);
         RepeatCounter(2, _T("Initialization problem"));
         m_bShowResultBox = TRUE;
@@ -636,8 +698,15 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
             RepeatCounter(3, _T("Check cable,port,battery"));
             if (bBelow && m_pProgressDlg)
                 ProgressSetPos(100);
+            m_nNoLoggerReports = 0;
         } else {
             SetStatusLamp(kLampRed);
+            // The first report comes from the state's first pass, before any attempt; every later one ends an
+            // identify attempt (its three tries) that nothing answered.
+            if (++m_nNoLoggerReports >= 2) {
+                SetHintColor(kHintRed);
+                SetHint(NoLoggerHint());
+            }
         }
         LockTabs();
         break;

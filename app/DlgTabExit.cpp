@@ -95,8 +95,8 @@ void CDlgTabExit::OnExit()
         const LONG rc = s.Save();
         if (rc != ERROR_SUCCESS) {
             CString text;
-            text.Format(_T("The settings could not be saved (error %d).\nThe program ends with the settings it had."),
-                        (int)rc);
+            text.Format(_T("The settings could not be saved (%s).\nThe program ends with the settings it had."),
+                        CString(SystemErrorText((DWORD)rc).c_str()).GetString());
             AfxMessageBox(text, MB_ICONEXCLAMATION);
         }
 

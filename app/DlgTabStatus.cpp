@@ -42,9 +42,9 @@ BOOL DialogExists(UINT nIDTemplate)
 }
 
 const TCHAR kSelectDeviceText[] = _T("Please make device selection.");
-const TCHAR kUsbResetText[] = _T("USB connection failed.\nCheck connection and click Reset.");
 // Completed with the Connect button's caption, which reads "Reconnect" on the taller screen.
 const TCHAR kUsbConnectText[] = _T("USB connection failed.\nCheck connection and click ");
+const TCHAR kUsbFallbackHint[] = _T("No USB port, using COM1");
 const TCHAR kNoDataLogger[] = _T("----\r\n----\r\n----\r\n----");
 const TCHAR kNoDataSampling[] = _T("----\r\n----\r\n----\r\n----\r\n----\r\n----");
 const TCHAR kNoDataBattery[] = _T("----\r\n----");
@@ -168,11 +168,15 @@ BOOL CDlgTabStatus::PreparePort(BOOL bStartUp)
         return TRUE;
     case kSelectUSB: {
         const int port = serial.EnumCOMPortsMobile();
-        serial.m_nPort = port;
         if (port < 0) {
-            AfxMessageBox(bStartUp ? UsbConnectText() : CString(kUsbResetText), MB_OK);
-            return FALSE;
+            // No USB adapter: a cable logger is reached on the RS-232 cable's COM1, and Mode says so. The hint and
+            // lamps tell when nothing answers there either.
+            m_comboDevice.SetCurSel(kSelectRS232);
+            m_staticHint.SetTextColor(kHintRed);
+            m_staticHint.SetWindowText(kUsbFallbackHint);
+            return PreparePort(bStartUp);
         }
+        serial.m_nPort = port;
         serial.m_bPortSelected = 1;
         return TRUE;
     }
@@ -182,6 +186,7 @@ BOOL CDlgTabStatus::PreparePort(BOOL bStartUp)
         const int port = serial.EnumCOMPortsMobile();
         serial.m_nPort = port;
         if (port < 0) {
+            // Nothing can connect: the box names the button as this screen captions it.
             AfxMessageBox(UsbConnectText(), MB_OK);
             return FALSE;
         }

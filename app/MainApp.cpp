@@ -104,6 +104,8 @@ BOOL CMainApp::PrepareStart()
 {
     // A termination signal during start-up is kept until the main window exists, which then closes as by Exit.
     platform::PostOnTerminationSignal(nullptr, WM_CLOSE);
+    // A data file that reaches a file-size limit fails its write and is reported; the program goes on.
+    platform::IgnoreFileSizeSignal();
 
     m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     m_nFullScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);

@@ -15,6 +15,7 @@
 // (CommWorkerRadio.cpp), live monitor, sensor detection, bus strings and the terminal (CommWorkerMonitor.cpp) each
 // live in their own file.
 
+#include <initializer_list>
 #include <memory>
 
 #include "logger/Logger.h"
@@ -283,12 +284,26 @@ private:
     /// The same after the page or alarm-log reads kept failing, with the reason for the result notice that follows:
     /// the logger stopped answering, and where the records read so far are.
     void AbandonSilentDownload();
+    /// The port went away in the middle of the download: the files are left as above, the progress window closed
+    /// and the result notice says that the port disappeared and where the records read so far are (5/2, 33/0, 30/8);
+    /// next state 1, which opens the port again when it is back.
+    void AbandonVanishedPort();
     /// A write, flush or close of the download's CSV file, or of its open TOA5 file, failed.
     bool DownloadFileFailed() const;
     /// A download whose data file could not be fully written is left: its CSV file and, with bToa5, its TOA5 file
     /// (open or already closed) are closed and marked incomplete, and the reason, naming the file and the system's
     /// words, is set for the result notice the caller posts. Nothing is sent to the logger.
     void AbandonUnwrittenFiles(bool bToa5);
+    /// The same for the given files (null entries skipped): the first that failed is named, as a data file of the
+    /// download or, with bDump, as the memory dump's file.
+    void AbandonUnwritten(std::initializer_list<CDataFile*> files, bool bDump);
+    /// The CSV header, the channel table or the alarm-log heading failed: a file that did not take its bytes is
+    /// abandoned as above (true); else the open files are closed, marked incomplete, and the writer's own words
+    /// (the file could not be created, no channel table) become the reason (false). The caller posts the result.
+    bool FailHeaderOnFileError();
+    /// The memory dump's file did not take its bytes: closed, marked incomplete, the reason naming it set, and the
+    /// dump's file-write result 30/23 posted (true). False, with nothing done, when the file took every byte.
+    bool FailDumpOnFileError();
     /// The same, then 33/0 and the data-file result 30/5; next state 1 (0 on the radio link).
     void FailDownloadOnFileError(bool bToa5);
     /// The two ZELK loggers (their alarm log follows the pages).
@@ -338,6 +353,8 @@ private:
     void EndRemoteNode(bool post703 = true);
     /// A remote download whose data file could not be written: the files marked, 30/5, then as EndRemoteNode.
     void FailRemoteOnFileError(bool bToa5);
+    /// The CSV header or channel table of a remote download failed: the reason set, 30/5, then as EndRemoteNode.
+    void FailRemoteHeader();
     /// After a good settings read over the radio link: the current node takes the logger's identity.
     void UpdateDownloadedNode();
     int m_bRemoteConnect = 0;          ///< a remote connect's handshake led to the logger connection (state 3)

@@ -155,6 +155,26 @@ void CCommWorker::AbandonSilentDownload()
     m_pLogger->SetResultReason(text);
 }
 
+void CCommWorker::AbandonVanishedPort()
+{
+    CLogger& logger = *m_pLogger;
+    const CString path = AbandonDownloadFiles();
+    CString text = L"The port disappeared during the download (a cable or adapter pulled): the logger's memory could "
+                   L"not be read to the end.";
+    if (!path.IsEmpty()) {
+        text += L" The records read so far are in " + path + L", marked incomplete.";
+    }
+    text += L" The logger's memory was not changed.";
+    logger.SetResultReason(text);
+    Post(STATUS_NO_ANSWER, LINK_USB);
+    Post(STATUS_PROGRESS_CLOSE, 0);
+    Post(STATUS_RESULT, RESULT_DOWNLOAD);
+    logger.m_Serial.m_bConnected = 0;
+    logger.m_CurrentRecord.m_SettingsValid = 0;
+    // The connection starts afresh: the port is opened again once it is back.
+    m_nNextState = STATE_RESET;
+}
+
 bool CCommWorker::DownloadFileFailed() const
 {
     const CPackedRecordDecoder& d = m_pLogger->m_decoder;
@@ -164,7 +184,11 @@ bool CCommWorker::DownloadFileFailed() const
 void CCommWorker::AbandonUnwrittenFiles(bool bToa5)
 {
     CPackedRecordDecoder& d = m_pLogger->m_decoder;
-    CDataFile* files[] = {&d.m_csvFile, bToa5 ? &d.m_toa5File : nullptr};
+    AbandonUnwritten({&d.m_csvFile, bToa5 ? &d.m_toa5File : nullptr}, false);
+}
+
+void CCommWorker::AbandonUnwritten(std::initializer_list<CDataFile*> files, bool bDump)
+{
     CString failedPath, reason;
     for (CDataFile* file : files) {
         if (file == nullptr) {
@@ -180,11 +204,32 @@ void CCommWorker::AbandonUnwrittenFiles(bool bToa5)
             reason = file->GetErrorText();
         }
     }
+    const wchar_t* const kDownload = L"The data file %s could not be written (%s). The download was stopped: the file "
+                                     L"keeps the records written so far and is marked incomplete. The logger's memory "
+                                     L"was not changed.";
+    const wchar_t* const kDump = L"The dump file %s could not be written (%s). The memory dump was stopped: the file "
+                                 L"keeps the bytes written so far and is marked incomplete. The logger's memory was "
+                                 L"not changed.";
     CString text;
-    text.Format(L"The data file %s could not be written (%s). The download was stopped: the file keeps the records "
-                L"written so far and is marked incomplete. The logger's memory was not changed.",
-                failedPath.GetString(), reason.IsEmpty() ? L"no reason given by the system" : reason.GetString());
+    text.Format(bDump ? kDump : kDownload, failedPath.GetString(),
+                reason.IsEmpty() ? L"no reason given by the system" : reason.GetString());
     m_pLogger->SetResultReason(text);
+}
+
+bool CCommWorker::FailHeaderOnFileError()
+{
+    CLogger& logger = *m_pLogger;
+    CPackedRecordDecoder& d = logger.m_decoder;
+    // The TOA5 file counts when this download created it: the header leaves it open, also after a failed write.
+    const bool toa5 = d.m_toa5File.IsOpen();
+    if (d.m_csvFile.GetWriteError() || (toa5 && d.m_toa5File.GetWriteError())) {
+        AbandonUnwrittenFiles(toa5);
+        return true;
+    }
+    // Nothing was written (the file could not be created, no channel table is known): the writer's own words.
+    AbandonDownloadFiles();
+    logger.SetResultReason(logger.m_strDownloadError);
+    return false;
 }
 
 void CCommWorker::FailDownloadOnFileError(bool bToa5)
@@ -286,7 +331,7 @@ void CCommWorker::DownloadStart()
         m_bFileOk = logger.WriteCsvChannelTableForDevice();
     }
     if (!m_bFileOk) {
-        AbandonDownloadFiles();
+        FailHeaderOnFileError();
         Post(STATUS_PROGRESS_CLOSE, 0);
         Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
         m_nNextState = radio ? STATE_IDLE : STATE_RECONNECT;
@@ -368,11 +413,7 @@ void CCommWorker::ReadNextBlock()
     CSerial& serial = logger.m_Serial;
 
     if (UseUsbPortTest() && !serial.ComStateTest()) {
-        AbandonDownloadFiles();
-        Post(STATUS_NO_ANSWER, LINK_USB);
-        serial.m_bConnected = 0;
-        logger.m_CurrentRecord.m_SettingsValid = 0;
-        m_nNextState = STATE_RESET;
+        AbandonVanishedPort();
         return;
     }
     if (m_nPagesDone >= m_nPageCount) {
@@ -402,6 +443,11 @@ void CCommWorker::ReadNextBlock()
     if (DownloadFileFailed()) {
         // The rows cannot be kept: reading on would only lose more, and the memory must stay as it is.
         FailDownloadOnFileError(logger.m_decoder.m_toa5File.IsOpen());
+        return;
+    }
+    if (!ok && !serial.ComStateTest()) {
+        // The port itself is gone (an adapter pulled): no retry can read on.
+        AbandonVanishedPort();
         return;
     }
     if (!ok) {
@@ -538,7 +584,7 @@ void CCommWorker::EndOfPages()
         m_nPagesDone = 0;
         m_nPageCount = static_cast<uint16_t>(logger.m_nAlarmCount);
         if (!logger.WriteAlarmLogHeader()) {
-            AbandonDownloadFiles();
+            FailHeaderOnFileError();
             Post(STATUS_PROGRESS_CLOSE, 0);
             Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
             m_nNextState = STATE_RECONNECT;
@@ -713,8 +759,10 @@ void CCommWorker::DumpSingleFlash()
     }
     if (!m_bDumpOk) {
         Post(STATUS_PROGRESS_CLOSE, 0);
-        Post(STATUS_RESULT, RESULT_DUMP_ADDRESSES);
-        dump.CloseFile();
+        if (!FailDumpOnFileError()) {
+            Post(STATUS_RESULT, RESULT_DUMP_ADDRESSES);
+            dump.CloseFile();
+        }
         m_nNextState = ResetOrReopen();
         return;
     }
@@ -767,8 +815,10 @@ void CCommWorker::DumpSingleSection(int state)
     }
     if (!m_bDumpOk) {
         Post(STATUS_PROGRESS_CLOSE, 0);
-        Post(STATUS_RESULT, failure);
-        dump.CloseFile();
+        if (!FailDumpOnFileError()) {
+            Post(STATUS_RESULT, failure);
+            dump.CloseFile();
+        }
         m_nNextState = STATE_RESET;
         return;
     }
@@ -777,13 +827,26 @@ void CCommWorker::DumpSingleSection(int state)
         // A dump whose last bytes did not reach the file is not reported as written.
         if (!dump.CloseFile()) {
             Post(STATUS_PROGRESS_CLOSE, 0);
-            Post(STATUS_RESULT, RESULT_DUMP_RAM);
+            if (!FailDumpOnFileError())
+                Post(STATUS_RESULT, RESULT_DUMP_RAM);
             m_nNextState = STATE_RESET;
             return;
         }
         Post(STATUS_RESULT, RESULT_DUMP_SAVED);
     }
     m_nNextState = next;
+}
+
+bool CCommWorker::FailDumpOnFileError()
+{
+    CDataFile& file = m_pLogger->m_memDump.m_file;
+    // An earlier dump's error (its file already marked and renamed) is not this dump's.
+    if (!file.GetWriteError() ||
+        (!file.IsOpen() && GetFileAttributes(file.GetDataFileName()) == INVALID_FILE_ATTRIBUTES))
+        return false;
+    AbandonUnwritten({&file}, true);
+    Post(STATUS_RESULT, RESULT_DUMP_FILE_WRITE);
+    return true;
 }
 
 void CCommWorker::DumpReconnect()
@@ -823,9 +886,11 @@ void CCommWorker::DumpPageLogger(int state)
     };
     // A failed write: the dump is reported as failed, never as written.
     auto failedWrite = [&]() {
-        Post(STATUS_RESULT, RESULT_DUMP_FILE_WRITE);
         Post(STATUS_PROGRESS_CLOSE, 0);
-        dump.CloseFile();
+        if (!FailDumpOnFileError()) {
+            Post(STATUS_RESULT, RESULT_DUMP_FILE_WRITE);
+            dump.CloseFile();
+        }
         m_nNextState = ResetOrReopen();
     };
 

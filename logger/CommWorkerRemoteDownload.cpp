@@ -94,6 +94,13 @@ void CCommWorker::FailRemoteOnFileError(bool bToa5)
     EndRemoteNode();
 }
 
+void CCommWorker::FailRemoteHeader()
+{
+    FailHeaderOnFileError();
+    Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
+    EndRemoteNode();
+}
+
 void CCommWorker::UpdateDownloadedNode()
 {
     CLogger& logger = *m_pLogger;
@@ -329,8 +336,7 @@ void CCommWorker::RemoteDownloadPointers()
         return;
     }
     if (!logger.WriteCsvFileHeader()) {
-        Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
-        EndRemoteNode();
+        FailRemoteHeader();
         return;
     }
     const CChannelTableSpec* table = RemoteChannelTable(type, rec.m_Variant);
@@ -341,8 +347,7 @@ void CCommWorker::RemoteDownloadPointers()
         return;
     }
     if (!logger.WriteChannelTable(*table)) {
-        Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
-        EndRemoteNode();
+        FailRemoteHeader();
         return;
     }
     if (RemoteCancel(true))
@@ -365,7 +370,7 @@ void CCommWorker::RemoteDownloadPages()
             m_nPageCount = static_cast<uint16_t>(logger.m_nAlarmCount);
             if (!logger.WriteAlarmLogHeader()) {
                 // The pages are in the file; only its alarm log is missing, so the node keeps its value.
-                AbandonDownloadFiles();
+                FailHeaderOnFileError();
                 Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
                 Post(STATUS_REMOTE_NODE, NODE_FAILED);
                 logger.m_CurrentRecord.m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_FAILED;

@@ -193,30 +193,35 @@ int CCommWorker::DownloadSingleChannel()
     const int records = md.DecodeMemory(m_buffer.get(), plan.length, 1, plan.wrapped, start);
 
     const CAppSettings* settings = persist::GetActiveSettings();
-    int written = 0;
     if (settings && settings->VQ3170_NewDataFileFormat) {
         CLoggerRecord& rec = logger.m_CurrentRecord;
         rec.m_RecordCount = records;
         rec.m_RecordCountText.Format(_T("%d"), records);
-        written = logger.WriteCsvFileHeader() && logger.WriteCsvChannelTableVW();
-        written = logger.WriteCsvRecordsSingleChannel() && written;
+        CDataFile& csv = logger.m_decoder.m_csvFile;
         CDataFile& toa5 = logger.m_decoder.m_toa5File;
-        if (toa5.IsOpen()) {
-            if (rec.m_bCampbellFile)
-                written = logger.WriteToa5RecordsSingleChannel() && written;
-            else
-                toa5.Close();
+        if (!logger.WriteCsvFileHeader() || !logger.WriteCsvChannelTableVW()) {
+            FailHeaderOnFileError();
+            Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
+            return 0;
         }
-        // A header that failed leaves the CSV file open; the download ends with it closed.
-        if (logger.m_decoder.m_csvFile.IsOpen())
-            logger.m_decoder.m_csvFile.Close();
-        if (toa5.IsOpen())
-            toa5.Close();
-    } else {
-        written = logger.WriteLegacyCsvSingleChannel(records);
-    }
-    // A data file that was not created or not written is a failed download, never a success.
-    if (!written) {
+        const bool toa5Ours = toa5.IsOpen(); // created by this download's header
+        int written = logger.WriteCsvRecordsSingleChannel();
+        if (toa5Ours && rec.m_bCampbellFile)
+            written = logger.WriteToa5RecordsSingleChannel() && written;
+        written = csv.Close() && written;
+        if (toa5Ours)
+            written = toa5.Close() && written;
+        // A data file that did not take every byte is a failed download: both files marked, the file and the
+        // system's reason named.
+        if (!written || csv.GetWriteError() || (toa5Ours && toa5.GetWriteError())) {
+            AbandonUnwrittenFiles(toa5Ours);
+            Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
+            return 0;
+        }
+    } else if (!logger.WriteLegacyCsvSingleChannel(records)) {
+        CDataFile& file = logger.m_MemoryDownload.m_file;
+        if (file.GetWriteError())
+            AbandonUnwritten({&file}, false);
         Post(STATUS_RESULT, RESULT_DATA_FILE_CREATION);
         return 0;
     }

@@ -104,6 +104,8 @@ int CFileStoreSync::BackupChangedFiles()
     if (m_nEntryCount >= 1)
         StartProgress(m_pProgress, m_nEntryCount);
     m_nEntryCount = 0;
+    m_FailedFiles.RemoveAll();
+    m_dwFailError = ERROR_SUCCESS;
     int result = BackupFolder(CString());
     SetStatusControls(nullptr, CString(), nullptr);
     return result;
@@ -159,9 +161,17 @@ int CFileStoreSync::BackupFile(const CString& strRelPath, const CString& strName
 
     WIN32_FIND_DATA fd;
     HANDLE h = FindFirstFile(target, &fd);
+    // A file that could not be copied is listed with the system's reason, for the caller to report.
+    auto copy = [&](int failed) {
+        if (CopyFile(source, target, FALSE))
+            return 1;
+        m_dwFailError = GetLastError();
+        m_FailedFiles.Add(strRelPath.IsEmpty() ? strName : strRelPath.Mid(1) + L"\\" + strName);
+        return failed;
+    };
     if (h == INVALID_HANDLE_VALUE) {
         ShowFileStatus(strName);
-        return CopyFile(source, target, FALSE) ? 1 : 0;
+        return copy(0);
     }
     FindClose(h);
     if (fd.nFileSizeLow == dwSizeLow && CompareFileTime(&fd.ftLastWriteTime, &ftLastWrite) == 0)
@@ -169,7 +179,7 @@ int CFileStoreSync::BackupFile(const CString& strRelPath, const CString& strName
     // Different in size or time, in either direction: the main-memory file is the one kept. A failed overwrite is
     // passed over like an unchanged file so the rest of the backup goes on.
     ShowFileStatus(strName);
-    return CopyFile(source, target, FALSE) ? 1 : 2;
+    return copy(2);
 }
 
 // ---- Folders and listings

@@ -74,9 +74,11 @@ public:
     // Creates every missing level of the path; TRUE when the folder exists afterwards.
     BOOL CreateFolderTree(const CString& strPath);
 
-    // Relative paths of the files the last CopyTree could not copy (to report them); an existing file kept because
-    // bReplace was off is not one of them.
+    // Relative paths of the files the last CopyTree or BackupChangedFiles could not copy (to report them); an existing
+    // file kept because bReplace was off is not one of them.
     const CStringArray& GetFailedFiles() const { return m_FailedFiles; }
+    // The system's error of the last file BackupChangedFiles could not copy (ERROR_SUCCESS when none failed).
+    DWORD GetFailError() const { return m_dwFailError; }
 
     const CString& GetMainRoot() const { return m_strMainRoot; }
     const CString& GetBackupRoot() const { return m_strBackupRoot; }
@@ -104,4 +106,5 @@ private:
     CSyncProgressView* m_pProgress = nullptr; ///< not owned
     int m_nEntryCount = 0; ///< entries visited by the current (at its start: the previous) incremental backup
     CStringArray m_FailedFiles;
+    DWORD m_dwFailError = ERROR_SUCCESS;
 };

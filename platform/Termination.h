@@ -14,4 +14,8 @@ namespace platform {
 // a target is given. FALSE when the handlers could not be installed.
 BOOL PostOnTerminationSignal(HWND hWnd, UINT message);
 
+// A file-size limit (ulimit -f) no longer kills the process when a write reaches it: the signal it sends is ignored,
+// so the write fails with EFBIG and the program reports the file it could not write, as it does for a full disk.
+void IgnoreFileSizeSignal();
+
 } // namespace platform

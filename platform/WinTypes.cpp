@@ -1,6 +1,7 @@
 #include "platform/WinTypes.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 thread_local DWORD t_lastError = 0;
@@ -61,4 +62,15 @@ DWORD ErrorFromErrno(int err)
     default:
         return ERROR_GEN_FAILURE;
     }
+}
+
+std::string SystemErrorText(DWORD error)
+{
+    // The first errno value that maps to this error number, in the system's own words.
+    for (int err = 1; err < 256; ++err) {
+        if (ErrorFromErrno(err) == error && error != ERROR_GEN_FAILURE) {
+            return std::strerror(err);
+        }
+    }
+    return "error " + std::to_string(error);
 }

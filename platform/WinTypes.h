@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <climits>
+#include <string>
 
 typedef int BOOL;
 typedef unsigned char BYTE;
@@ -130,3 +131,5 @@ DWORD GetLastError();
 void SetLastError(DWORD dwError);
 // Maps a POSIX errno value to the nearest error number above.
 DWORD ErrorFromErrno(int err);
+// The system's words for an error number above ("No space left on device"); "error N" for one no errno maps to.
+std::string SystemErrorText(DWORD error);

@@ -251,13 +251,11 @@ int CLogger::WriteChannelTable(const CChannelTableSpec& layout)
         toa5Ok = t.Ok();
     }
 
-    if (!out.Ok()) {
-        m_strDownloadError.Format(L"The data file %s could not be written.", csv.GetDataFileName().GetString());
+    // A file that did not take its header fails the download; both stay open with their error for the caller.
+    if (!out.Ok() || !toa5Ok) {
+        m_strDownloadError.Format(L"The data file %s could not be written.",
+                                  (out.Ok() ? toa5 : csv).GetDataFileName().GetString());
         return 0;
-    }
-    if (!toa5Ok) {
-        // The TOA5 file is the second copy: the download goes on with the CSV file alone.
-        m_decoder.m_toa5File.Close();
     }
     m_nCsvRecordNumber = 0;
     m_nToa5RecordNumber = 0;

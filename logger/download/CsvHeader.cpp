@@ -120,18 +120,14 @@ int CLogger::WriteCsvFileHeader()
     out.Line(line);
     if (!out.Ok()) {
         m_strDownloadError.Format(L"The data file %s could not be written.", csv.GetDataFileName().GetString());
-        csv.Close();
-        return 0;
+        return 0; // the file stays open with its error: the caller closes it and marks it incomplete
     }
 
     if (r.m_bCampbellFile) {
         if (toa5.CreateDatFile(prefix, r.SerialNumber)) {
             CLineWriter t(toa5);
             t.Line(L"\"TOA5\"");
-            t.Flush();
-            if (!t.Ok()) {
-                toa5.Close(); // the download goes on with the CSV file alone
-            }
+            t.Flush(); // a failed write stays in the file's error, which the channel table reports
         }
     }
     return 1;

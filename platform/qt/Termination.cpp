@@ -77,3 +77,8 @@ BOOL platform::PostOnTerminationSignal(HWND hWnd, UINT message)
     s_installed = true;
     return TRUE;
 }
+
+void platform::IgnoreFileSizeSignal()
+{
+    signal(SIGXFSZ, SIG_IGN);
+}

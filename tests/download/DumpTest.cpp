@@ -3,6 +3,9 @@
 
 #include "WorkerTestSupport.h"
 
+#include <cerrno>
+#include <cstring>
+
 using namespace worker_test;
 
 namespace {
@@ -222,4 +225,68 @@ TEST_F(DumpTest, SingleChannelDumpWithAFailedBlockIsNotWritten)
     EXPECT_EQ(0, wnd.Status(STATUS_RESULT, RESULT_DUMP_SAVED));
     EXPECT_FALSE(logger.m_memDump.IsOpen());
     EXPECT_TRUE(logger.m_memDump.m_file.GetDataFileName().IsEmpty());
+}
+
+namespace {
+
+// Where a dump's file stops taking bytes.
+struct DumpRefusal {
+    const char* name;
+    int deviceType;
+    size_t allow;
+    int err;
+};
+
+} // namespace
+
+// A dump file that refuses bytes, at its head or further on, for the page loggers' binary dump and the single-channel
+// text dump: the dump fails with the file-write result naming the file and the system's reason, the file keeps the
+// bytes it took under a name marked incomplete, and the logger's memory is not touched.
+TEST_F(DumpTest, DumpFileThatRefusesBytes_IsMarkedIncompleteAndNamedWithTheReason)
+{
+    const DumpRefusal cases[] = {
+        {"page dump, in the RAM head", DEVICE_VQ3520B, 20, ENOSPC},
+        {"page dump, in the settings", DEVICE_VQ3520B, 1000, EFBIG},
+        {"page dump, in the pages", DEVICE_VQ3520B, 100000, ENOSPC},
+        {"single-channel dump, in the pointer lines", DEVICE_VQ3170, 40, EFBIG},
+        {"single-channel dump, in the flash lines", DEVICE_VQ3170, 200000, ENOSPC},
+    };
+    Store(kFirstPage);
+    simLogger.SetBytes(sim::SimMemory::Ram, 0, std::string("\x10\x20\x00\x00\x40\x30\x01\x00", 8));
+    const std::string page = simLogger.Page(kFirstPage);
+    for (const DumpRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        logger.m_Serial.m_nDeviceType = c.deviceType;
+        const bool single = c.deviceType == DEVICE_VQ3170;
+        auto start = [&] {
+            wnd.m_status.clear();
+            if (single)
+                Enter(STATE_DUMP_SINGLE);
+            else
+                StartPageDump();
+        };
+        const CDataFile& file = logger.m_memDump.m_file;
+        start(); // without a fault: the bytes the file would hold
+        ASSERT_EQ(STATE_IDLE, RunUntilLeft(1000));
+        ASSERT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DUMP_SAVED));
+        const std::string whole = ReadBytes(file.GetDataFileName());
+
+        download_test::RefusedWrites refuse;
+        refuse.Arm(single ? L".txt" : L".dmp", c.allow, c.err);
+        start();
+        EXPECT_NE(STATE_IDLE, RunUntilLeft(1000));
+        refuse.Arm(L"", 0);
+        EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DUMP_FILE_WRITE));
+        EXPECT_EQ(1, wnd.StatusCode(STATUS_RESULT));
+        EXPECT_EQ(0, wnd.Status(STATUS_RESULT, RESULT_DUMP_SAVED));
+        EXPECT_GE(wnd.Status(STATUS_PROGRESS_CLOSE, 0), 1);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(Exists(file.GetDataFileName()));
+        const CString failing = Incomplete(file.GetDataFileName());
+        EXPECT_EQ(whole.substr(0, c.allow), ReadBytes(failing));
+        const CString reason = logger.TakeResultReason();
+        EXPECT_NE(-1, reason.Find(failing)) << reason.ToUtf8();
+        EXPECT_NE(-1, reason.Find(CString(std::strerror(c.err)))) << reason.ToUtf8();
+        EXPECT_EQ(page, simLogger.Page(kFirstPage));
+    }
 }

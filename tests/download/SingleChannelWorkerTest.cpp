@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -364,3 +366,85 @@ TEST_F(SingleChannelWorker, LegacyFileThatCannotBeCreated_IsAFailedDownload)
 }
 
 } // namespace
+
+namespace {
+
+// Where the single-channel download's file stops taking bytes: after `allow` bytes, or (allow 0) `back` bytes before
+// its end; in the legacy layout or the common one (with its TOA5 file).
+struct SingleRefusal {
+    const char* name;
+    bool common;
+    const wchar_t* file; // ".csv" or ".dat"
+    size_t allow;
+    size_t back;
+    int err;
+};
+
+// "x.csv" -> "x_incomplete.csv".
+CString Incomplete(const CString& name)
+{
+    const int dot = name.ReverseFind(L'.');
+    return name.Left(dot) + L"_incomplete" + name.Mid(dot);
+}
+
+} // namespace
+
+// A file that refuses bytes, in its header or in its rows, in both layouts: the download fails naming the file and
+// the system's reason, the file keeps the bytes it took under a name marked incomplete (its twin too), no question
+// is asked and the memory is not touched.
+TEST_F(SingleChannelWorker, FileThatRefusesBytes_IsMarkedIncompleteAndNamedWithTheReason)
+{
+    const SingleRefusal cases[] = {
+        {"legacy, in the header", false, L".csv", 150, 0, EFBIG},
+        {"legacy, in the rows", false, L".csv", 0, 30, ENOSPC},
+        {"common, in the metadata block", true, L".csv", 150, 0, ENOSPC},
+        {"common, in the channel table", true, L".csv", 700, 0, EFBIG},
+        {"common, in the rows", true, L".csv", 0, 30, ENOSPC},
+        {"common, in the TOA5 file's first line", true, L".dat", 3, 0, ENOSPC},
+    };
+    logger.m_CurrentRecord.m_bCampbellFile = 1;
+    logger.m_CurrentRecord.MaxChannelNum = 2;
+    for (const SingleRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_settings.VQ3170_NewDataFileFormat = c.common ? 1 : 0;
+        CDataFile& file =
+            c.common ? (std::wstring(c.file) == L".dat" ? logger.m_decoder.m_toa5File : logger.m_decoder.m_csvFile)
+                     : logger.m_MemoryDownload.m_file;
+        // The same download without a fault: the bytes the file would hold.
+        asked = false;
+        AnswerAppend();
+        ASSERT_EQ(STATE_IDLE, RunDownloadStep());
+        ASSERT_TRUE(asked.load());
+        const std::string whole = FileBytes(file.GetDataFileName());
+        ASSERT_GT(whole.size(), 800u);
+        const size_t allow = c.allow ? c.allow : whole.size() - c.back;
+
+        asked = false;
+        downloaded = 0;
+        wnd.m_status.clear();
+        sim.ClearCommands();
+        download_test::RefusedWrites refuse;
+        refuse.Arm(c.file, allow, c.err);
+        EXPECT_EQ(STATE_RECONNECT, RunDownloadStep());
+        refuse.Arm(L"", 0);
+        EXPECT_TRUE(wnd.Saw(STATUS_RESULT, RESULT_DATA_FILE_CREATION));
+        EXPECT_FALSE(asked.load());
+        EXPECT_EQ(0, downloaded.load());
+        EXPECT_TRUE(Commands(kOverwriteCommands).empty());
+        EXPECT_FALSE(file.IsOpen());
+        const CString failing = Incomplete(file.GetDataFileName());
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributes(file.GetDataFileName()));
+        const std::string kept = FileBytes(failing);
+        EXPECT_EQ(allow, kept.size());
+        EXPECT_EQ(0u, single_test::MaskCurrentTime(whole).rfind(single_test::MaskCurrentTime(kept), 0));
+        if (c.common) {
+            // Both files of the download are marked.
+            for (const CDataFile* twin : {&logger.m_decoder.m_csvFile, &logger.m_decoder.m_toa5File})
+                EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributes(Incomplete(twin->GetDataFileName())));
+        }
+        const CString reason = logger.TakeResultReason();
+        EXPECT_NE(-1, reason.Find(failing)) << reason.ToUtf8();
+        EXPECT_NE(-1, reason.Find(CString(std::strerror(c.err)))) << reason.ToUtf8();
+        EXPECT_NE(-1, reason.Find(L"memory was not changed")) << reason.ToUtf8();
+    }
+}

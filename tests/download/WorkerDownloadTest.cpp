@@ -45,6 +45,21 @@ protected:
         Enter(state);
     }
     void ExpectWrappedRingGoesOnAfterTheSensorPages();
+    void ExpectUnpluggedEndsSayingWhereTheRecordsAre(DWORD usbTest);
+    // The download failed with "Data Download Error." once, after the progress window closed, and without completion:
+    // the worker's reason for the notice.
+    CString FailedDownloadReason()
+    {
+        EXPECT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DOWNLOAD));
+        const auto result = std::find(wnd.m_status.begin(), wnd.m_status.end(),
+                                      std::make_pair(WPARAM(STATUS_RESULT), LPARAM(RESULT_DOWNLOAD)));
+        EXPECT_NE(wnd.m_status.end(), result);
+        EXPECT_NE(result,
+                  std::find(wnd.m_status.begin(), result, std::make_pair(WPARAM(STATUS_PROGRESS_CLOSE), LPARAM(0))))
+            << "the progress window closes before the notice";
+        EXPECT_EQ(0, wnd.StatusCode(STATUS_DOWNLOAD_DONE));
+        return logger.TakeResultReason();
+    }
 };
 
 // The data rows of a CSV or TOA5 file: the lines that begin with a time stamp (quoted in the TOA5 file).
@@ -398,16 +413,37 @@ TEST_F(WorkerDownloadTest, CancelInTheMiddleKeepsTheRecordsReadInAnIncompleteFil
     EXPECT_EQ(0, simState.cleans);
 }
 
-TEST_F(WorkerDownloadTest, UnpluggedInTheMiddleEndsWithTheUsbErrorAndAnIncompleteFile)
+// The port goes away in the middle of the download, whether the USB port is tested before each read or not: the
+// progress window closes and the notice says that the port disappeared, where the records read so far are, and that
+// the memory was not changed; the worker starts the connection afresh.
+void WorkerDownloadTest::ExpectUnpluggedEndsSayingWhereTheRecordsAre(DWORD usbTest)
 {
-    Store(kFirstPage);
+    m_settings.useUSBPort = usbTest;
+    StartDownload(false);
     simLogger.InjectFault("RBB", sim::SimFault::Unplug(), 1);
-    Enter(STATE_DOWNLOAD_START);
     EXPECT_EQ(STATE_RESET, RunUntilLeft(60));
     EXPECT_EQ(1, wnd.Status(STATUS_NO_ANSWER, LINK_USB));
     EXPECT_EQ(0, logger.m_Serial.m_bConnected.load());
-    EXPECT_EQ("", FirstDifference(GoldenWithRows("vq3520.csv", 2 * kPerPage),
-                                  WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
+    EXPECT_LE(logger.m_nReadRetries, 1) << "no retries on a port that is gone";
+    const CString reason = FailedDownloadReason();
+    EXPECT_NE(-1, reason.Find(L"port disappeared")) << reason.ToUtf8();
+    EXPECT_NE(-1, reason.Find(Incomplete(CsvName()))) << reason.ToUtf8();
+    EXPECT_NE(-1, reason.Find(L"memory was not changed")) << reason.ToUtf8();
+    std::string expected = GoldenWithRows("vq3520.csv", 2 * kPerPage);
+    if (!usbTest)
+        expected.replace(expected.find(",Dnl using USB"), 14, ",RS232");
+    EXPECT_EQ("", FirstDifference(expected, WithoutClockLine(ReadBytes(Incomplete(CsvName())))));
+    EXPECT_EQ(0, simState.cleans);
+}
+
+TEST_F(WorkerDownloadTest, UnpluggedInTheMiddleEndsWithTheUsbErrorAndAnIncompleteFile)
+{
+    ExpectUnpluggedEndsSayingWhereTheRecordsAre(1);
+}
+
+TEST_F(WorkerDownloadTest, UnpluggedCableAdapterInTheMiddleEndsAtOnceSayingWhereTheRecordsAre)
+{
+    ExpectUnpluggedEndsSayingWhereTheRecordsAre(0);
 }
 
 // A logger pulled in the middle of the download stops answering, the line staying open: the bounded retries end in
@@ -425,15 +461,8 @@ TEST_F(WorkerDownloadTest, LoggerThatStopsAnsweringEndsTheDownloadSayingWhereThe
         });
         EXPECT_EQ(compressed ? STATE_OPEN_PORT : STATE_RESET, left);
         EXPECT_EQ(22, logger.m_nReadRetries);
-        // The progress window closes before the notice.
-        ASSERT_EQ(1, wnd.Status(STATUS_RESULT, RESULT_DOWNLOAD));
-        const auto result = std::find(wnd.m_status.begin(), wnd.m_status.end(),
-                                      std::make_pair(WPARAM(STATUS_RESULT), LPARAM(RESULT_DOWNLOAD)));
-        EXPECT_NE(wnd.m_status.end(),
-                  std::find(wnd.m_status.begin(), result, std::make_pair(WPARAM(STATUS_PROGRESS_CLOSE), LPARAM(0))));
-        EXPECT_EQ(0, wnd.StatusCode(STATUS_DOWNLOAD_DONE));
         EXPECT_EQ(0, dataDownloaded.load());
-        const CString reason = logger.TakeResultReason();
+        const CString reason = FailedDownloadReason();
         EXPECT_NE(-1, reason.Find(L"stopped answering")) << reason.ToUtf8();
         EXPECT_NE(-1, reason.Find(Incomplete(CsvName()))) << reason.ToUtf8();
         EXPECT_FALSE(Exists(CsvName()));
@@ -577,19 +606,27 @@ namespace {
 // there; the rest go at the close.
 constexpr int kManyRecords = 200;
 
-// Where the data file stops taking bytes, after the header: `share` of the download's row bytes, less `back` bytes.
+// Where the data file stops taking bytes: after the header, `share` of the download's row bytes, less `back` bytes;
+// or, inHeader, `share` of the file's header (metadata block and channel table), less `back` bytes.
 struct RefusalCase {
     const char* name;
     const wchar_t* file; // ".csv" or ".dat"
     double share;
     size_t back;
     int err;
+    bool inHeader = false;
 };
 
 const RefusalCase kRefusals[] = {
-    {"at the first page", L".csv", 0.0, 0, ENOSPC}, {"in the middle", L".csv", 0.5, 0, ENOSPC},
-    {"at the last page", L".csv", 1.0, 50, ENOSPC}, {"TOA5 file in the middle", L".dat", 0.5, 0, EFBIG},
+    {"at the first page", L".csv", 0.0, 0, ENOSPC},
+    {"in the middle", L".csv", 0.5, 0, ENOSPC},
+    {"at the last page", L".csv", 1.0, 50, ENOSPC},
+    {"TOA5 file in the middle", L".dat", 0.5, 0, EFBIG},
     {"at the close", L".csv", 1.0, 0, EIO}, // every row written, the flush to the medium fails
+    {"in the metadata block", L".csv", 0.3, 0, EFBIG, true},
+    {"in the channel table", L".csv", 1.0, 10, ENOSPC, true},
+    {"in the TOA5 file's first line", L".dat", 0.0, 0, ENOSPC, true},
+    {"in the TOA5 file's column lines", L".dat", 0.5, 0, EFBIG, true},
 };
 
 } // namespace
@@ -608,10 +645,12 @@ protected:
     {
         StartDownload(compressed, kManyRecords, state);
         const bool remote = state == STATE_REMOTE_DL_POINTERS;
+        if (c != nullptr && c->inHeader)
+            refuse.Arm(c->file, Allowance(*c), c->err);
         for (int pass = 0; pass < 200; ++pass) {
             worker.Pass();
             Deliver();
-            if (pass == 0) {
+            if (pass == 0 && (c == nullptr || !c->inHeader)) {
                 csvHeader = ReadBytes(CsvName()).size();
                 datHeader = ReadBytes(DatName()).size();
                 if (c != nullptr)
@@ -637,9 +676,11 @@ protected:
     size_t Allowance(const RefusalCase& c) const
     {
         const Reference& r = Of(c);
-        const size_t rows = r.bytes.size() - r.header;
-        return static_cast<size_t>(static_cast<double>(rows) * c.share) - std::min(c.back, rows);
+        const size_t bytes = c.inHeader ? r.header : r.bytes.size() - r.header;
+        return static_cast<size_t>(static_cast<double>(bytes) * c.share) - std::min(c.back, bytes);
     }
+    // The bytes of the failing file that the refusal let through: its header first, unless it fell inside it.
+    size_t Kept(const RefusalCase& c) const { return (c.inHeader ? 0 : Of(c).header) + Allowance(c); }
     bool SentClean() const
     {
         const std::vector<std::string> lines = simLogger.Commands();
@@ -664,8 +705,8 @@ protected:
         ASSERT_TRUE(Exists(Incomplete(CsvName())));
         ASSERT_TRUE(Exists(Incomplete(DatName())));
         const Reference& r = Of(c);
-        EXPECT_EQ("", FirstDifference(WithoutClockLine(r.bytes.substr(0, r.header + Allowance(c))),
-                                      WithoutClockLine(ReadBytes(failing))));
+        EXPECT_EQ("",
+                  FirstDifference(WithoutClockLine(r.bytes.substr(0, Kept(c))), WithoutClockLine(ReadBytes(failing))));
         const CString reason = logger.TakeResultReason();
         EXPECT_NE(-1, reason.Find(failing)) << reason.ToUtf8();
         EXPECT_NE(-1, reason.Find(CString(std::strerror(c.err)))) << reason.ToUtf8();
@@ -676,7 +717,8 @@ protected:
     Reference csv, dat;
 };
 
-// The page walk of state 7, plain and compressed: wherever the file stops taking bytes, the download fails and the
+// The download of the connected logger, plain and compressed: wherever the file stops taking bytes, in its header or
+// in the page walk, the download fails and the
 // memory stays; no completion follows, so neither the question after a download nor an Overwrite can clear it.
 TEST_F(WorkerFileRefusalTest, PageWalkFailsKeepsBothFilesMarkedAndNeverClears)
 {
@@ -687,8 +729,10 @@ TEST_F(WorkerFileRefusalTest, PageWalkFailsKeepsBothFilesMarkedAndNeverClears)
         TakeReference();
         for (const RefusalCase& c : kRefusals) {
             SCOPED_TRACE(c.name);
-            EXPECT_EQ(compressed ? STATE_OPEN_PORT : STATE_RESET, Run(compressed, STATE_DOWNLOAD_START, &c))
-                << logger.m_strDownloadError.ToUtf8();
+            // A header that failed ends the download as its preparation does: a new connection, or idle on the radio.
+            const int left =
+                c.inHeader ? (compressed ? STATE_IDLE : STATE_RECONNECT) : (compressed ? STATE_OPEN_PORT : STATE_RESET);
+            EXPECT_EQ(left, Run(compressed, STATE_DOWNLOAD_START, &c)) << logger.m_strDownloadError.ToUtf8();
             ExpectFailedAndKept(c);
         }
     }

@@ -7,10 +7,13 @@
 #include "ShellTestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "controls/TimedMessageBoxDlg.h"
+#include "platform/File.h"
 #include "platform/VirtualTime.h"
 #include "tests/sim/SimDemo.h"
 #include "tests/sim/SimLogger.h"
@@ -294,3 +297,103 @@ TEST_F(CollectDataPressTest, WorkerStillBusy_TheNoticeStaysThreeSeconds)
 }
 
 } // namespace
+
+namespace {
+
+// A data file that refuses bytes, as a file-size limit does: the files whose path holds pathPart take allowBytes
+// bytes, then their writes fail with err. Disarmed when the object goes.
+class RefusedWrites {
+public:
+    RefusedWrites(const wchar_t* pathPart, unsigned long long allowBytes, int err)
+    {
+        platform::SetFileWriteFaultForTest(pathPart, allowBytes, err);
+    }
+    RefusedWrites(const RefusedWrites&) = delete;
+    RefusedWrites& operator=(const RefusedWrites&) = delete;
+    ~RefusedWrites() { platform::SetFileWriteFaultForTest(L"", 0, 0); }
+};
+
+} // namespace
+
+// Collect Data with a data file that stops taking bytes inside its header: the progress window closes, one box names
+// the file (marked incomplete, holding what it took) and the system's reason, no question follows and the logger's
+// memory is not cleared.
+TEST_F(DemoLoggerTest, CollectData_FileThatRefusesItsHeader_NamesTheFileAndTheReason)
+{
+    StartProgram();
+    ASSERT_TRUE(UntilStatusLine(L"VQ3520B settings read"));
+    bool asked = false;
+    platform::test::OnNextModal([&](CWnd* dlg) {
+        asked = true;
+        platform::test::Click(dlg, CDlgDataDownlMsg::IDC_APPEND);
+    });
+    RefusedWrites refuse(L".csv", 300, EFBIG);
+    ASSERT_TRUE(platform::test::Click(Page(), CDlgTabStatus::IDC_COLLECT));
+    ASSERT_TRUE(platform::test::Run(120000, [&] { return !platform::test::MessageBoxes().empty(); }));
+    platform::test::Run(2000);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(m_main->ProgressDlg(), nullptr);
+    const std::vector<CString> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    const CString name = m_main->Logger().m_decoder.m_csvFile.GetDataFileName();
+    const CString marked = name.Left(name.ReverseFind(L'.')) + L"_incomplete.csv";
+    EXPECT_EQ(boxes[0].Find(L"Data File Creation Error."), 0) << boxes[0].ToUtf8();
+    EXPECT_NE(boxes[0].Find(marked), -1) << boxes[0].ToUtf8();
+    EXPECT_NE(boxes[0].Find(CString(std::strerror(EFBIG))), -1) << boxes[0].ToUtf8();
+    EXPECT_NE(boxes[0].Find(L"memory was not changed"), -1) << boxes[0].ToUtf8();
+    EXPECT_EQ(GetFileAttributes(name), INVALID_FILE_ATTRIBUTES);
+    const std::string kept = ReadFile(marked);
+    EXPECT_EQ(kept.size(), 300u);
+    EXPECT_EQ(kept.rfind("Model,VQ3520B\r\n", 0), 0u) << kept;
+    const std::vector<std::string> lines = m_sim.Commands();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "CLEAN"), lines.end());
+}
+
+// The copy to the file store after a download that could not be made: the user is told which file and why, and that
+// the data are kept; the question after the download follows as always.
+TEST_F(DemoLoggerTest, CollectData_FileStoreThatTakesNoCopy_SaysSoWithTheReason)
+{
+    std::ofstream(m_root + "/Backup") << "a file where the file store's folder should be";
+    m_app->m_settings.AutoBackup = 1;
+    m_app->m_fileStoreSync.SetFolders(L"\\My Documents\\Morvane", L"\\Backup");
+    StartProgram();
+    ASSERT_TRUE(UntilStatusLine(L"VQ3520B settings read"));
+    bool asked = false;
+    size_t boxesWhenAsked = 0;
+    platform::test::OnNextModal([&](CWnd* dlg) {
+        asked = true;
+        boxesWhenAsked = BoxTexts().size();
+        platform::test::Click(dlg, CDlgDataDownlMsg::IDC_APPEND);
+    });
+    ASSERT_TRUE(platform::test::Click(Page(), CDlgTabStatus::IDC_COLLECT));
+    ASSERT_TRUE(platform::test::Run(120000, [&] { return asked; }));
+    EXPECT_EQ(boxesWhenAsked, 1u) << "the copy's failure is told before the question";
+    const std::vector<CString> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    const CString name = m_main->Logger().m_decoder.m_csvFile.GetDataFileName();
+    const CString file = name.Mid(name.ReverseFind(L'\\') + 1);
+    EXPECT_EQ(boxes[0].Find(L"The file store \\Backup could not take a copy of "), 0) << boxes[0].ToUtf8();
+    EXPECT_NE(boxes[0].Find(L"\n" + file + L"\n"), -1) << boxes[0].ToUtf8();
+    EXPECT_NE(boxes[0].Find(CString(std::strerror(ENOTDIR))), -1) << boxes[0].ToUtf8();
+    EXPECT_NE(boxes[0].Find(L"kept in \\My Documents\\Morvane"), -1) << boxes[0].ToUtf8();
+    EXPECT_FALSE(ReadFile(name).empty());
+}
+
+// A port where nothing answers: once a whole identify attempt got no answer, the hint says so, names the port and
+// what to check, on both screens, and stays while the worker tries again.
+TEST_F(DemoLoggerTest, PortWhereNothingAnswers_TheHintSaysSoAfterTheFirstAttempt)
+{
+    m_sim.InjectFault("", sim::SimFault::NoReply(), -1);
+    OnBothScreens([&](bool small) {
+        StartProgram();
+        const CString hint =
+            small ? L"COM1: no logger. Cable?" : L"No logger answers on COM1: check cable, port number, logger battery";
+        ASSERT_TRUE(platform::test::Run(120000, [&] { return Text(CDlgTabStatus::IDC_HINT) == hint; }))
+            << Text(CDlgTabStatus::IDC_HINT).ToUtf8();
+        EXPECT_TRUE(Text(CDlgTabStatus::IDC_STATUS_LINE).Find(L"Connecting") == 0);
+        ExpectTextFits(Page()->GetDlgItem(CDlgTabStatus::IDC_HINT), true);
+        Picture(m_main.get(), small ? "no_logger_hint_small" : "no_logger_hint_tall");
+        platform::test::Run(120000);
+        EXPECT_EQ(Text(CDlgTabStatus::IDC_HINT), hint) << "the next attempts keep it";
+    });
+}

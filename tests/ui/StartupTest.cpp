@@ -3,9 +3,16 @@
 
 #include "ShellTestSupport.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
+#include "persist/DataFile.h"
 #include "platform/File.h"
 
 using namespace shell_test;
@@ -115,6 +122,29 @@ TEST_F(StartupTest, FolderSettings_EmptyGetDefaults_NonEmptyStay)
     CMainApp app;
     ASSERT_TRUE(app.PrepareStart());
     EXPECT_EQ(app.m_settings.DataFileFolder, CString(L"\\My Documents\\Field"));
+}
+
+// A file-size limit that a data file reaches: once the program has started, the write fails with the system's reason
+// (which the download then names) and the program goes on, where the limit's signal would have killed it.
+TEST_F(StartupTest, FileSizeLimit_FailsTheWriteInsteadOfEndingTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto startAndWritePastTheLimit = [&] {
+        signal(SIGXFSZ, SIG_DFL); // as a fresh process has it (another test of this run may have set it aside)
+        if (!m_app->PrepareStart())
+            _exit(3);
+        const rlimit limit = {100, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(4);
+        CDataFile file;
+        if (!file.OpenForWrite(L"\\My Documents\\limit.csv"))
+            _exit(5);
+        file.WriteString(CString(L'x', 300), TRUE);
+        const bool refused = !file.Close() && file.GetWriteError();
+        const bool named = file.GetErrorText() == CString(std::strerror(EFBIG));
+        _exit(refused && named ? 0 : 6);
+    };
+    EXPECT_EXIT(startAndWritePastTheLimit(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartupTest, EnumStorageCards_ElevenCardsReportTen)

@@ -3,6 +3,9 @@
 
 #include "ShellTestSupport.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <csignal>
 
 #include <sys/resource.h>
@@ -120,6 +123,49 @@ TEST_F(StatusTabTest, RS232_ConnectPostsTheRequestOnCom1)
     EXPECT_TRUE(logger.IsRequestPending());
     EXPECT_EQ(logger.m_Request.m_nRequestCode.load(), (DWORD)REQUEST_CONNECT);
     EXPECT_FALSE(logger.m_CurrentRecord.m_bFreshConnect);
+}
+
+// A cable logger remembered on USB, started where no USB adapter is plugged in: the cable's COM1 is used and Mode says
+// "RS232", without a box at start or on Reconnect; the hint says why.
+TEST_F(StatusTabTest, UsbLoggerWithoutAUsbPort_UsesTheCableAndModeSaysSo_NoBox)
+{
+    platform::SetSysfsRootForTest(m_root + "/sys"); // no USB serial port anywhere
+    m_app->m_settings.DeviceID = DEVICE_VQ3520B;
+    m_app->m_settings.useUSBPort = 1;
+    OnBothScreens([&](bool small) {
+        platform::test::ClearMessageBoxes();
+        CreateMain();
+        CLogger& logger = m_main->Logger();
+        CDlgTabStatus* page = m_main->StatusPage();
+        EXPECT_EQ(platform::test::Text(page, CDlgTabStatus::IDC_DEVICE_COMBO), CString(L"RS232"));
+        EXPECT_EQ(logger.m_Serial.m_nPort.load(), 1);
+        EXPECT_EQ(logger.m_Serial.m_bPortSelected.load(), 1);
+        EXPECT_EQ(platform::test::Text(page, CDlgTabStatus::IDC_HINT), CString(L"No USB port, using COM1"));
+        ExpectTextFits(page->GetDlgItem(CDlgTabStatus::IDC_HINT), true);
+        Picture(m_main.get(), small ? "usb_fallback_small" : "usb_fallback_tall");
+        ASSERT_TRUE(platform::test::Click(page, CDlgTabStatus::IDC_CONNECT));
+        EXPECT_EQ(logger.m_Request.m_nRequestCode.load(), (DWORD)REQUEST_CONNECT);
+        EXPECT_EQ(logger.m_Serial.m_nPort.load(), 1);
+        EXPECT_TRUE(BoxTexts().empty()) << BoxTexts()[0].ToUtf8();
+    });
+    platform::SetSysfsRootForTest("");
+}
+
+// The hub without a USB port: nothing can connect, and the box names the button as the screen captions it.
+TEST_F(StatusTabTest, Remote_WithoutAUsbPort_TheBoxNamesTheButtonAsShown)
+{
+    platform::SetSysfsRootForTest(m_root + "/sys");
+    m_app->m_settings.DeviceID = DEVICE_REMOTE;
+    OnBothScreens([&](bool small) {
+        CreateMain();
+        platform::test::ClearMessageBoxes();
+        ASSERT_TRUE(platform::test::Click(m_main->StatusPage(), CDlgTabStatus::IDC_CONNECT));
+        const std::vector<CString> boxes = BoxTexts();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], CString(L"USB connection failed.\nCheck connection and click ") +
+                                (small ? L"Connect." : L"Reconnect."));
+    });
+    platform::SetSysfsRootForTest("");
 }
 
 TEST_F(StatusTabTest, Remote_WithoutAUsbPort_ConnectFailsWithAMessage_NothingOnCom1)
@@ -357,6 +403,9 @@ TEST_F(ExitTabTest, FailedSave_IsShown)
     const auto boxes = platform::test::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.Find(L"The settings could not be saved"), -1);
+    // The system's reason, never a bare error number.
+    EXPECT_NE(boxes[0].text.Find(CString(std::strerror(ENOSPC))), -1) << boxes[0].text.ToUtf8();
+    EXPECT_EQ(boxes[0].text.Find(L"error 1"), -1) << boxes[0].text.ToUtf8();
     EXPECT_TRUE(m_main->ExitPage()->IsExiting());
 }
 
