@@ -430,6 +430,7 @@ void CCommWorker::Dispatch(DWORD code)
         break;
     case REQUEST_REMOTE_PING:
         m_nAttempts = 0;
+        TakeCurrentNode();
         RequestNext(STATE_REMOTE_PING);
         break;
     case REQUEST_REMOTE_DISCOVER:
@@ -439,10 +440,12 @@ void CCommWorker::Dispatch(DWORD code)
         break;
     case REQUEST_REMOTE_CONNECT:
         m_nAttempts = 0;
+        TakeCurrentNode();
         RequestNext(STATE_REMOTE_CONNECT);
         break;
     case REQUEST_REMOTE_DOWNLOAD:
         m_nAttempts = 0;
+        TakeCurrentNode();
         RequestNext(STATE_REMOTE_DOWNLOAD_FIRST);
         break;
     case REQUEST_REMOTE_STOP:

@@ -335,7 +335,12 @@ private:
     // The remote loggers behind the hub: the node the dialog selected (null outside the list), a destination state,
     // one discovery or ping probe with its reply (1 a reply in m_strNodeReply), the parse of a node reply, and the
     // reply states of a ping (37) and of a discovery (38).
-    CRemoteNodeRecord* CurrentNode();
+    /// The worker's copy of the node the dialog selected, taken when a ping, connection or download of it starts;
+    /// null when the selection was outside the list.
+    const CRemoteNodeRecord* CurrentNode() const { return m_bHasNode ? &m_node : nullptr; }
+    void TakeCurrentNode();
+    /// Applies change to the copy and to the list's node with the copy's serial number (when it is still there).
+    void ChangeNode(const std::function<void(CRemoteNodeRecord&)>& change);
     bool DestinationStep(int failedStatus, CSharedWord<int>& status, int okState);
     int ReadNodeReply(const wchar_t* probe, double gapMs, bool discovery);
     int ParseNode(CRemoteNodeRecord& node);
@@ -360,6 +365,8 @@ private:
     int m_bRemoteConnect = 0;          ///< a remote connect's handshake led to the logger connection (state 3)
     int m_nDiscoveryValue = -1;        ///< value of the last discovery reply, -1 none
     CRemoteNodeRecord m_discoveryNode; ///< record of the last discovery reply (reused for a repeated node)
+    CRemoteNodeRecord m_node;          ///< the copy of the node a remote operation talks to
+    bool m_bHasNode = false;
 
     // ---- Live monitor, sensor detection, bus strings, terminal (CommWorkerMonitor.cpp) ----------------------------
     void MonitorStep(); // 29

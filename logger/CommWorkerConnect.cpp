@@ -588,11 +588,7 @@ void CCommWorker::UpdateRemoteNode()
 {
     CLogger& logger = *m_pLogger;
     CLoggerRecord& r = logger.m_CurrentRecord;
-    if (r.m_nCurrentNode < 0 || r.m_nCurrentNode >= logger.m_RemoteNodes.GetSize()) {
-        return;
-    }
-    CRemoteNodeRecord* node = logger.m_RemoteNodes.GetAt(r.m_nCurrentNode);
-    if (!node) {
+    if (CurrentNode() == nullptr) {
         return;
     }
     // The node list shows serial numbers without the family letters and leading zeros.
@@ -603,14 +599,17 @@ void CCommWorker::UpdateRemoteNode()
         serial.Remove(L'B');
     }
     serial.TrimLeft(L'0');
-    node->SerialNum = serial;
-    node->ConSuccess = 1;
-    node->m_nRecordCount = r.m_RecordCount;
-    if (r.m_Variant != 1 && r.m_Variant != 2) {
-        node->LoggerID = logger.m_Serial.m_nDeviceType;
-    }
-    node->Label = r.LoggerLabel;
-    node->NetID = r.m_Radio.NetworkID;
+    const bool typeKnown = r.m_Variant != 1 && r.m_Variant != 2;
+    const int type = logger.m_Serial.m_nDeviceType;
+    ChangeNode([&](CRemoteNodeRecord& node) {
+        node.SerialNum = serial;
+        node.ConSuccess = 1;
+        node.m_nRecordCount = r.m_RecordCount;
+        if (typeKnown)
+            node.LoggerID = type;
+        node.Label = r.LoggerLabel;
+        node.NetID = r.m_Radio.NetworkID;
+    });
     r.m_Radio.NetIDlastUsed = r.m_Radio.NetworkID;
     r.m_nLastSelNode = r.m_nCurrentNode;
     r.m_bNodeListChanged = 1;
@@ -875,9 +874,9 @@ int CCommWorker::RefreshStatus()
                         return differentLogger();
                     }
                     answered();
-                    if (radio && r.m_nCurrentNode >= 0 && r.m_nCurrentNode < logger.m_RemoteNodes.GetSize() &&
-                        logger.m_RemoteNodes.GetAt(r.m_nCurrentNode)) {
-                        logger.m_RemoteNodes.GetAt(r.m_nCurrentNode)->m_nRecordCount = r.m_RecordCount;
+                    if (radio) {
+                        const int count = r.m_RecordCount;
+                        ChangeNode([count](CRemoteNodeRecord& node) { node.m_nRecordCount = count; });
                     }
                     Notify(NOTICE_CONNECTED, CONNECTED_LOGGER);
                     Pause(kRefreshAnsweredPauseMs);

@@ -378,14 +378,17 @@ void CCommWorker::NoteNodeDownload()
 {
     CLogger& logger = *m_pLogger;
     CLoggerRecord& rec = logger.m_CurrentRecord;
-    CRemoteNodeRecord* node = CurrentNode();
-    if (node == nullptr) {
+    if (CurrentNode() == nullptr) {
         return;
     }
     const CTime now = CTime::GetCurrentTime();
     logger.m_downloadTime = now;
-    node->m_nRecordCount = rec.m_RecordCount;
-    node->DownloadTime = now.Format(L"%Y/%m/%d,%H:%M:%S");
+    const int count = rec.m_RecordCount;
+    const CString time = now.Format(L"%Y/%m/%d,%H:%M:%S");
+    ChangeNode([count, &time](CRemoteNodeRecord& node) {
+        node.m_nRecordCount = count;
+        node.DownloadTime = time;
+    });
     rec.m_bNodeListChanged = 1;
 }
 

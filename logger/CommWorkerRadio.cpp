@@ -178,13 +178,19 @@ void CCommWorker::SecureZeroReply()
         p[i] = 0;
 }
 
-CRemoteNodeRecord* CCommWorker::CurrentNode()
+void CCommWorker::TakeCurrentNode()
 {
     CLogger& logger = *m_pLogger;
-    const int index = logger.m_CurrentRecord.m_nCurrentNode;
-    if (index < 0 || index >= logger.m_RemoteNodes.GetSize())
-        return nullptr;
-    return logger.m_RemoteNodes.GetAt(index);
+    m_bHasNode = logger.CopyRemoteNode(logger.m_CurrentRecord.m_nCurrentNode, m_node);
+}
+
+void CCommWorker::ChangeNode(const std::function<void(CRemoteNodeRecord&)>& change)
+{
+    if (!m_bHasNode)
+        return;
+    const CString serial = m_node.SerialNum;
+    change(m_node);
+    m_pLogger->ChangeRemoteNode(serial, change);
 }
 
 // A destination state (36 connect, 41 ping, 39 discovery): two attempts per request.
@@ -256,7 +262,7 @@ void CCommWorker::RemoteStep(int state)
     }
     case STATE_REMOTE_POLL: {
         CString reply;
-        m_cHandshake = static_cast<char>(radio::SendPollPacket(logger, reply));
+        m_cHandshake = static_cast<char>(radio::SendPollPacket(logger, CurrentNode(), reply));
         if (m_cHandshake == 'A') {
             r.m_nRemoteLinkStatus = REMOTE_LINK_ACKNOWLEDGED;
             r.m_strHandshakeReply = reply;
@@ -294,8 +300,10 @@ void CCommWorker::RemoteStep(int state)
             m_nNextState = STATE_REMOTE_WAKE;
         }
         break;
-    case STATE_REMOTE_HANDSHAKE_END: // the signal strength of a ping
-        if (radio::ReadRemoteSignalStrength(logger, CurrentNode())) {
+    case STATE_REMOTE_HANDSHAKE_END: { // the signal strength of a ping
+        int rssi = 0;
+        if (radio::ReadRemoteSignalStrength(logger, rssi)) {
+            ChangeNode([rssi](CRemoteNodeRecord& node) { node.m_nRssi = rssi; });
             r.m_nRemoteLinkStatus = REMOTE_PING_RSSI_READ;
             r.m_bNodeListChanged = CurrentNode() != nullptr ? 1 : r.m_bNodeListChanged;
         } else {
@@ -303,6 +311,7 @@ void CCommWorker::RemoteStep(int state)
         }
         m_nNextState = STATE_REMOTE_PING_REPLY;
         break;
+    }
     case STATE_REMOTE_PING_REPLY:
         PingReplyStep();
         break;
@@ -359,19 +368,15 @@ void CCommWorker::PingReplyStep()
     if (!ParseNode(heard)) {
         r.m_nRemoteLinkStatus = REMOTE_PING_NOT_PARSED;
     } else {
-        for (INT_PTR i = 0; i < logger.m_RemoteNodes.GetSize(); ++i) {
-            CRemoteNodeRecord* node = logger.m_RemoteNodes.GetAt(i);
-            if (node == nullptr || node->SerialNum != heard.SerialNum)
-                continue;
-            if (node->LoggerID != heard.LoggerID || node->Label != heard.Label ||
-                node->m_nRecordCount != heard.m_nRecordCount) {
-                node->LoggerID = heard.LoggerID;
-                node->Label = heard.Label;
-                node->m_nRecordCount = heard.m_nRecordCount;
+        logger.ChangeRemoteNode(heard.SerialNum, [&](CRemoteNodeRecord& node) {
+            if (node.LoggerID != heard.LoggerID || node.Label != heard.Label ||
+                node.m_nRecordCount != heard.m_nRecordCount) {
+                node.LoggerID = heard.LoggerID;
+                node.Label = heard.Label;
+                node.m_nRecordCount = heard.m_nRecordCount;
                 r.m_bNodeListChanged = 1;
             }
-            break;
-        }
+        });
         r.m_nRemoteLinkStatus = REMOTE_PING_PARSED;
     }
     m_nAttempts = 0;

@@ -77,8 +77,7 @@ bool CCommWorker::RemoteCancel(bool post703)
 void CCommWorker::EndRemoteNode(bool post703)
 {
     CLogger& logger = *m_pLogger;
-    if (CRemoteNodeRecord* node = CurrentNode())
-        node->AutoDownload = kAutoDownloadFailed;
+    ChangeNode([](CRemoteNodeRecord& node) { node.AutoDownload = kAutoDownloadFailed; });
     logger.m_CurrentRecord.m_bNodeListChanged = 1;
     AbandonDownloadFiles();
     if (post703)
@@ -105,15 +104,17 @@ void CCommWorker::UpdateDownloadedNode()
 {
     CLogger& logger = *m_pLogger;
     CLoggerRecord& r = logger.m_CurrentRecord;
-    CRemoteNodeRecord* node = CurrentNode();
-    if (node == nullptr)
+    if (CurrentNode() == nullptr)
         return;
     UpdateRemoteNode();
     // Whatever the record's variant, the node keeps the type that answered; a serial number of family letters and
     // zeros only still names the node.
-    node->LoggerID = logger.m_Serial.m_nDeviceType;
-    if (node->SerialNum.IsEmpty())
-        node->SerialNum = L"00000";
+    const int type = logger.m_Serial.m_nDeviceType;
+    ChangeNode([type](CRemoteNodeRecord& node) {
+        node.LoggerID = type;
+        if (node.SerialNum.IsEmpty())
+            node.SerialNum = L"00000";
+    });
     r.m_bNodeListChanged = 1;
 }
 
@@ -165,7 +166,7 @@ void CCommWorker::RemoteDownloadStep(int state)
     }
     case STATE_REMOTE_DL_POLL: {
         CString reply;
-        const int answer = radio::SendPollPacket(logger, reply);
+        const int answer = radio::SendPollPacket(logger, CurrentNode(), reply);
         if (++m_nAttempts > kHandshakeProbes) {
             EndRemoteNode();
             break;

@@ -313,6 +313,32 @@ int CLogger::PostRequest(DWORD code)
     return 1;
 }
 
+// ---- Remote nodes --------------------------------------------------------------------------------------------------
+
+bool CLogger::CopyRemoteNode(int index, CRemoteNodeRecord& out) const
+{
+    const std::lock_guard<std::mutex> lock(m_RemoteNodesLock);
+    if (index < 0 || index >= m_RemoteNodes.GetSize() || m_RemoteNodes.GetAt(index) == nullptr)
+        return false;
+    const CRemoteNodeRecord& node = *m_RemoteNodes.GetAt(index);
+    out = node;
+    out.m_nRecordCount = node.m_nRecordCount;
+    return true;
+}
+
+bool CLogger::ChangeRemoteNode(const CString& serial, const std::function<void(CRemoteNodeRecord&)>& change)
+{
+    const std::lock_guard<std::mutex> lock(m_RemoteNodesLock);
+    for (INT_PTR i = 0; i < m_RemoteNodes.GetSize(); ++i) {
+        CRemoteNodeRecord* node = m_RemoteNodes.GetAt(i);
+        if (node != nullptr && node->SerialNum == serial) {
+            change(*node);
+            return true;
+        }
+    }
+    return false;
+}
+
 int CLogger::PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask)
 {
     if (!m_bWorkerRunning.load(std::memory_order_acquire) || m_Serial.m_bStop ||

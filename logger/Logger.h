@@ -591,7 +591,16 @@ public:
     CTime m_downloadTime;                  ///< when a remote logger's memory pointers were last read (worker)
     CSensorDetectList m_SensorDetect;      ///< 170 records (channels 0-169), owned
     CPingReplyRecord m_PingReply;
-    CRemoteNodeList m_RemoteNodes; ///< remote loggers behind the hub, owned
+    /// Remote loggers behind the hub, owned. The windows add, remove and rebuild the records, and read them, holding
+    /// LockRemoteNodes(); the worker never keeps a record of the list: it works on its own copy of the node it talks
+    /// to (CopyRemoteNode) and writes its results back by the node's serial number (ChangeRemoteNode), so a node the
+    /// user removed meanwhile is never touched.
+    CRemoteNodeList m_RemoteNodes;
+    std::unique_lock<std::mutex> LockRemoteNodes() const { return std::unique_lock<std::mutex>(m_RemoteNodesLock); }
+    /// A copy of the node at index (all its fields); false outside the list.
+    bool CopyRemoteNode(int index, CRemoteNodeRecord& out) const;
+    /// Applies change to the first node whose serial number is serial; false when no node has it any more.
+    bool ChangeRemoteNode(const CString& serial, const std::function<void(CRemoteNodeRecord&)>& change);
 
     /// Show temperatures in degrees F: the application copies its Fahrenheit setting here.
     std::atomic<BOOL> m_bFahrenheit{0};
@@ -778,8 +787,9 @@ private:
     // The number-of-attempts loop of WriteEE and WriteEEMulti: up to 4 sends of one command, 100 ms apart.
     int SendWithAttempts(const CString& command);
 
-    mutable std::mutex m_ReadingLock; ///< guards m_ReadingTexts
-    CStringArray m_ReadingTexts;      ///< latest reading text of each channel, indexed like the sensor list in use
+    mutable std::mutex m_RemoteNodesLock; ///< guards m_RemoteNodes (the array and its records)
+    mutable std::mutex m_ReadingLock;     ///< guards m_ReadingTexts
+    CStringArray m_ReadingTexts;          ///< latest reading text of each channel, indexed like the sensor list in use
 
     mutable std::mutex m_SharedTextLock; ///< guards m_xbeeAnswers, m_discoveredNodes and m_strResultReason
     CStringArray m_xbeeAnswers;          ///< answer lines of the last radio-module query

@@ -163,14 +163,10 @@ int ScanPollChunk(const std::string& chunk, bool& starOpen, CString& reply)
     return 0;
 }
 
-int SendPollPacket(CLogger& logger, CString& reply)
+int SendPollPacket(CLogger& logger, const CRemoteNodeRecord* node, CString& reply)
 {
     logger.m_strCmd = L"**";
     const CRadioNetworkRecord& hub = logger.m_CurrentRecord.m_Radio;
-    const int index = logger.m_CurrentRecord.m_nCurrentNode;
-    if (index < 0 || index >= logger.m_RemoteNodes.GetSize())
-        return 0;
-    const CRemoteNodeRecord* node = logger.m_RemoteNodes.GetAt(index);
     if (node == nullptr)
         return 0;
     const std::string packet = BuildPollPacket(hub.xBeeBaseSerialNumHigh, hub.xBeeBaseSerialNumLow,
@@ -191,7 +187,7 @@ int ProbeConnect(CLogger& logger)
     return Listen(logger, kProbeWindowMs, [](const std::string& chunk) { return chunk.empty() ? 0 : 1; });
 }
 
-int ReadRemoteSignalStrength(CLogger& logger, CRemoteNodeRecord* node)
+int ReadRemoteSignalStrength(CLogger& logger, int& rssi)
 {
     logger.PauseUnlessStopped(100);
     if (logger.m_Serial.m_bStop || !logger.m_Serial.CmdSendRemoteXbee(CString(L"+++"), &logger.m_strReply, 0))
@@ -204,8 +200,7 @@ int ReadRemoteSignalStrength(CLogger& logger, CRemoteNodeRecord* node)
     const int v = static_cast<int>(HexPrefix(reply, 2, digits));
     if (digits == 0)
         return 0;
-    if (node != nullptr)
-        node->m_nRssi = -v;
+    rssi = -v;
     CString end;
     return logger.m_Serial.CmdSendNoEcho(CString(L"AT CN"), &end, kRemoteReplyMs) ? 1 : 0;
 }

@@ -64,14 +64,15 @@ std::string BuildPollPacket(const CString& hubHigh, const CString& hubLow, const
                             const CString& nodeLow);
 /// One wake probe: 'X' busy (then "XXX" sent), 'A' acknowledged (reply: up to six characters from the 'A'), 0 none.
 int ProbeWake(CLogger& logger, CString& reply);
-/// One poll packet for the current node: 'R', 'A' (reply as for the wake probe), '*' (a pair of adjacent stars), 0.
-int SendPollPacket(CLogger& logger, CString& reply);
+/// One poll packet for node (the worker's copy; 0 without one): 'R', 'A' (reply as for the wake probe), '*' (a pair of
+/// adjacent stars), 0.
+int SendPollPacket(CLogger& logger, const CRemoteNodeRecord* node, CString& reply);
 /// Scans one chunk of a poll reply; starOpen/afterStar carry the open star pair across chunks. 'R', 'A', '*' or 0.
 int ScanPollChunk(const std::string& chunk, bool& starOpen, CString& reply);
 /// One "C" probe: 1 when anything answered within 20 ms, 0 on silence.
 int ProbeConnect(CLogger& logger);
-/// "AT DB" of the hub's module into node->m_nRssi (minus the value); 1 ok, 0 not.
-int ReadRemoteSignalStrength(CLogger& logger, CRemoteNodeRecord* node);
+/// "AT DB" of the hub's module: rssi := minus the value; 1 ok, 0 not.
+int ReadRemoteSignalStrength(CLogger& logger, int& rssi);
 /// Removes control characters (below 0x20 and 0x7F) from the texts a radio reply filled into node.
 void CleanNodeTexts(CRemoteNodeRecord& node);
 

@@ -487,6 +487,8 @@ int CLogger::WriteSensorPage(CSensorRecordList& list)
         } else if (t == 17) {
             PutW(r, 49, s.SensorSerial);
             PutB(r, 57, 1);
+            // The array's position on its string, where the reader takes it from.
+            PutF(r, 86, s.SensorPosition);
         } else if (t == 18) {
             PutB(r, 49, s.SensorSerial);
             PutB(r, 51, s.NodeSensorNum);

@@ -3,6 +3,8 @@
 // logger and of the hub's own module).
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "logger/upload/UploadRun.h"
 
@@ -126,15 +128,35 @@ void OperationMode(CUploadRun& u)
     }
 }
 
-void OperationEncryption(CUploadRun& u, const CString& command)
+// Returns whether the module took the command (the sequence goes on either way).
+bool OperationEncryption(CUploadRun& u, const CString& command)
 {
     if (!u.Cmd(CString(L"AT 1")))
-        return;
+        return false;
     u.Progress(PROGRESS_STEP_START);
     u.Pause(1000);
-    if (u.Cmd(command))
+    const bool taken = u.Cmd(command);
+    if (taken)
         u.Progress(80);
     SaveAndLeaveCommandMode(u);
+    return taken;
+}
+
+void OperationEncryptionState(CUploadRun& u)
+{
+    const BYTE on = u.want.m_Radio.xBeeEncryptionEnabled;
+    if (OperationEncryption(u, CString(on ? L"AT EE 1" : L"AT EE 0")) && !u.stepFailed)
+        u.cur.m_Radio.xBeeEncryptionEnabled = on;
+}
+
+// The data key goes only to the module: once sent, neither the worker's copy nor the current record keeps it.
+void OperationDataKey(CUploadRun& u)
+{
+    CString command = CString(L"AT KY ") + u.want.m_Radio.m_strEncryptionKey;
+    OperationEncryption(u, command);
+    WipeSecret(command);
+    WipeSecret(u.want.m_Radio.m_strEncryptionKey);
+    WipeSecret(u.cur.m_Radio.m_strEncryptionKey);
 }
 
 void OperationModuleKey(CUploadRun& u)
@@ -175,6 +197,8 @@ void OperationModuleStatus(CUploadRun& u)
         }
     }
     if (parsed) {
+        u.cur.m_Radio.m_nModuleBaud = u.want.m_Radio.m_nModuleBaud;
+        u.cur.m_Radio.m_nModuleMode = u.want.m_Radio.m_nModuleMode;
         CountStep(u, 30);
     } else {
         u.stepFailed = true;
@@ -182,8 +206,7 @@ void OperationModuleStatus(CUploadRun& u)
     }
 }
 
-// A cleared counter is cleared in both records: the result stage copies the desired radio part into the current one,
-// which must not bring back the counts the logger no longer holds.
+// A cleared counter is cleared in the current record as soon as the logger took it (and in the worker's copy).
 void OperationCounters(CUploadRun& u)
 {
     CRadioNetworkRecord* records[2] = {&u.cur.m_Radio, &u.want.m_Radio};
@@ -246,10 +269,10 @@ void StepRadioOperation(CUploadRun& u)
     const int code = want.RadioOperationCode;
     switch (code) {
     case 4:
-        OperationEncryption(u, CString(want.xBeeEncryptionEnabled ? L"AT EE 1" : L"AT EE 0"));
+        OperationEncryptionState(u);
         break;
     case 5:
-        OperationEncryption(u, CString(L"AT KY ") + want.m_strEncryptionKey);
+        OperationDataKey(u);
         break;
     case 6:
         OperationMode(u);
@@ -274,7 +297,8 @@ void StepRadioOperation(CUploadRun& u)
         want.m_nOperationResult = 2;
         u.failed = true;
     } else {
-        u.cur.m_Radio = want;
+        // Each operation has copied into the current record what it wrote; the rest of the posted record (what the
+        // page started from) never overwrites what was read from the logger.
         u.Post(STATUS_RADIO_WRITTEN, STEP_DONE);
         want.m_nOperationResult = 1;
     }
@@ -433,6 +457,41 @@ void OperationAddresses(CUploadRun& u)
     u.written = true;
 }
 
+// A module parameter: whether it differs from the current record, its command, and the copy into the current record.
+struct ModuleParam {
+    bool changed;
+    CString cmd;
+    std::function<void(CRadioNetworkRecord&, const CRadioNetworkRecord&)> take;
+};
+
+template <class T>
+ModuleParam Param(const CRadioNetworkRecord& w, const CRadioNetworkRecord& c, T CRadioSettingsFields::*f,
+                  const wchar_t* format)
+{
+    return {w.*f != c.*f, Fmt(format, static_cast<unsigned>(w.*f)),
+            [f](CRadioNetworkRecord& cur, const CRadioNetworkRecord& want) { cur.*f = want.*f; }};
+}
+
+ModuleParam MaskParam(const CRadioNetworkRecord& w, const CRadioNetworkRecord& c, const wchar_t* format)
+{
+    CString mask;
+    mask.Format(format, static_cast<unsigned>(w.HP900MaskHigh), static_cast<unsigned>(w.HP900MaskLow));
+    return {w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, mask,
+            [](CRadioNetworkRecord& cur, const CRadioNetworkRecord& want) {
+                cur.HP900MaskHigh = want.HP900MaskHigh;
+                cur.HP900MaskLow = want.HP900MaskLow;
+            }};
+}
+
+// The current record takes the parameters the module took once the whole operation succeeded.
+void TakeWhenDone(CUploadRun& u, const std::vector<const ModuleParam*>& taken)
+{
+    if (u.stepFailed)
+        return;
+    for (const ModuleParam* p : taken)
+        p->take(u.cur.m_Radio, u.want.m_Radio);
+}
+
 void OperationAdvanced(CUploadRun& u, bool op1)
 {
     const CRadioNetworkRecord& w = u.want.m_Radio;
@@ -440,53 +499,48 @@ void OperationAdvanced(CUploadRun& u, bool op1)
     u.Pause(100);
     const bool open = u.Cmd(CString(L"AT 1"));
     u.Pause(1000);
+    std::vector<ModuleParam> list;
+    std::vector<const ModuleParam*> taken;
     if (open) {
-        struct Param {
-            bool changed;
-            CString cmd;
-        };
-        std::vector<Param> list;
-        auto add = [&](bool changed, const wchar_t* f, unsigned v) { list.push_back({changed, Fmt(f, v)}); };
+        using F = CRadioSettingsFields;
         if (op1) {
-            add(w.NetworkID != c.NetworkID, L"AT ID %4X", w.NetworkID);
-            add(w.PreambleID != c.PreambleID, L"AT HP %2X", w.PreambleID);
-            add(w.RetryNum != c.RetryNum, L"AT RR %2X", w.RetryNum);
-            add(w.PowerLevel != c.PowerLevel, L"AT PL %2X", w.PowerLevel);
-            add(w.CharTimeOut != c.CharTimeOut, L"AT RO %2X", w.CharTimeOut);
-            add(w.MultiTransmit != c.MultiTransmit, L"AT MT %2X", w.MultiTransmit);
-            add(w.DelaySlot != c.DelaySlot, L"AT NN %2X", w.DelaySlot);
-            add(w.NetHops != c.NetHops, L"AT NH %2X", w.NetHops);
-            add(w.TXOptions != c.TXOptions, L"AT TO %2X", w.TXOptions);
-            if (w.ModuleType >= 80 && w.ModuleType <= 85) {
-                add(w.Mask868 != c.Mask868, L"AT CM %.8X", static_cast<unsigned>(w.Mask868));
-            } else {
-                CString mask;
-                mask.Format(L"AT CM %.8X %.8X", static_cast<unsigned>(w.HP900MaskHigh),
-                            static_cast<unsigned>(w.HP900MaskLow));
-                list.push_back({w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, mask});
-            }
+            list.push_back(Param(w, c, &F::NetworkID, L"AT ID %4X"));
+            list.push_back(Param(w, c, &F::PreambleID, L"AT HP %2X"));
+            list.push_back(Param(w, c, &F::RetryNum, L"AT RR %2X"));
+            list.push_back(Param(w, c, &F::PowerLevel, L"AT PL %2X"));
+            list.push_back(Param(w, c, &F::CharTimeOut, L"AT RO %2X"));
+            list.push_back(Param(w, c, &F::MultiTransmit, L"AT MT %2X"));
+            list.push_back(Param(w, c, &F::DelaySlot, L"AT NN %2X"));
+            list.push_back(Param(w, c, &F::NetHops, L"AT NH %2X"));
+            list.push_back(Param(w, c, &F::TXOptions, L"AT TO %2X"));
+            if (w.ModuleType >= 80 && w.ModuleType <= 85)
+                list.push_back(Param(w, c, &F::Mask868, L"AT CM %.8X"));
+            else
+                list.push_back(MaskParam(w, c, L"AT CM %.8X %.8X"));
         } else {
-            add(w.NetworkID != c.NetworkID, L"AT ID %4X", w.NetworkID);
-            add(w.XBP24Freq != c.XBP24Freq, L"AT CH %2X", w.XBP24Freq);
-            add(w.RetryNum != c.RetryNum, L"AT RR %2X", w.RetryNum);
-            add(w.PowerLevel != c.PowerLevel, L"AT PL %2X", w.PowerLevel);
-            add(w.CharTimeOut != c.CharTimeOut, L"AT RO %2X", w.CharTimeOut);
-            add(w.NonRouting != c.NonRouting, L"AT CE %4X", w.NonRouting);
-            add(w.EndDevice != c.EndDevice, L"AT A1 %2X", w.EndDevice);
-            add(w.DelaySlot != c.DelaySlot, L"AT RN %2X", w.DelaySlot);
+            list.push_back(Param(w, c, &F::NetworkID, L"AT ID %4X"));
+            list.push_back(Param(w, c, &F::XBP24Freq, L"AT CH %2X"));
+            list.push_back(Param(w, c, &F::RetryNum, L"AT RR %2X"));
+            list.push_back(Param(w, c, &F::PowerLevel, L"AT PL %2X"));
+            list.push_back(Param(w, c, &F::CharTimeOut, L"AT RO %2X"));
+            list.push_back(Param(w, c, &F::NonRouting, L"AT CE %4X"));
+            list.push_back(Param(w, c, &F::EndDevice, L"AT A1 %2X"));
+            list.push_back(Param(w, c, &F::DelaySlot, L"AT RN %2X"));
         }
-        for (const Param& p : list) {
+        for (const ModuleParam& p : list) {
             if (!p.changed)
                 continue;
             u.Pause(100);
             if (!u.Cmd(p.cmd))
                 break;
+            taken.push_back(&p);
             CountStep(u, -1);
         }
     }
     u.Progress(50);
     SaveAndLeaveCommandMode(u);
     u.Progress(70);
+    TakeWhenDone(u, taken);
 }
 
 void OperationVQLinkLogger(CUploadRun& u)
@@ -552,7 +606,11 @@ void OperationVQLinkLogger(CUploadRun& u)
             }
         }
     };
-    if ((t >= 1 && t <= 9) || (t >= 81 && t <= 84) || t > 200) {
+    if (t >= 80 && t <= 85) {
+        // An 868 MHz module takes its one mask, as the network parameters and the hub's own module do.
+        channel(w.Mask868 != c.Mask868, Fmt(L"AT CM %.8X", static_cast<unsigned>(w.Mask868)),
+                [&] { c.Mask868 = w.Mask868; });
+    } else if ((t >= 1 && t <= 9) || t > 200) {
         CString cmd;
         cmd.Format(L"AT CM %.8X%.8X", static_cast<unsigned>(w.HP900MaskHigh), static_cast<unsigned>(w.HP900MaskLow));
         channel(w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, cmd, [&] {
@@ -601,27 +659,27 @@ void OperationHubRadio(CUploadRun& u)
         // Without command mode the AT lines would go out over the radio as data.
         return;
     }
-    auto param = [&](bool changed, const CString& cmd) {
-        if (!changed)
-            return;
+    using F = CRadioSettingsFields;
+    // The channels of the other module kinds follow the 900 MHz mask, as the hub page's channel dialogs choose them.
+    const ModuleParam list[] = {Param(w, c, &F::NetworkID, L"ATID %4X"), Param(w, c, &F::PreambleID, L"ATHP %2X"),
+                                MaskParam(w, c, L"ATCM %.8X %.8X"),      Param(w, c, &F::Mask868, L"ATCM %.8X"),
+                                Param(w, c, &F::XBP24Freq, L"ATCH %2X"), Param(w, c, &F::PowerLevel, L"ATPL %2X")};
+    std::vector<const ModuleParam*> taken;
+    for (const ModuleParam& p : list) {
+        if (!p.changed)
+            continue;
         u.Pause(100);
-        if (remote(cmd, 1))
+        if (remote(p.cmd, 1)) {
+            taken.push_back(&p);
             CountStep(u, -1);
-    };
-    param(w.NetworkID != c.NetworkID, Fmt(L"ATID %4X", w.NetworkID));
-    param(w.PreambleID != c.PreambleID, Fmt(L"ATHP %2X", w.PreambleID));
-    CString mask;
-    mask.Format(L"ATCM %.8X %.8X", static_cast<unsigned>(w.HP900MaskHigh), static_cast<unsigned>(w.HP900MaskLow));
-    param(w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, mask);
-    // The channels of the other module kinds, as the hub page's channel dialogs choose them.
-    param(w.Mask868 != c.Mask868, Fmt(L"ATCM %.8X", static_cast<unsigned>(w.Mask868)));
-    param(w.XBP24Freq != c.XBP24Freq, Fmt(L"ATCH %2X", w.XBP24Freq));
-    param(w.PowerLevel != c.PowerLevel, Fmt(L"ATPL %2X", w.PowerLevel));
+        }
+    }
     u.Pause(100);
     remote(CString(L"ATWR"), 1);
     u.Pause(100);
     remote(CString(L"ATCN"), 1);
     u.Progress(70);
+    TakeWhenDone(u, taken);
 }
 
 } // namespace

@@ -213,8 +213,9 @@ TEST_F(RemoteHubTest, DownloadCancel_ByState)
     Select("0013A200", "41000001", "1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        wnd.m_status.clear();
         logger->m_RemoteNodes.GetAt(0)->AutoDownload = 0;
+        Request(REQUEST_REMOTE_DOWNLOAD); // the worker takes the selected node as the download starts
+        wnd.m_status.clear();
         Rec().m_nRemoteDownloadStatus = REMOTE_DOWNLOAD_DOWNLOADING;
         Enter(c.state);
         logger->m_bCancel = 1;

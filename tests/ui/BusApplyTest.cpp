@@ -275,3 +275,58 @@ TEST_F(BusApplyTest, ModbusPage_ChangedRecordCountDemandsTheErase)
 }
 
 } // namespace
+
+namespace {
+
+// Any Apply writes the bus list whole: the thermistor array keeps its position on the logger (1.5 read, 1.5 read back).
+TEST_F(BusApplyTest, Apply_ThermistorArrayKeepsItsPosition)
+{
+    ConnectVQ3690(3.5);
+    PickBusTab();
+    SetSingleInterval(3600);
+    auto position = [&]() {
+        for (INT_PTR i = 0; i < AsRead().GetSize(); ++i)
+            if (AsRead()[i]->SensorType == SENSOR_BUS_THERM_ARRAY)
+                return AsRead()[i]->SensorPosition;
+        return -2.0f;
+    };
+    ASSERT_FLOAT_EQ(position(), 1.5f);
+    const BYTE delayBefore = AsRead()[0]->ReadingDelay;
+    ASSERT_TRUE(Type(Page::IDC_READ_DELAY, L"0.35")); // the tilt node: the array itself is not touched
+    ASSERT_TRUE(platform::test::Run(kLongWait, [&] { return Idle(); }));
+    platform::test::ClearMessageBoxes();
+    ASSERT_TRUE(Click(Page::IDC_APPLY));
+    ASSERT_TRUE(platform::test::Run(kLongWait, [&] {
+        return AsRead().GetSize() > 0 && AsRead()[0]->ReadingDelay != delayBefore && SettingsRead();
+    })) << StatusLine().ToUtf8();
+    EXPECT_FLOAT_EQ(position(), 1.5f);
+}
+
+} // namespace
+
+namespace {
+
+// A tilt node's new address reaches the logger in all three of its records: read back, B and T have the head's.
+TEST_F(BusApplyTest, TiltSerialEdited_MembersFollowTheHeadOnTheLogger)
+{
+    ConnectVQ3690(3.5);
+    PickBusTab();
+    SetSingleInterval(3600);
+    ASSERT_TRUE(Type(Page::IDC_SERIAL, L"1300"));
+    ASSERT_TRUE(PickNode(1)); // the edit is stored when another node is picked
+    ASSERT_TRUE(platform::test::Run(kLongWait, [&] { return Idle(); }));
+    platform::test::ClearMessageBoxes();
+    AnswerNextMessageBox(IDYES); // the node's serial number changed: erase and restart
+    ASSERT_TRUE(Click(Page::IDC_APPLY));
+    ASSERT_TRUE(platform::test::Run(kLongWait, [&] {
+        return AsRead().GetSize() > 2 && AsRead()[0]->SensorSerial == 1300 && SettingsRead();
+    })) << StatusLine().ToUtf8();
+    ASSERT_EQ(AsRead()[0]->SensorType, SENSOR_BUS_TILT_A);
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(AsRead()[i]->SensorType, SENSOR_BUS_TILT_A);
+        EXPECT_EQ(AsRead()[i]->SensorSerial, 1300);
+    }
+}
+
+} // namespace

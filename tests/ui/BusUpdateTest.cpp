@@ -117,6 +117,23 @@ TEST_F(BusUpdateTest, Result_ReachesTheUpdatedNodeAfterTheTabWasLeft)
     EXPECT_EQ(Entries(Page::IDC_NODE)[0], CString(L"321,A,B,T"));
 }
 
+// The tilt node's B and T records follow its head's new serial in both lists, so the next write gives the logger one
+// address for the node.
+TEST_F(BusUpdateTest, TiltNodeMembersFollowTheNewSerial)
+{
+    Open(3.5);
+    Update(0, L"2000");
+    ASSERT_TRUE(WaitForOutcome());
+    ASSERT_EQ(SerialColour(), kGreen);
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(AsRead()[i]->SensorType, SENSOR_BUS_TILT_A);
+        EXPECT_EQ(AsRead()[i]->SensorSerial, 2000);
+        EXPECT_EQ(Entry(i).SensorSerial, 2000);
+    }
+    EXPECT_EQ(Entry(3).SensorSerial, 5) << "the next node keeps its own";
+}
+
 TEST_F(BusUpdateTest, Refusals)
 {
     struct Case {

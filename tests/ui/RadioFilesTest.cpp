@@ -37,7 +37,6 @@ protected:
         r.PowerLevel = 2;
         r.m_nQueryState = 1;
         L().m_bAccessCodeAccepted = 1;
-        m_working = L().m_CurrentRecord;
     }
     void OnAdvPage(const std::function<void(P*)>& script)
     {
@@ -65,7 +64,6 @@ TEST_F(RadioFilesTest, SavedThenLoaded_ThePageShowsTheSavedValues)
 
     Cur().NetworkID = 0x0042;
     Cur().PreambleID = 1;
-    m_working = L().m_CurrentRecord;
     OnAdvPage([&](P* p) {
         ASSERT_EQ(Text(p, P::IDC_NET_ID), CString(L"42"));
         platform::test::OnNextModal([](CWnd* d) {
@@ -152,7 +150,6 @@ TEST_F(RadioFilesTest, Pictures_OutOfRangeMessageOnBothScreens)
 TEST_F(RadioFilesTest, NoQueryYet_NoFileSaved)
 {
     Cur().m_nQueryState = 0;
-    m_working = L().m_CurrentRecord;
     OnAdvPage([&](P* p) {
         CatchNotice();
         platform::test::AnswerNextMenu(P::ID_SAVE_TO_FILE);

@@ -26,7 +26,6 @@ protected:
         r.PreambleID = 0;
         r.PowerLevel = 4;
         L().m_bAccessCodeAccepted = 1;
-        m_working = L().m_CurrentRecord;
     }
     using P = CDlgVQLinkLoggerAddressTab;
 };

@@ -26,7 +26,6 @@ protected:
         r.xBeeDataID = 1234;
         r.PowerLevel = 4;
         L().m_bAccessCodeAccepted = 1;
-        m_working = L().m_CurrentRecord;
     }
     /// Runs the host with its address page shown and script on the page.
     void OnAddressPage(const std::function<void(CDlgKAVEXAddressesTab*)>& script)

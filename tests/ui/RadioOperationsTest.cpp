@@ -27,7 +27,6 @@ protected:
         r.CharTimeOut = 5;
         r.m_nQueryState = 1;
         L().m_bAccessCodeAccepted = 1;
-        m_working = L().m_CurrentRecord;
     }
     void OnAdvPage(const std::function<void(P*)>& script)
     {
@@ -110,7 +109,6 @@ TEST_F(RadioOperationsTest, Adv_QueryShowsTheReport_UpdateWritesOnlyTheChangedVa
         connected = true;
         Queried(c.moduleType);
         Cur().m_nQueryState = 0;
-        m_working = L().m_CurrentRecord;
         Sim().ClearCommands();
         OnAdvPage([&](P* p) {
             ASSERT_TRUE(Click(p, P::IDC_QUERY));

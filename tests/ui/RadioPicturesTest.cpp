@@ -42,7 +42,6 @@ protected:
             m_answers.Add(l);
         L().SetXbeeAnswers(m_answers);
         L().m_bAccessCodeAccepted = 1;
-        m_working = L().m_CurrentRecord;
     }
     /// Every tab of the host in turn; before them, script (null: none) inside the host.
     template <class Host>

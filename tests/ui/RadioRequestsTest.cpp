@@ -21,11 +21,7 @@ namespace {
 
 class RadioRequestsTest : public ConnectedRadioTest {
 protected:
-    void Accepted()
-    {
-        L().m_bAccessCodeAccepted = 1;
-        m_working = L().m_CurrentRecord;
-    }
+    void Accepted() { L().m_bAccessCodeAccepted = 1; }
 };
 
 TEST_F(RadioRequestsTest, Counters_Cleared_HardwareKeyStatusRead)
@@ -263,9 +259,9 @@ TEST_F(RadioRequestsTest, HubAdvancedQuery_HubSilent_SaysSoAndStopsPolling)
     L().m_Serial.m_bRadioLink = 1;
     Cur().m_nQueryState = 0;
     Accepted();
-    Work().NetworkID = 0x4321; // what the user has in the working record
     using V = CDlgVQLinkAdvTab;
     OnPage<CDlgVQLinkSettings, V>(1, &CDlgVQLinkSettings::m_pAdvPage, [&](V* p) {
+        Work().NetworkID = 0x4321; // what the user has in the working record once the host has opened
         ASSERT_TRUE(Click(p, V::IDC_QUERY));
         ASSERT_TRUE(RunUntilText(p, V::IDC_STATUS, {L"Query successful", L"Query unsuccessful."}));
         EXPECT_EQ(Text(p, V::IDC_STATUS), CString(L"Query unsuccessful."));

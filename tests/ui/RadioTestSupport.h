@@ -120,21 +120,47 @@ protected:
 };
 
 /// The same with the worker against the simulated VQ3520 (radio network answers registered), connected from the
-/// Status tab; the current record then says the logger has a radio module.
+/// Status tab. The logger is radio capable with its module in KAVEX mode (EEPROM 464 and 465, "XBEE 2" answers a
+/// module), so the settings read gives the current record its radio part; a test changes the radio settings the
+/// logger holds through RadioImage before connecting. The working record is the opener's (the Logging tab's), which
+/// nothing ever reads from the logger: each radio host seeds it when it opens.
 class ConnectedRadioTest : public tools_test::ConnectedToolDialogTest {
 protected:
+    sim::SimSettingsFixture Fixture() override
+    {
+        sim::SimSettingsFixture f = ConnectedToolDialogTest::Fixture();
+        for (int a = kAutoUpdate; a < kRadioBlockEnd; ++a)
+            f.image.U8(a, 0);
+        f.image.U8(kRadioCapable, 1).U8(kRadioMode, 1).U8(kModuleType, 1).U16(kNetworkId, 0x7FFF);
+        RadioImage(f.image);
+        return f;
+    }
+    /// The radio settings the simulated logger holds before the connection (EEPROM addresses as the reader takes them).
+    virtual void RadioImage(sim::SimSettingsImage&) {}
+    static constexpr int kAutoUpdate = 458;
+    static constexpr int kDataId = 461;
+    static constexpr int kRadioCapable = 464;
+    static constexpr int kRadioMode = 465;
+    static constexpr int kTxSlot = 472;
+    static constexpr int kTxSlotRetry = 474;
+    static constexpr int kNetworkId = 477;
+    static constexpr int kBaseSerial = 488; ///< high half, then the low half at 492
+    static constexpr int kModuleType = 500;
+    static constexpr int kCounters = 507; ///< 507, 508, 509 and the word at 510
+    static constexpr int kRadioBlockEnd = 512;
+
     void ConnectWithRadio(const sim::SimRadioNetwork& answers = sim::SimRadioNetwork{})
     {
         sim::RegisterRadioNetwork(Sim(), answers);
         Connect();
-        CRadioNetworkRecord& r = L().m_CurrentRecord.m_Radio;
-        r.xBeeCapable = 1;
-        r.xBeeModuleDetected = 1;
-        r.xBeeEnabled = 1;
-        m_working = L().m_CurrentRecord;
         WaitIdle();
         platform::test::ClearMessageBoxes();
         Sim().ClearCommands();
+    }
+    /// EEPROM bytes the simulated logger holds now.
+    std::string Eeprom(int address, int count)
+    {
+        return Sim().GetBytes(sim::SimMemory::Eeprom, static_cast<uint32_t>(address), static_cast<uint32_t>(count));
     }
     /// Runs the clock until the worker has no request and the logger is ready again.
     bool WaitIdle()

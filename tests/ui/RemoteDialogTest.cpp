@@ -4,6 +4,11 @@
 
 #include "RemoteTestSupport.h"
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "controls/FileBrowseDlg.h"
 
 using namespace remote_test;
@@ -343,6 +348,65 @@ TEST_F(RemoteDialogTest, Pictures_OnBothScreens)
             ExpectLastPopupInside(&dlg);
         }));
     });
+}
+
+} // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A list file whose header cannot be read opens as an empty list, is kept aside as it was and the user is told once;
+// OK writes no entry of it away. An earlier opening's rows never come back when the file is damaged or gone.
+TEST_F(RemoteDialogTest, UnreadableListHeader_KeptAsideOnce_EarlierRowsNotBack)
+{
+    const std::string two = RemoteIni({{"0013A200", "41000001", "1001", DEVICE_VQ3520B, "A", 5, 0, 0},
+                                       {"0013A200", "41000002", "1002", DEVICE_VQ3520B, "B", 5, 0, 0}});
+    auto header = [&](const std::string& line) {
+        std::string s = two;
+        const size_t at = s.find("NodeNumber=2\r\n");
+        return s.replace(at, std::strlen("NodeNumber=2\r\n"), line);
+    };
+    struct Case {
+        const char* name;
+        std::string text; ///< empty: no file at all
+        bool told;
+    } cases[] = {
+        {"count missing", header(""), true},
+        {"count not a number", header("NodeNumber=two\r\n"), true},
+        {"count too large", header("NodeNumber=2001\r\n"), true},
+        {"file gone", "", false},
+    };
+    ConnectHub();
+    const std::string aside = RemoteIniPath() + ".damaged";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An earlier opening with both nodes.
+        std::remove(aside.c_str());
+        WriteFile(RemoteIniPath(), two);
+        ASSERT_TRUE(OpenRemote([&](Dlg& dlg) { ASSERT_EQ(Rows(dlg), 2); }));
+        if (c.text.empty())
+            std::remove(RemoteIniPath().c_str());
+        else
+            WriteFile(RemoteIniPath(), c.text);
+        platform::test::ClearMessageBoxes();
+        ASSERT_TRUE(OpenRemote([&](Dlg& dlg) { EXPECT_EQ(Rows(dlg), 0); }));
+        const auto boxes = platform::test::MessageBoxes();
+        ASSERT_EQ(boxes.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_NE(boxes[0].text.Find(L"remote.ini.damaged"), -1) << boxes[0].text.ToUtf8();
+            EXPECT_EQ(ReadFile(aside), c.text) << "the unreadable entries are kept as they were";
+        }
+        EXPECT_TRUE(StoredNodes().empty());
+        // Opened again: nothing more to tell.
+        platform::test::ClearMessageBoxes();
+        ASSERT_TRUE(OpenRemote([&](Dlg& dlg) { EXPECT_EQ(Rows(dlg), 0); }));
+        EXPECT_TRUE(platform::test::MessageBoxes().empty());
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tests/sim/SimLogger.h"
 
 using namespace remote_test;
+using platform::test::AnswerNextMenu;
 
 namespace {
 
@@ -264,3 +265,46 @@ TEST_F(RemoteHubDialogTest, ConnectedRemoteLogger_OnlyDisconnect_ThenBackToTheHu
 }
 
 } // namespace
+
+// Stop during a ping gives Edit back while the worker still reads the pinged node's signal strength: the row deleted
+// and OK pressed meanwhile free the list's record, which the worker never writes into (its results go to the node
+// with that serial number, if any); the other node keeps its own values.
+TEST_F(RemoteHubDialogTest, PingStoppedAndItsRowDeleted_TheWorkerWritesIntoNoOtherRecord)
+{
+    WriteFile(RemoteIniPath(),
+              RemoteIni({{"0013A200", "41000001", "35201", DEVICE_VQ3520B, "Pile cap", 0x1234, 0, 0},
+                         {"0013A200", "41000002", "35299", DEVICE_VQ3520B, "Abutment", 0x1234, 0, 0}}));
+    ASSERT_TRUE(OpenRemote([&](Dlg& dlg) {
+        ASSERT_EQ(Rows(dlg), 2);
+        SelectRow(dlg, 0);
+        ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_PING));
+        // The worker inside the signal strength read of the pinged node (the clock stands still until this script
+        // waits again).
+        ASSERT_TRUE(RunUntil([&] { return L().m_Serial.m_nState == STATE_REMOTE_HANDSHAKE_END; }));
+        ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_STOP));
+        ASSERT_TRUE(Enabled(&dlg, Dlg::IDC_EDIT));
+        SelectRow(dlg, 0);
+        AnswerNextMenu(Dlg::ID_EDIT_DEL_SEL);
+        ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_EDIT));
+        ASSERT_EQ(Rows(dlg), 1);
+    }));
+    // Records made after the deleted one was freed (the allocator hands its memory out again first) keep their
+    // values while the worker ends its read.
+    std::vector<std::unique_ptr<CRemoteNodeRecord>> later;
+    for (int i = 0; i < 16; ++i)
+        later.push_back(std::make_unique<CRemoteNodeRecord>());
+    ASSERT_TRUE(RunUntil([&] { return WorkerIdle(); }));
+    for (const auto& r : later)
+        EXPECT_EQ(r->m_nRssi, 0) << "the worker wrote into memory the list no longer owns";
+    {
+        // The worker is idle: the list is the test's to read.
+        ASSERT_EQ(L().m_RemoteNodes.GetSize(), 1);
+        const CRemoteNodeRecord& left = *L().m_RemoteNodes.GetAt(0);
+        EXPECT_EQ(left.SerialNum, CString(L"35299"));
+        EXPECT_EQ(left.m_nRssi, 0) << "the pinged node's signal strength is not the other node's";
+        EXPECT_EQ(left.Label, CString(L"Abutment"));
+    }
+    const std::vector<CRemoteNodeRecord> stored = StoredNodes();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].SerialNum, CString(L"35299"));
+}

@@ -250,7 +250,8 @@ const VQLinkCase kVQLink[] = {
      [](CRadioNetworkRecord& r) { r.PowerLevel = 3; },
      {"AT 1", "AT PL  3", "AT WR", "XVQL 8", "XVQL 8"},
      4},
-    {"BandOnlyThisOperationKnows", [](CRadioNetworkRecord& r) { r.ModuleType = 85; }, {"XBEE 7 868 85"}, 1},
+    // The band, and the unchanged 868 MHz mask counted.
+    {"BandOnlyThisOperationKnows", [](CRadioNetworkRecord& r) { r.ModuleType = 85; }, {"XBEE 7 868 85"}, 2},
 };
 
 class RadioVQLinkTest : public RadioOpsTest, public ::testing::WithParamInterface<VQLinkCase> {};

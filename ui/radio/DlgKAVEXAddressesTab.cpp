@@ -234,7 +234,6 @@ void CDlgKAVEXAddressesTab::OnTimer(UINT_PTR nIDEvent)
             mark(w.xBeeDataID != b.xBeeDataID, m_editDataId);
             mark(w.PowerLevel != b.PowerLevel, m_editPower);
             ShowBaseSerialColour(CurRadio());
-            CurRadio() = w;
             SetStatusBk(m_status, _T("Update successful"), kLightGreen);
             KillTimer(TIMER_UPDATE);
             w.m_nOperationResult = 0;

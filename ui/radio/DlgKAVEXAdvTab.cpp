@@ -304,10 +304,9 @@ void CDlgKAVEXAdvTab::OnTimer(UINT_PTR nIDEvent)
             m_progress.ShowWindow(SW_HIDE);
             KillTimer(TIMER_UPDATE);
             // A failed operation still marks what the module took before the refusal: the count says how many of the
-            // changed values were written. Only a successful one makes them the current settings.
+            // changed values were written. The worker makes them the current settings when the whole one succeeded.
             MarkWritten();
             if (result == 1) {
-                CurRadio() = WorkRadio();
                 SetStatusBk(m_status, _T("Update successful"), kLightGreen);
                 WorkRadio().m_nOperationResult = 0;
             } else {

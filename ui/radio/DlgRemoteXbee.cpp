@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 
 #include "logger/LoggerCodes.h"
@@ -205,6 +206,7 @@ void CDlgRemoteXbee::FillNodeList()
     m_listNodes.SetCheckboxes(0);
     m_listNodes.SetGridLines(TRUE);
     m_listNodes.SetEditable(FALSE);
+    const auto lock = m_pLogger->LockRemoteNodes();
     const CRemoteNodeList& list = m_pLogger->m_RemoteNodes;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         CRemoteNodeRecord* node = list.GetAt(i);
@@ -214,12 +216,48 @@ void CDlgRemoteXbee::FillNodeList()
     Rec().m_bNodeListChanged = LIST_AGREE;
 }
 
+void CDlgRemoteXbee::KeepListAside(const CString& path)
+{
+    CString aside;
+    for (int i = 1; i < 100; ++i) {
+        aside = path + _T(".damaged");
+        if (i > 1)
+            aside.AppendFormat(_T("%d"), i);
+        if (GetFileAttributes(aside) == INVALID_FILE_ATTRIBUTES)
+            break;
+    }
+    CString text;
+    if (MoveFile(path, aside)) {
+        text.Format(_T("The remote logger list %s could not be read. It was kept as %s; the list starts empty."),
+                    (LPCTSTR)path, (LPCTSTR)aside);
+    } else {
+        // Nothing may overwrite the entries that could not be read.
+        m_bListKept = TRUE;
+        text.Format(_T("The remote logger list %s could not be read and is left as it is; changes to the list are ")
+                    _T("not saved."),
+                    (LPCTSTR)path);
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CDlgRemoteXbee::LoadNodeList()
 {
     m_listNodes.DeleteAllItems(RSM_ALL);
     int lastSel = 0;
-    const int loaded =
-        m_config.LoadRemoteNodes(CRemoteNodeListRef(m_pLogger->m_RemoteNodes), RemoteListPath(), &lastSel, TRUE);
+    const CString path = RemoteListPath();
+    // Read into a list of its own: reading may wait, and the worker never waits for the list meanwhile.
+    CRemoteNodeList read;
+    const int loaded = m_config.LoadRemoteNodes(CRemoteNodeListRef(read), path, &lastSel, TRUE);
+    if (!loaded && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
+        KeepListAside(path);
+    {
+        // What the list file holds now, and nothing of an earlier opening when it holds nothing readable.
+        const auto lock = m_pLogger->LockRemoteNodes();
+        CRemoteNodeListRef(m_pLogger->m_RemoteNodes).Clear();
+        for (INT_PTR i = 0; i < read.GetSize(); ++i)
+            m_pLogger->m_RemoteNodes.Add(read.GetAt(i));
+    }
+    read.RemoveAll();
     if (loaded)
         Rec().m_nLastSelNode = lastSel;
     FillNodeList();
@@ -230,6 +268,9 @@ void CDlgRemoteXbee::LoadNodeList()
 
 int CDlgRemoteXbee::SaveNodeList(int keepResults)
 {
+    // The worker changes nodes only under this lock, and only its own copy otherwise: a record deleted here is never
+    // one it still writes into.
+    auto lock = m_pLogger->LockRemoteNodes();
     CRemoteNodeList& list = m_pLogger->m_RemoteNodes;
     std::set<CRemoteNodeRecord*> owned;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
@@ -271,16 +312,43 @@ int CDlgRemoteXbee::SaveNodeList(int keepResults)
     list.RemoveAll();
     for (CRemoteNodeRecord* node : rows)
         list.Add(node);
+    lock.unlock();
     const int selected = m_listNodes.GetNextItem(RSM_SELECTED, -1);
     if (selected >= 0)
         Rec().m_nLastSelNode = selected;
-    return m_config.SaveRemoteNodes(CRemoteNodeListRef(list), RemoteListPath(), Rec().m_nLastSelNode, keepResults);
+    return SaveNodeRecords(keepResults);
+}
+
+void CDlgRemoteXbee::AddRecord(CRemoteNodeRecord* node)
+{
+    const auto lock = m_pLogger->LockRemoteNodes();
+    m_pLogger->m_RemoteNodes.Add(node);
 }
 
 int CDlgRemoteXbee::SaveNodeRecords(int keepResults)
 {
-    return m_config.SaveRemoteNodes(CRemoteNodeListRef(m_pLogger->m_RemoteNodes), RemoteListPath(),
-                                    Rec().m_nLastSelNode, keepResults);
+    if (m_bListKept)
+        return 0;
+    // The file is written from copies: writing it may wait, and the worker must never wait for the list meanwhile.
+    CRemoteNodeList copies;
+    {
+        const auto lock = m_pLogger->LockRemoteNodes();
+        CRemoteNodeList& list = m_pLogger->m_RemoteNodes;
+        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+            if (!keepResults && list.GetAt(i))
+                list.GetAt(i)->ConSuccess = 0;
+            auto* copy = new CRemoteNodeRecord();
+            if (list.GetAt(i)) {
+                *copy = *list.GetAt(i);
+                copy->m_nRecordCount = list.GetAt(i)->m_nRecordCount;
+            }
+            copies.Add(copy);
+        }
+    }
+    const int saved =
+        m_config.SaveRemoteNodes(CRemoteNodeListRef(copies), RemoteListPath(), Rec().m_nLastSelNode, keepResults);
+    CRemoteNodeListRef(copies).Clear();
+    return saved;
 }
 
 BOOL CDlgRemoteXbee::SerialListed(const CString& serial) const
@@ -341,7 +409,7 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
         *node = found;
         node->m_nRecordCount = found.m_nRecordCount;
         node->m_nFoundState = 2;
-        m_pLogger->m_RemoteNodes.Add(node);
+        AddRecord(node);
         InsertRow(m_listNodes.GetItemCount(), node, TypeName(*node), kRowDiscovered);
         Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
     }
@@ -503,7 +571,7 @@ void CDlgRemoteXbee::EditAdd()
     node->LoggerID = m_dlgAdd.m_nType;
     node->SerialNum = SerialWithoutZeros(m_dlgAdd.m_strSerial);
     node->NetID = Rec().m_Radio.NetworkID;
-    m_pLogger->m_RemoteNodes.Add(node);
+    AddRecord(node);
     InsertRow(row, node, m_pLogger->DeviceTypeName(node->LoggerID), kRowNone);
     CString netId;
     netId.Format(_T("%2X"), Rec().m_Radio.NetworkID);
@@ -591,7 +659,7 @@ void CDlgRemoteXbee::EditImport()
         *node = *imported;
         node->m_nRecordCount = imported->m_nRecordCount;
         node->m_nFoundState = 0;
-        m_pLogger->m_RemoteNodes.Add(node);
+        AddRecord(node);
         InsertRow(m_listNodes.GetItemCount(), node, m_pLogger->DeviceTypeName(node->LoggerID), kRowImported);
         Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
         m_btnEdit.EnableWindow(TRUE);

@@ -92,7 +92,8 @@ public:
     ~CDlgRemoteXbee() override;
 
     // ---- The node list ----------------------------------------------------------------------------------------
-    /// Reads remote.ini into CLogger::m_RemoteNodes and fills the list (an empty list when there is no file).
+    /// Reads remote.ini into CLogger::m_RemoteNodes and fills the list (an empty list when there is no file or none
+    /// that can be read, which is kept aside).
     void LoadNodeList();
     /// Fills the list from CLogger::m_RemoteNodes.
     void FillNodeList();
@@ -102,6 +103,11 @@ public:
     int SaveNodeList(int keepResults);
     /// Writes CLogger::m_RemoteNodes as they stand; 1 or 0.
     int SaveNodeRecords(int keepResults);
+    /// An unreadable list file goes aside as "remote.ini.damaged" ("...damaged2" when that exists), and the user is
+    /// told; when it cannot be moved, nothing overwrites it.
+    void KeepListAside(const CString& path);
+    /// Adds a record (the dialog's, now the list's) to CLogger::m_RemoteNodes under its lock.
+    void AddRecord(CRemoteNodeRecord* node);
     /// Merges the nodes the worker discovered since the last merge into the list.
     void MergeDiscoveredNodes();
     /// The model name the list shows for a record.
@@ -127,7 +133,8 @@ public:
     CButton m_btnSettings, m_btnEdit, m_btnUp, m_btnDown, m_btnDisconnect, m_btnPing, m_btnStop, m_btnAppend,
         m_btnOverwrite, m_btnConnect, m_chkStatusCache, m_btnDiscover, m_btnDownload, m_btnCancel;
     CColorStatic m_staticStatus, m_staticLamp;
-    int m_nMergedCount = 0; ///< discovered nodes already merged into the list
+    int m_nMergedCount = 0;   ///< discovered nodes already merged into the list
+    BOOL m_bListKept = FALSE; ///< the list file could not be read nor moved aside: it is never overwritten
     int m_nColFound = 0, m_nColType = 1, m_nColSerial = 2, m_nColDownloadTime = 3, m_nColLabel = 4, m_nColRecords = 5,
         m_nColAddress = 6, m_nColNetID = 7;
     CMenu m_menuSettings, m_menuEdit;

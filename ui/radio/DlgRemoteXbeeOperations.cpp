@@ -191,6 +191,7 @@ CRemoteNodeRecord* CDlgRemoteXbee::AddressedNode() const
 
 void CDlgRemoteXbee::SetNodeResult(int result)
 {
+    const auto lock = m_pLogger->LockRemoteNodes();
     if (CRemoteNodeRecord* node = AddressedNode())
         node->ConSuccess = result;
 }
@@ -383,6 +384,7 @@ void CDlgRemoteXbee::ShowPollRow(const PollRow& row)
     } else if (row.text) {
         CString text = row.text;
         if (row.withSerial) {
+            const auto lock = m_pLogger->LockRemoteNodes();
             const CRemoteNodeRecord* node = AddressedNode();
             text += node ? node->SerialNum : CString();
         }
@@ -423,8 +425,11 @@ void CDlgRemoteXbee::OnPingTick()
         }
     } else if (state == REMOTE_PING_RSSI_READ) {
         CString text;
-        const CRemoteNodeRecord* node = AddressedNode();
-        text.Format(_T("RSSI %d dB"), node ? node->m_nRssi : 0);
+        {
+            const auto lock = m_pLogger->LockRemoteNodes();
+            const CRemoteNodeRecord* node = AddressedNode();
+            text.Format(_T("RSSI %d dB"), node ? node->m_nRssi : 0);
+        }
         SetStatus(text, kRowSuccess);
         SetNodeResult(1);
     } else {

@@ -188,7 +188,6 @@ void CDlgVQLinkAddressTab::OnTimer(UINT_PTR nIDEvent)
                     channelWritten = colour() == kLightGreen && channelWritten;
                 }
             }
-            CurRadio() = w;
             SetStatusText(m_status, _T("Update successful"), kGreen);
             if (channelChanged)
                 m_status.SetBkColor(channelWritten ? kLightGreen : kLightRed);

@@ -369,7 +369,6 @@ void CDlgVQLinkLoggerAddressTab::OnTimer(UINT_PTR nIDEvent)
             if (!IsBand24(CurRadio().ModuleType))
                 mark(w.PreambleID != b.PreambleID, m_editPreamble, DecText(w.PreambleID));
             mark(w.PowerLevel != b.PowerLevel, m_editPower, DecText(w.PowerLevel));
-            CurRadio() = w;
             ShowBaseSerial(CurRadio());
             SetStatusText(m_status, _T("Update successful"), kGreen);
             KillTimer(TIMER_UPDATE);

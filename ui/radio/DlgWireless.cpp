@@ -277,6 +277,8 @@ BOOL CDlgWireless::OnInitDialog()
     m_progress.ShowWindow(SW_HIDE);
     if (!m_pLogger || !m_pRecord)
         return TRUE;
+    // The opener's record was never read from the logger: Set writes the chosen mode over what the logger holds.
+    m_pRecord->m_Radio = Current().m_Radio;
     m_chkCompress.SetCheck(Current().m_bCompressData ? BST_CHECKED : BST_UNCHECKED);
     m_chkCompress.EnableWindow(TRUE);
     CString notice;

@@ -278,6 +278,14 @@ CLoggerRecord& CRadioDialog::Current()
     return m_pLogger->m_CurrentRecord;
 }
 
+void CRadioDialog::SeedFromCurrent()
+{
+    // The opener's record was never read from the logger: the pages' edits go on top of what the logger holds, and
+    // an edit abandoned in an earlier opening is gone.
+    if (m_pLogger && m_pRecord)
+        WorkRadio() = CurRadio();
+}
+
 BOOL CRadioDialog::LoggerReady() const
 {
     return m_pLogger && m_pLogger->m_CurrentRecord.m_bLoggerReady;
@@ -521,6 +529,7 @@ void CRadioTabHost::DoDataExchange(CDataExchange* pDX)
 BOOL CRadioTabHost::OnInitDialog()
 {
     CRadioDialog::OnInitDialog();
+    SeedFromCurrent();
     // On the taller screen (the resource library loaded) the tabs take the host's larger font.
     if (AfxGetResourceHandle() != AfxGetInstanceHandle())
         m_tabCtrl.SetFont(&m_font.m_font);

@@ -150,6 +150,8 @@ protected:
     CLoggerRecord& Current();
     CRadioNetworkRecord& CurRadio() { return Current().m_Radio; }
     CRadioNetworkRecord& WorkRadio() { return m_pRecord->m_Radio; }
+    /// The working record's radio part := the current record's (the operation code, region and status stay).
+    void SeedFromCurrent();
     BOOL LoggerReady() const;
     BOOL Calibration() const;
     BOOL AccessAccepted() const;

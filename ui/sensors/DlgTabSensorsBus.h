@@ -333,6 +333,8 @@ private:
     void UpdateFinished(int result);
 
     BOOL StoreSerialAndDelay(CSensorRecord& s);
+    /// The members of the tilt node whose head is entry head of list take the head's serial number (address).
+    void MembersFollowHead(CSensorRecordList& list, int head) const;
     BOOL StoreCalibrationControls(CSensorRecord& s);
     BOOL StorePressureControls(CSensorRecord& s);
     BOOL StoreModbusNode(int head);

@@ -212,6 +212,7 @@ void CDlgTabSensorsBus::UpdateFinished(int result)
             continue;
         (*list)[head]->SensorSerial = m_nUpdateSerial;
         (*list)[head]->m_SerialUnconfirmed = 0;
+        MembersFollowHead(*list, head);
     }
     CString text;
     text.Format(_T("%d"), m_nUpdateSerial);

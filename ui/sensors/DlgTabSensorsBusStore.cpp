@@ -56,6 +56,8 @@ BOOL CDlgTabSensorsBus::StoreSensorControls(int entry)
     case SENSOR_BUS_TILT_A:
         if (!StoreCalibrationControls(*s) || !StoreSerialAndDelay(*s))
             return FALSE;
+        if (entry == head)
+            MembersFollowHead(Working(), head);
         UpdateNodeComboEntry(m_nNode);
         break;
     case SENSOR_BUS_TILT_B:
@@ -115,6 +117,15 @@ BOOL CDlgTabSensorsBus::StoreSensorControls(int entry)
             e->ConfigOptions &= static_cast<BYTE>(~1u);
     }
     return TRUE;
+}
+
+void CDlgTabSensorsBus::MembersFollowHead(CSensorRecordList& list, int head) const
+{
+    // A tilt node is addressed as one: its B and T records carry the head's address to the logger.
+    if (head < 0 || head >= (int)list.GetSize() || list[head]->SensorType != SENSOR_BUS_TILT_A)
+        return;
+    for (int i = head + 1; i < (int)list.GetSize() && !IsHeadKind(list[i]->SensorType); ++i)
+        list[i]->SensorSerial = list[head]->SensorSerial;
 }
 
 BOOL CDlgTabSensorsBus::StoreSerialAndDelay(CSensorRecord& s)
