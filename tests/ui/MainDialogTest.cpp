@@ -3,6 +3,10 @@
 
 #include "ShellTestSupport.h"
 
+#include <filesystem>
+
+#include "platform/Registry.h"
+
 using namespace shell_test;
 
 namespace {
@@ -165,6 +169,17 @@ TEST_F(MainDialogTest, PagesActive_FromTheSettingsReadUntilTheConnectionEnds)
 
 TEST_F(MainDialogTest, Dispatcher_LampsAndHints)
 {
+    // A USB logger on its FTDI adapter (a sysfs tree with one), so the USB hints are the ones shown.
+    DestroyMain();
+    const std::string device = m_root + "/sys/class/tty/ttyUSB0/device";
+    std::filesystem::create_directories(device);
+    std::filesystem::create_directories(m_root + "/sys/bus/usb-serial/drivers/ftdi_sio");
+    std::filesystem::create_symlink(m_root + "/sys/bus/usb-serial/drivers/ftdi_sio", device + "/driver");
+    platform::SetSysfsRootForTest(m_root + "/sys");
+    m_app->m_settings.DeviceID = DEVICE_VQ3520B;
+    CreateMain();
+    platform::test::ClearMessageBoxes();
+    ASSERT_EQ(platform::test::Text(m_main->StatusPage(), CDlgTabStatus::IDC_DEVICE_COMBO), CString(L"USB"));
     const COLORREF red = CDlgMain::kLampRed, green = CDlgMain::kLampGreen, yellow = CDlgMain::kLampYellow;
     const COLORREF keep = CLR_INVALID;
     struct Case {
@@ -212,6 +227,7 @@ TEST_F(MainDialogTest, Dispatcher_LampsAndHints)
         }
     }
     EXPECT_TRUE(platform::test::MessageBoxes().empty());
+    platform::SetSysfsRootForTest("");
 }
 
 // Over the RS-232 cable no USB speed can be chosen: read retries show as a count, never as advice about USB.
