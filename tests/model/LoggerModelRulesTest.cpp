@@ -11,6 +11,8 @@
 #include "model/CodeTexts.h"
 #include "model/DeviceTypes.h"
 #include "model/RadioRecords.h"
+#include "model/ReadingFormat.h"
+#include "model/SensorRecord.h"
 
 namespace model_rules {
 
@@ -210,6 +212,64 @@ TEST(LoggerModelRules, RestartAndMonitorCommands_EveryDeviceType)
         EXPECT_EQ(row.renewHashAfter, renew.hashAfter != 0);
         EXPECT_EQ(row.lineWindowMs, CMonitorProtocol::LineWindowMs(row.type, 0));
         EXPECT_EQ(row.lineWindowMsBusItem, CMonitorProtocol::LineWindowMs(row.type, 1));
+    }
+}
+
+// The types whose thermistor readings arrive in ohms (converted to degrees for display) and the types that report
+// degrees: a 3000-ohm reading of a 3K thermistor shows 25.0 degrees on a monitor row of the first, is out of range
+// ("NAN") on the second. The load-cell page's temperature converts for fewer types.
+TEST(LoggerModelRules, ThermistorReadingsInOhms_EveryDeviceType)
+{
+    // clang-format off
+    const struct {
+        int type;
+        bool ohmsOnMonitorRow;  // CReadingFormat::FormatReading converts the reading
+        bool ohmsOnLoadCellPage; // CReadingFormat::FormatTemperatureParts converts it
+    } rows[] = {
+        // type            row    load cell
+        {DEVICE_NONE,      false, false},
+        {DEVICE_PX5582,    false, false},
+        {DEVICE_PX4471,    false, false},
+        {DEVICE_PX9,       false, false},
+        {DEVICE_PX617,     false, false},
+        {DEVICE_PX238,     false, false},
+        {DEVICE_VQ3520,    true,  true},
+        {DEVICE_VQ3460,    true,  true},
+        {DEVICE_VQ3170,    false, false},
+        {DEVICE_PX846,     false, false},
+        {DEVICE_PX592,     false, false},
+        {DEVICE_TILT_L,    false, false},
+        {DEVICE_VQ3170B,   true,  false},
+        {DEVICE_ZELK_G,    false, false},
+        {DEVICE_PX4471B,   false, false},
+        {DEVICE_VQ3520B,   true,  true},
+        {DEVICE_ZELK_C,    false, false},
+        {DEVICE_RTU,       false, false},
+        {DEVICE_VQ5280,    true,  false},
+        {DEVICE_TILT_LOG,  false, false},
+        {DEVICE_REMOTE,    false, false},
+        {DEVICE_PX5582B,   false, false},
+        {DEVICE_PX73,      false, false},
+        {DEVICE_VQ3690,    false, false},
+        {DEVICE_VQ3810,    true,  false},
+        {DEVICE_VQ3930,    false, false},
+        {DEVICE_VQ3740,    false, false},
+        {DEVICE_JEX5930,   false, false},
+    };
+    // clang-format on
+    static_assert(sizeof rows / sizeof rows[0] == kDeviceTypes, "one row per device type");
+    CSensorRecord thermistor;
+    thermistor.SensorType = SENSOR_THERMISTOR;
+    thermistor.m_MonitorUnitsOn = 1; // shown in degrees
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Utf8Of(CCodeTexts::DeviceTypeName(row.type)));
+        CReadingContext ctx;
+        ctx.deviceType = row.type;
+        EXPECT_EQ(row.ohmsOnMonitorRow ? "25.0 \u00B0C" : "NAN",
+                  Utf8Of(CReadingFormat::FormatReading(L"3000", &thermistor, ctx)));
+        CString unit;
+        const double shown = CReadingFormat::FormatTemperatureParts(L"3000", &thermistor, &unit, 1, ctx);
+        EXPECT_NEAR(row.ohmsOnLoadCellPage ? 25.0 : 3000.0, shown, 0.05);
     }
 }
 
