@@ -188,6 +188,17 @@ protected:
     std::unique_ptr<CLogger> m_second;
 };
 
+// The first VQ3520: two vibrating-wire sensors on its first sensor page.
+sim::SimSettingsFixture FixtureVQ3520()
+{
+    sim::SimSettingsFixture f;
+    f.model = "VQ3520";
+    f.sensorsPerPage = 5;
+    for (int i = 0; i < 2; ++i)
+        f.sensors.push_back(sim::SimSensorRecord::VW("P" + std::to_string(i + 1), 0.01f * (i + 1), i + 1));
+    return f;
+}
+
 int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix)
 {
     int n = 0;
@@ -655,18 +666,27 @@ TEST_F(ConnectTest, SingleChannel_CorruptedPointersAreReportedWithoutTheSuccessC
 // ---- What a model keeps and allows ---------------------------------------------------------------------------------
 
 // The models that keep a settings cache file: a first connection by cable writes the file, named by the model, and a
-// second one over the radio link loads it instead of reading the settings image. The first tilt logger keeps none.
+// second one over the radio link loads it instead of reading the settings image and gives the model's data-file
+// prefix. The first tilt logger, the first VQ3520 and the ZELK loggers keep none.
 TEST_F(ConnectTest, CacheFile_WrittenByTheFirstConnectionAndLoadedByTheSecond_ForTheModelsThatKeepOne)
 {
     const struct Case {
         const char* name;
         sim::SimSettingsFixture (*fixture)();
         int deviceType;
-        const char* cacheFile; ///< the start of the cache file's name; null: the model keeps none
+        const char* cacheFile;  ///< the start of the cache file's name; null: the model keeps none
+        const char* filePrefix; ///< the data-file prefix a connection from the cache file gives
     } cases[] = {
-        {"VQ3460", sim::FixtureVQ3460, DEVICE_VQ3460, "VQ3460_VQ-4711_3.25_"},
-        {"VQL480B", [] { return sim::FixtureTilt("VQL480B"); }, DEVICE_TILT_LOG, "TiltLog_VQ-4711_3.12_"},
-        {"TILT", [] { return sim::FixtureTilt(); }, DEVICE_TILT_L, nullptr},
+        {"VQ3460", sim::FixtureVQ3460, DEVICE_VQ3460, "VQ3460_VQ-4711_3.25_", "VQ3460_"},
+        {"VQL480B", [] { return sim::FixtureTilt("VQL480B"); }, DEVICE_TILT_LOG, "TiltLog_VQ-4711_3.12_", "VQL480B_"},
+        {"TILT", [] { return sim::FixtureTilt(); }, DEVICE_TILT_L, nullptr, nullptr},
+        {"VQ3520", FixtureVQ3520, DEVICE_VQ3520, nullptr, nullptr},
+        {"ZELK", sim::FixtureZELK, DEVICE_ZELK_G, nullptr, nullptr},
+        {"VQ3170B", sim::FixtureVQ3170B, DEVICE_VQ3170B, "VQ3170B_VQ-4711_3.15_", "VQ3170B_"},
+        {"VQ5280", sim::FixtureVQ5280, DEVICE_VQ5280, "VQ5280_VQ-4711_3.18_", "VQ5280_"},
+        {"VQ3690", sim::FixtureVQ3690, DEVICE_VQ3690, "VQ3690_VQ-4711_3.50_", "VQ3690_"},
+        {"VQ3810", sim::FixtureVQ3810, DEVICE_VQ3810, "VQ3810_VQ-4711_3.45_", "VQ3810_"},
+        {"VQ3740", sim::FixtureVQ3740, DEVICE_VQ3740, "VQ3740_VQ-4711_3.35_", "VQ3740_"},
     };
     logger.StopWorker();
     for (const Case& c : cases) {
@@ -704,6 +724,7 @@ TEST_F(ConnectTest, CacheFile_WrittenByTheFirstConnectionAndLoadedByTheSecond_Fo
         EXPECT_EQ(CACHE_TAKEN, l.m_CurrentRecord.m_CacheResult) << Trace();
         EXPECT_FALSE(wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_LOGGER));
         EXPECT_EQ(1u, l.m_CurrentRecord.m_SettingsValid);
+        EXPECT_EQ(CString::FromUtf8(c.filePrefix), l.m_CurrentRecord.m_FilePrefix);
     }
 }
 
