@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -286,5 +287,73 @@ TEST_F(WorkerFamiliesTest, EachFamilysRowsFromItsReaderHoldTheCellsWorkedOutByHa
             ASSERT_LT(at, row.size());
             EXPECT_EQ(text, row[at]) << "column " << at;
         }
+    }
+}
+
+// ---- What each type downloads, and how its memory clear ends -------------------------------------------------------
+
+// The download's first step reads the paged memory of the page-by-page families (the JEX5930 among them), downloads
+// the single-channel logger its own way and sends the others to a reconnection before any command. Clearing the
+// memory before the program closes ends the exchange with "# 0" for those families and for the single-channel logger.
+TEST_F(WorkerFamiliesTest, DownloadStartAndMemoryClear_EveryDeviceType)
+{
+    // clang-format off
+    const struct {
+        int type;
+        bool downloadsPages;  // the download step reads the pages
+        bool refused;         // ... and reconnects before any command
+        bool sleepAfterClear; // a memory clear before closing ends with "# 0"
+    } rows[] = {
+        // type            pages  refused "# 0"
+        {DEVICE_NONE,      false, true,   false},
+        {DEVICE_PX5582,    false, true,   false},
+        {DEVICE_PX4471,    false, true,   false},
+        {DEVICE_PX9,       false, true,   false},
+        {DEVICE_PX617,     false, true,   false},
+        {DEVICE_PX238,     false, true,   false},
+        {DEVICE_VQ3520,    true,  false,  true},
+        {DEVICE_VQ3460,    true,  false,  true},
+        {DEVICE_VQ3170,    false, false,  true},
+        {DEVICE_PX846,     false, true,   false},
+        {DEVICE_PX592,     false, true,   false},
+        {DEVICE_TILT_L,    true,  false,  true},
+        {DEVICE_VQ3170B,   true,  false,  true},
+        {DEVICE_ZELK_G,    true,  false,  true},
+        {DEVICE_PX4471B,   false, true,   false},
+        {DEVICE_VQ3520B,   true,  false,  true},
+        {DEVICE_ZELK_C,    true,  false,  true},
+        {DEVICE_RTU,       false, true,   false},
+        {DEVICE_VQ5280,    true,  false,  true},
+        {DEVICE_TILT_LOG,  true,  false,  true},
+        {DEVICE_REMOTE,    false, true,   false},
+        {DEVICE_PX5582B,   false, true,   false},
+        {DEVICE_PX73,      false, true,   false},
+        {DEVICE_VQ3690,    true,  false,  true},
+        {DEVICE_VQ3810,    true,  false,  true},
+        {DEVICE_VQ3930,    false, true,   false},
+        {DEVICE_VQ3740,    true,  false,  true},
+        {DEVICE_JEX5930,   true,  false,  true},
+    };
+    // clang-format on
+    static_assert(sizeof rows / sizeof rows[0] == 28, "one row per device type");
+    Store(kFirstPage);
+    logger.m_CurrentRecord.m_strRestartCmd = L"RL 0";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        logger.m_Serial.m_nDeviceType = row.type;
+        simLogger.ClearCommands();
+        Enter(STATE_DOWNLOAD_START);
+        worker.Pass();
+        Deliver();
+        EXPECT_EQ(row.downloadsPages, simLogger.WaitForCommand("RPD", 0));
+        EXPECT_EQ(row.refused, State() == STATE_RECONNECT && simLogger.Commands().empty());
+
+        simLogger.ClearCommands();
+        ASSERT_EQ(1, logger.ClearMemory(&logger.m_CurrentRecord, TRUE));
+        // A query after the clear: every line the clear sent has arrived once its answer has.
+        logger.m_Serial.SendCmdStr(CString(L"F"), TRUE, FALSE);
+        ASSERT_TRUE(simLogger.WaitForCommand("F", 5000));
+        const std::vector<std::string> lines = simLogger.Commands();
+        EXPECT_EQ(row.sleepAfterClear, std::find(lines.begin(), lines.end(), "# 0") != lines.end());
     }
 }

@@ -479,3 +479,64 @@ TEST_F(StoredDeviceTest, StartWorker_DeviceIdZeroClearsTheSelectionOnEveryCall)
     EXPECT_EQ(0, logger.m_Serial.m_bPortSelected.load());
     EXPECT_EQ(first, logger.m_hWorkerThread);
 }
+
+// The requests that need a logger with paged memory (or the single-channel logger): for any other type the worker
+// refuses them before it sends anything to the logger, and reconnects.
+TEST_F(WorkerPassTest, PagedMemoryRequests_RefusedBeforeAnyCommandForTheOtherTypes)
+{
+    // clang-format off
+    const struct {
+        int type;
+        bool collectData, settingsWrite, memoryDump; // taken by the worker
+    } rows[] = {
+        // type            collect write  dump
+        {DEVICE_NONE,      false, false, false},
+        {DEVICE_PX5582,    false, false, false},
+        {DEVICE_PX4471,    false, false, false},
+        {DEVICE_PX9,       false, false, false},
+        {DEVICE_PX617,     false, false, false},
+        {DEVICE_PX238,     false, false, false},
+        {DEVICE_VQ3520,    true,  true,  true},
+        {DEVICE_VQ3460,    true,  true,  true},
+        {DEVICE_VQ3170,    true,  true,  true},
+        {DEVICE_PX846,     false, false, false},
+        {DEVICE_PX592,     false, false, false},
+        {DEVICE_TILT_L,    true,  true,  true},
+        {DEVICE_VQ3170B,   true,  true,  true},
+        {DEVICE_ZELK_G,    true,  true,  true},
+        {DEVICE_PX4471B,   false, false, false},
+        {DEVICE_VQ3520B,   true,  true,  true},
+        {DEVICE_ZELK_C,    true,  true,  true},
+        {DEVICE_RTU,       false, false, false},
+        {DEVICE_VQ5280,    true,  true,  true},
+        {DEVICE_TILT_LOG,  true,  true,  true},
+        {DEVICE_REMOTE,    false, true,  false},
+        {DEVICE_PX5582B,   false, false, false},
+        {DEVICE_PX73,      false, false, false},
+        {DEVICE_VQ3690,    true,  true,  true},
+        {DEVICE_VQ3810,    true,  true,  true},
+        {DEVICE_VQ3930,    false, false, false},
+        {DEVICE_VQ3740,    true,  true,  true},
+        {DEVICE_JEX5930,   false, true,  true},
+    };
+    // clang-format on
+    static_assert(sizeof rows / sizeof rows[0] == 28, "one row per device type");
+    CLoggerRecord page;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        const std::pair<DWORD, bool> requests[] = {{REQUEST_COLLECT_DATA, row.collectData},
+                                                   {REQUEST_SETTINGS_WRITE, row.settingsWrite},
+                                                   {REQUEST_MEMORY_DUMP, row.memoryDump}};
+        for (const auto& [request, taken] : requests) {
+            SCOPED_TRACE(request);
+            SetState(STATE_IDLE);
+            logger.m_Serial.m_nDeviceType = row.type;
+            sim.ClearCommands();
+            ASSERT_EQ(1, request == REQUEST_SETTINGS_WRITE ? logger.PostCustomRequest(&page, 0)
+                                                           : logger.PostRequest(request));
+            worker.Pass();
+            const bool refused = State() == STATE_RECONNECT && sim.Commands().empty();
+            EXPECT_EQ(!taken, refused);
+        }
+    }
+}

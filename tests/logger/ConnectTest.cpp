@@ -22,7 +22,9 @@
 #include "platform/Thread.h"
 #include "platform/Window.h"
 #include "tests/sim/SimConnect.h"
+#include "tests/sim/SimDownload.h"
 #include "tests/sim/SimModelSettings.h"
+#include "tests/sim/SimPages.h"
 #include "tests/sim/SimSettings.h"
 #include "tests/support/RecordingWnd.h"
 
@@ -146,7 +148,7 @@ protected:
     // A new program run over the radio link: the hub answers first (state 46 and its idle state); the remote
     // connection (not built here) names the logger's type, then the settings read runs (request 0x3000000, state 4).
     // Returns the second logger object; the read has been asked for (the command log starts with it).
-    CLogger& ReadOverTheRadioLink()
+    CLogger& ReadOverTheRadioLink(int deviceType = DEVICE_VQ3520B)
     {
         logger.StopWorker();
         m_second = std::make_unique<CLogger>();
@@ -163,7 +165,7 @@ protected:
         Start(l);
         EXPECT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_REMOTE_IDLE; }));
         sim.ClearCommands();
-        l.m_Serial.m_nDeviceType = DEVICE_VQ3520B;
+        l.m_Serial.m_nDeviceType = deviceType;
         EXPECT_TRUE(RunUntil([&] { return l.PostRequest(REQUEST_STATUS_REFRESH) == 1; }));
         return l;
     }
@@ -185,6 +187,17 @@ protected:
     CRecordingWnd wnd;
     std::unique_ptr<CLogger> m_second;
 };
+
+// The first VQ3520: two vibrating-wire sensors on its first sensor page.
+sim::SimSettingsFixture FixtureVQ3520()
+{
+    sim::SimSettingsFixture f;
+    f.model = "VQ3520";
+    f.sensorsPerPage = 5;
+    for (int i = 0; i < 2; ++i)
+        f.sensors.push_back(sim::SimSensorRecord::VW("P" + std::to_string(i + 1), 0.01f * (i + 1), i + 1));
+    return f;
+}
 
 int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix)
 {
@@ -665,4 +678,114 @@ TEST_F(ConnectTest, SingleChannel_CorruptedPointersAreReportedWithoutTheSuccessC
     ASSERT_TRUE(RunUntil([&] { return wnd.Saw(STATUS_RESULT, RESULT_MEMORY_CORRUPTED); })) << Trace();
     EXPECT_FALSE(wnd.Saw(STATUS_SINGLE_CHANNEL_READ, 0)) << Trace();
     EXPECT_EQ(0u, l.m_CurrentRecord.m_SettingsValid);
+}
+
+// ---- What a model keeps and allows ---------------------------------------------------------------------------------
+
+// The models that keep a settings cache file: a first connection by cable writes the file, named by the model, and a
+// second one over the radio link loads it instead of reading the settings image and gives the model's data-file
+// prefix. The first tilt logger, the first VQ3520 and the ZELK loggers keep none.
+TEST_F(ConnectTest, CacheFile_WrittenByTheFirstConnectionAndLoadedByTheSecond_ForTheModelsThatKeepOne)
+{
+    const struct Case {
+        const char* name;
+        sim::SimSettingsFixture (*fixture)();
+        int deviceType;
+        const char* cacheFile;  ///< the start of the cache file's name; null: the model keeps none
+        const char* filePrefix; ///< the data-file prefix a connection from the cache file gives
+    } cases[] = {
+        {"VQ3460", sim::FixtureVQ3460, DEVICE_VQ3460, "VQ3460_VQ-4711_3.25_", "VQ3460_"},
+        {"VQL480B", [] { return sim::FixtureTilt("VQL480B"); }, DEVICE_TILT_LOG, "TiltLog_VQ-4711_3.12_", "VQL480B_"},
+        {"TILT", [] { return sim::FixtureTilt(); }, DEVICE_TILT_L, nullptr, nullptr},
+        {"VQ3520", FixtureVQ3520, DEVICE_VQ3520, nullptr, nullptr},
+        {"ZELK", sim::FixtureZELK, DEVICE_ZELK_G, nullptr, nullptr},
+        {"VQ3170B", sim::FixtureVQ3170B, DEVICE_VQ3170B, "VQ3170B_VQ-4711_3.15_", "VQ3170B_"},
+        {"VQ5280", sim::FixtureVQ5280, DEVICE_VQ5280, "VQ5280_VQ-4711_3.18_", "VQ5280_"},
+        {"VQ3690", sim::FixtureVQ3690, DEVICE_VQ3690, "VQ3690_VQ-4711_3.50_", "VQ3690_"},
+        {"VQ3810", sim::FixtureVQ3810, DEVICE_VQ3810, "VQ3810_VQ-4711_3.45_", "VQ3810_"},
+        {"VQ3740", sim::FixtureVQ3740, DEVICE_VQ3740, "VQ3740_VQ-4711_3.35_", "VQ3740_"},
+    };
+    logger.StopWorker();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(CacheFolderPath());
+        sim.EnableRadioModule(false);
+        // As in the first connection's test: a radio is fitted and the sensors read in the advanced mode.
+        sim::SimSettingsFixture f = c.fixture();
+        f.image.U8(kImageRadioFitted, 1).U8(kImageCalConfigAdvanced, 1).F32(kImageRadioBand, 902.0f);
+        f.Apply(sim);
+        sim::AnswerAsLogger(sim, kSerial);
+        wnd.m_status.clear();
+        if (m_second)
+            m_second->StopWorker();
+        m_second = std::make_unique<CLogger>();
+        Start(*m_second);
+        ASSERT_TRUE(RunUntil([&] { return Idle(*m_second); })) << Trace();
+        ASSERT_EQ(c.deviceType, m_second->m_Serial.m_nDeviceType.load());
+        m_second->StopWorker();
+
+        std::vector<std::string> files;
+        if (std::filesystem::exists(CacheFolderPath()))
+            for (const auto& entry : std::filesystem::directory_iterator(CacheFolderPath()))
+                files.push_back(entry.path().filename().string());
+        if (c.cacheFile == nullptr) {
+            EXPECT_TRUE(files.empty()) << files.front();
+            continue;
+        }
+        ASSERT_EQ(1u, files.size());
+        EXPECT_EQ(0u, files[0].rfind(c.cacheFile, 0)) << files[0];
+
+        CLogger& l = ReadOverTheRadioLink(c.deviceType);
+        ASSERT_TRUE(RunUntil([&] { return l.m_Serial.m_nState == STATE_IDLE && wnd.Saw(STATUS_PROGRESS_CLOSE, 0); }))
+            << Trace();
+        EXPECT_EQ(CACHE_TAKEN, l.m_CurrentRecord.m_CacheResult) << Trace();
+        EXPECT_FALSE(wnd.Saw(STATUS_SETTINGS, SETTINGS_FROM_LOGGER));
+        EXPECT_EQ(1u, l.m_CurrentRecord.m_SettingsValid);
+        EXPECT_EQ(CString::FromUtf8(c.filePrefix), l.m_CurrentRecord.m_FilePrefix);
+    }
+}
+
+// Collect Data on a connected VQ3810 (a logger with paged memory) is taken by the worker and downloads the records
+// of the logger's pages into a data file.
+TEST_F(ConnectTest, CollectData_OnAVQ3810_DownloadsItsPages)
+{
+    logger.StopWorker();
+    sim::SimSettingsFixture fixture = sim::FixtureVQ3810();
+    fixture.Apply(sim);
+    sim::AnswerAsLogger(sim, kSerial);
+    sim::SimDownloadState downloadState;
+    sim::RegisterDownloadCommands(sim, &downloadState);
+    sim.SetRecordLayout(10, 10); // the image's records of 38 bytes, 13 a page
+
+    // Two records of the logger's five channels (three sensors, two tilt axes) in the pages after the sensor pages.
+    std::vector<sim::SimRecord> records(2);
+    for (size_t k = 0; k < records.size(); ++k) {
+        records[k].seconds = 681302400u + static_cast<uint32_t>(k) * 900u; // a quarter of an hour apart
+        records[k].values = {sim::SimCodeHundredths(2500.0), sim::SimCodeHundredths(20.0), sim::SimCodeHundredths(20.0),
+                             sim::SimCodeHundredths(1.0), sim::SimCodeHundredths(2.0)};
+    }
+    const sim::SimStoredRecords stored = sim::StoreRecords(sim, 10, records, 4);
+    sim::SetMemoryStatus(sim, stored.firstPage, stored.lastPage, stored.bufferRecords, 2);
+
+    m_second = std::make_unique<CLogger>();
+    CLogger& l = *m_second;
+    Start(l);
+    ASSERT_TRUE(RunUntil([&] { return Idle(l); })) << Trace();
+    ASSERT_EQ(DEVICE_VQ3810, l.m_Serial.m_nDeviceType.load());
+    wnd.m_status.clear();
+    sim.ClearCommands();
+
+    ASSERT_TRUE(RunUntil([&] { return l.PostRequest(REQUEST_COLLECT_DATA) == 1; }, 60000));
+    ASSERT_TRUE(RunUntil([&] { return wnd.Saw(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN) || wnd.Saw(STATUS_LOST, 0); }))
+        << Trace();
+    EXPECT_TRUE(wnd.Saw(STATUS_DOWNLOAD_DONE, DOWNLOAD_WRITTEN)) << Trace();
+    EXPECT_FALSE(wnd.Saw(STATUS_LOST, 0)) << Trace();
+    EXPECT_TRUE(wnd.Saw(STATUS_PROGRESS_OPEN, PROGRESS_COLLECT_DATA));
+    EXPECT_GT(CountPrefix(sim.Commands(), "RP"), 0) << Trace();
+    // The data file holds the two records.
+    std::ifstream csv(platform::ToLinuxPath(l.m_decoder.m_csvFile.GetDataFileName()), std::ios::binary);
+    int rows = 0;
+    for (std::string line; std::getline(csv, line);)
+        rows += !line.empty() && line[0] >= '0' && line[0] <= '9';
+    EXPECT_EQ(2, rows);
 }
