@@ -213,6 +213,17 @@ void CDlgMain::OnClose()
     // logger is sent to sleep as when the user leaves through the Exit tab.
     if (!m_pTabExit || m_pTabExit->IsExiting()) {
         EndDialog(IDOK);
+        // After a termination signal, a box or dialog still open above this one would hold the program until someone
+        // closed it. The Exit sequence saved the settings and sent the logger to sleep (during start-up, before the
+        // Exit tab exists, the settings as read are saved): the worker is stopped and the program ends now.
+        const int own = ContinueModal() ? 1 : 0;
+        if (platform::TerminationSignalled() && platform::RunningModalLoops() > own) {
+            CMainApp* pApp = theApp();
+            if (!m_pTabExit && pApp)
+                pApp->m_settings.Save();
+            m_logger.StopWorker();
+            platform::EndProcessNow(0);
+        }
         return;
     }
     m_pTabExit->OnExit();

@@ -18,4 +18,14 @@ BOOL PostOnTerminationSignal(HWND hWnd, UINT message);
 // so the write fails with EFBIG and the program reports the file it could not write, as it does for a full disk.
 void IgnoreFileSizeSignal();
 
+// Whether a termination signal came (its message was or will be posted).
+bool TerminationSignalled();
+
+// How many modal loops run on the user-interface thread now: dialogs run modally (DoModal) and message boxes.
+int RunningModalLoops();
+
+// Ends the process at once with `code`, without closing the windows that are open or running the code that waits
+// for them: for an exit whose settings are saved and whose worker has stopped while a dialog or box is still open.
+[[noreturn]] void EndProcessNow(int code);
+
 } // namespace platform

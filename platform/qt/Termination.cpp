@@ -6,10 +6,16 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace platform::qt {
+extern std::atomic<int> g_modalLoopsRunning;
+extern std::atomic<int> g_realMessageBoxesUp;
+} // namespace platform::qt
 
 namespace {
 
@@ -81,4 +87,20 @@ BOOL platform::PostOnTerminationSignal(HWND hWnd, UINT message)
 void platform::IgnoreFileSizeSignal()
 {
     signal(SIGXFSZ, SIG_IGN);
+}
+
+bool platform::TerminationSignalled()
+{
+    return g_signalled.load();
+}
+
+int platform::RunningModalLoops()
+{
+    return platform::qt::g_modalLoopsRunning.load() + platform::qt::g_realMessageBoxesUp.load();
+}
+
+void platform::EndProcessNow(int code)
+{
+    std::fflush(nullptr);
+    _exit(code);
 }

@@ -584,11 +584,19 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 // ---- Modal loops
 // ---------------------------------------------------------------------------------------------------------
 
+namespace platform::qt {
+std::atomic<int> g_modalLoopsRunning{0}; ///< RunModalLoop calls running on the user-interface thread
+}
+
 int CWnd::RunModalLoop(DWORD)
 {
     WindowData* wd = Find(m_hWnd);
     if (!wd)
         return -1;
+    struct Running {
+        Running() { ++platform::qt::g_modalLoopsRunning; }
+        ~Running() { --platform::qt::g_modalLoopsRunning; }
+    } running;
     m_nFlags |= WF_CONTINUEMODAL;
     if (!wd->modalEnded && platform::IsVirtualClock()) {
         // The loop steps the virtual clock from timer to timer until the dialog ends, as its time would pass.

@@ -109,6 +109,26 @@ TEST_F(ProgramTest, SigTerm_EndsThroughTheExitSequence_ExitCodeZero)
     EXPECT_NE(ReadAll(m_root + "/registry.txt").find("COMPort="), std::string::npos);
 }
 
+// SIGTERM while a message box is up (a hub chosen where no USB adapter is plugged in: the start-up says so in a box)
+// ends the program at once, through the Exit sequence that saves the settings, without waiting for the box.
+TEST_F(ProgramTest, SigTermWhileABoxIsUp_EndsAtOnceAndSavesTheSettings)
+{
+    {
+        std::ofstream reg(m_root + "/registry.txt");
+        reg << "MORVANE-REGISTRY 1\n[HKEY_LOCAL_MACHINE\\Software\\QOR Instruments\\Morvane]\n"
+               "DeviceID=dword:00000014\n";
+    }
+    std::filesystem::create_directories(m_root + "/sys/class/tty"); // no USB serial adapter
+    setenv("MORVANE_SYSFS_ROOT", (m_root + "/sys").c_str(), 1);
+    StartProgram();
+    unsetenv("MORVANE_SYSFS_ROOT");
+    // The box is up once the program has told the sysfs tree it found no adapter: give it the time to show.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(kill(m_pid, SIGTERM), 0);
+    EXPECT_EQ(WaitExit(), 0) << ReadAll(m_root + "/program.log");
+    EXPECT_NE(ReadAll(m_root + "/registry.txt").find("COMPort="), std::string::npos);
+}
+
 // The program connects by itself, identifies the logger, reads its settings and writes its settings-cache file.
 TEST_F(ProgramTest, ConnectsToTheSimulator_WritesTheCacheFile_EndsOnSigTerm)
 {
