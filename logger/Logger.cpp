@@ -1,5 +1,7 @@
 #include "logger/Logger.h"
 
+#include <algorithm>
+
 #include "logger/CommWorker.h"
 #include "persist/AppSettings.h"
 #include "platform/Clock.h"
@@ -336,8 +338,39 @@ int CLogger::PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask)
 
 // ---- Notices -------------------------------------------------------------------------------------------------------
 
+void CLogger::HandOverStatus()
+{
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    m_StatusCopy.rec = m_CurrentRecord;
+    std::copy(m_ReadIntervals.get(), m_ReadIntervals.get() + INTERVAL_TABLE_SIZE, m_StatusCopy.schedule);
+}
+
+void CLogger::GetStatusCopy(CStatusCopy& out) const
+{
+    if (!m_bWorkerRunning.load(std::memory_order_acquire)) {
+        // No other thread writes the record.
+        out.rec = m_CurrentRecord;
+        std::copy(m_ReadIntervals.get(), m_ReadIntervals.get() + INTERVAL_TABLE_SIZE, out.schedule);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    out = m_StatusCopy;
+}
+
+void CLogger::SetRecordCount(int count)
+{
+    m_CurrentRecord.m_RecordCount = count;
+    m_CurrentRecord.m_RecordCountText.Format(L"%d", count);
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    m_StatusCopy.rec.m_RecordCount = m_CurrentRecord.m_RecordCount;
+    m_StatusCopy.rec.m_RecordCountText = m_CurrentRecord.m_RecordCountText;
+}
+
 void CLogger::NotifyMain(UINT msg, WPARAM code, LPARAM detail)
 {
+    if (m_nWorkerThreadId.load() == GetCurrentThreadId()) {
+        HandOverStatus(); // before the post: the notice's receiver sees what it announces
+    }
     const HWND hWnd = m_hMainWnd.load();
     if (!hWnd || !::IsWindow(hWnd)) {
         return;
@@ -348,6 +381,9 @@ void CLogger::NotifyMain(UINT msg, WPARAM code, LPARAM detail)
 
 void CLogger::NotifyStatus(UINT msg, WPARAM code, LPARAM detail)
 {
+    if (m_nWorkerThreadId.load() == GetCurrentThreadId()) {
+        HandOverStatus();
+    }
     const HWND hWnd = m_hStatusWnd.load();
     if (!hWnd || !::IsWindow(hWnd)) {
         return;

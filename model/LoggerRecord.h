@@ -147,7 +147,9 @@ struct CLoggerRecordFields {
     DWORD m_MultiInterval = 0; ///< 1 when the schedule is a multi-interval one
     BOOL StopOnMemFull = 0;
     BOOL LoggerStopped = 0;
-    DWORD m_SettingsValid = 0; ///< 1 once this connection's settings were read (logger or cache)
+    /// 1 once this connection's settings were read (logger or cache). The worker sets and clears it; the pages clear
+    /// it (a new read is due) and the Status tab's timer reads it: an atomic.
+    CSharedWord<DWORD> m_SettingsValid = 0;
     DWORD m_MonitorRangeError = 0;
     DWORD m_Aux3 = 0, m_Aux4 = 0;
     BYTE ResetWD = 0, ResetPO = 0, ResetEXT = 0, ResetBO = 0, ResetSW = 0, ResetPDI = 0; ///< kept by the assignment
