@@ -35,7 +35,7 @@ UINT CCommWorker::ThreadProc(LPVOID param)
     // A question the worker asks (a message box, a dialog) runs on the user-interface thread while the worker waits;
     // the stop flag ends that wait, so stopping the worker never waits on the user's answer.
     platform::SetThreadStopFlag(&logger->m_Serial.m_bStop);
-    logger->m_nWorkerThreadId = GetCurrentThreadId();
+    logger->SetWorkerThread(GetCurrentThreadId());
     int result = 1;
     {
         CCommWorker worker;
@@ -43,7 +43,7 @@ UINT CCommWorker::ThreadProc(LPVOID param)
         result = worker.Run();
     }
     platform::SetThreadStopFlag(nullptr);
-    logger->m_nWorkerThreadId = 0;
+    logger->SetWorkerThread(0);
     logger->WorkerEnded(); // the last use of the CLogger
     return static_cast<UINT>(result);
 }

@@ -347,14 +347,25 @@ void CLogger::HandOverStatus()
 
 void CLogger::GetStatusCopy(CStatusCopy& out) const
 {
-    if (!m_bWorkerRunning.load(std::memory_order_acquire)) {
-        // No other thread writes the record.
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    if (m_nWorkerThreadId.load() == 0) {
+        // No worker thread writes the record (it takes the lock to say it runs, before its first write).
         out.rec = m_CurrentRecord;
         std::copy(m_ReadIntervals.get(), m_ReadIntervals.get() + INTERVAL_TABLE_SIZE, out.schedule);
         return;
     }
-    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
     out = m_StatusCopy;
+}
+
+void CLogger::SetWorkerThread(DWORD id)
+{
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    if (id != 0) {
+        // The first copy: the record as the worker finds it.
+        m_StatusCopy.rec = m_CurrentRecord;
+        std::copy(m_ReadIntervals.get(), m_ReadIntervals.get() + INTERVAL_TABLE_SIZE, m_StatusCopy.schedule);
+    }
+    m_nWorkerThreadId = id;
 }
 
 void CLogger::SetRecordCount(int count)

@@ -818,13 +818,16 @@ private:
     bool m_bWorkerEnded = false;
     // Called by the thread procedure when it has finished with this object.
     void WorkerEnded();
-    /// The worker thread's id while it runs (it stores its own at its start, 0 at its end), so that a notice posted on
-    /// the worker thread hands the Status tab's copy over.
+    /// The worker thread's id while it runs, so that a notice posted on the worker thread hands the Status tab's copy
+    /// over; 0 while no worker thread runs (GetStatusCopy then copies the record itself).
     std::atomic<DWORD> m_nWorkerThreadId{0};
+    /// The worker thread, before its first and after its last use of the record: stores its id (0 at its end) under
+    /// m_StatusCopyLock, with a first copy of the record.
+    void SetWorkerThread(DWORD id);
     /// Worker thread: copies m_CurrentRecord's fields and the schedule into m_StatusCopy.
     void HandOverStatus();
     mutable std::mutex m_StatusCopyLock; ///< guards m_StatusCopy
-    CStatusCopy m_StatusCopy;            ///< written by the worker (HandOverStatus) and SetRecordCount
+    CStatusCopy m_StatusCopy;            ///< written by the worker (HandOverStatus, SetWorkerThread), SetRecordCount
     // The worker's pauses and its idle wait block on m_PauseCv until their time is up or what they wait for is set;
     // whoever sets the stop flag, fills the mailbox or opens a progress display wakes them (WakeWorker).
     std::mutex m_PauseLock;
