@@ -338,11 +338,45 @@ int CLogger::PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask)
 
 // ---- Notices -------------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The fields of a record the Status tab shows (identity, battery, record count, sampling lines), and the schedule.
+// Only these: the pages write other fields of the record while the worker runs.
+void CopyShownFields(const CLoggerRecordFields& from, const CIntervalEntry* schedule, CLogger::CStatusCopy& to)
+{
+    CLoggerRecordFields& r = to.rec;
+    r.m_SettingsValid = from.m_SettingsValid;
+    r.LoggerModel = from.LoggerModel;
+    r.LoggerLabel = from.LoggerLabel;
+    r.SerialNumber = from.SerialNumber;
+    r.Firmware = from.Firmware;
+    r.m_BatteryText1 = from.m_BatteryText1;
+    r.m_BatteryText2 = from.m_BatteryText2;
+    r.m_BatteryText3 = from.m_BatteryText3;
+    std::copy(std::begin(from.m_BatteryValues), std::end(from.m_BatteryValues), std::begin(r.m_BatteryValues));
+    r.m_RecordCount = from.m_RecordCount;
+    r.m_RecordCountText = from.m_RecordCountText;
+    r.m_nRecordsLogged = from.m_nRecordsLogged;
+    r.LoggerStopped = from.LoggerStopped;
+    r.m_MemoryFull = from.m_MemoryFull;
+    r.StopOnMemFull = from.StopOnMemFull;
+    r.m_MultiInterval = from.m_MultiInterval;
+    r.m_CurrentInterval = from.m_CurrentInterval;
+    r.TimeStart = from.TimeStart;
+    r.m_LoggerTime = from.m_LoggerTime;
+    r.m_ReadTime = from.m_ReadTime;
+    r.FlashPageNum = from.FlashPageNum;
+    r.m_nMemoryStartPage = from.m_nMemoryStartPage;
+    r.RecordsPerPage = from.RecordsPerPage;
+    std::copy(schedule, schedule + INTERVAL_TABLE_SIZE, to.schedule);
+}
+
+} // namespace
+
 void CLogger::HandOverStatus()
 {
     std::lock_guard<std::mutex> lock(m_StatusCopyLock);
-    m_StatusCopy.rec = m_CurrentRecord;
-    std::copy(m_ReadIntervals.get(), m_ReadIntervals.get() + INTERVAL_TABLE_SIZE, m_StatusCopy.schedule);
+    CopyShownFields(m_CurrentRecord, m_ReadIntervals.get(), m_StatusCopy);
 }
 
 void CLogger::GetStatusCopy(CStatusCopy& out) const
@@ -350,8 +384,7 @@ void CLogger::GetStatusCopy(CStatusCopy& out) const
     std::lock_guard<std::mutex> lock(m_StatusCopyLock);
     if (m_nWorkerThreadId.load() == 0) {
         // No worker thread writes the record (it takes the lock to say it runs, before its first write).
-        out.rec = m_CurrentRecord;
-        std::copy(m_ReadIntervals.get(), m_ReadIntervals.get() + INTERVAL_TABLE_SIZE, out.schedule);
+        CopyShownFields(m_CurrentRecord, m_ReadIntervals.get(), out);
         return;
     }
     out = m_StatusCopy;
@@ -362,8 +395,7 @@ void CLogger::SetWorkerThread(DWORD id)
     std::lock_guard<std::mutex> lock(m_StatusCopyLock);
     if (id != 0) {
         // The first copy: the record as the worker finds it.
-        m_StatusCopy.rec = m_CurrentRecord;
-        std::copy(m_ReadIntervals.get(), m_ReadIntervals.get() + INTERVAL_TABLE_SIZE, m_StatusCopy.schedule);
+        CopyShownFields(m_CurrentRecord, m_ReadIntervals.get(), m_StatusCopy);
     }
     m_nWorkerThreadId = id;
 }

@@ -669,6 +669,8 @@ public:
     // The worker rewrites m_CurrentRecord's texts (record count, battery, identity) and the schedule while the Status
     // tab's timer shows them: the worker hands a copy over with each notice it posts, and the timer reads that copy.
     struct CStatusCopy {
+        /// Only the fields the tab shows are copied (identity, firmware, battery, record count, the sampling lines'
+        /// state, times and memory figures, m_SettingsValid); the others keep their defaults.
         CLoggerRecordFields rec;
         CIntervalEntry schedule[INTERVAL_TABLE_SIZE];
     };
