@@ -779,10 +779,8 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
             SetStatusLamp(kLampYellow);
         } else {
             SetStatusLamp(kLampGreen);
-            if (m_logger.m_bRestartLogging) {
-                rec.m_RecordCount = 0;
-                rec.m_RecordCountText = _T("0");
-            }
+            if (m_logger.m_bRestartLogging)
+                m_logger.SetRecordCount(0);
             if (m_pTabStatus)
                 m_pTabStatus->RefreshNow();
         }

@@ -325,7 +325,7 @@ void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
     PostDueStatusRead();
     // The sampling lines are formatted once a tick, at the tick's time, by RefreshFields.
     m_timeNow = CTime::GetCurrentTime();
-    RefreshFields(!m_pLogger->m_CurrentRecord.m_SettingsValid);
+    RefreshFields();
     if (m_bBusy) {
         ++m_nBusyBlink;
         if (m_nBusyBlink > 15) {
@@ -339,10 +339,13 @@ void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
     }
 }
 
-void CDlgTabStatus::RefreshFields(BOOL bNoData)
+void CDlgTabStatus::RefreshFields()
 {
-    const CLoggerRecord& rec = m_pLogger->m_CurrentRecord;
-    if (bNoData) {
+    CLogger::CStatusCopy shown;
+    m_pLogger->GetStatusCopy(shown);
+    const CLoggerRecordFields& rec = shown.rec;
+    // A page may have cleared the flag since the copy was handed over: a new read is due.
+    if (!m_pLogger->m_CurrentRecord.m_SettingsValid || !rec.m_SettingsValid) {
         SetIfChanged(m_staticLogger, m_strLoggerShown, kNoDataLogger);
         ShowSampling(kNoDataSampling);
         SetIfChanged(m_staticBattery, m_strBatteryShown, kNoDataBattery);
@@ -357,7 +360,7 @@ void CDlgTabStatus::RefreshFields(BOOL bNoData)
     SetIfChanged(m_staticLogger, m_strLoggerShown, text);
     const int type = m_pLogger->GetDeviceType();
     if (rec.m_SettingsValid)
-        ShowSampling(SamplingText(type, rec, m_pLogger->m_ReadIntervals.get(), m_timeNow));
+        ShowSampling(SamplingText(type, rec, shown.schedule, m_timeNow));
 
     // Voltage, life and lowest extra value are texts 1, 2 and 3: the lowest and the voltage on the first line, the
     // life left on the second.
@@ -569,10 +572,8 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
         SetBusy(TRUE);
         if (detail < MEMORY_READ_COMPLETE)
             return _T("Reading Memory...");
-        if (m_pLogger->m_bRestartLogging) {
-            m_pLogger->m_CurrentRecord.m_RecordCount = 0;
-            m_pLogger->m_CurrentRecord.m_RecordCountText = _T("0");
-        }
+        if (m_pLogger->m_bRestartLogging)
+            m_pLogger->SetRecordCount(0);
         return _T("Reading Memory Completed");
     case NOTICE_READ_RETRIES:
         if (detail < 2)
@@ -605,7 +606,7 @@ LRESULT CDlgTabStatus::OnLoggerNotify(WPARAM wParam, LPARAM lParam)
     m_nConnectDots = (code == NOTICE_CONNECTING && m_nConnectDots < kMaxDots) ? m_nConnectDots + 1 : 0;
     m_nReadDots = (code == NOTICE_SETTINGS && m_nReadDots < kMaxDots) ? m_nReadDots + 1 : 0;
     m_timeNow = CTime::GetCurrentTime();
-    RefreshFields(!m_pLogger->m_CurrentRecord.m_SettingsValid);
+    RefreshFields();
     return 0;
 }
 

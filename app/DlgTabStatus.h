@@ -6,7 +6,8 @@
 // dialog's dispatcher). Its buttons start a download (Collect Data), open the data-file viewer (View Data) and, for
 // some families, the graph and alarm settings and the remote-logger list behind a hub.
 //
-// Threads: the user-interface thread only. The worker writes the CLogger fields that timer 6 reads every 100 ms;
+// Threads: the user-interface thread only. The worker rewrites the settings while timer 6 shows them every 100 ms:
+// the timer shows the copy the worker hands over with its notices (CLogger::GetStatusCopy); the atomic
 // CLoggerRecord::m_SettingsValid says whether the status fields are current.
 
 #include "platform/Controls.h"
@@ -135,9 +136,10 @@ private:
     BOOL PreparePort(BOOL bStartUp);
     // The message of a missing USB adapter, naming the Connect button as it reads on this screen.
     CString UsbConnectText();
-    // The logger, sampling (at m_timeNow), battery and record fields; each control is set only when what it shows
-    // changes.
-    void RefreshFields(BOOL bNoData);
+    // The logger, sampling (at m_timeNow), battery and record fields from the copy the worker handed over
+    // (CLogger::GetStatusCopy); "no data" while the settings are not current. Each control is set only when what it
+    // shows changes.
+    void RefreshFields();
     void SetIfChanged(CWnd& wnd, CString& shown, const CString& text);
     // The six sampling lines: the first (the sampling status) beside "Status:", where it has the group's width, the
     // other five beside their labels.

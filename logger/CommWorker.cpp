@@ -8,6 +8,7 @@
 #include "model/DataConverter.h"
 #include "model/DeviceTypes.h"
 #include "platform/Clock.h"
+#include "platform/Thread.h"
 #include "platform/Window.h"
 
 namespace {
@@ -34,6 +35,7 @@ UINT CCommWorker::ThreadProc(LPVOID param)
     // A question the worker asks (a message box, a dialog) runs on the user-interface thread while the worker waits;
     // the stop flag ends that wait, so stopping the worker never waits on the user's answer.
     platform::SetThreadStopFlag(&logger->m_Serial.m_bStop);
+    logger->SetWorkerThread(GetCurrentThreadId());
     int result = 1;
     {
         CCommWorker worker;
@@ -41,6 +43,7 @@ UINT CCommWorker::ThreadProc(LPVOID param)
         result = worker.Run();
     }
     platform::SetThreadStopFlag(nullptr);
+    logger->SetWorkerThread(0);
     logger->WorkerEnded(); // the last use of the CLogger
     return static_cast<UINT>(result);
 }

@@ -1,5 +1,7 @@
 #include "logger/Logger.h"
 
+#include <algorithm>
+
 #include "logger/CommWorker.h"
 #include "persist/AppSettings.h"
 #include "platform/Clock.h"
@@ -362,8 +364,82 @@ int CLogger::PostCustomRequest(CLoggerRecord* pRecord, DWORD uploadMask)
 
 // ---- Notices -------------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The fields of a record the Status tab shows (identity, battery, record count, sampling lines), and the schedule.
+// Only these: the pages write other fields of the record while the worker runs.
+void CopyShownFields(const CLoggerRecordFields& from, const CIntervalEntry* schedule, CLogger::CStatusCopy& to)
+{
+    CLoggerRecordFields& r = to.rec;
+    r.m_SettingsValid = from.m_SettingsValid;
+    r.LoggerModel = from.LoggerModel;
+    r.LoggerLabel = from.LoggerLabel;
+    r.SerialNumber = from.SerialNumber;
+    r.Firmware = from.Firmware;
+    r.m_BatteryText1 = from.m_BatteryText1;
+    r.m_BatteryText2 = from.m_BatteryText2;
+    r.m_BatteryText3 = from.m_BatteryText3;
+    std::copy(std::begin(from.m_BatteryValues), std::end(from.m_BatteryValues), std::begin(r.m_BatteryValues));
+    r.m_RecordCount = from.m_RecordCount;
+    r.m_RecordCountText = from.m_RecordCountText;
+    r.m_nRecordsLogged = from.m_nRecordsLogged;
+    r.LoggerStopped = from.LoggerStopped;
+    r.m_MemoryFull = from.m_MemoryFull;
+    r.StopOnMemFull = from.StopOnMemFull;
+    r.m_MultiInterval = from.m_MultiInterval;
+    r.m_CurrentInterval = from.m_CurrentInterval;
+    r.TimeStart = from.TimeStart;
+    r.m_LoggerTime = from.m_LoggerTime;
+    r.m_ReadTime = from.m_ReadTime;
+    r.FlashPageNum = from.FlashPageNum;
+    r.m_nMemoryStartPage = from.m_nMemoryStartPage;
+    r.RecordsPerPage = from.RecordsPerPage;
+    std::copy(schedule, schedule + INTERVAL_TABLE_SIZE, to.schedule);
+}
+
+} // namespace
+
+void CLogger::HandOverStatus()
+{
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    CopyShownFields(m_CurrentRecord, m_ReadIntervals.get(), m_StatusCopy);
+}
+
+void CLogger::GetStatusCopy(CStatusCopy& out) const
+{
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    if (m_nWorkerThreadId.load() == 0) {
+        // No worker thread writes the record (it takes the lock to say it runs, before its first write).
+        CopyShownFields(m_CurrentRecord, m_ReadIntervals.get(), out);
+        return;
+    }
+    out = m_StatusCopy;
+}
+
+void CLogger::SetWorkerThread(DWORD id)
+{
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    if (id != 0) {
+        // The first copy: the record as the worker finds it.
+        CopyShownFields(m_CurrentRecord, m_ReadIntervals.get(), m_StatusCopy);
+    }
+    m_nWorkerThreadId = id;
+}
+
+void CLogger::SetRecordCount(int count)
+{
+    m_CurrentRecord.m_RecordCount = count;
+    m_CurrentRecord.m_RecordCountText.Format(L"%d", count);
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    m_StatusCopy.rec.m_RecordCount = m_CurrentRecord.m_RecordCount;
+    m_StatusCopy.rec.m_RecordCountText = m_CurrentRecord.m_RecordCountText;
+}
+
 void CLogger::NotifyMain(UINT msg, WPARAM code, LPARAM detail)
 {
+    if (m_nWorkerThreadId.load() == GetCurrentThreadId()) {
+        HandOverStatus(); // before the post: the notice's receiver sees what it announces
+    }
     const HWND hWnd = m_hMainWnd.load();
     if (!hWnd || !::IsWindow(hWnd)) {
         return;
@@ -374,6 +450,9 @@ void CLogger::NotifyMain(UINT msg, WPARAM code, LPARAM detail)
 
 void CLogger::NotifyStatus(UINT msg, WPARAM code, LPARAM detail)
 {
+    if (m_nWorkerThreadId.load() == GetCurrentThreadId()) {
+        HandOverStatus();
+    }
     const HWND hWnd = m_hStatusWnd.load();
     if (!hWnd || !::IsWindow(hWnd)) {
         return;

@@ -11,7 +11,10 @@
 //   request, and clears the flag after it has dispatched it (PostRequest).
 // - The records and lists are written by the worker while it reads settings and by the pages on the user-interface
 //   thread between requests; the posted status codes tell the pages when to look.
-// - Single words that both threads write are atomics (flags, result words, the CSerial state block).
+// - Single words that both threads write are atomics (flags, result words, the CSerial state block,
+//   m_CurrentRecord.m_SettingsValid).
+// - The Status tab's timer shows m_CurrentRecord and the schedule while the worker rewrites them: it reads the copy
+//   the worker hands over with each notice it posts (GetStatusCopy), never the record itself.
 // - Texts and arrays that one thread changes while the other reads them go through a lock of this object: the
 //   reading texts (reading lock), the discovered nodes and the radio answer lines (shared-text lock), or are handed
 //   over as copies.
@@ -555,7 +558,9 @@ public:
 
     CSerial m_Serial; ///< the connection: port, state block (device type, flags), exchanges; held by value
 
-    CLoggerRecord m_CurrentRecord; ///< settings as last read from the logger or the cache file
+    /// Settings as last read from the logger or the cache file: written by the worker while it reads, connects and
+    /// downloads, and by the pages between requests; the Status tab's timer reads GetStatusCopy instead.
+    CLoggerRecord m_CurrentRecord;
     CLoggerRecord m_DesiredRecord; ///< settings a page wants written
 
     CSensorRecordList m_CurrentSensors;           ///< analog sensors as read (kinds 1, 2, 4, 7, 10, 11, 15, 24)
@@ -673,6 +678,22 @@ public:
     /// before the post, the main dialog takes it (and empties it) when it shows the notice.
     void SetResultReason(const CString& text);
     CString TakeResultReason();
+
+    // ---- The Status tab's copy of the settings ----------------------------------------------------------------
+    // The worker rewrites m_CurrentRecord's texts (record count, battery, identity) and the schedule while the Status
+    // tab's timer shows them: the worker hands a copy over with each notice it posts, and the timer reads that copy.
+    struct CStatusCopy {
+        /// Only the fields the tab shows are copied (identity, firmware, battery, record count, the sampling lines'
+        /// state, times and memory figures, m_SettingsValid); the others keep their defaults.
+        CLoggerRecordFields rec;
+        CIntervalEntry schedule[INTERVAL_TABLE_SIZE];
+    };
+    /// The copy the worker handed over with the last notice it posted (NotifyMain, NotifyStatus on the worker
+    /// thread); while no worker thread runs, a copy of m_CurrentRecord and m_ReadIntervals themselves. Any thread.
+    void GetStatusCopy(CStatusCopy& out) const;
+    /// The record count of m_CurrentRecord and of the handed-over copy := count, with its text (logging restarted on
+    /// an emptied memory). User-interface thread, after the worker's notice that the read ended.
+    void SetRecordCount(int count);
 
     // The worker thread.
     CWinThread* m_pWorkerThread = nullptr; ///< the thread object (kept while the thread runs)
@@ -814,6 +835,16 @@ private:
     bool m_bWorkerEnded = false;
     // Called by the thread procedure when it has finished with this object.
     void WorkerEnded();
+    /// The worker thread's id while it runs, so that a notice posted on the worker thread hands the Status tab's copy
+    /// over; 0 while no worker thread runs (GetStatusCopy then copies the record itself).
+    std::atomic<DWORD> m_nWorkerThreadId{0};
+    /// The worker thread, before its first and after its last use of the record: stores its id (0 at its end) under
+    /// m_StatusCopyLock, with a first copy of the record.
+    void SetWorkerThread(DWORD id);
+    /// Worker thread: copies m_CurrentRecord's fields and the schedule into m_StatusCopy.
+    void HandOverStatus();
+    mutable std::mutex m_StatusCopyLock; ///< guards m_StatusCopy
+    CStatusCopy m_StatusCopy;            ///< written by the worker (HandOverStatus, SetWorkerThread), SetRecordCount
     // The worker's pauses and its idle wait block on m_PauseCv until their time is up or what they wait for is set;
     // whoever sets the stop flag, fills the mailbox or opens a progress display wakes them (WakeWorker).
     std::mutex m_PauseLock;

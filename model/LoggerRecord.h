@@ -147,7 +147,9 @@ struct CLoggerRecordFields {
     DWORD m_MultiInterval = 0; ///< 1 when the schedule is a multi-interval one
     BOOL StopOnMemFull = 0;
     BOOL LoggerStopped = 0;
-    DWORD m_SettingsValid = 0; ///< 1 once this connection's settings were read (logger or cache)
+    /// 1 once this connection's settings were read (logger or cache). The worker sets and clears it; the pages clear
+    /// it (a new read is due) and the Status tab's timer reads it: an atomic.
+    CSharedWord<DWORD> m_SettingsValid = 0;
     DWORD m_MonitorRangeError = 0;
     DWORD m_Aux3 = 0, m_Aux4 = 0;
     BYTE ResetWD = 0, ResetPO = 0, ResetEXT = 0, ResetBO = 0, ResetSW = 0, ResetPDI = 0; ///< kept by the assignment
@@ -330,7 +332,7 @@ struct CLoggerRecordFields {
     int m_bCampbellFile = 0;
     BYTE m_nLoadCellMode = 0;
     int m_bLoadCellShown = 0;
-    int m_bFreshConnect = 0;
+    CSharedWord<int> m_bFreshConnect = 0; ///< the Status tab clears it while the worker may copy the record
     int m_nRemoteNodeCount = 0;
     int m_nCurrentNode = 0;
     int m_bNodeListChanged = 0;
@@ -350,9 +352,11 @@ struct CLoggerRecordFields {
     int m_nIpiaSerial = 0;
     int m_nIpiaConfig = 0;
     CSharedWord<int> m_nTerminalStatus = 0; ///< written by the worker, polled by the terminal window
-    int m_bPagesActive = 0;                 ///< the main dialog has set the pages up for the connected logger
-    int m_bSensorEditsPending = 0;          ///< a sensor page got the focus and has not applied yet
-    int m_bSensorPageVisited = 0;           ///< a sensor page got the focus since the last connect
+    /// The main dialog has set the pages up for the connected logger (the main dialog writes it while the worker may
+    /// copy the record).
+    CSharedWord<int> m_bPagesActive = 0;
+    int m_bSensorEditsPending = 0; ///< a sensor page got the focus and has not applied yet
+    int m_bSensorPageVisited = 0;  ///< a sensor page got the focus since the last connect
     int m_bCheckSensorChanges = 0;
     int m_bEngDisplay = 0; ///< set by the sensor pages to the stored sensor's EnableEng
     int ScanRetryPending = 0;

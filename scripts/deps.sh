@@ -20,6 +20,9 @@ morvane_install_missing() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Compilations at once: MORVANE_BUILD_JOBS, or as many as the cores (a shared machine sets fewer).
+morvane_build_jobs() { echo "${MORVANE_BUILD_JOBS:-$(nproc)}"; }
+
 # Builds everything in build/, or only the given targets (with what they depend on): morvane_build mobile-morvane-logger
 morvane_build() {
     local top
@@ -27,16 +30,35 @@ morvane_build() {
     local targets=()
     [ $# -eq 0 ] || targets=(--target "$@")
     cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-        cmake --build "$top/build" -j "$(nproc)" "${targets[@]}"
+        cmake --build "$top/build" -j "$(morvane_build_jobs)" "${targets[@]}"
 }
 
-# The sanitizer build in build-sanitize/: the libraries and tests that need no window, with AddressSanitizer and
-# UndefinedBehaviorSanitizer (see MORVANE_SANITIZE in CMakeLists.txt).
+# The sanitizer build in build-sanitize/: everything but the benchmarks (the program, its windows, the simulated
+# logger and every test) with AddressSanitizer and UndefinedBehaviorSanitizer (see MORVANE_SANITIZE in CMakeLists.txt).
 morvane_build_sanitized() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
     cmake -S "$top" -B "$top/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON \
-        >/dev/null && cmake --build "$top/build-sanitize" -j "$(nproc)"
+        >/dev/null && cmake --build "$top/build-sanitize" -j "$(morvane_build_jobs)"
+}
+
+# The test executables that run a worker thread beside a window or a test's thread: what the ThreadSanitizer build
+# builds and runs (ctest -L with their names; each suite's tests carry its executable's name as a label).
+MORVANE_THREAD_SUITES=(test_platform test_sim test_comm test_logger test_readers test_download test_upload test_ui)
+
+# The ThreadSanitizer build in build-tsan/ (MORVANE_SANITIZE_THREADS in CMakeLists.txt): the suites of
+# MORVANE_THREAD_SUITES with what they need (the program and the simulated logger among them).
+morvane_build_tsan() {
+    local top
+    top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    cmake -S "$top" -B "$top/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE_THREADS=ON \
+        >/dev/null && cmake --build "$top/build-tsan" -j "$(morvane_build_jobs)" --target "${MORVANE_THREAD_SUITES[@]}"
+}
+
+# The ctest label expression that selects the suites of MORVANE_THREAD_SUITES.
+morvane_thread_suites_label() {
+    local IFS='|'
+    echo "^(${MORVANE_THREAD_SUITES[*]})\$"
 }
 
 # How many tests run at once: <per core> times the cores, at least <minimum>.
@@ -55,6 +77,9 @@ morvane_test_jobs() { morvane_jobs 2 16; }
 # The sanitizer build's tests compute two to three times as much, so as many as the cores, at least eight: again about
 # 40% of a two-core machine (sixteen of them kept it 80% busy, and a 1.2 s reply window was missed).
 morvane_sanitized_test_jobs() { morvane_jobs 1 8; }
+
+# ThreadSanitizer's tests compute five to ten times as much: as many as the cores, at least four.
+morvane_tsan_test_jobs() { morvane_jobs 1 4; }
 
 # The failed tests of a ctest log, one "<name> (<reason>)" a line, from ctest's closing list, where each is
 # "<number> - <name> (<reason>)".

@@ -5,18 +5,24 @@
 # build/stress-logs/. A second argument runs only the tests whose names match that ctest regular expression (-R),
 # for example the suites that talk to the simulator. --load [N] keeps N busy processes (twice the cores when N is
 # left out) running beside the suite, so that a test which depends on the machine's speed shows itself; they end with
-# the script, Ctrl-C included.
+# the script, Ctrl-C included. --tsan runs the suites where a worker thread runs beside a window or a test's thread
+# (MORVANE_THREAD_SUITES in scripts/deps.sh) from the ThreadSanitizer build in build-tsan/ instead, once unless a
+# number of runs is given; a data race or a lock-order inversion in our code fails its test. Its logs go into
+# build-tsan/stress-logs/.
 #   scripts/stress-tests.sh 20
 #   scripts/stress-tests.sh 20 '^(SimSerialTest|ReaderPathsTest|ConnectTest)\.'
 #   scripts/stress-tests.sh 10 --load
 #   scripts/stress-tests.sh --load 32 5
+#   scripts/stress-tests.sh --tsan
+#   scripts/stress-tests.sh --tsan 3 '^(DemoLoggerTest|ConnectTest)\.'
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-    echo "usage: $0 [runs] [test-name-regex] [--load [N]]" >&2
+    echo "usage: $0 [runs] [test-name-regex] [--load [N]] [--tsan]" >&2
     exit 2
 }
 load=0
+tsan=0
 args=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -28,6 +34,10 @@ while [ $# -gt 0 ]; do
         fi
         shift
         ;;
+    --tsan)
+        tsan=1
+        shift
+        ;;
     -h | --help) usage ;;
     *)
         args+=("$1")
@@ -36,14 +46,27 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ ${#args[@]} -le 2 ] || usage
-runs="${args[0]:-10}"
+default_runs=10
+[ "$tsan" -eq 1 ] && default_runs=1
+runs="${args[0]:-$default_runs}"
 filter="${args[1]:-}"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
 select=()
 [ -n "$filter" ] && select=(-R "$filter")
 source scripts/deps.sh
 morvane_install_missing
-morvane_build
+if [ "$tsan" -eq 1 ]; then
+    morvane_build_tsan
+    tree=build-tsan
+    select+=(-L "$(morvane_thread_suites_label)")
+    jobs=$(morvane_tsan_test_jobs)
+    timeout=900
+else
+    morvane_build
+    tree=build
+    jobs=$(morvane_test_jobs)
+    timeout=300
+fi
 
 # The busy processes: each spins on one core until the script ends (and ends by itself when the script was killed).
 busy=()
@@ -63,14 +86,14 @@ if [ "$load" -gt 0 ]; then
     echo "$load busy processes run beside the suite."
 fi
 
-logs=build/stress-logs
+logs=$tree/stress-logs
 rm -rf "$logs"
 mkdir -p "$logs"
 declare -A failures=()
 failed_runs=0
 for ((i = 1; i <= runs; i++)); do
     log="$logs/run-$i.log"
-    if ctest --test-dir build "${select[@]}" --output-on-failure -j "$(morvane_test_jobs)" --timeout 300 >"$log" 2>&1; then
+    if ctest --test-dir "$tree" "${select[@]}" --output-on-failure -j "$jobs" --timeout "$timeout" >"$log" 2>&1; then
         echo "run $i/$runs: all passed"
         rm -f "$log"
         continue

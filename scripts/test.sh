@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; then builds the libraries and tests that need no
-# window with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/) and runs those too: a sanitizer report
-# fails its test, and so the run. Both halves always run, whatever the first one's result; the run fails when either
-# failed, and its last lines name every failed test of both. Before the builds it checks the C++ files against the
-# committed .clang-format and names those that differ.
+# Installs what is missing and checks the C++ files against the committed .clang-format (it names those that differ).
+# Then it builds the program, the simulated logger and the benchmarks as they ship (build/), and builds everything
+# but the benchmarks with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/: the program, its windows
+# and every test, the pages and dialogs on Qt's offscreen platform) and runs every test there: a sanitizer report
+# fails its test, and so the run. MORVANE_TEST_NORMAL=1 also runs every test in the normal build (a second half;
+# longer than CI allows on two cores). Every half runs, whatever another one's result; the run fails when any failed,
+# and its last lines name every failed test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -72,9 +74,19 @@ check_format() {
     fi
 }
 
+# The program and the benchmarks as they ship; their tests run in the sanitizer build.
+build_programs() { morvane_build mobile-morvane-logger morvane-sim benchmarks; }
+
 check_format
-run_half "normal build" morvane_build build "$(morvane_test_jobs)" 300
-echo "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) of what needs no window:"
+if [ "${MORVANE_TEST_NORMAL:-0}" = 1 ]; then
+    run_half "normal build" morvane_build build "$(morvane_test_jobs)" 300
+elif build_programs; then
+    summary+=("normal build: the program, the simulated logger and the benchmarks built (the tests run below)")
+else
+    summary+=("normal build: the build of the program or the benchmarks failed")
+    status=1
+fi
+echo "Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) of everything but the benchmarks:"
 run_half "sanitizer build" morvane_build_sanitized build-sanitize "$(morvane_sanitized_test_jobs)" 600
 
 echo
@@ -91,6 +103,6 @@ if [ ${#failed[@]} -gt 0 ]; then
     printf '  %s\n' "${failed[@]}"
 fi
 [ "$status" -eq 0 ] && echo "All passed."
-# One closing line over both halves.
+# One closing line over the halves that ran tests.
 echo "${passed_total} passed, ${failed_total} failed"
 exit "$status"
