@@ -21,10 +21,10 @@ constexpr int kDeviceTypes = 28; // 0-27
 // The channel tables of the download, by name (ChannelTableFor's answer).
 enum ModelTable { NO_TABLE, VW, TILT, LOOP_420, ZELK, VQ_BUS, STRAIN, TWO_GROUPS, JEX };
 
-ModelTable TableOf(const CChannelTableSpec* spec)
+ModelTable TableOf(const CChannelTableSpec* found)
 {
     const struct {
-        const CChannelTableSpec* spec;
+        const CChannelTableSpec* layout;
         ModelTable table;
     } known[] = {
         {&ChannelTableVW(), VW},
@@ -37,9 +37,9 @@ ModelTable TableOf(const CChannelTableSpec* spec)
         {&ChannelTableJEX(), JEX},
     };
     for (const auto& k : known)
-        if (k.spec == spec)
+        if (k.layout == found)
             return k.table;
-    return spec == nullptr ? NO_TABLE : static_cast<ModelTable>(-1);
+    return found == nullptr ? NO_TABLE : static_cast<ModelTable>(-1);
 }
 
 // The hardware code identification turns into this type, or -1 when none does (DEVICE_NONE, the answer to every
