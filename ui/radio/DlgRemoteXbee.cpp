@@ -1,6 +1,7 @@
 #include "ui/radio/DlgRemoteXbee.h"
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -385,9 +386,11 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
         }
     }
     for (int i = m_nMergedCount; i < count; ++i) {
-        CRemoteNodeRecord found;
-        if (!m_pLogger->GetDiscoveredNode(i, found))
+        // Read straight into a record of its own, which becomes the new row's when no row lists the serial.
+        auto heard = std::make_unique<CRemoteNodeRecord>();
+        if (!m_pLogger->GetDiscoveredNode(i, *heard))
             break;
+        CRemoteNodeRecord& found = *heard;
         // The discovered copy keeps its record count (the assignment leaves it out).
         const int records = found.m_nRecordCount;
         const CString serial = SerialWithoutZeros(found.SerialNum);
@@ -413,9 +416,7 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
         }
         // A node on no row is added at the end at once: the rows it adds are past the ones matched above.
         if (!found.m_bMerged) {
-            auto* node = new CRemoteNodeRecord();
-            *node = found;
-            node->m_nRecordCount = records;
+            CRemoteNodeRecord* node = heard.release();
             node->m_nFoundState = 2;
             AddRecord(node);
             InsertRow(m_listNodes.GetItemCount(), node, TypeName(*node), kRowDiscovered);
