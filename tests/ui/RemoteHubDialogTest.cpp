@@ -121,6 +121,42 @@ TEST_F(RemoteHubDialogTest, Discover_MarksTheListedNodeAndAddsTheNewOne)
     EXPECT_EQ(stored[1].SerialNum, CString(L"35299"));
 }
 
+// A serial listed on two rows (a list written by hand may hold that) marks and updates both of them; the row of a
+// node that did not answer is left as it was, and the new node comes after all the listed rows.
+TEST_F(RemoteHubDialogTest, Discover_UpdatesEveryRowOfTheSerialAndKeepsTheOrder)
+{
+    WriteFile(RemoteIniPath(), RemoteIni({{"0013A200", "41000001", "35201", DEVICE_VQ3520B, "Row A", 0x1234, 0, 0},
+                                          {"0013A200", "41000005", "35555", DEVICE_VQ3520B, "Row B", 0x1234, 0, 0},
+                                          {"0013A200", "41000009", "35201", DEVICE_VQ3520B, "Row C", 0x1234, 0, 0}}));
+    ASSERT_TRUE(OpenRemote([&](Dlg& dlg) {
+        ASSERT_EQ(Rows(dlg), 3);
+        ASSERT_TRUE(platform::test::Click(&dlg, Dlg::IDC_DISCOVER));
+        ASSERT_TRUE(RunUntil([&] { return StatusText(dlg).Find(L"found") >= 0; })) << StatusText(dlg).ToUtf8();
+        EXPECT_EQ(StatusText(dlg), CString(L"2 found"));
+        ASSERT_EQ(Rows(dlg), 4);
+        struct Expected {
+            const wchar_t *found, *serial, *label, *address;
+        };
+        const Expected rows[] = {{L"F", L"35201", L"Pile cap", L"0013A20041000001"},
+                                 {L" ", L"35555", L"Row B", L"0013A20041000005"},
+                                 {L"F", L"35201", L"Pile cap", L"0013A20041000001"},
+                                 {L"N", L"35299", L"Abutment", L"0013A20041000002"}};
+        for (int row = 0; row < 4; ++row) {
+            const Expected& want = rows[row];
+            EXPECT_EQ(Cell(dlg, row, dlg.m_nColFound), CString(want.found)) << row;
+            EXPECT_EQ(Cell(dlg, row, dlg.m_nColSerial), CString(want.serial)) << row;
+            EXPECT_EQ(Cell(dlg, row, dlg.m_nColLabel), CString(want.label)) << row;
+            EXPECT_EQ(Cell(dlg, row, dlg.m_nColAddress), CString(want.address)) << row;
+        }
+        EXPECT_EQ(dlg.m_listNodes.GetItemBkColor(3, 0), Dlg::kRowDiscovered);
+        EXPECT_EQ(dlg.m_listNodes.GetItemBkColor(3, dlg.m_nColNetID), Dlg::kRowDiscovered);
+    }));
+    const std::vector<CRemoteNodeRecord> stored = StoredNodes();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[2].Label, CString(L"Pile cap"));
+    EXPECT_EQ(stored[3].SerialNum, CString(L"35299"));
+}
+
 TEST_F(RemoteHubDialogTest, Ping_ShowsTheSignalStrengthAndLightsTheLamp)
 {
     ASSERT_TRUE(OpenRemote([&](Dlg& dlg) {

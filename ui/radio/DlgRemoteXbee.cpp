@@ -1,7 +1,10 @@
 #include "ui/radio/DlgRemoteXbee.h"
 
 #include <cstdlib>
+#include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -195,8 +198,9 @@ void CDlgRemoteXbee::InsertRow(int row, CRemoteNodeRecord* node, const CString& 
         return;
     m_listNodes.SetItemData(row, reinterpret_cast<DWORD_PTR>(node));
     SetRow(row, *node, typeText);
-    for (int c = 0; c <= m_nColNetID; ++c)
-        m_listNodes.SetItemBkColor(row, c, colour, TRUE);
+    // Every cell of the row (a column outside the list's: all of them, the Found column to the Net ID), in one call
+    // that repaints the list once rather than once a cell.
+    m_listNodes.SetItemBkColor(row, -1, colour, TRUE);
 }
 
 void CDlgRemoteXbee::FillNodeList()
@@ -366,22 +370,33 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
     const int count = Rec().m_nDiscoveredCount;
     if (count <= m_nMergedCount)
         return;
-    // The rows' serial numbers once, not once per discovered node.
-    std::vector<CString> rowSerials;
-    rowSerials.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        rowSerials.push_back(SerialWithoutZeros(m_listNodes.GetItemText(row, m_nColSerial)));
-    std::vector<CRemoteNodeRecord> fresh;
+    // The rows by serial number (without leading zeros), made once a tick so that a discovered node finds its rows
+    // at once however long the list is. A serial on several rows leads from its first row to the next (nextRow), so
+    // each of them is updated, in the list's order. Rows added below are not in it: a serial heard twice in a tick and
+    // listed on no row gives two rows, as each node is matched against the rows listed before the tick.
+    std::unordered_map<std::wstring, int> firstRow;
+    firstRow.reserve(static_cast<size_t>(rows));
+    std::vector<int> nextRow(static_cast<size_t>(rows), -1);
+    for (int row = rows - 1; row >= 0; --row) { // from the end, so that each serial's chain runs down the list
+        const CString serial = SerialWithoutZeros(m_listNodes.GetItemText(row, m_nColSerial));
+        const auto [at, added] = firstRow.try_emplace(std::wstring(serial.GetString(), serial.GetLength()), row);
+        if (!added) {
+            nextRow[static_cast<size_t>(row)] = at->second;
+            at->second = row;
+        }
+    }
     for (int i = m_nMergedCount; i < count; ++i) {
-        CRemoteNodeRecord found;
-        if (!m_pLogger->GetDiscoveredNode(i, found))
+        // Read straight into a record of its own, which becomes the new row's when no row lists the serial.
+        auto heard = std::make_unique<CRemoteNodeRecord>();
+        if (!m_pLogger->GetDiscoveredNode(i, *heard))
             break;
+        CRemoteNodeRecord& found = *heard;
         // The discovered copy keeps its record count (the assignment leaves it out).
         const int records = found.m_nRecordCount;
         const CString serial = SerialWithoutZeros(found.SerialNum);
-        for (int row = 0; row < rows; ++row) {
-            if (rowSerials[row] != serial)
-                continue;
+        const auto listed = firstRow.find(std::wstring(serial.GetString(), serial.GetLength()));
+        for (int row = listed == firstRow.end() ? -1 : listed->second; row >= 0;
+             row = nextRow[static_cast<size_t>(row)]) {
             found.m_bMerged = 1;
             CRemoteNodeRecord* node = RowRecord(row);
             if (node == nullptr)
@@ -399,19 +414,14 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
             SetRow(row, *node, TypeName(*node));
             Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
         }
+        // A node on no row is added at the end at once: the rows it adds are past the ones matched above.
         if (!found.m_bMerged) {
-            found.m_nRecordCount = records;
-            fresh.push_back(found);
+            CRemoteNodeRecord* node = heard.release();
+            node->m_nFoundState = 2;
+            AddRecord(node);
+            InsertRow(m_listNodes.GetItemCount(), node, TypeName(*node), kRowDiscovered);
+            Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
         }
-    }
-    for (const CRemoteNodeRecord& found : fresh) {
-        auto* node = new CRemoteNodeRecord();
-        *node = found;
-        node->m_nRecordCount = found.m_nRecordCount;
-        node->m_nFoundState = 2;
-        AddRecord(node);
-        InsertRow(m_listNodes.GetItemCount(), node, TypeName(*node), kRowDiscovered);
-        Rec().m_bNodeListChanged = LIST_DIALOG_CHANGED;
     }
     m_nMergedCount = count;
 }
