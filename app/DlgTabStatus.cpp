@@ -307,12 +307,10 @@ void CDlgTabStatus::SetIfChanged(CWnd& wnd, CString& shown, const CString& text)
 
 void CDlgTabStatus::ShowSampling(const CString& text)
 {
-    if (m_strSamplingShown == text)
-        return;
-    m_strSamplingShown = text;
+    // Each second the clock line changes, the sampling status seldom: each control is set only when its part changed.
     const int end = text.Find(_T("\r\n"));
-    m_staticSamplingStatus.SetWindowText(end < 0 ? text : text.Left(end));
-    m_staticSampling.SetWindowText(end < 0 ? CString() : text.Mid(end + 2));
+    SetIfChanged(m_staticSamplingStatus, m_strSamplingStatusShown, end < 0 ? text : text.Left(end));
+    SetIfChanged(m_staticSampling, m_strSamplingShown, end < 0 ? CString() : text.Mid(end + 2));
 }
 
 // ---- Timer and fields ---------------------------------------------------------------------------------------------

@@ -162,7 +162,7 @@ private:
     CTime m_timeNow; ///< the time the sampling lines are shown at: the timer's tick or the last notice
     CFontHolder m_font10{_T("Arial"), 10};
     CFontHolder m_font12{_T("Arial"), 12};
-    CString m_strLoggerShown, m_strSamplingShown, m_strBatteryShown, m_strRecNumShown;
+    CString m_strLoggerShown, m_strSamplingStatusShown, m_strSamplingShown, m_strBatteryShown, m_strRecNumShown;
     // What the fields were last formatted from.
     CLogger::CStatusCopy m_status; ///< the copy the worker handed over
     unsigned m_nStatusSerial = 0;  ///< its number (CLogger::GetStatusCopyIfChanged)
