@@ -296,9 +296,10 @@ void CDlgTabStatus::SetBusy(BOOL bBusy)
     m_staticBusy.SetBkColor(bBusy ? kBusyPink : kReadyGreen);
 }
 
+// The controls' texts are set here only: the text a control was last given is the one it shows.
 void CDlgTabStatus::SetIfChanged(CWnd& wnd, CString& shown, const CString& text)
 {
-    if (shown == text && wnd.GetWindowTextLength() == text.GetLength())
+    if (shown == text)
         return;
     shown = text;
     wnd.SetWindowText(text);
@@ -306,12 +307,10 @@ void CDlgTabStatus::SetIfChanged(CWnd& wnd, CString& shown, const CString& text)
 
 void CDlgTabStatus::ShowSampling(const CString& text)
 {
-    if (m_strSamplingShown == text && m_staticSamplingStatus.GetWindowTextLength() > 0)
-        return;
-    m_strSamplingShown = text;
+    // Each second the clock line changes, the sampling status seldom: each control is set only when its part changed.
     const int end = text.Find(_T("\r\n"));
-    m_staticSamplingStatus.SetWindowText(end < 0 ? text : text.Left(end));
-    m_staticSampling.SetWindowText(end < 0 ? CString() : text.Mid(end + 2));
+    SetIfChanged(m_staticSamplingStatus, m_strSamplingStatusShown, end < 0 ? text : text.Left(end));
+    SetIfChanged(m_staticSampling, m_strSamplingShown, end < 0 ? CString() : text.Mid(end + 2));
 }
 
 // ---- Timer and fields ---------------------------------------------------------------------------------------------
@@ -341,33 +340,42 @@ void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
 
 void CDlgTabStatus::RefreshFields()
 {
-    CLogger::CStatusCopy shown;
-    m_pLogger->GetStatusCopy(shown);
-    const CLoggerRecordFields& rec = shown.rec;
+    const BOOL copied = m_pLogger->GetStatusCopyIfChanged(m_status, m_nStatusSerial);
+    const CLoggerRecordFields& rec = m_status.rec;
     // A page may have cleared the flag since the copy was handed over: a new read is due.
-    if (!m_pLogger->m_CurrentRecord.m_SettingsValid || !rec.m_SettingsValid) {
-        SetIfChanged(m_staticLogger, m_strLoggerShown, kNoDataLogger);
-        ShowSampling(kNoDataSampling);
-        SetIfChanged(m_staticBattery, m_strBatteryShown, kNoDataBattery);
+    const int valid = (m_pLogger->m_CurrentRecord.m_SettingsValid && rec.m_SettingsValid) ? 1 : 0;
+    const int type = m_pLogger->GetDeviceType();
+    const bool changed = copied || valid != m_nShownValid || type != m_nShownType;
+    m_nShownValid = valid;
+    m_nShownType = type;
+    if (!valid) {
+        if (changed) {
+            SetIfChanged(m_staticLogger, m_strLoggerShown, kNoDataLogger);
+            ShowSampling(kNoDataSampling);
+            SetIfChanged(m_staticBattery, m_strBatteryShown, kNoDataBattery);
+            SetIfChanged(m_staticRecNum, m_strRecNumShown, _T("----"));
+        }
         if (m_staticBattery.GetBkColor() != kWhite)
             m_staticBattery.SetBkColor(kWhite);
-        SetIfChanged(m_staticRecNum, m_strRecNumShown, _T("----"));
         return;
     }
-    CString text;
-    text.Format(_T("%s\r\n%s\r\n%s\r\nv%.2f"), (LPCTSTR)rec.LoggerModel, (LPCTSTR)rec.LoggerLabel,
-                (LPCTSTR)rec.SerialNumber, (double)rec.Firmware);
-    SetIfChanged(m_staticLogger, m_strLoggerShown, text);
-    const int type = m_pLogger->GetDeviceType();
-    if (rec.m_SettingsValid)
-        ShowSampling(SamplingText(type, rec, shown.schedule, m_timeNow));
-
-    // Voltage, life and lowest extra value are texts 1, 2 and 3: the lowest and the voltage on the first line, the
-    // life left on the second.
-    CString battery = _T("Bat: ");
-    battery += rec.m_BatteryText3.IsEmpty() ? CString(_T("    ")) : rec.m_BatteryText3 + _T(", ");
-    battery += rec.m_BatteryText1 + _T("\r\n") + _T("Bat Life: ") + rec.m_BatteryText2;
-    SetIfChanged(m_staticBattery, m_strBatteryShown, battery);
+    if (changed) {
+        CString text;
+        text.Format(_T("%s\r\n%s\r\n%s\r\nv%.2f"), (LPCTSTR)rec.LoggerModel, (LPCTSTR)rec.LoggerLabel,
+                    (LPCTSTR)rec.SerialNumber, (double)rec.Firmware);
+        SetIfChanged(m_staticLogger, m_strLoggerShown, text);
+        // Voltage, life and lowest extra value are texts 1, 2 and 3: the lowest and the voltage on the first line,
+        // the life left on the second.
+        CString battery = _T("Bat: ");
+        battery += rec.m_BatteryText3.IsEmpty() ? CString(_T("    ")) : rec.m_BatteryText3 + _T(", ");
+        battery += rec.m_BatteryText1 + _T("\r\n") + _T("Bat Life: ") + rec.m_BatteryText2;
+        SetIfChanged(m_staticBattery, m_strBatteryShown, battery);
+    }
+    // The clock line (and the pending start) follow the time shown, a second at a time.
+    if (changed || m_timeNow != m_timeSampled) {
+        m_timeSampled = m_timeNow;
+        ShowSampling(SamplingText(type, rec, m_status.schedule, m_timeNow));
+    }
 
     const double v = rec.m_BatteryValues[0];
     COLORREF crBlink = 0;

@@ -18,6 +18,7 @@
 #include "controls/IconButton.h"
 #include "controls/LoggerTabPage.h"
 #include "controls/TimedMessageBoxDlg.h"
+#include "logger/Logger.h"
 #include "model/LoggerMemberRecords.h"
 #include "model/LoggerRecord.h"
 
@@ -137,8 +138,9 @@ private:
     // The message of a missing USB adapter, naming the Connect button as it reads on this screen.
     CString UsbConnectText();
     // The logger, sampling (at m_timeNow), battery and record fields from the copy the worker handed over
-    // (CLogger::GetStatusCopy); "no data" while the settings are not current. Each control is set only when what it
-    // shows changes.
+    // (CLogger::GetStatusCopy); "no data" while the settings are not current. The texts are formatted only when what
+    // they are made of changed (the copy, whether it is current, the device type; for the sampling lines also the
+    // second shown), and each control is set only when its text differs from the one it was last given.
     void RefreshFields();
     void SetIfChanged(CWnd& wnd, CString& shown, const CString& text);
     // The six sampling lines: the first (the sampling status) beside "Status:", where it has the group's width, the
@@ -160,7 +162,13 @@ private:
     CTime m_timeNow; ///< the time the sampling lines are shown at: the timer's tick or the last notice
     CFontHolder m_font10{_T("Arial"), 10};
     CFontHolder m_font12{_T("Arial"), 12};
-    CString m_strLoggerShown, m_strSamplingShown, m_strBatteryShown, m_strRecNumShown;
+    CString m_strLoggerShown, m_strSamplingStatusShown, m_strSamplingShown, m_strBatteryShown, m_strRecNumShown;
+    // What the fields were last formatted from.
+    CLogger::CStatusCopy m_status; ///< the copy the worker handed over
+    unsigned m_nStatusSerial = 0;  ///< its number (CLogger::GetStatusCopyIfChanged)
+    int m_nShownValid = -1;        ///< whether the settings were current: 0, 1, or -1 before the first refresh
+    int m_nShownType = -1;         ///< the device type
+    CTime m_timeSampled;           ///< the time of the sampling lines (m_timeNow then)
     CTimedMessageBoxDlg m_msgBox;
     CLoggerRecord m_record; ///< working copy for the Graph, Alarm and VQLink dialogs
 };

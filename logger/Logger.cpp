@@ -397,12 +397,20 @@ void CopyShownFields(const CLoggerRecordFields& from, const CIntervalEntry* sche
     std::copy(schedule, schedule + INTERVAL_TABLE_SIZE, to.schedule);
 }
 
+// The copy's number after a write: 0 stays the number of no copy (the first ask always gets one).
+void NextStatusCopySerial(unsigned& serial)
+{
+    if (++serial == 0)
+        serial = 1;
+}
+
 } // namespace
 
 void CLogger::HandOverStatus()
 {
     std::lock_guard<std::mutex> lock(m_StatusCopyLock);
     CopyShownFields(m_CurrentRecord, m_ReadIntervals.get(), m_StatusCopy);
+    NextStatusCopySerial(m_nStatusCopySerial);
 }
 
 void CLogger::GetStatusCopy(CStatusCopy& out) const
@@ -416,12 +424,28 @@ void CLogger::GetStatusCopy(CStatusCopy& out) const
     out = m_StatusCopy;
 }
 
+BOOL CLogger::GetStatusCopyIfChanged(CStatusCopy& out, unsigned& serial) const
+{
+    std::lock_guard<std::mutex> lock(m_StatusCopyLock);
+    if (m_nWorkerThreadId.load() == 0) {
+        CopyShownFields(m_CurrentRecord, m_ReadIntervals.get(), out);
+        serial = 0;
+        return TRUE;
+    }
+    if (serial == m_nStatusCopySerial)
+        return FALSE;
+    out = m_StatusCopy;
+    serial = m_nStatusCopySerial;
+    return TRUE;
+}
+
 void CLogger::SetWorkerThread(DWORD id)
 {
     std::lock_guard<std::mutex> lock(m_StatusCopyLock);
     if (id != 0) {
         // The first copy: the record as the worker finds it.
         CopyShownFields(m_CurrentRecord, m_ReadIntervals.get(), m_StatusCopy);
+        NextStatusCopySerial(m_nStatusCopySerial);
     }
     m_nWorkerThreadId = id;
 }
@@ -433,6 +457,7 @@ void CLogger::SetRecordCount(int count)
     std::lock_guard<std::mutex> lock(m_StatusCopyLock);
     m_StatusCopy.rec.m_RecordCount = m_CurrentRecord.m_RecordCount;
     m_StatusCopy.rec.m_RecordCountText = m_CurrentRecord.m_RecordCountText;
+    NextStatusCopySerial(m_nStatusCopySerial);
 }
 
 void CLogger::NotifyMain(UINT msg, WPARAM code, LPARAM detail)

@@ -691,6 +691,10 @@ public:
     /// The copy the worker handed over with the last notice it posted (NotifyMain, NotifyStatus on the worker
     /// thread); while no worker thread runs, a copy of m_CurrentRecord and m_ReadIntervals themselves. Any thread.
     void GetStatusCopy(CStatusCopy& out) const;
+    /// GetStatusCopy, only when the copy changed since the one numbered `serial` (which is then set to the new copy's
+    /// number): FALSE when out is still current. While no worker thread runs the record may change without a notice,
+    /// so the copy is always taken. The Status tab's 100 ms timer formats its fields only when they changed.
+    BOOL GetStatusCopyIfChanged(CStatusCopy& out, unsigned& serial) const;
     /// The record count of m_CurrentRecord and of the handed-over copy := count, with its text (logging restarted on
     /// an emptied memory). User-interface thread, after the worker's notice that the read ended.
     void SetRecordCount(int count);
@@ -845,6 +849,7 @@ private:
     void HandOverStatus();
     mutable std::mutex m_StatusCopyLock; ///< guards m_StatusCopy
     CStatusCopy m_StatusCopy;            ///< written by the worker (HandOverStatus, SetWorkerThread), SetRecordCount
+    unsigned m_nStatusCopySerial = 1;    ///< under m_StatusCopyLock: one more at each write of m_StatusCopy, never 0
     // The worker's pauses and its idle wait block on m_PauseCv until their time is up or what they wait for is set;
     // whoever sets the stop flag, fills the mailbox or opens a progress display wakes them (WakeWorker).
     std::mutex m_PauseLock;

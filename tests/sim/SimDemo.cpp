@@ -164,6 +164,11 @@ void ClearMemory(SimLogger& s, const SimCommand& c, SimReply& r)
 
 } // namespace
 
+void SetDemoLoggingStopped(SimLogger& logger, bool stopped)
+{
+    logger.SetBytes(SimMemory::Eeprom, kEeStopped, std::string(1, stopped ? '\x01' : '\0'));
+}
+
 void ApplyDemoLogger(SimLogger& logger, const std::string& serial)
 {
     SimSettingsFixture f;

@@ -25,4 +25,8 @@ constexpr int kDemoReadings = 60;
 /// Reloads the model's flash pages, so it comes after a "model" line.
 void ApplyDemoLogger(SimLogger& logger, const std::string& serial);
 
+/// The demonstration logger's logging flag as "STPL" sets it (stopped) or clears it (logging, the start time kept),
+/// as when someone stops the logger at its keypad: the next status query says so.
+void SetDemoLoggingStopped(SimLogger& logger, bool stopped);
+
 } // namespace sim

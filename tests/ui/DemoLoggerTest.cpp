@@ -144,6 +144,53 @@ TEST_F(DemoLoggerTest, SettingsReadStatusPollAndDownload_AgreeAndAppendEndsReady
     EXPECT_TRUE(Ready());
 }
 
+// The Status tab left alone with the connected logger: its lines are those of the copy the worker handed over at the
+// handheld's time, at every tick. The logger's clock line moves on once a second, and a status poll that finds the
+// logger stopped (at its keypad) shows it, with every other line still what the copy says.
+TEST_F(DemoLoggerTest, IdleStatusTab_ClockLineFollowsEverySecondAndAPollShowsTheStoppedLogger)
+{
+    StartProgram();
+    ASSERT_TRUE(UntilStatusLine(L"VQ3520B settings read"));
+    ASSERT_TRUE(UntilStatusLine(L"Connected to VQ3520B"));
+    CLogger& logger = m_main->Logger();
+    auto shownLines = [&] {
+        return Text(CDlgTabStatus::IDC_SAMPLING_STATUS) + L"\r\n" + Text(CDlgTabStatus::IDC_SAMPLING);
+    };
+    // The lines as the copy gives them now (right after the step that showed them: no time has passed since).
+    auto expectLinesOfTheCopy = [&](const char* when) {
+        CLogger::CStatusCopy copy;
+        logger.GetStatusCopy(copy);
+        const CTime now = CTime::GetCurrentTime();
+        EXPECT_EQ(shownLines(), CDlgTabStatus::SamplingText(logger.GetDeviceType(), copy.rec, copy.schedule, now))
+            << when;
+        const CString clock = CDlgTabStatus::DateTimeText(copy.rec.m_LoggerTime + (now - copy.rec.m_ReadTime));
+        EXPECT_NE(Text(CDlgTabStatus::IDC_SAMPLING).Find(L"\r\n" + clock + L"\r\n"), -1) << when;
+        CString identity;
+        identity.Format(L"%s\r\n%s\r\n%s\r\nv%.2f", (LPCTSTR)copy.rec.LoggerModel, (LPCTSTR)copy.rec.LoggerLabel,
+                        (LPCTSTR)copy.rec.SerialNumber, (double)copy.rec.Firmware);
+        EXPECT_EQ(Text(CDlgTabStatus::IDC_LOGGER), identity) << when;
+        EXPECT_EQ(Text(CDlgTabStatus::IDC_REC_NUM), copy.rec.m_RecordCountText) << when;
+    };
+    // Each second the clock line changes by itself (no status poll in between) to the copy's time then.
+    int seconds = 0;
+    for (int i = 0; i < 6 && seconds < 3; ++i) {
+        const CString before = shownLines();
+        m_sim.ClearCommands();
+        ASSERT_TRUE(platform::test::Run(1100, [&] { return shownLines() != before; })) << "second " << i;
+        expectLinesOfTheCopy("a second later");
+        const std::vector<std::string> lines = m_sim.Commands();
+        if (std::find(lines.begin(), lines.end(), "S") == lines.end())
+            ++seconds;
+    }
+    EXPECT_EQ(seconds, 3);
+
+    sim::SetDemoLoggingStopped(m_sim, true);
+    ASSERT_TRUE(platform::test::Run(120000, [&] { return Text(CDlgTabStatus::IDC_SAMPLING_STATUS) == L"STOPPED"; }));
+    expectLinesOfTheCopy("after the poll");
+    platform::test::Run(1000);
+    EXPECT_EQ(Text(CDlgTabStatus::IDC_SAMPLING_STATUS), CString(L"STOPPED"));
+}
+
 // A newcomer's first Apply on the Logging tab: the demonstration logger keeps the interval written, so the settings
 // read that follows shows it on the Logging and Status tabs; the logger's clock ("RT") is the one its status gives.
 TEST_F(DemoLoggerTest, LoggingApply_TheReReadShowsTheNewInterval)
