@@ -270,6 +270,10 @@ void CDlgTabStatus::PostDueStatusRead()
 {
     if (!m_bStatusReadDue)
         return;
+    // While the progress window shows an exchange (a download, a memory dump) the read waits: the worker would take
+    // it between two of the exchange's steps and end the exchange without a word.
+    if (m_pLogger->IsProgressShown())
+        return;
     const CLoggerRequest& mailbox = m_pLogger->m_Request;
     // A status read already waiting in the mailbox (the show handler's, seen by the focus handler) is the one asked
     // for.

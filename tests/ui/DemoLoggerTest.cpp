@@ -76,6 +76,26 @@ protected:
         return Text(CDlgTabStatus::IDC_REC_NUM).ToUtf8() + lines;
     }
 
+    // Picks the Logging tab, chooses a fixed interval of 0 h `minutes` min 0 s and waits until the worker is idle; the
+    // two questions that Apply asks are answered Yes. The Logging page (Apply not pressed yet), or null.
+    CWnd* TypeFixedInterval(const wchar_t* minutes)
+    {
+        using Logging = CDlgTabLogging;
+        if (!platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, Logging::kTabIndex))
+            return nullptr;
+        CWnd* page = m_main->TabCtrl().GetTabPage(Logging::kTabIndex);
+        if (!page || !platform::test::Click(page, Logging::IDC_FIXED))
+            return nullptr;
+        platform::test::Type(page, Logging::IDC_HOURS, L"0");
+        platform::test::Type(page, Logging::IDC_MINUTES, minutes);
+        platform::test::Type(page, Logging::IDC_SECONDS, L"0");
+        if (!platform::test::Run(120000, [&] { return !m_main->Logger().IsRequestPending(); }))
+            return nullptr;
+        platform::test::AnswerNextMessageBox(IDYES);
+        platform::test::AnswerNextMessageBox(IDYES);
+        return page;
+    }
+
     sim::SimLogger m_sim{"VQ3520B"};
 };
 
@@ -200,16 +220,8 @@ TEST_F(DemoLoggerTest, LoggingApply_TheReReadShowsTheNewInterval)
     ASSERT_TRUE(UntilStatusLine(L"VQ3520B settings read"));
     ASSERT_TRUE(UntilStatusLine(L"Connected to VQ3520B"));
     CLogger& logger = m_main->Logger();
-    ASSERT_TRUE(platform::test::PickTab(m_main.get(), CDlgMain::IDC_TAB, Logging::kTabIndex));
-    CWnd* page = m_main->TabCtrl().GetTabPage(Logging::kTabIndex);
+    CWnd* page = TypeFixedInterval(L"30");
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(platform::test::Click(page, Logging::IDC_FIXED));
-    platform::test::Type(page, Logging::IDC_HOURS, L"0");
-    platform::test::Type(page, Logging::IDC_MINUTES, L"30");
-    platform::test::Type(page, Logging::IDC_SECONDS, L"0");
-    ASSERT_TRUE(platform::test::Run(120000, [&] { return !logger.IsRequestPending(); }));
-    platform::test::AnswerNextMessageBox(IDYES);
-    platform::test::AnswerNextMessageBox(IDYES);
     m_sim.ClearCommands();
     ASSERT_TRUE(platform::test::Click(page, Logging::IDC_APPLY));
     // The write, then a settings read from the logger (not from the cache) that takes the interval back.
@@ -443,4 +455,113 @@ TEST_F(DemoLoggerTest, PortWhereNothingAnswers_TheHintSaysSoAfterTheFirstAttempt
         platform::test::Run(120000);
         EXPECT_EQ(Text(CDlgTabStatus::IDC_HINT), hint) << "the next attempts keep it";
     });
+}
+
+// ---- Collect Data at the first moment the Status tab turns READY ---------------------------------------------------
+// READY means the press is taken; when it cannot be, the busy notice says so. Never nothing at all.
+
+namespace {
+
+// What a Collect Data press led to, as a person sees it.
+struct PressOutcome {
+    bool notice = false;   ///< a short notice (its text in noticeText)
+    bool progress = false; ///< the progress window opened
+    bool asked = false;    ///< the download question came
+    CString noticeText;
+};
+
+class CollectAtReadyTest : public DemoLoggerTest {
+protected:
+    bool StatusTabShown() const { return Page()->GetSafeHwnd() && Page()->IsWindowVisible(); }
+    bool ReadyShown() const { return StatusTabShown() && Ready(); }
+    // Waits until the Status tab, shown, turns from BUSY to READY, lets delayMs pass, presses Collect Data and runs
+    // until the press led to something: the busy notice, or the download (progress window, question answered with
+    // Append, the exchange over). Silence fails the test.
+    void PressAtReady(DWORD delayMs, const char* moment)
+    {
+        ASSERT_TRUE(platform::test::Run(600000, [&] { return !Ready(); })) << moment << ": BUSY first";
+        ASSERT_TRUE(platform::test::Run(600000, [&] { return ReadyShown(); })) << moment;
+        Press(delayMs, moment);
+    }
+    // Presses Collect Data after delayMs and checks what follows (see PressAtReady).
+    void Press(DWORD delayMs, const char* moment)
+    {
+        SCOPED_TRACE(std::string(moment) + ", +" + std::to_string(delayMs) + " ms");
+        if (delayMs)
+            platform::test::Run(delayMs);
+        m_out = PressOutcome();
+        const size_t scripts = platform::test::PendingModalScripts();
+        platform::test::OnNextModal([this](CWnd* dlg) {
+            if (dynamic_cast<CTimedMessageBoxDlg*>(dlg)) {
+                m_out.notice = true;
+                m_out.noticeText = platform::test::Text(dlg, CTimedMessageBoxDlg::IDC_MESSAGE);
+                platform::test::Click(dlg, IDCANCEL);
+            } else if (dynamic_cast<CDlgDataDownlMsg*>(dlg)) {
+                m_out.asked = true;
+                platform::test::Click(dlg, CDlgDataDownlMsg::IDC_APPEND);
+            }
+        });
+        ASSERT_TRUE(platform::test::Click(Page(), CDlgTabStatus::IDC_COLLECT));
+        const bool word = platform::test::Run(120000, [&] {
+            m_out.progress = m_out.progress || m_main->ProgressDlg() != nullptr;
+            return m_out.notice || m_out.progress || m_out.asked;
+        });
+        ASSERT_TRUE(word) << "the press was lost without a word; the logger got: " << test_support_commands(m_sim);
+        if (m_out.notice) {
+            EXPECT_EQ(m_out.noticeText, CString(L"Communication in progress.\nPlease wait..."));
+            return;
+        }
+        // The download runs to its question; afterwards the worker is idle again.
+        ASSERT_TRUE(platform::test::Run(600000, [&] { return m_out.asked; })) << test_support_commands(m_sim);
+        EXPECT_EQ(platform::test::PendingModalScripts(), scripts);
+        ASSERT_TRUE(platform::test::Run(600000, [&] { return Ready() && !m_main->Logger().IsRequestPending(); }));
+    }
+    void Reconnect()
+    {
+        ASSERT_TRUE(platform::test::Run(600000, [&] { return !m_main->Logger().IsRequestPending(); }));
+        ASSERT_TRUE(platform::test::Click(Page(), CDlgTabStatus::IDC_CONNECT));
+    }
+
+    PressOutcome m_out;
+};
+
+} // namespace
+
+TEST_F(CollectAtReadyTest, AfterTheStartUpConnect_ThePressIsNeverSilent)
+{
+    StartProgram();
+    PressAtReady(0, "start-up connect");
+}
+
+TEST_F(CollectAtReadyTest, AfterReconnect_ThePressIsNeverSilent)
+{
+    StartProgram();
+    ASSERT_TRUE(UntilStatusLine(L"Connected to VQ3520B"));
+    for (const DWORD delayMs : {0u, 0u, 50u, 200u, 500u, 1000u, 1500u, 2000u, 3000u}) {
+        Reconnect();
+        PressAtReady(delayMs, "Reconnect");
+    }
+}
+
+// After a settings write the main dialog shows the Status tab again, whose status reads follow the focus: a press while
+// one runs starts the download, and no status read cuts it short (the progress window would close without a word).
+TEST_F(CollectAtReadyTest, AfterTheReconnectThatFollowsASettingsWrite_ThePressIsNeverSilent)
+{
+    StartProgram();
+    ASSERT_TRUE(UntilStatusLine(L"VQ3520B settings read"));
+    ASSERT_TRUE(UntilStatusLine(L"Connected to VQ3520B"));
+    CLogger& logger = m_main->Logger();
+    for (const DWORD delayMs : {0u, 500u, 1500u}) {
+        CWnd* page = TypeFixedInterval(delayMs == 500u ? L"20" : L"30");
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(platform::test::Click(page, CDlgTabLogging::IDC_APPLY));
+        // The main dialog shows the Status tab after the read; each READY that follows gets its press.
+        PressAtReady(delayMs, "settings write");
+        PressAtReady(delayMs, "settings write, again");
+        PressAtReady(delayMs, "settings write, third");
+        // Later, while the Status tab's own status read runs: the download that the press starts runs to its end.
+        ASSERT_TRUE(platform::test::Run(600000, [&] { return ReadyShown() && !logger.IsRequestPending(); }));
+        platform::test::Run(5000);
+        Press(0, "settings write, later");
+    }
 }
