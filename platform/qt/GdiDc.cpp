@@ -40,12 +40,22 @@ QImage* DcState::Target()
     return surface ? &surface->Image() : &DummyImage();
 }
 
+// The context looked up last: a drawing sequence asks for the same one call after call.
+static HDC g_lastHdc = nullptr;
+static DcState* g_lastState = nullptr;
+
 DcState* StateOf(HDC h)
 {
     if (!h)
         return nullptr;
+    if (h == g_lastHdc)
+        return g_lastState;
     auto it = Dcs().find(h);
-    return it == Dcs().end() ? nullptr : it->second.get();
+    if (it == Dcs().end())
+        return nullptr;
+    g_lastHdc = h;
+    g_lastState = it->second.get();
+    return g_lastState;
 }
 
 HDC NewDc(std::unique_ptr<DcState> st)
@@ -60,6 +70,8 @@ void DeleteDc(HDC h)
     auto it = Dcs().find(h);
     if (it == Dcs().end())
         return;
+    if (h == g_lastHdc)
+        g_lastHdc = nullptr, g_lastState = nullptr;
     DcState& st = *it->second;
     Deselect(st.bitmap);
     for (auto& s : st.saved)
@@ -90,6 +102,13 @@ Clip EffectiveClip(DcState& st)
     const QRect full(0, 0, img->width(), img->height());
     if (!st.a.hasClip) {
         c.bounds = full;
+        return c;
+    }
+    if (st.a.clip.rectCount() <= 1) {
+        // A rectangle (or nothing): no region to build.
+        c.bounds = st.a.clip.boundingRect().intersected(full);
+        if (c.bounds.isEmpty())
+            c.bounds = QRect();
         return c;
     }
     QRegion r = st.a.clip.intersected(full);
