@@ -166,11 +166,7 @@ void CGraphPlot::BuildCache()
     const CRect& r = *PlotRect;
     const double xScale = r.Width() / (XMax - XMin);
     const double yScale = r.Height() / (YMax - YMin);
-    PixelCache.Clear();
-    PixelCache.Indices.FreeExtra();
-    PixelCache.PixelX.FreeExtra();
-    PixelCache.PixelY.FreeExtra();
-    PixelCache.Inside.FreeExtra();
+    PixelCache.Clear(); // the arrays keep their room: the next frame has about as many points
     bool bHavePrev = false;
     int prevX = 0, prevY = 0;
     for (int i = 0; i < Count; ++i) {

@@ -262,13 +262,26 @@ int PenWidth(const DcState& st)
 }
 
 // A one-pixel line in device coordinates from (x0, y0) up to, not including, (x1, y1).
-// `px` holds the target's pixels.
-void ThinLine(DcState& st, const Clip& clip, const Pixels& px, int x0, int y0, int x1, int y1)
+// What a one-pixel pen draws with, read once for all the lines of a call.
+struct ThinPen {
+    explicit ThinPen(const DcState& st)
+        : color(ToRgb(st.a.pen->color)), bk(ToRgb(st.a.bk)), opaque(st.a.bkMode == OPAQUE),
+          pat(PatternOf(st.a.pen->style)), patLength(pat ? PatternLength(*pat) : 0), rop2(st.a.rop2)
+    {
+    }
+    QRgb color, bk;
+    bool opaque;
+    const std::vector<int>* pat;
+    int patLength;
+    int rop2;
+};
+
+// `px` holds the target's pixels; the dash position is the context's.
+void ThinLine(DcState& st, const ThinPen& pen, const Clip& clip, const Pixels& px, int x0, int y0, int x1, int y1)
 {
-    const PenObj& pen = *st.a.pen;
-    const QRgb color = ToRgb(pen.color);
-    const std::vector<int>* pat = PatternOf(pen.style);
-    const int rop2 = st.a.rop2;
+    const QRgb color = pen.color, bk = pen.bk;
+    const std::vector<int>* pat = pen.pat;
+    const int rop2 = pen.rop2;
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
@@ -294,9 +307,8 @@ void ThinLine(DcState& st, const Clip& clip, const Pixels& px, int x0, int y0, i
         }
         return;
     }
-    const QRgb bk = ToRgb(st.a.bk);
-    const bool opaque = st.a.bkMode == OPAQUE;
-    const int patLength = pat ? PatternLength(*pat) : 0;
+    const bool opaque = pen.opaque;
+    const int patLength = pen.patLength;
     while (x0 != x1 || y0 != y1) {
         if (pat) {
             if (DashOn(*pat, patLength, st.a.styleStep++))
@@ -307,6 +319,23 @@ void ThinLine(DcState& st, const Clip& clip, const Pixels& px, int x0, int y0, i
             PlotPixel(px, clip, x0, y0, color, rop2);
         }
         step();
+    }
+}
+
+// Colours every edge pixel of `r` that lies within `clip`.
+void FrameSolid(const Pixels& px, const QRect& clip, const QRect& r, QRgb c)
+{
+    const auto plot = [&](int x, int y) {
+        if (x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom())
+            px.Row(y)[x] = c;
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        plot(x, r.top());
+        plot(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        plot(r.left(), y);
+        plot(r.right(), y);
     }
 }
 
@@ -340,10 +369,11 @@ void StrokeDevice(DcState& st, const std::vector<QPoint>& pts, bool closed)
     if (w <= 1) {
         const Clip clip = EffectiveClip(st);
         const Pixels px(*st.Target());
+        const ThinPen pen(st);
         for (size_t i = 0; i + 1 < pts.size(); ++i)
-            ThinLine(st, clip, px, pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y());
+            ThinLine(st, pen, clip, px, pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y());
         if (closed)
-            ThinLine(st, clip, px, pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y());
+            ThinLine(st, pen, clip, px, pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y());
         return;
     }
     QPainterPath path(QPointF(pts[0]) + QPointF(0.5, 0.5));
@@ -377,7 +407,7 @@ void StrokeSegment(DcState& st, QPoint from, QPoint to)
         StrokeDevice(st, {from, to}, false);
         return;
     }
-    ThinLine(st, EffectiveClip(st), Pixels(*st.Target()), from.x(), from.y(), to.x(), to.y());
+    ThinLine(st, ThinPen(st), EffectiveClip(st), Pixels(*st.Target()), from.x(), from.y(), to.x(), to.y());
 }
 
 // Device rectangle l..r-1, t..b-1 from two corners in logical coordinates (normalised).
@@ -537,8 +567,16 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
         const QPoint c[4] = {r.topLeft(), QPoint(r.right(), r.top()), r.bottomRight(), QPoint(r.left(), r.bottom())};
         const int saved = st->a.styleStep; // the outline is a figure of its own
         st->a.styleStep = 0;
+        const ThinPen pen(*st);
+        if (!pen.pat && pen.rop2 == R2_COPYPEN && clip.simple) {
+            // Solid and copied, the four lines cover every edge pixel of the box once or more, except in a box of
+            // one pixel, where all four are empty.
+            if (r.width() > 1 || r.height() > 1)
+                FrameSolid(px, clip.bounds, r, pen.color | 0xFF000000u);
+            return TRUE;
+        }
         for (int i = 0; i < 4; ++i)
-            ThinLine(*st, clip, px, c[i].x(), c[i].y(), c[(i + 1) % 4].x(), c[(i + 1) % 4].y());
+            ThinLine(*st, pen, clip, px, c[i].x(), c[i].y(), c[(i + 1) % 4].x(), c[(i + 1) % 4].y());
         st->a.styleStep = saved;
         return TRUE;
     }

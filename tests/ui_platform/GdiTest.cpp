@@ -546,6 +546,9 @@ void DrawLineAndFrameMix(CDC& dc)
     dc.SelectObject(&solid);
     for (int i = 0; i < 12; ++i)
         dc.Rectangle(i * 4 - 3, i * 3 - 2, i * 4 + 3, i * 3 + 4); // a graph's point markers
+    dc.Rectangle(7, 26, 8, 27);                                   // one pixel: nothing
+    dc.Rectangle(9, 24, 10, 30);                                  // one pixel wide
+    dc.Rectangle(11, 28, 18, 29);                                 // one pixel high
     dc.SelectStockObject(NULL_BRUSH);
     dc.SelectObject(&dot);
     dc.Rectangle(1, 1, 38, 37);
