@@ -188,6 +188,21 @@ void FillMask(DcState& st, const QImage& mask, QPoint origin, const Source& src,
     Clip clip = EffectiveClip(st);
     const Pixels px(*st.Target());
     const int mw = mask.width(), mh = mask.height();
+    if (clip.simple && src.hatch < 0 && rop2 == R2_COPYPEN) {
+        // One colour copied under a rectangular clip (text): each mask row cut to the clip once.
+        const QRgb c = src.color | 0xFF000000u;
+        const int from = std::max(0, clip.bounds.left() - origin.x());
+        const int to = std::min(mw - 1, clip.bounds.right() - origin.x());
+        for (int my = std::max(0, clip.bounds.top() - origin.y()); my < mh && origin.y() + my <= clip.bounds.bottom();
+             ++my) {
+            const QRgb* mrow = reinterpret_cast<const QRgb*>(mask.constScanLine(my));
+            QRgb* row = px.Row(origin.y() + my) + origin.x();
+            for (int mx = from; mx <= to; ++mx)
+                if (qAlpha(mrow[mx]) >= 128)
+                    row[mx] = c;
+        }
+        return;
+    }
     for (int my = 0; my < mh; ++my) {
         const QRgb* mrow = reinterpret_cast<const QRgb*>(mask.constScanLine(my));
         const int y = origin.y() + my;

@@ -525,8 +525,8 @@ TEST(Gdi, DashedPen_GapsTakeBackgroundInOpaqueMode)
 
 namespace {
 
-// Lines in every direction, dashed and solid, and framed rectangles with and without a brush, some of them crossing
-// the edges of the clip used below and of the bitmap.
+// Lines in every direction, dashed and solid, framed rectangles with and without a brush, and text, some of them
+// crossing the edges of the clip used below and of the bitmap.
 void DrawLineAndFrameMix(CDC& dc)
 {
     CPen solid(PS_SOLID, 1, kRed), dot(PS_DOT, 1, kBlue), xorPen(PS_SOLID, 1, kGreen);
@@ -556,6 +556,9 @@ void DrawLineAndFrameMix(CDC& dc)
     dc.SetROP2(R2_XORPEN);
     dc.Rectangle(10, 12, 31, 25);
     dc.SetROP2(R2_COPYPEN);
+    dc.SetTextColor(kBlue);
+    dc.TextOut(2, 8, L"Wg 12", 5); // text across the clip's edges and the hole
+    dc.TextOut(-6, 24, L"kPa", 3);
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
 }
