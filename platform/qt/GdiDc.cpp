@@ -1,6 +1,7 @@
 // Device contexts: creation, object selection, colours and modes, saved states, clipping; the window contexts and
 // the backing surfaces.
 
+#include <atomic>
 #include <clocale>
 #include <mutex>
 #include <unordered_map>
@@ -40,22 +41,21 @@ QImage* DcState::Target()
     return surface ? &surface->Image() : &DummyImage();
 }
 
-// The context looked up last: a drawing sequence asks for the same one call after call.
-static HDC g_lastHdc = nullptr;
-static DcState* g_lastState = nullptr;
+// The context looked up last: a drawing sequence asks for the same one call after call. A context's handle is the
+// address of its state, so the one value says both.
+static std::atomic<HDC> g_lastHdc{nullptr};
 
 DcState* StateOf(HDC h)
 {
     if (!h)
         return nullptr;
-    if (h == g_lastHdc)
-        return g_lastState;
+    if (h == g_lastHdc.load(std::memory_order_relaxed))
+        return reinterpret_cast<DcState*>(h);
     auto it = Dcs().find(h);
     if (it == Dcs().end())
         return nullptr;
-    g_lastHdc = h;
-    g_lastState = it->second.get();
-    return g_lastState;
+    g_lastHdc.store(h, std::memory_order_relaxed);
+    return it->second.get();
 }
 
 HDC NewDc(std::unique_ptr<DcState> st)
@@ -70,8 +70,8 @@ void DeleteDc(HDC h)
     auto it = Dcs().find(h);
     if (it == Dcs().end())
         return;
-    if (h == g_lastHdc)
-        g_lastHdc = nullptr, g_lastState = nullptr;
+    HDC expected = h;
+    g_lastHdc.compare_exchange_strong(expected, nullptr);
     DcState& st = *it->second;
     Deselect(st.bitmap);
     for (auto& s : st.saved)
