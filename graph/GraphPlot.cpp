@@ -1,6 +1,7 @@
 #include "graph/GraphPlot.h"
 
 #include <cmath>
+#include <vector>
 
 #include "persist/IniFile.h"
 #include "platform/Gdi.h"
@@ -165,11 +166,7 @@ void CGraphPlot::BuildCache()
     const CRect& r = *PlotRect;
     const double xScale = r.Width() / (XMax - XMin);
     const double yScale = r.Height() / (YMax - YMin);
-    PixelCache.Clear();
-    PixelCache.Indices.FreeExtra();
-    PixelCache.PixelX.FreeExtra();
-    PixelCache.PixelY.FreeExtra();
-    PixelCache.Inside.FreeExtra();
+    PixelCache.Clear(); // the arrays keep their room: the next frame has about as many points
     bool bHavePrev = false;
     int prevX = 0, prevY = 0;
     for (int i = 0; i < Count; ++i) {
@@ -207,17 +204,36 @@ void CGraphPlot::DrawFromCache(CDC* pDC)
         const int w = Style.PenWidth();
         CPen linePen(Style.PenStyle(), w, Style.Color);
         CPen* pOldPen = pDC->SelectObject(&linePen);
-        bool bMove = true;
-        for (INT_PTR i = 0; i < PixelCache.GetSize(); ++i) {
-            if (PixelCache.Inside[i] == kGap) {
-                bMove = true;
-                continue;
+        if (w <= 1) {
+            // Each run between gaps is one polyline: the same pixels as a move and a line to every point (a
+            // one-pixel line leaves out its end point, and the dash pattern runs on across the points), in one call.
+            std::vector<POINT> run;
+            run.reserve(static_cast<size_t>(PixelCache.GetSize()));
+            const auto flush = [&] {
+                if (run.size() >= 2)
+                    pDC->Polyline(run.data(), static_cast<int>(run.size()));
+                run.clear();
+            };
+            for (INT_PTR i = 0; i < PixelCache.GetSize(); ++i) {
+                if (PixelCache.Inside[i] == kGap)
+                    flush();
+                else
+                    run.push_back(POINT{PixelCache.PixelX[i], PixelCache.PixelY[i]});
             }
-            if (bMove) {
-                pDC->MoveTo(PixelCache.PixelX[i], PixelCache.PixelY[i]);
-                bMove = false;
+            flush();
+        } else {
+            bool bMove = true;
+            for (INT_PTR i = 0; i < PixelCache.GetSize(); ++i) {
+                if (PixelCache.Inside[i] == kGap) {
+                    bMove = true;
+                    continue;
+                }
+                if (bMove) {
+                    pDC->MoveTo(PixelCache.PixelX[i], PixelCache.PixelY[i]);
+                    bMove = false;
+                }
+                pDC->LineTo(PixelCache.PixelX[i], PixelCache.PixelY[i]);
             }
-            pDC->LineTo(PixelCache.PixelX[i], PixelCache.PixelY[i]);
         }
         pDC->SelectObject(pOldPen);
         linePen.DeleteObject();

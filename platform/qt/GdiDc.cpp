@@ -1,6 +1,7 @@
 // Device contexts: creation, object selection, colours and modes, saved states, clipping; the window contexts and
 // the backing surfaces.
 
+#include <atomic>
 #include <clocale>
 #include <mutex>
 #include <unordered_map>
@@ -40,12 +41,21 @@ QImage* DcState::Target()
     return surface ? &surface->Image() : &DummyImage();
 }
 
+// The context looked up last: a drawing sequence asks for the same one call after call. A context's handle is the
+// address of its state, so the one value says both.
+static std::atomic<HDC> g_lastHdc{nullptr};
+
 DcState* StateOf(HDC h)
 {
     if (!h)
         return nullptr;
+    if (h == g_lastHdc.load(std::memory_order_relaxed))
+        return reinterpret_cast<DcState*>(h);
     auto it = Dcs().find(h);
-    return it == Dcs().end() ? nullptr : it->second.get();
+    if (it == Dcs().end())
+        return nullptr;
+    g_lastHdc.store(h, std::memory_order_relaxed);
+    return it->second.get();
 }
 
 HDC NewDc(std::unique_ptr<DcState> st)
@@ -60,6 +70,8 @@ void DeleteDc(HDC h)
     auto it = Dcs().find(h);
     if (it == Dcs().end())
         return;
+    HDC expected = h;
+    g_lastHdc.compare_exchange_strong(expected, nullptr);
     DcState& st = *it->second;
     Deselect(st.bitmap);
     for (auto& s : st.saved)
@@ -90,6 +102,13 @@ Clip EffectiveClip(DcState& st)
     const QRect full(0, 0, img->width(), img->height());
     if (!st.a.hasClip) {
         c.bounds = full;
+        return c;
+    }
+    if (st.a.clip.rectCount() <= 1) {
+        // A rectangle (or nothing): no region to build.
+        c.bounds = st.a.clip.boundingRect().intersected(full);
+        if (c.bounds.isEmpty())
+            c.bounds = QRect();
         return c;
     }
     QRegion r = st.a.clip.intersected(full);

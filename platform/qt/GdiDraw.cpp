@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <QPainter>
@@ -103,34 +104,42 @@ QRgb ApplyRop2(QRgb dst, QRgb pen, int rop2)
     return 0xFF000000u | (r & 0x00FFFFFFu);
 }
 
-void PlotPixel(QImage& img, const Clip& clip, int x, int y, QRgb color, int rop2)
+namespace {
+
+// `n` pixels of one colour from `p` on; white and black rows are a byte fill.
+void FillSpan(QRgb* p, int n, QRgb c)
 {
-    if (!clip.Contains(x, y))
-        return;
-    QRgb* p = reinterpret_cast<QRgb*>(img.scanLine(y)) + x;
-    *p = rop2 == R2_COPYPEN ? (color | 0xFF000000u) : ApplyRop2(*p, color, rop2);
+    const uint8_t b = static_cast<uint8_t>(c);
+    if (c == 0x01010101u * b)
+        std::memset(p, b, static_cast<size_t>(n) * sizeof(QRgb));
+    else
+        std::fill_n(p, n, c);
 }
 
-void FillDeviceRect(DcState& st, const QRect& r, const Source& src, int rop2)
+// FillDeviceRect with the clip and the pixels already at hand.
+void FillClipped(const Clip& clip, const Pixels& px, const QRect& r, const Source& src, int rop2)
 {
     if (src.none || rop2 == R2_NOP)
         return;
-    Clip clip = EffectiveClip(st);
     const QRect area = r.intersected(clip.bounds);
     if (area.isEmpty())
         return;
-    QImage& img = *st.Target();
     if (src.hatch < 0 && rop2 == R2_COPYPEN) {
         // One colour copied: whole spans of each clip rectangle (a window's background is most of its pixels).
         const QRgb c = src.color | 0xFF000000u;
-        const QRegion spans = clip.simple ? QRegion(area) : clip.region.intersected(area);
-        for (const QRect& part : spans)
+        const auto fill = [&](const QRect& part) {
             for (int y = part.top(); y <= part.bottom(); ++y)
-                std::fill_n(reinterpret_cast<QRgb*>(img.scanLine(y)) + part.left(), part.width(), c);
+                FillSpan(px.Row(y) + part.left(), part.width(), c);
+        };
+        if (clip.simple)
+            fill(area);
+        else
+            for (const QRect& part : clip.region.intersected(area))
+                fill(part);
         return;
     }
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        QRgb* row = px.Row(y);
         for (int x = area.left(); x <= area.right(); ++x) {
             if (!clip.simple && !clip.region.contains(QPoint(x, y)))
                 continue;
@@ -140,6 +149,15 @@ void FillDeviceRect(DcState& st, const QRect& r, const Source& src, int rop2)
             row[x] = rop2 == R2_COPYPEN ? (c | 0xFF000000u) : ApplyRop2(row[x], c, rop2);
         }
     }
+}
+
+} // namespace
+
+void FillDeviceRect(DcState& st, const QRect& r, const Source& src, int rop2)
+{
+    if (src.none || rop2 == R2_NOP)
+        return;
+    FillClipped(EffectiveClip(st), Pixels(*st.Target()), r, src, rop2);
 }
 
 QImage RenderMask(DcState& st, const QRect& area, const std::function<void(QPainter&)>& draw, QPoint* origin)
@@ -168,11 +186,30 @@ void FillMask(DcState& st, const QImage& mask, QPoint origin, const Source& src,
     if (mask.isNull() || src.none || rop2 == R2_NOP)
         return;
     Clip clip = EffectiveClip(st);
-    QImage& img = *st.Target();
-    for (int my = 0; my < mask.height(); ++my) {
+    const Pixels px(*st.Target());
+    const int mw = mask.width(), mh = mask.height();
+    if (clip.simple && src.hatch < 0 && rop2 == R2_COPYPEN) {
+        // One colour copied under a rectangular clip (text): each mask row cut to the clip once.
+        const QRgb c = src.color | 0xFF000000u;
+        const int from = std::max(0, clip.bounds.left() - origin.x());
+        const int to = std::min(mw - 1, clip.bounds.right() - origin.x());
+        for (int my = std::max(0, clip.bounds.top() - origin.y()); my < mh && origin.y() + my <= clip.bounds.bottom();
+             ++my) {
+            const QRgb* mrow = reinterpret_cast<const QRgb*>(mask.constScanLine(my));
+            QRgb* row = px.Row(origin.y() + my) + origin.x();
+            for (int mx = from; mx <= to; ++mx)
+                if (qAlpha(mrow[mx]) >= 128)
+                    row[mx] = c;
+        }
+        return;
+    }
+    for (int my = 0; my < mh; ++my) {
         const QRgb* mrow = reinterpret_cast<const QRgb*>(mask.constScanLine(my));
         const int y = origin.y() + my;
-        for (int mx = 0; mx < mask.width(); ++mx) {
+        if (y < clip.bounds.top() || y > clip.bounds.bottom())
+            continue;
+        QRgb* row = px.Row(y);
+        for (int mx = 0; mx < mw; ++mx) {
             if (qAlpha(mrow[mx]) < 128)
                 continue;
             const int x = origin.x() + mx;
@@ -181,8 +218,7 @@ void FillMask(DcState& st, const QImage& mask, QPoint origin, const Source& src,
             QRgb c;
             if (!src.At(x, y, &c))
                 continue;
-            QRgb* p = reinterpret_cast<QRgb*>(img.scanLine(y)) + x;
-            *p = rop2 == R2_COPYPEN ? (c | 0xFF000000u) : ApplyRop2(*p, c, rop2);
+            row[x] = rop2 == R2_COPYPEN ? (c | 0xFF000000u) : ApplyRop2(row[x], c, rop2);
         }
     }
 }
@@ -211,12 +247,17 @@ const std::vector<int>* PatternOf(int style)
     }
 }
 
-// Whether pixel number `step` of a dashed line is in a dash (true) or in a gap.
-bool DashOn(const std::vector<int>& pat, int step)
+int PatternLength(const std::vector<int>& pat)
 {
     int total = 0;
     for (int v : pat)
         total += v;
+    return total;
+}
+
+// Whether pixel number `step` of a dashed line is in a dash (true) or in a gap; `total` is the pattern's length.
+bool DashOn(const std::vector<int>& pat, int total, int step)
+{
     int pos = step % total;
     for (size_t i = 0; i < pat.size(); ++i) {
         if (pos < pat[i])
@@ -236,27 +277,30 @@ int PenWidth(const DcState& st)
 }
 
 // A one-pixel line in device coordinates from (x0, y0) up to, not including, (x1, y1).
-void ThinLine(DcState& st, const Clip& clip, int x0, int y0, int x1, int y1)
+// What a one-pixel pen draws with, read once for all the lines of a call.
+struct ThinPen {
+    explicit ThinPen(const DcState& st)
+        : color(ToRgb(st.a.pen->color)), bk(ToRgb(st.a.bk)), opaque(st.a.bkMode == OPAQUE),
+          pat(PatternOf(st.a.pen->style)), patLength(pat ? PatternLength(*pat) : 0), rop2(st.a.rop2)
+    {
+    }
+    QRgb color, bk;
+    bool opaque;
+    const std::vector<int>* pat;
+    int patLength;
+    int rop2;
+};
+
+// `px` holds the target's pixels; the dash position is the context's.
+void ThinLine(DcState& st, const ThinPen& pen, const Clip& clip, const Pixels& px, int x0, int y0, int x1, int y1)
 {
-    const PenObj& pen = *st.a.pen;
-    const QRgb color = ToRgb(pen.color);
-    const QRgb bk = ToRgb(st.a.bk);
-    const bool opaque = st.a.bkMode == OPAQUE;
-    const std::vector<int>* pat = PatternOf(pen.style);
-    QImage& img = *st.Target();
-    const int rop2 = st.a.rop2;
+    const QRgb color = pen.color, bk = pen.bk;
+    const std::vector<int>* pat = pen.pat;
+    const int rop2 = pen.rop2;
     const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
-    while (x0 != x1 || y0 != y1) {
-        if (pat) {
-            if (DashOn(*pat, st.a.styleStep++))
-                PlotPixel(img, clip, x0, y0, color, rop2);
-            else if (opaque)
-                PlotPixel(img, clip, x0, y0, bk, rop2);
-        } else {
-            PlotPixel(img, clip, x0, y0, color, rop2);
-        }
+    const auto step = [&] { // to the next pixel of the line
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -266,6 +310,47 @@ void ThinLine(DcState& st, const Clip& clip, int x0, int y0, int x1, int y1)
             err += dx;
             y0 += sy;
         }
+    };
+    if (!pat && clip.simple && rop2 == R2_COPYPEN) {
+        // A solid line copied under a rectangular clip: only the bounds are tested at each step.
+        const QRgb c = color | 0xFF000000u;
+        const int l = clip.bounds.left(), r = clip.bounds.right(), t = clip.bounds.top(), b = clip.bounds.bottom();
+        while (x0 != x1 || y0 != y1) {
+            if (x0 >= l && x0 <= r && y0 >= t && y0 <= b)
+                px.Row(y0)[x0] = c;
+            step();
+        }
+        return;
+    }
+    const bool opaque = pen.opaque;
+    const int patLength = pen.patLength;
+    while (x0 != x1 || y0 != y1) {
+        if (pat) {
+            if (DashOn(*pat, patLength, st.a.styleStep++))
+                PlotPixel(px, clip, x0, y0, color, rop2);
+            else if (opaque)
+                PlotPixel(px, clip, x0, y0, bk, rop2);
+        } else {
+            PlotPixel(px, clip, x0, y0, color, rop2);
+        }
+        step();
+    }
+}
+
+// Colours every edge pixel of `r` that lies within `clip`.
+void FrameSolid(const Pixels& px, const QRect& clip, const QRect& r, QRgb c)
+{
+    const auto plot = [&](int x, int y) {
+        if (x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom())
+            px.Row(y)[x] = c;
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        plot(x, r.top());
+        plot(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        plot(r.left(), y);
+        plot(r.right(), y);
     }
 }
 
@@ -297,11 +382,13 @@ void StrokeDevice(DcState& st, const std::vector<QPoint>& pts, bool closed)
         return;
     const int w = PenWidth(st);
     if (w <= 1) {
-        Clip clip = EffectiveClip(st);
+        const Clip clip = EffectiveClip(st);
+        const Pixels px(*st.Target());
+        const ThinPen pen(st);
         for (size_t i = 0; i + 1 < pts.size(); ++i)
-            ThinLine(st, clip, pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y());
+            ThinLine(st, pen, clip, px, pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y());
         if (closed)
-            ThinLine(st, clip, pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y());
+            ThinLine(st, pen, clip, px, pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y());
         return;
     }
     QPainterPath path(QPointF(pts[0]) + QPointF(0.5, 0.5));
@@ -324,6 +411,18 @@ void StrokeDevice(DcState& st, const std::vector<QPoint>& pts, bool closed)
 QPoint Dev(const DcState& st, int x, int y)
 {
     return QPoint(x, y) + st.a.org;
+}
+
+// The pen from one device point to another (a graph's thousands of short lines): a one-pixel pen without a list.
+void StrokeSegment(DcState& st, QPoint from, QPoint to)
+{
+    if (PenIsNull(st) || st.a.rop2 == R2_NOP)
+        return;
+    if (PenWidth(st) > 1) {
+        StrokeDevice(st, {from, to}, false);
+        return;
+    }
+    ThinLine(st, ThinPen(st), EffectiveClip(st), Pixels(*st.Target()), from.x(), from.y(), to.x(), to.y());
 }
 
 // Device rectangle l..r-1, t..b-1 from two corners in logical coordinates (normalised).
@@ -430,7 +529,7 @@ BOOL CDC::LineTo(int x, int y)
     DcState* st = S(this);
     if (!st)
         return FALSE;
-    StrokeDevice(*st, {Dev(*st, st->a.pos.x(), st->a.pos.y()), Dev(*st, x, y)}, false);
+    StrokeSegment(*st, Dev(*st, st->a.pos.x(), st->a.pos.y()), Dev(*st, x, y));
     st->a.pos = QPoint(x, y);
     return TRUE;
 }
@@ -473,6 +572,29 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
         return TRUE;
     }
     int w = PenWidth(*st);
+    if (w <= 1) {
+        // A one-pixel frame (a graph's point markers are thousands of them): one clip, the four sides drawn here.
+        if (st->a.rop2 == R2_NOP)
+            return TRUE;
+        const Clip clip = EffectiveClip(*st);
+        const Pixels px(*st->Target());
+        FillClipped(clip, px, r.adjusted(1, 1, -1, -1), BrushSource(*st), st->a.rop2);
+        const QPoint c[4] = {r.topLeft(), QPoint(r.right(), r.top()), r.bottomRight(), QPoint(r.left(), r.bottom())};
+        const int saved = st->a.styleStep; // the outline is a figure of its own
+        st->a.styleStep = 0;
+        const ThinPen pen(*st);
+        if (!pen.pat && pen.rop2 == R2_COPYPEN && clip.simple) {
+            // Solid and copied, the four lines cover every edge pixel of the box once or more, except in a box of
+            // one pixel, where all four are empty.
+            if (r.width() > 1 || r.height() > 1)
+                FrameSolid(px, clip.bounds, r, pen.color | 0xFF000000u);
+            return TRUE;
+        }
+        for (int i = 0; i < 4; ++i)
+            ThinLine(*st, pen, clip, px, c[i].x(), c[i].y(), c[(i + 1) % 4].x(), c[(i + 1) % 4].y());
+        st->a.styleStep = saved;
+        return TRUE;
+    }
     QRect frame = r;
     if (st->a.pen->style == PS_INSIDEFRAME && w > 1) {
         const int in = w / 2;
@@ -625,13 +747,13 @@ namespace {
 void InvertHalftone(DcState& st, const QRegion& region)
 {
     Clip clip = EffectiveClip(st);
-    QImage& img = *st.Target();
+    const Pixels px(*st.Target());
     for (const QRect& r : region) {
         const QRect a = r.intersected(clip.bounds);
         for (int y = a.top(); y <= a.bottom(); ++y)
             for (int x = a.left(); x <= a.right(); ++x)
                 if (((x + y) & 1) == 0 && clip.Contains(x, y)) {
-                    QRgb* p = reinterpret_cast<QRgb*>(img.scanLine(y)) + x;
+                    QRgb* p = px.Row(y) + x;
                     *p = ApplyRop2(*p, 0, R2_NOT);
                 }
     }
@@ -719,7 +841,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
     Clip clip = EffectiveClip(*st);
     if (!clip.Contains(d.x(), d.y()))
         return CLR_INVALID;
-    PlotPixel(*st->Target(), clip, d.x(), d.y(), ToRgb(crColor), R2_COPYPEN);
+    PlotPixel(Pixels(*st->Target()), clip, d.x(), d.y(), ToRgb(crColor), R2_COPYPEN);
     return Resolve(crColor);
 }
 
@@ -809,10 +931,10 @@ template <class Sample> BOOL Blt(DcState& dst, const QRect& dstRect, DWORD rop, 
         return TRUE;
     const bool usesPattern = RopNeedsPattern(rop);
     const Source pat = usesPattern ? BrushSource(dst) : Source();
-    QImage& img = *dst.Target();
+    const Pixels px(*dst.Target());
     for (const QRect& part : parts) {
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+            QRgb* row = px.Row(y);
             for (int x = part.left(); x <= part.right(); ++x) {
                 QRgb p = 0xFF000000u;
                 if (usesPattern && !pat.At(x, y, &p))
@@ -832,9 +954,10 @@ QImage SourceCopy(DcState& src, const QRect& r)
     out.fill(0xFF000000u);
     const QImage& img = *src.Target();
     const QRect inside = r.intersected(img.rect());
+    const Pixels to(out);
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const QRgb* s = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y - r.top()));
+        QRgb* d = to.Row(y - r.top());
         for (int x = inside.left(); x <= inside.right(); ++x)
             d[x - r.left()] = s[x];
     }
@@ -846,23 +969,31 @@ QImage SourceCopy(DcState& src, const QRect& r)
 // destination in one image.
 void CopyRows(DcState& dst, const QRect& dstRect, const QImage& srcImg, QPoint srcOrigin)
 {
-    QImage& img = *dst.Target();
+    const Pixels px(*dst.Target());
     const QPoint shift = srcOrigin - dstRect.topLeft(); // destination pixel + shift = source pixel
+    const int srcW = srcImg.width(), srcH = srcImg.height();
+    const uchar* srcBits = srcImg.constBits();
+    const qsizetype srcStride = srcImg.bytesPerLine();
+    const bool opaqueSource = srcImg.format() == QImage::Format_RGB32; // its pixels read with alpha 0xFF
     for (const QRect& part : DrawableParts(EffectiveClip(dst), dstRect)) {
+        // The destination columns whose source column lies inside the source image.
+        const int from = std::max(part.left(), -shift.x());
+        const int to = std::min(part.right(), srcW - 1 - shift.x());
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            QRgb* d = reinterpret_cast<QRgb*>(img.scanLine(y));
+            QRgb* d = px.Row(y);
             const int sy = y + shift.y();
-            if (sy < 0 || sy >= srcImg.height()) {
+            if (sy < 0 || sy >= srcH) {
                 std::fill(d + part.left(), d + part.right() + 1, 0xFF000000u);
                 continue;
             }
-            const QRgb* s = reinterpret_cast<const QRgb*>(srcImg.constScanLine(sy));
-            // The destination columns whose source column lies inside the source image.
-            const int from = std::max(part.left(), -shift.x());
-            const int to = std::min(part.right(), srcImg.width() - 1 - shift.x());
+            const QRgb* s = reinterpret_cast<const QRgb*>(srcBits + sy * srcStride);
             int x = part.left();
             for (; x < from && x <= part.right(); ++x)
                 d[x] = 0xFF000000u;
+            if (opaqueSource && x <= to) {
+                std::memcpy(d + x, s + x + shift.x(), static_cast<size_t>(to - x + 1) * sizeof(QRgb));
+                x = to + 1;
+            }
             for (; x <= to; ++x)
                 d[x] = s[x + shift.x()] | 0xFF000000u;
             for (; x <= part.right(); ++x)
@@ -934,7 +1065,7 @@ BOOL CDC::DrawIconEx(int x, int y, HICON hIcon, int cx, int cy)
         icon = icon.scaled(cx > 0 ? cx : icon.width(), cy > 0 ? cy : icon.height(), Qt::IgnoreAspectRatio,
                            Qt::FastTransformation);
     Clip clip = EffectiveClip(*st);
-    QImage& img = *st->Target();
+    const Pixels px(*st->Target());
     const QPoint o = Dev(*st, x, y);
     for (int iy = 0; iy < icon.height(); ++iy) {
         const QRgb* s = reinterpret_cast<const QRgb*>(icon.constScanLine(iy));
@@ -943,7 +1074,7 @@ BOOL CDC::DrawIconEx(int x, int y, HICON hIcon, int cx, int cy)
             const int a = qAlpha(s[ix]);
             if (a == 0 || !clip.Contains(dx, dy))
                 continue;
-            QRgb* d = reinterpret_cast<QRgb*>(img.scanLine(dy)) + dx;
+            QRgb* d = px.Row(dy) + dx;
             if (a == 255) {
                 *d = s[ix] | 0xFF000000u;
             } else {

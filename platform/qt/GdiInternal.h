@@ -152,7 +152,7 @@ struct Clip {
     QRegion region;
     bool Contains(int x, int y) const
     {
-        if (!bounds.contains(x, y))
+        if (x < bounds.left() || x > bounds.right() || y < bounds.top() || y > bounds.bottom())
             return false;
         return simple || region.contains(QPoint(x, y));
     }
@@ -173,8 +173,26 @@ Source SolidSource(COLORREF cr);
 Source BrushSource(DcState& st); ///< none for the null brush
 Source BrushSource(DcState& st, const BrushObj* b);
 
+// The pixels of a target image, taken once for a whole drawing call (scanLine() on a shared image detaches, and
+// costs a call per pixel even when it does not).
+struct Pixels {
+    explicit Pixels(QImage& img)
+        : bits(reinterpret_cast<QRgb*>(img.bits())), stride(img.isNull() ? 0 : img.bytesPerLine() / 4)
+    {
+    }
+    QRgb* Row(int y) const { return bits + static_cast<qsizetype>(y) * stride; }
+    QRgb* bits;
+    qsizetype stride; ///< in pixels
+};
+
 QRgb ApplyRop2(QRgb dst, QRgb pen, int rop2);
-void PlotPixel(QImage& img, const Clip& clip, int x, int y, QRgb color, int rop2);
+inline void PlotPixel(const Pixels& px, const Clip& clip, int x, int y, QRgb color, int rop2)
+{
+    if (!clip.Contains(x, y))
+        return;
+    QRgb* p = px.Row(y) + x;
+    *p = rop2 == R2_COPYPEN ? (color | 0xFF000000u) : ApplyRop2(*p, color, rop2);
+}
 // Fills the device rectangle (clipped) from the source.
 void FillDeviceRect(DcState& st, const QRect& r, const Source& src, int rop2);
 // A coverage mask of `area` (device coordinates, clipped): `draw` paints opaque white where the shape is.

@@ -102,6 +102,51 @@ TEST_F(GraphPlotTest, NotANumber_IsAGapNotASpike)
         EXPECT_EQ(0xFFFFFFu, canvas.Pixel(50, py)) << py; // and nothing runs up to an edge
 }
 
+// A dashed series: its pattern runs on from point to point, starts afresh after a gap, and each segment leaves out
+// its end point, exactly as a move to the first point and a line to each further one through the same clip.
+TEST_F(GraphPlotTest, DashedLine_PatternRunsOnAcrossPointsAndRestartsAfterAGap)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double x[] = {0, 1.3, 2.1, 2.9, 4, nan, 5, 6.5, 7, 8.2, 12};
+    const double y[] = {1, 8, 7.5, 2, 9, 5, 3, 3.5, 9, 0.5, 4};
+    m_plot.Style.LineStyle = 2;
+    m_plot.SetData(x, y, 11);
+    m_plot.SetRanges(0, 10, 0, 10);
+    Canvas drawn(130, 130);
+    m_plot.Draw(drawn.dc());
+
+    Canvas expected(130, 130);
+    CRgn clip;
+    clip.CreateRectRgnIndirect(&m_rect);
+    expected.dc()->SelectClipRgn(&clip);
+    CPen dash(PS_DASH, 1, kRed);
+    CPen* old = expected.dc()->SelectObject(&dash);
+    bool move = true;
+    int lines = 0;
+    for (INT_PTR i = 0; i < m_plot.PixelCache.GetSize(); ++i) {
+        const int px = m_plot.PixelCache.PixelX[i], py = m_plot.PixelCache.PixelY[i];
+        if (std::isnan(x[m_plot.PixelCache.Indices[i]]) || std::isnan(y[m_plot.PixelCache.Indices[i]])) {
+            move = true;
+        } else if (move) {
+            expected.dc()->MoveTo(px, py);
+            move = false;
+        } else {
+            expected.dc()->LineTo(px, py);
+            ++lines;
+        }
+    }
+    expected.dc()->SelectObject(old);
+    ASSERT_EQ(lines, 8);
+    int differing = 0, red = 0;
+    for (int py = 0; py < 130; ++py)
+        for (int px = 0; px < 130; ++px) {
+            differing += drawn.Pixel(px, py) != expected.Pixel(px, py);
+            red += drawn.Pixel(px, py) == kRed;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(red, 200);
+}
+
 TEST_F(GraphPlotTest, Markers_OnlyInside)
 {
     m_plot.Style.LineStyle = 0;

@@ -523,6 +523,96 @@ TEST(Gdi, DashedPen_GapsTakeBackgroundInOpaqueMode)
     cv.dc.SelectObject(old);
 }
 
+namespace {
+
+// Lines in every direction, dashed and solid, framed rectangles with and without a brush, and text, some of them
+// crossing the edges of the clip used below and of the bitmap.
+void DrawLineAndFrameMix(CDC& dc)
+{
+    CPen solid(PS_SOLID, 1, kRed), dot(PS_DOT, 1, kBlue), xorPen(PS_SOLID, 1, kGreen);
+    CBrush fill(kGreen);
+    CPen* oldPen = dc.SelectObject(&solid);
+    CBrush* oldBrush = dc.SelectObject(&fill);
+    const POINT ends[] = {{39, 3}, {39, 36}, {2, 36}, {20, 0}, {-5, 20}, {45, 22}, {30, -4}, {8, 41}};
+    for (int pass = 0; pass < 2; ++pass) {
+        dc.SelectObject(pass == 0 ? &solid : &dot);
+        dc.SetBkColor(pass == 0 ? kWhite : kBlack);
+        dc.MoveTo(20, 20);
+        for (const POINT& e : ends) {
+            dc.LineTo(e.x, e.y); // the dash pattern runs on from line to line
+            dc.LineTo(20 + pass, 20);
+        }
+    }
+    dc.SelectObject(&solid);
+    for (int i = 0; i < 12; ++i)
+        dc.Rectangle(i * 4 - 3, i * 3 - 2, i * 4 + 3, i * 3 + 4); // a graph's point markers
+    dc.Rectangle(7, 26, 8, 27);                                   // one pixel: nothing
+    dc.Rectangle(9, 24, 10, 30);                                  // one pixel wide
+    dc.Rectangle(11, 28, 18, 29);                                 // one pixel high
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.SelectObject(&dot);
+    dc.Rectangle(1, 1, 38, 37);
+    dc.SelectObject(&xorPen);
+    dc.SetROP2(R2_XORPEN);
+    dc.Rectangle(10, 12, 31, 25);
+    dc.SetROP2(R2_COPYPEN);
+    dc.SetTextColor(kBlue);
+    dc.TextOut(2, 8, L"Wg 12", 5); // text across the clip's edges and the hole
+    dc.TextOut(-6, 24, L"kPa", 3);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+}
+
+} // namespace
+
+// A clip only takes pixels away: inside it every line, dash and frame lands exactly where it does unclipped, and
+// nothing lands outside it, for a rectangle and for a region of several rectangles alike.
+TEST(Gdi, ClipRegion_LinesAndFramesInsideAreTheUnclippedPixels)
+{
+    Canvas whole(40, 40);
+    DrawLineAndFrameMix(whole.dc);
+    CRgn rect, hole, complex;
+    ASSERT_TRUE(rect.CreateRectRgn(6, 5, 33, 31));
+    ASSERT_TRUE(hole.CreateRectRgn(14, 12, 25, 22));
+    ASSERT_TRUE(complex.CreateRectRgn(0, 0, 1, 1));
+    ASSERT_EQ(complex.CombineRgn(&rect, &hole, RGN_DIFF), COMPLEXREGION);
+    for (CRgn* clip : {&rect, &complex}) {
+        Canvas cut(40, 40);
+        cut.dc.SelectClipRgn(clip);
+        DrawLineAndFrameMix(cut.dc);
+        cut.dc.SelectClipRgn(nullptr);
+        int differing = 0, drawnOutside = 0, drawnInside = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const COLORREF got = cut.dc.GetPixel(x, y);
+                if (clip->PtInRegion(x, y)) {
+                    differing += got != whole.dc.GetPixel(x, y);
+                    drawnInside += got != kWhite;
+                } else {
+                    drawnOutside += got != kWhite;
+                }
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(drawnOutside, 0);
+        EXPECT_GT(drawnInside, 100);
+    }
+}
+
+// A context's handle stops working when the context is deleted, however recently it was drawn through.
+TEST(Gdi, DeletedContext_HandleNoLongerResolves)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    const HDC h = dc.m_hDC;
+    dc.SetPixel(0, 0, kRed);
+    ASSERT_EQ(CDC::FromHandle(h), CDC::FromHandle(h));
+    ASSERT_NE(CDC::FromHandle(h), nullptr);
+    ASSERT_TRUE(dc.DeleteDC());
+    EXPECT_EQ(CDC::FromHandle(h), nullptr);
+    CDC other;
+    EXPECT_FALSE(other.Attach(h));
+}
+
 TEST(Gdi, SaveDcRestoreDc_BringsBackObjectsColoursAndClip)
 {
     Canvas cv(10, 10);
