@@ -56,6 +56,19 @@ public:
             NotifyCommand(wd, CBN_CLOSEUP);
     }
 
+protected:
+    // Qt makes a box's list when the box's font changes, to give the list the font; a list made later, when it first
+    // opens, takes the box's font then. Before the list is made, a new font changes only the box.
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
+            QWidget::changeEvent(e);
+            updateGeometry();
+            return;
+        }
+        QComboBox::changeEvent(e);
+    }
+
 private:
     HWND m_hwnd;
     bool m_closeUpPending = false;

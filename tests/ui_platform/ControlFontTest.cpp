@@ -119,3 +119,29 @@ TEST_F(ControlFontTest, ControlsKeepTheirFontsWhenTheDialogsFontChangesOrTheyMov
     EXPECT_EQ(WidgetOf(name)->font(), ownFont);
     dlg.DestroyWindow();
 }
+
+TEST_F(ControlFontTest, ComboGivenItsOwnFont_ItsListOpensInThatFont)
+{
+    CDialog dlg(IDD_FORM);
+    ASSERT_TRUE(dlg.Create(IDD_FORM));
+    dlg.ShowWindow(SW_SHOW);
+    CFont own;
+    ASSERT_TRUE(own.CreatePointFont(140, L"Arial"));
+    auto* units = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_UNITS));
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(units));
+    ASSERT_TRUE(box);
+    const QFont before = box->font();
+    units->SetFont(&own);
+    EXPECT_NE(box->font(), before);
+    units->AddString(L"mm");
+    units->ShowDropDown(TRUE);
+    ASSERT_TRUE(box->view() && box->view()->isVisible());
+    EXPECT_EQ(box->view()->font(), box->font());
+    units->ShowDropDown(FALSE);
+    // A font given once the list is made reaches the list too.
+    CFont other;
+    ASSERT_TRUE(other.CreatePointFont(100, L"Courier"));
+    units->SetFont(&other);
+    EXPECT_EQ(box->view()->font(), box->font());
+    dlg.DestroyWindow();
+}
