@@ -17,6 +17,14 @@ struct ComboState {
     int dropHeight = 0;
 };
 
+// Whether the box's list is up. Asked without view(): Qt makes a box's list (nine widgets) when it is first asked for,
+// and a box whose list never opens never needs one.
+bool ListUp(const QComboBox* box)
+{
+    const auto* list = box->findChild<QAbstractItemView*>();
+    return list && list->isVisible();
+}
+
 class ComboWidget : public QComboBox {
 public:
     ComboWidget(HWND hwnd, QWidget* parent) : QComboBox(parent), m_hwnd(hwnd) {}
@@ -31,7 +39,7 @@ public:
     // (Escape, a tap elsewhere), for the next pass of the event loop: either way the parent reads the new selection.
     void hidePopup() override
     {
-        const bool wasUp = view() && view()->isVisible();
+        const bool wasUp = ListUp(this);
         QComboBox::hidePopup();
         if (!wasUp || m_closeUpPending)
             return;
@@ -46,6 +54,19 @@ public:
         m_closeUpPending = false;
         if (WindowData* wd = Find(m_hwnd))
             NotifyCommand(wd, CBN_CLOSEUP);
+    }
+
+protected:
+    // Qt makes a box's list when the box's font changes, to give the list the font; a list made later, when it first
+    // opens, takes the box's font then. Before the list is made, a new font changes only the box.
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
+            QWidget::changeEvent(e);
+            updateGeometry();
+            return;
+        }
+        QComboBox::changeEvent(e);
     }
 
 private:
@@ -224,7 +245,7 @@ LRESULT ComboProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled)
             cb->hidePopup();
         return TRUE;
     case CB_GETDROPPEDSTATE:
-        return cb->view() && cb->view()->isVisible();
+        return ListUp(cb);
     case CB_SETDROPPEDWIDTH:
         if (cb->view())
             cb->view()->setMinimumWidth((int)w);

@@ -92,6 +92,26 @@ SpareWidgets<SurfaceWidget, 2>& SpareTops()
     return tops;
 }
 
+// A control made with its parent's font inherits it rather than taking a font of its own: giving each of a dialog's
+// controls the font its dialog already has was most of what making the dialog cost. The font it draws with is the
+// same either way.
+bool TakesParentFont(const WindowData* parent, QWidget* widget, const QFont& font)
+{
+    return parent && parent->hFont && parent->font == font && !widget->testAttribute(Qt::WA_SetFont);
+}
+
+// A window keeps the font it was given when its parent's font changes or it moves to another parent: the children
+// that inherit widget's font take it as their own first.
+void KeepChildFonts(QWidget* widget)
+{
+    for (QObject* o : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        WindowData* c = child ? FindByWidget(child) : nullptr;
+        if (c && c->widget == child && c->hFont && !child->testAttribute(Qt::WA_SetFont))
+            child->setFont(c->font);
+    }
+}
+
 } // namespace
 
 WindowData* Find(HWND hWnd)
@@ -298,7 +318,8 @@ HWND CreateWindowRecord(const CreateParams& p)
     if (p.hFont) {
         w->hFont = p.hFont;
         w->font = FontOf(p.hFont);
-        widget->setFont(w->font);
+        if (!TakesParentFont(parentWd, widget, w->font))
+            widget->setFont(w->font);
     } else {
         w->font = widget->font();
     }
@@ -788,15 +809,19 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return GetText(wd).GetLength();
-    case WM_SETFONT:
+    case WM_SETFONT: {
+        const QFont before = wd->font;
         wd->hFont = reinterpret_cast<HFONT>(wParam);
         wd->font = FontOf(wd->hFont);
         if (wd->widget) {
+            if (wd->font != before)
+                KeepChildFonts(wd->widget);
             wd->widget->setFont(wd->font);
             if (LOWORD(lParam))
                 wd->widget->update();
         }
         return 0;
+    }
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(wd->hFont);
     case WM_CLOSE:
@@ -1169,6 +1194,8 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
     if (np && wd->widget) {
         const bool vis = wd->widget->isVisibleTo(wd->widget->parentWidget());
         const QRect g = wd->widget->geometry();
+        if (wd->hFont && !wd->widget->testAttribute(Qt::WA_SetFont))
+            wd->widget->setFont(wd->font);
         wd->widget->setParent(np->widget);
         wd->widget->setGeometry(g);
         wd->widget->setVisible(vis);
