@@ -295,10 +295,12 @@ TEST_F(BusApplyTest, Apply_ThermistorArrayKeepsItsPosition)
     ASSERT_TRUE(Type(Page::IDC_READ_DELAY, L"0.35")); // the tilt node: the array itself is not touched
     ASSERT_TRUE(platform::test::Run(kLongWait, [&] { return Idle(); }));
     platform::test::ClearMessageBoxes();
+    const size_t from = m_sim->Commands().size();
     ASSERT_TRUE(Click(Page::IDC_APPLY));
-    ASSERT_TRUE(platform::test::Run(kLongWait, [&] {
-        return AsRead().GetSize() > 0 && AsRead()[0]->ReadingDelay != delayBefore && SettingsRead();
-    })) << StatusLine().ToUtf8();
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        *m_sim, from, kLongWait, [&] { return SettingsRead(); },
+        [&] { return AsRead().GetSize() > 0 && AsRead()[0]->ReadingDelay != delayBefore; }))
+        << StatusLine().ToUtf8();
     EXPECT_FLOAT_EQ(position(), 1.5f);
 }
 
@@ -317,10 +319,12 @@ TEST_F(BusApplyTest, TiltSerialEdited_MembersFollowTheHeadOnTheLogger)
     ASSERT_TRUE(platform::test::Run(kLongWait, [&] { return Idle(); }));
     platform::test::ClearMessageBoxes();
     AnswerNextMessageBox(IDYES); // the node's serial number changed: erase and restart
+    const size_t from = m_sim->Commands().size();
     ASSERT_TRUE(Click(Page::IDC_APPLY));
-    ASSERT_TRUE(platform::test::Run(kLongWait, [&] {
-        return AsRead().GetSize() > 2 && AsRead()[0]->SensorSerial == 1300 && SettingsRead();
-    })) << StatusLine().ToUtf8();
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        *m_sim, from, kLongWait, [&] { return SettingsRead(); },
+        [&] { return AsRead().GetSize() > 2 && AsRead()[0]->SensorSerial == 1300; }))
+        << StatusLine().ToUtf8();
     ASSERT_EQ(AsRead()[0]->SensorType, SENSOR_BUS_TILT_A);
     for (int i : {1, 2}) {
         SCOPED_TRACE(i);

@@ -225,12 +225,15 @@ TEST_F(DemoLoggerTest, LoggingApply_TheReReadShowsTheNewInterval)
     m_sim.ClearCommands();
     ASSERT_TRUE(platform::test::Click(page, Logging::IDC_APPLY));
     // The write, then a settings read from the logger (not from the cache) that takes the interval back.
-    ASSERT_TRUE(platform::test::Run(600000, [&] {
-        const std::vector<std::string> lines = m_sim.Commands();
-        return std::find(lines.begin(), lines.end(), "INTW 1 0:30:0 0") != lines.end() &&
-               logger.m_ReadIntervals[0].IntervalStructM == 30 &&
-               Text(CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 && !logger.IsRequestPending();
-    })) << test_support_commands(m_sim);
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        m_sim, 0, 600000,
+        [&] { return Text(CDlgTabStatus::IDC_STATUS_LINE).Find(L"settings read") >= 0 && !logger.IsRequestPending(); },
+        [&] {
+            const std::vector<std::string> lines = m_sim.Commands();
+            return std::find(lines.begin(), lines.end(), "INTW 1 0:30:0 0") != lines.end() &&
+                   logger.m_ReadIntervals[0].IntervalStructM == 30;
+        }))
+        << test_support_commands(m_sim);
     EXPECT_EQ(logger.m_ReadIntervals[0].IntervalStructH, 0);
     EXPECT_EQ(logger.m_ReadIntervals[0].IntervalStructS, 0);
     EXPECT_EQ(logger.m_ReadIntervals[0].IntervalStructIter, 0);

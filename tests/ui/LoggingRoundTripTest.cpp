@@ -90,29 +90,33 @@ TEST_F(LoggingRoundTripTest, ApplyAndUpdateLabel_TheLoggerHoldsThemAndThePageSho
     ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
     AnswerNextMessageBox(IDYES); // overwritten
     AnswerNextMessageBox(IDYES); // erased
+    size_t from = m_sim.Commands().size();
     Click(Page::IDC_APPLY);
     EXPECT_EQ(L().GetUploadMask(), (DWORD)(UPLOAD_SINGLE_INTERVAL | UPLOAD_STOP_ON_FULL | UPLOAD_ERASE_RESTART));
-    ASSERT_TRUE(platform::test::Run(600000, [&] {
-        return m_state->Interval(1) == "0:30:0 0" && m_state->RestartCommand() == "RL 7:5:00" && SettingsRead();
-    })) << Commands();
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        m_sim, from, 600000, [&] { return SettingsRead(); },
+        [&] { return m_state->Interval(1) == "0:30:0 0" && m_state->RestartCommand() == "RL 7:5:00"; }))
+        << Commands();
     EXPECT_EQ(m_sim.GetBytes(sim::SimMemory::Eeprom, kStopOnFullAddress, 1), std::string(1, '\x01'));
     EXPECT_EQ(m_state->Cleans(), 1); // the user agreed to the erase
 
     ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
     P()->GetDlgItem(Page::IDC_LABEL)->SetWindowText(L"Crest 2");
+    from = m_sim.Commands().size();
     Click(Page::IDC_UPDATE_LABEL);
-    ASSERT_TRUE(platform::test::Run(600000, [&] {
-        return m_sim.GetBytes(sim::SimMemory::Eeprom, kLabelAddress, 8) == std::string("Crest 2\0", 8) &&
-               SettingsRead();
-    })) << Commands();
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        m_sim, from, 600000, [&] { return SettingsRead(); },
+        [&] { return m_sim.GetBytes(sim::SimMemory::Eeprom, kLabelAddress, 8) == std::string("Crest 2\0", 8); }))
+        << Commands();
 
     // A new connection reads the settings back from the logger.
     ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
     Cur().LoggerLabel.Empty();
     Cur().StopOnMemFull = 0;
+    from = m_sim.Commands().size();
     ASSERT_TRUE(L().PostRequest(REQUEST_CONNECT));
-    ASSERT_TRUE(
-        platform::test::Run(600000, [&] { return Cur().LoggerLabel == CString(L"Crest 2") && SettingsRead(); }));
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        m_sim, from, 600000, [&] { return SettingsRead(); }, [&] { return Cur().LoggerLabel == CString(L"Crest 2"); }));
     PickStatus();
     PickLogging();
     EXPECT_EQ(Text(Page::IDC_LABEL), CString(L"Crest 2"));

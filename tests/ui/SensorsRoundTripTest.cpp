@@ -108,13 +108,14 @@ TEST_P(SensorsRoundTripTest, EditApplyReconnect_ThePageShowsWhatTheLoggerHolds)
     // The mailbox takes one request: wait until the worker has taken whatever is pending (its status refresh).
     ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
     AnswerNextMessageBox(IDYES); // restart logging and erase
+    const size_t from = m_sim.Commands().size();
     ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
     EXPECT_EQ(L().GetUploadMask(), (DWORD)(UPLOAD_SENSOR_PAGES | UPLOAD_ERASE_RESTART));
-    ASSERT_TRUE(platform::test::Run(600000,
-                                    [&] {
-                                        return AsRead().GetSize() == (INT_PTR)expected.size() &&
-                                               AsRead()[0]->m_Calibration.LinearCal == 0.0456f && SettingsRead();
-                                    }))
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        m_sim, from, 600000, [&] { return SettingsRead(); },
+        [&] {
+            return AsRead().GetSize() == (INT_PTR)expected.size() && AsRead()[0]->m_Calibration.LinearCal == 0.0456f;
+        }))
         << [&] {
                std::string out;
                for (const auto& b : BoxTexts())
@@ -165,10 +166,11 @@ TEST_P(SensorsRoundTripTest, BoxWithADecimalComma_ApplyWritesNothing_TheLoggerKe
 
     ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"0.0456"));
     AnswerNextMessageBox(IDNO); // append
+    const size_t from = m_sim.Commands().size();
     ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
-    ASSERT_TRUE(platform::test::Run(600000, [&] {
-        return AsRead().GetSize() > 0 && AsRead()[0]->m_Calibration.LinearCal == 0.0456f && SettingsRead();
-    }));
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        m_sim, from, 600000, [&] { return SettingsRead(); },
+        [&] { return AsRead().GetSize() > 0 && AsRead()[0]->m_Calibration.LinearCal == 0.0456f; }));
 }
 
 // A typed label with a character that has no 8-bit form (U+010D, whose low byte is a CR) reaches the logger as "?".
@@ -187,10 +189,12 @@ TEST_P(SensorsRoundTripTest, LabelWithACharacterAboveEightBits_TheLoggerHoldsAQu
                      L"2"));
     ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
     AnswerNextMessageBox(IDNO); // append
+    const size_t from = m_sim.Commands().size();
     ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
-    ASSERT_TRUE(platform::test::Run(600000, [&] {
-        return AsRead().GetSize() > 0 && AsRead()[0]->SensorLabel != first && SettingsRead();
-    })) << BoxTexts().size();
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        m_sim, from, 600000, [&] { return SettingsRead(); },
+        [&] { return AsRead().GetSize() > 0 && AsRead()[0]->SensorLabel != first; }))
+        << BoxTexts().size();
     EXPECT_EQ(AsRead()[0]->SensorLabel, CString(L"Pile ?2"));
 }
 
@@ -229,12 +233,14 @@ TEST_F(SensorChoiceTest, TheSensorPickedFromTheListIsRenamedAndItsFactorWritten)
 
     ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
     AnswerNextMessageBox(IDYES); // restart logging and erase
+    const size_t from = m_sim.Commands().size();
     ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
     ASSERT_TRUE(L().IsRequestPending());
     // The worker writes the sensor pages and reads the settings back from the logger.
-    ASSERT_TRUE(platform::test::Run(600000, [&] {
-        return AsRead().GetSize() == 3 && AsRead()[1]->SensorLabel == L"PIEZO-7B" && SettingsRead();
-    })) << (AsRead().GetSize() > 1 ? AsRead()[1]->SensorLabel.ToUtf8() : std::string());
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        m_sim, from, 600000, [&] { return SettingsRead(); },
+        [&] { return AsRead().GetSize() == 3 && AsRead()[1]->SensorLabel == L"PIEZO-7B"; }))
+        << (SettingsRead() && AsRead().GetSize() > 1 ? AsRead()[1]->SensorLabel.ToUtf8() : std::string());
     EXPECT_EQ(AsRead()[0]->SensorLabel, CString(L"VW1"));
     EXPECT_FLOAT_EQ(AsRead()[0]->m_Calibration.LinearCal, 0.25f);
     EXPECT_FLOAT_EQ(AsRead()[1]->m_Calibration.LinearCal, 0.0456f);
@@ -281,13 +287,14 @@ TEST_F(DemoSensorsRoundTripTest, LabelAndFactorApplied_TheReReadShowsThem)
     ASSERT_TRUE(Type(P(), Page::IDC_CAL_FACTOR, L"0.0456"));
     ASSERT_TRUE(platform::test::Run(600000, [&] { return !L().IsRequestPending(); }));
     AnswerNextMessageBox(IDYES); // restart logging and erase
+    const size_t from = m_sim.Commands().size();
     ASSERT_TRUE(Click(P(), Page::IDC_APPLY));
-    ASSERT_TRUE(platform::test::Run(600000,
-                                    [&] {
-                                        return AsRead().GetSize() == (INT_PTR)sim::kDemoSensors &&
-                                               AsRead()[0]->SensorLabel == CString(L"Crest") &&
-                                               AsRead()[0]->m_Calibration.LinearCal == 0.0456f && SettingsRead();
-                                    }))
+    ASSERT_TRUE(RunUntilReadAfterWrite(
+        m_sim, from, 600000, [&] { return SettingsRead(); },
+        [&] {
+            return AsRead().GetSize() == (INT_PTR)sim::kDemoSensors && AsRead()[0]->SensorLabel == CString(L"Crest") &&
+                   AsRead()[0]->m_Calibration.LinearCal == 0.0456f;
+        }))
         << [&] {
                std::string out;
                for (const auto& b : BoxTexts())

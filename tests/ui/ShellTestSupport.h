@@ -96,16 +96,19 @@ protected:
     }
     // Runs until the settings read that follows a write has ended and then done() holds; `from` is the simulator's
     // command count when the write was asked for. The worker tells the windows that it reads the settings before it
-    // sends the read's image command ("REB", which no write sends), so once the simulator has that command and what
-    // was posted is delivered, the program's own signal that the read ended (settingsRead: the Status tab says so
-    // and the worker is idle) is this read's. done() may then look at the worker's lists: the read is over.
+    // sends the read's image command (the block read from the image's first address, "REB 0010-", which no write
+    // sends: the erase after a write reads the start time with "REB 0100 0106"), so once the simulator has that
+    // command and what was posted is delivered, the program's own signal that the read ended (settingsRead: the
+    // Status tab says so and the worker is idle) is this read's. done() may then look at the worker's lists: the
+    // read is over.
+    static constexpr const char* kImageReadCommand = "REB 0010-";
     bool RunUntilReadAfterWrite(const sim::SimLogger& sim, size_t from, DWORD ms,
                                 const std::function<bool()>& settingsRead, const std::function<bool()>& done)
     {
         const bool began = platform::test::Run(ms, [&] {
             const std::vector<std::string> lines = sim.Commands();
             for (size_t i = from; i < lines.size(); ++i)
-                if (lines[i].rfind("REB", 0) == 0)
+                if (lines[i].rfind(kImageReadCommand, 0) == 0)
                     return true;
             return false;
         });
