@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -60,19 +61,37 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
     }
-    void StartProgram()
+    // extra: further NAME=value entries of the program's environment.
+    void StartProgram(const std::vector<std::string>& extra = {})
     {
         const std::string log = m_root + "/program.log";
+        // The environment is built before the fork: the child of a process with threads (the simulator's) may only
+        // call what allocates nothing until it runs the program, or it can wait for a lock another thread held.
+        std::vector<std::string> env = {"MORVANE_ROOT=" + m_root, "MORVANE_COM1=" + m_sim.SlavePath(),
+                                        "QT_QPA_PLATFORM=offscreen"};
+        env.insert(env.end(), extra.begin(), extra.end());
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            bool replaced = false;
+            for (const std::string& mine : env)
+                replaced = replaced || mine.compare(0, name.size() + 1, name + "=") == 0;
+            if (!replaced)
+                env.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        char program[] = MORVANE_PROGRAM;
+        char* argv[] = {program, nullptr};
         m_pid = fork();
         ASSERT_GE(m_pid, 0);
         if (m_pid == 0) {
-            setenv("MORVANE_ROOT", m_root.c_str(), 1);
-            setenv("MORVANE_COM1", m_sim.SlavePath().c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
             const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
             dup2(fd, 2);
-            execl(MORVANE_PROGRAM, MORVANE_PROGRAM, (char*)nullptr);
+            execve(program, argv, envp.data());
             _exit(127);
         }
         // Start-up has passed its checks (and takes termination signals) once it made the data folders.
@@ -119,9 +138,7 @@ TEST_F(ProgramTest, SigTermWhileABoxIsUp_EndsAtOnceAndSavesTheSettings)
                "DeviceID=dword:00000014\n";
     }
     std::filesystem::create_directories(m_root + "/sys/class/tty"); // no USB serial adapter
-    setenv("MORVANE_SYSFS_ROOT", (m_root + "/sys").c_str(), 1);
-    StartProgram();
-    unsetenv("MORVANE_SYSFS_ROOT");
+    StartProgram({"MORVANE_SYSFS_ROOT=" + m_root + "/sys"});
     // The box is up once the program has told the sysfs tree it found no adapter: give it the time to show.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_EQ(kill(m_pid, SIGTERM), 0);
