@@ -250,30 +250,19 @@ TEST_F(SensorChoiceTest, TheSensorPickedFromTheListIsRenamedAndItsFactorWritten)
 INSTANTIATE_TEST_SUITE_P(Models, SensorsRoundTripTest, ::testing::ValuesIn(kModels),
                          [](const ::testing::TestParamInfo<Model>& i) { return std::string(i.param.name); });
 
-} // namespace
-
-namespace {
-
 // The demonstration logger (what ./scripts/start.sh starts) keeps the sensor pages a settings write copies back into
 // its flash, so the settings read after a newcomer's first Apply shows what was typed.
-class DemoSensorsRoundTripTest : public SensorsPageTest {
+class DemoSensorsRoundTripTest : public SimSensorsTest {
 protected:
     void SetUp() override
     {
-        SensorsPageTest::SetUp();
+        SimSensorsTest::SetUp();
         platform::test::UseVirtualClock(false);
         platform::vtime::Begin();
+        ASSERT_TRUE(m_sim.SetModel("VQ3520B"));
         sim::ApplyDemoLogger(m_sim, "35201");
         ASSERT_TRUE(m_sim.StartVirtual(kCablePort));
     }
-    void TearDown() override
-    {
-        DestroyMain();
-        m_sim.Stop();
-        platform::vtime::End();
-        SensorsPageTest::TearDown();
-    }
-    sim::SimLogger m_sim{"VQ3520B"};
 };
 
 TEST_F(DemoSensorsRoundTripTest, LabelAndFactorApplied_TheReReadShowsThem)
