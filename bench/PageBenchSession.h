@@ -27,6 +27,41 @@ namespace bench {
 
 constexpr int kSensorsTab = 3; ///< the Sensors tab's place in every page set
 
+// The application object and the main dialog as the program's start makes them: the settings' start values (no logger
+// chosen), the resource library, the main dialog with its pages made and shown. No worker thread runs (the mailbox
+// takes requests nobody serves). FALSE when the dialog was not made.
+inline BOOL OpenMainDialog(std::unique_ptr<CMainApp>& app, std::unique_ptr<CDlgMain>& main)
+{
+    app = std::make_unique<CMainApp>();
+    app->m_settings.SetStartupValues();
+    app->m_settings.FillEmptyFolders();
+    app->m_settings.DeviceID = 0;
+    persist::SetActiveSettings(&app->m_settings);
+    app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
+    if (app->m_hResourceLib)
+        AfxSetResourceHandle(app->m_hResourceLib);
+    main = std::make_unique<CDlgMain>(nullptr);
+    main->Logger().m_bWorkerRunning = TRUE;
+    app->m_pMainWnd = main.get();
+    const BOOL made = main->Create(CDlgMain::IDD, nullptr);
+    main->ShowWindow(SW_SHOW);
+    return made;
+}
+
+// Closes what OpenMainDialog made: the dialog, the resource library, the application object.
+inline void CloseMainDialog(std::unique_ptr<CMainApp>& app, std::unique_ptr<CDlgMain>& main)
+{
+    main->DestroyWindow();
+    app->m_pMainWnd = nullptr;
+    main.reset();
+    AfxSetResourceHandle(AfxGetInstanceHandle());
+    if (app->m_hResourceLib)
+        FreeLibrary(app->m_hResourceLib);
+    persist::SetActiveSettings(nullptr);
+    app.reset();
+    platform::test::Run(0);
+}
+
 struct PageBenchSession {
     std::string root;
     std::unique_ptr<CMainApp> app;
@@ -42,19 +77,7 @@ struct PageBenchSession {
         platform::test::Install();
         platform::test::UseVirtualClock();
         platform::SetScreenSize(480, 640);
-        app = std::make_unique<CMainApp>();
-        app->m_settings.SetStartupValues();
-        app->m_settings.FillEmptyFolders();
-        app->m_settings.DeviceID = 0;
-        persist::SetActiveSettings(&app->m_settings);
-        app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
-        if (app->m_hResourceLib)
-            AfxSetResourceHandle(app->m_hResourceLib);
-        main = std::make_unique<CDlgMain>(nullptr);
-        main->Logger().m_bWorkerRunning = TRUE;
-        app->m_pMainWnd = main.get();
-        main->Create(CDlgMain::IDD, nullptr);
-        main->ShowWindow(SW_SHOW);
+        OpenMainDialog(app, main);
         Logger().m_Serial.m_bConnected = 1;
     }
 
@@ -80,14 +103,7 @@ struct PageBenchSession {
     }
     ~PageBenchSession()
     {
-        main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        main.reset();
-        AfxSetResourceHandle(AfxGetInstanceHandle());
-        if (app->m_hResourceLib)
-            FreeLibrary(app->m_hResourceLib);
-        app.reset();
-        platform::test::Run(0);
+        CloseMainDialog(app, main);
         platform::test::Uninstall();
         platform::SetDeviceRootForTest("");
         std::error_code ec;

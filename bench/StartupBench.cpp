@@ -17,9 +17,7 @@
 
 #include <unistd.h>
 
-#include "app/DlgMain.h"
-#include "app/MainApp.h"
-#include "persist/AppSettings.h"
+#include "PageBenchSession.h"
 #include "platform/FileSystem.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
@@ -47,43 +45,23 @@ double Seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-// One start in this process (the child): the time to the first painted window; g_widgets := the widgets made.
+// One start in this process (the child): the time to the first painted window; g_widgets := the widgets made, and
+// g_visible := how many of them are shown.
 double StartOnce(bool* made)
 {
-    {
-        const int before = static_cast<int>(QApplication::allWidgets().size());
-        const auto t0 = Clock::now();
-        auto app = std::make_unique<CMainApp>();
-        app->m_settings.SetStartupValues();
-        app->m_settings.FillEmptyFolders();
-        app->m_settings.DeviceID = 0; // nothing chosen: no connection at start-up
-        persist::SetActiveSettings(&app->m_settings);
-        app->m_hResourceLib = LoadLibrary(CMainApp::kResourceLibrary);
-        if (app->m_hResourceLib)
-            AfxSetResourceHandle(app->m_hResourceLib);
-        auto main = std::make_unique<CDlgMain>(nullptr);
-        main->Logger().m_bWorkerRunning = TRUE; // no worker thread: the start's windows alone
-        app->m_pMainWnd = main.get();
-        const BOOL made_ = main->Create(CDlgMain::IDD, nullptr);
-        main->ShowWindow(SW_SHOW);
-        benchmark::DoNotOptimize(platform::test::GrabPixel(main.get(), 0, 0));
-        const double seconds = Seconds(t0, Clock::now());
-        g_widgets = static_cast<int>(QApplication::allWidgets().size()) - before;
-        g_visible = 0;
-        for (QWidget* w : QApplication::allWidgets())
-            g_visible += w->isVisible() ? 1 : 0;
-        main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        main.reset();
-        AfxSetResourceHandle(AfxGetInstanceHandle());
-        if (app->m_hResourceLib)
-            FreeLibrary(app->m_hResourceLib);
-        persist::SetActiveSettings(nullptr);
-        app.reset();
-        platform::test::Run(0);
-        *made = made_ != FALSE;
-        return seconds;
-    }
+    const int before = static_cast<int>(QApplication::allWidgets().size());
+    const auto t0 = Clock::now();
+    std::unique_ptr<CMainApp> app;
+    std::unique_ptr<CDlgMain> main;
+    *made = bench::OpenMainDialog(app, main) != FALSE;
+    benchmark::DoNotOptimize(platform::test::GrabPixel(main.get(), 0, 0));
+    const double seconds = Seconds(t0, Clock::now());
+    g_widgets = static_cast<int>(QApplication::allWidgets().size()) - before;
+    g_visible = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        g_visible += w->isVisible() ? 1 : 0;
+    bench::CloseMainDialog(app, main);
+    return seconds;
 }
 
 // A window of the screen's size with `controls` controls, `visible` of them shown and the rest on eighteen hidden
