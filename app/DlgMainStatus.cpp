@@ -29,6 +29,7 @@
 #include "ui/sensors/DlgTabSensorsZELK.h"
 #include "ui/tools/DlgTabLogging.h"
 #include "app/DlgTabExit.h"
+#include "model/LoggerModels.h"
 
 namespace {
 
@@ -534,7 +535,7 @@ void CDlgMain::RememberConnectedLogger(int type)
     CMainApp* pApp = theApp();
     // The loggers the next start connects to by itself: the page loggers, the first single-channel one (on the
     // cable) and the radio hub.
-    if (pApp && (IsPageLoggerType(type) || type == DEVICE_VQ3170 || type == DEVICE_REMOTE)) {
+    if (pApp && (LoggerModel(type).pagedMemory || type == DEVICE_VQ3170 || type == DEVICE_REMOTE)) {
         pApp->m_settings.DeviceID = (DWORD)type;
         pApp->m_settings.useUSBPort = type == DEVICE_VQ3170 ? 0 : 1;
     }

@@ -5,6 +5,7 @@
 
 #include "app/MainApp.h"
 #include "logger/Logger.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabExit, CLoggerTabPage)
 
@@ -36,7 +37,7 @@ const ModelPicture kModels[] = {
 // The loggers that leave live monitoring through REQUEST_MONITOR_STOP at exit.
 bool EndsMonitorAtExit(int type)
 {
-    return IsPageLoggerType(type) || type == DEVICE_REMOTE;
+    return LoggerModel(type).pagedMemory || type == DEVICE_REMOTE;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/MainApp.h"
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "model/LoggerModels.h"
 #include "persist/CacheHelpers.h"
 #include "ui/radio/DlgRemoteXbee.h"
 #include "ui/tools/DlgAlarmsZELK.h"
@@ -55,7 +56,7 @@ constexpr double kHoursLimit10Years = 87600.0;
 // The device types that end live monitoring with REQUEST_MONITOR_STOP.
 bool EndsMonitorByRequest(int type)
 {
-    return IsPageLoggerType(type);
+    return LoggerModel(type).pagedMemory;
 }
 
 } // namespace
@@ -94,7 +95,7 @@ DWORD CDlgTabStatus::ValidDeviceId(DWORD id)
         return 0;
     if (id < DEVICE_PX846)
         return id;
-    return (IsPageLoggerType((int)id) || id == DEVICE_REMOTE) ? id : 0;
+    return (LoggerModel((int)id).pagedMemory || id == DEVICE_REMOTE) ? id : 0;
 }
 
 int CDlgTabStatus::SelectionForDevice(DWORD id)
@@ -423,7 +424,8 @@ void CDlgTabStatus::RefreshFields()
             m_staticBattery.SetBkColor(crBlink);
         else if (m_nBatteryBlink > 7)
             m_staticBattery.SetBkColor(kWhite);
-    } else if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || IsPageLoggerType(type) || type == DEVICE_VQ3170) {
+    } else if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || LoggerModel(type).pagedMemory ||
+               type == DEVICE_VQ3170) {
         if (m_staticBattery.GetBkColor() != kWhite)
             m_staticBattery.SetBkColor(kWhite);
     }
@@ -458,7 +460,7 @@ CString CDlgTabStatus::FillTimeText(int type, const CLoggerRecordFields& rec, co
     double capacity = 0;
     if (type == DEVICE_VQ3170)
         capacity = 32000;
-    else if (IsPageLoggerType(type))
+    else if (LoggerModel(type).pagedMemory)
         capacity = double(rec.FlashPageNum - rec.m_nMemoryStartPage) * rec.RecordsPerPage;
     else
         return _T("---");

@@ -3,15 +3,10 @@
 #include <cmath>
 
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "model/RadioRecords.h"
 
 namespace {
-
-const wchar_t* const kDeviceNames[] = {
-    L"None",   L"PX5582",  L"PX4471",  L"PX9",    L"PX617",   L"PX238",   L"VQ3520", L"VQ3460",  L"VQ3170", L"PX846",
-    L"PX592",  L"Tilt L",  L"VQ3170B", L"ZELK G", L"PX4471B", L"VQ3520B", L"ZELK C", L"RTU",     L"VQ5280", L"Tilt Log",
-    L"Remote", L"PX5582B", L"PX73",    L"VQ3690", L"VQ3810",  L"VQ3930",  L"VQ3740", L"JEX5930",
-};
 
 const wchar_t* const kErrorTexts[] = {
     L"Reinitialize",
@@ -166,40 +161,15 @@ bool NextField(CString& rest, wchar_t delimiter, CString& field)
 
 CString CCodeTexts::DeviceTypeName(int type)
 {
-    if (type < 0 || type >= static_cast<int>(sizeof(kDeviceNames) / sizeof(kDeviceNames[0]))) {
-        return CString(L"Unknown");
-    }
-    return CString(kDeviceNames[type]);
+    return CString(LoggerModel(type).name);
 }
 
 int CCodeTexts::DeviceTypeFromHardwareCode(int code)
 {
-    switch (code) {
-    case 0x11:
-        return DEVICE_VQ3170B;
-    case 0x33:
-        return DEVICE_VQ3810;
-    case 0x35:
-        return DEVICE_VQ3740;
-    case 0x40:
-        return DEVICE_VQ3460;
-    case 0x42:
-        return DEVICE_VQ5280;
-    case 0x55:
-        return DEVICE_VQ3520B;
-    case 0x65:
-        return DEVICE_TILT_LOG;
-    case 0x85:
-        return DEVICE_VQ3690;
-    case 0x90:
-        return DEVICE_RTU;
-    case 0xAA:
-        return DEVICE_JEX5930;
-    case 0xCC:
-        return DEVICE_ZELK_C;
-    default:
-        return DEVICE_NONE;
-    }
+    for (int type = DEVICE_NONE; type <= DEVICE_JEX5930; ++type)
+        if (LoggerModel(type).hardwareCode == code)
+            return type;
+    return DEVICE_NONE;
 }
 
 CString CCodeTexts::LoggerErrorName(int code)

@@ -86,26 +86,3 @@ inline bool IsDeviceTypeIn(int type, std::initializer_list<int> types)
             return true;
     return false;
 }
-
-/// True for the loggers with a paged data memory (types 6, 7, 11, 12, 13, 15, 16, 18, 19, 23, 24, 26): the families
-/// whose capacity is counted in pages, that end live monitoring by request and end an exchange with "# 0".
-inline bool IsPageLoggerType(int type)
-{
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G:
-    case DEVICE_VQ3520B:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-        return true;
-    default:
-        return false;
-    }
-}

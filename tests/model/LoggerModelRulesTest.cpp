@@ -10,6 +10,7 @@
 #include "logger/download/ChannelTable.h"
 #include "model/CodeTexts.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "model/RadioRecords.h"
 #include "model/ReadingFormat.h"
 #include "model/SensorRecord.h"
@@ -62,7 +63,7 @@ struct IdentityRow {
     int type;
     const char* name;         // CCodeTexts::DeviceTypeName
     int hardwareCode;         // CCodeTexts::DeviceTypeFromHardwareCode's code for it
-    bool pageLogger;          // IsPageLoggerType
+    bool pageLogger;          // LoggerModel(type).pagedMemory
     bool stopSequence;        // CMonitorProtocol::HasStopSequence
     ModelTable table;         // ChannelTableFor(type, 0)
     ModelTable tableVariant2; // ChannelTableFor(type, 2): the VQ3930 is a VQ3520B of variant 2
@@ -171,7 +172,7 @@ TEST(LoggerModelRules, IdentityAndMemory_EveryDeviceType)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.name, Utf8Of(CCodeTexts::DeviceTypeName(row.type)));
         EXPECT_EQ(row.hardwareCode, HardwareCodeOf(row.type));
-        EXPECT_EQ(row.pageLogger, IsPageLoggerType(row.type));
+        EXPECT_EQ(row.pageLogger, LoggerModel(row.type).pagedMemory);
         EXPECT_EQ(row.stopSequence, CMonitorProtocol::HasStopSequence(row.type));
         EXPECT_EQ(row.table, TableOf(ChannelTableFor(row.type, 0)));
         EXPECT_EQ(row.tableVariant2, TableOf(ChannelTableFor(row.type, 2)));
@@ -180,7 +181,7 @@ TEST(LoggerModelRules, IdentityAndMemory_EveryDeviceType)
     for (int type : {-1, kDeviceTypes, 255}) {
         SCOPED_TRACE(type);
         EXPECT_EQ("Unknown", Utf8Of(CCodeTexts::DeviceTypeName(type)));
-        EXPECT_FALSE(IsPageLoggerType(type));
+        EXPECT_FALSE(LoggerModel(type).pagedMemory);
         EXPECT_FALSE(CMonitorProtocol::HasStopSequence(type));
         EXPECT_EQ(nullptr, ChannelTableFor(type, 0));
     }

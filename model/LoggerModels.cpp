@@ -1,0 +1,286 @@
+// The model table: one row per device type, and the VQ3930 built as a VQ3520B (variant 2) as its own row.
+
+#include "model/LoggerModels.h"
+
+namespace {
+
+// Row i is device type i. Each row lists only the columns where the model differs from the default, grouped as the
+// header groups them.
+// clang-format off
+const CLoggerModel kModels[] = {
+    {
+        .type = DEVICE_NONE, .name = L"None",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX5582, .name = L"PX5582",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX4471, .name = L"PX4471",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX9, .name = L"PX9",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX617, .name = L"PX617",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX238, .name = L"PX238",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ3520, .name = L"VQ3520",
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ3460, .name = L"VQ3460", .hardwareCode = 0x40,
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ3170, .name = L"VQ3170",
+        // rules every layer asks
+        .singleChannel = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX846, .name = L"PX846",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX592, .name = L"PX592",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_TILT_L, .name = L"Tilt L",
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ3170B, .name = L"VQ3170B", .hardwareCode = 0x11,
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_ZELK_G, .name = L"ZELK G",
+        // rules every layer asks
+        .pagedMemory = true, .zelk = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX4471B, .name = L"PX4471B",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ3520B, .name = L"VQ3520B", .hardwareCode = 0x55,
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_ZELK_C, .name = L"ZELK C", .hardwareCode = 0xCC,
+        // rules every layer asks
+        .pagedMemory = true, .zelk = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_RTU, .name = L"RTU", .hardwareCode = 0x90,
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ5280, .name = L"VQ5280", .hardwareCode = 0x42,
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_TILT_LOG, .name = L"Tilt Log", .hardwareCode = 0x65,
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_REMOTE, .name = L"Remote",
+        // rules every layer asks
+        .radioHub = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX5582B, .name = L"PX5582B",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_PX73, .name = L"PX73",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ3690, .name = L"VQ3690", .hardwareCode = 0x85,
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ3810, .name = L"VQ3810", .hardwareCode = 0x33,
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ3930, .name = L"VQ3930",
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_VQ3740, .name = L"VQ3740", .hardwareCode = 0x35,
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+    {
+        .type = DEVICE_JEX5930, .name = L"JEX5930", .hardwareCode = 0xAA,
+        // rules every layer asks
+        // worker
+        // data
+        // pages
+        // dialogs
+    },
+};
+// clang-format on
+static_assert(sizeof kModels / sizeof kModels[0] == DEVICE_JEX5930 + 1, "one row per device type");
+
+// The VQ3930: a VQ3520B board of hardware variant 2 that measures linear potentiometers.
+// clang-format off
+const CLoggerModel kVQ3930AsVQ3520B =
+    {
+        .type = DEVICE_VQ3520B, .variant = 2, .name = L"VQ3520B", .hardwareCode = 0x55,
+        // rules every layer asks
+        .pagedMemory = true,
+        // worker
+        // data
+        // pages
+        // dialogs
+    };
+// clang-format on
+
+// Any type no model has: every rule at its default.
+const CLoggerModel kUnknownModel = {};
+
+constexpr int kVQ3930Variant = 2;
+
+} // namespace
+
+const CLoggerModel& LoggerModel(int type)
+{
+    if (type < 0 || type >= static_cast<int>(sizeof kModels / sizeof kModels[0]))
+        return kUnknownModel;
+    return kModels[type];
+}
+
+const CLoggerModel& LoggerModel(int type, int variant)
+{
+    if (type == DEVICE_VQ3520B && variant == kVQ3930Variant)
+        return kVQ3930AsVQ3520B;
+    return LoggerModel(type);
+}
