@@ -18,31 +18,10 @@ constexpr DWORD kGroupCommandPauseMs = 100; // after "#", after "# 20" and after
 const TCHAR kGroupLetters[] = _T("ABCD");
 constexpr int kGroups = 4;
 
-// The loggers this page starts and stops monitoring for.
-bool StartsMonitorFor(int type)
-{
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ5280:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A thermistor's Units box in row 2 is usable only on these loggers.
-bool ThermistorUnitsInRow2(int type)
-{
-    return StartsMonitorFor(type);
-}
-
 const CMonitorPageProfile kProfile = {
     CDlgTabMonitor::kTimerId,
     CDlgTabMonitor::kTimerPeriodMs,
-    &StartsMonitorFor,
+    &CDlgTabMonitor::StartsMonitorFor,
     false, // the current sensor list
     true,  // tab test
     true,  // wait cursor on leave
@@ -101,10 +80,34 @@ BOOL CDlgTabMonitor::OnInitDialog()
 
 // ---- Names --------------------------------------------------------------------------------------------------------
 
+bool CDlgTabMonitor::StartsMonitorFor(int type)
+{
+    switch (type) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3460:
+    case DEVICE_VQ3170B:
+    case DEVICE_VQ3520B:
+    case DEVICE_VQ5280:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CDlgTabMonitor::ThermistorUnitsInRow2(int type)
+{
+    return StartsMonitorFor(type);
+}
+
+bool CDlgTabMonitor::ShowsGroupsOfTen(int type)
+{
+    return type == DEVICE_VQ3460;
+}
+
 CString CDlgTabMonitor::SensorNameForIndex(int deviceType, int i)
 {
     CString name;
-    if (deviceType == DEVICE_VQ3460) {
+    if (ShowsGroupsOfTen(deviceType)) {
         const int group = i < 0 ? 0 : (i / kGroupSize < kGroups ? i / kGroupSize : kGroups - 1);
         name.Format(_T("%c%d "), kGroupLetters[group], i - group * kGroupSize + 1);
     } else {
@@ -194,7 +197,7 @@ void CDlgTabMonitor::OnFocusShown()
     for (int g = 0; g < kGroups && (g == 0 || n > g * kGroupSize); ++g)
         m_comboGroup.AddString(CString(kGroupLetters[g]));
     m_comboGroup.SetCurSel(0);
-    m_comboGroup.ShowWindow(DeviceType() == DEVICE_VQ3460 ? SW_SHOW : SW_HIDE);
+    m_comboGroup.ShowWindow(ShowsGroupsOfTen(DeviceType()) ? SW_SHOW : SW_HIDE);
 }
 
 void CDlgTabMonitor::OnLeaveStore()

@@ -36,7 +36,14 @@ public:
 
     explicit CDlgTabMonitor(CWnd* pParent = nullptr);
 
-    /// The row caption's sensor name of list index i: on the VQ3460 the group letter and the number within the group
+    /// The loggers this page starts and stops monitoring for.
+    static bool StartsMonitorFor(int type);
+    /// A thermistor's Units box in row 2 is usable.
+    static bool ThermistorUnitsInRow2(int type);
+    /// The sensors shown in groups of ten, "A" to "D": the group combo and the group names of the rows.
+    static bool ShowsGroupsOfTen(int type);
+
+    /// The row caption's sensor name of list index i: in groups of ten the group letter and the number within the group
     /// ("A1 " .. "A10 ", "B1 " ...), on every other logger "%d " of i + 1.
     static CString SensorNameForIndex(int deviceType, int i);
     /// The caption of a row: the name, then the label (an empty label named after the sensor kind).

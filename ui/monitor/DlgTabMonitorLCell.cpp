@@ -9,15 +9,10 @@ namespace {
 
 const TCHAR kNoLoadCell[] = _T("No LC");
 
-bool StartsMonitorFor(int type)
-{
-    return type == DEVICE_VQ3520 || type == DEVICE_VQ3460 || type == DEVICE_VQ3520B;
-}
-
 const CMonitorPageProfile kProfile = {
     CDlgTabMonitorLCell::kTimerId,
     CDlgTabMonitorLCell::kTimerPeriodMs,
-    &StartsMonitorFor,
+    &CDlgTabMonitorLCell::StartsMonitorFor,
     false, // the current sensor list
     true,  // tab test
     true,  // wait cursor on leave
@@ -36,6 +31,11 @@ BEGIN_MESSAGE_MAP(CDlgTabMonitorLCell, CMonitorTabPage)
 ON_BN_CLICKED(CDlgTabMonitorLCell::IDC_GAUGE_PRECISION, &CDlgTabMonitorLCell::OnBnClickedPrecision)
 ON_BN_CLICKED(CDlgTabMonitorLCell::IDC_GRAPH, &CDlgTabMonitorLCell::OnBnClickedGraph)
 END_MESSAGE_MAP()
+
+bool CDlgTabMonitorLCell::StartsMonitorFor(int type)
+{
+    return type == DEVICE_VQ3520 || type == DEVICE_VQ3460 || type == DEVICE_VQ3520B;
+}
 
 CDlgTabMonitorLCell::CDlgTabMonitorLCell(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}
 

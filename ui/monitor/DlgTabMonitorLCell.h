@@ -39,6 +39,9 @@ public:
 
     explicit CDlgTabMonitorLCell(CWnd* pParent = nullptr);
 
+    /// The loggers this page starts and stops monitoring for.
+    static bool StartsMonitorFor(int type);
+
     void RefreshReadings() override;
     void StoreUnitsToggles() override;
 

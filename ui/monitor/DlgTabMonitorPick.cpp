@@ -21,15 +21,10 @@ constexpr DWORD kAfterRefreshPauseMs = 1000;
 const TCHAR kNoReading[] = _T("--");
 const TCHAR kOutOfRange[] = _T("Sensor # out of range.");
 
-bool StartsFor(int type)
-{
-    return type == DEVICE_VQ3460;
-}
-
 const CMonitorPageProfile kProfile = {
     CDlgTabMonitorPick::kTimerId,
     CDlgTabMonitorPick::kTimerPeriodMs,
-    StartsFor,
+    &CDlgTabMonitorPick::StartsMonitorFor,
     false, // the current sensor list
     true,  // tab test
     true,  // wait cursor on leave
@@ -52,6 +47,11 @@ ON_CONTROL_RANGE(BN_CLICKED, 1060, 1063, &CDlgTabMonitorPick::OnBnClickedPrecisi
 ON_CONTROL_RANGE(BN_CLICKED, 1054, 1054, &CDlgTabMonitorPick::OnBnClickedPrecision)
 ON_CONTROL_RANGE(CBN_SELCHANGE, 1040, 1044, &CDlgTabMonitorPick::OnCbnSelchangeSensor)
 END_MESSAGE_MAP()
+
+bool CDlgTabMonitorPick::StartsMonitorFor(int type)
+{
+    return type == DEVICE_VQ3460;
+}
 
 CDlgTabMonitorPick::CDlgTabMonitorPick(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}
 
@@ -157,8 +157,13 @@ void CDlgTabMonitorPick::ClearPending()
 
 CString CDlgTabMonitorPick::SensorNameForIndex(int p) const
 {
+    return SensorNameForIndex(DeviceType(), p);
+}
+
+CString CDlgTabMonitorPick::SensorNameForIndex(int deviceType, int p)
+{
     CString name;
-    if (DeviceType() != DEVICE_VQ3460)
+    if (deviceType != DEVICE_VQ3460)
         name.Format(_T("%d "), p + 1);
     else if (p < 10)
         name.Format(_T("A%d "), p + 1);

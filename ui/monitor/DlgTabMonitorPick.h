@@ -55,8 +55,12 @@ public:
     void StoreUnitsToggles() override;
     /// The rows' combos into the pick table: a row showing "--" ends the list there (255), the rest left as it is.
     void StorePickSelection();
-    /// "A%d " .. "D%d " (the group of ten and the number in it) for the VQ3460, "%d " with p + 1 for others.
+    /// "A%d " .. "D%d " (the group of ten and the number in it) where the sensors are in groups of ten, "%d " with
+    /// p + 1 for others.
     CString SensorNameForIndex(int p) const;
+    static CString SensorNameForIndex(int deviceType, int p);
+    /// The loggers this page starts and stops monitoring for.
+    static bool StartsMonitorFor(int type);
 
     CDlgGraph m_dlgGraph;
     CFontHolder m_fontReading{_T("Arial"), 13};

@@ -19,22 +19,10 @@ const MonitorRowIds kRowIds[kRows] = {
     {kReadingIds[1], kRadioIds[1], 0, kUnitsIds[1], 0, 0},
 };
 
-// The first-generation logger needs no start request: the worker reads it on every idle pass.
-bool StartsFor(int type)
-{
-    return type == DEVICE_VQ3170B;
-}
-
-// The loggers whose thermistor readings can be shown in engineering units.
-bool ThermistorUnits(int type)
-{
-    return type == DEVICE_VQ3520 || type == DEVICE_VQ3460 || type == DEVICE_VQ3170B || type == DEVICE_VQ3520B;
-}
-
 const CMonitorPageProfile kProfile = {
     CDlgTabMonitorSingle::kTimerId,
     CDlgTabMonitorSingle::kTimerPeriodMs,
-    StartsFor,
+    &CDlgTabMonitorSingle::StartsMonitorFor,
     false, // the current sensor list
     true,  // tab test
     true,  // wait cursor on leave
@@ -53,6 +41,16 @@ BEGIN_MESSAGE_MAP(CDlgTabMonitorSingle, CMonitorTabPage)
 ON_BN_CLICKED(CDlgTabMonitorSingle::IDC_GRAPH, &CDlgTabMonitorSingle::OnBnClickedGraph)
 ON_BN_CLICKED(CDlgTabMonitorSingle::IDC_PRECISION, &CDlgTabMonitorSingle::OnBnClickedPrecision)
 END_MESSAGE_MAP()
+
+bool CDlgTabMonitorSingle::StartsMonitorFor(int type)
+{
+    return type == DEVICE_VQ3170B;
+}
+
+bool CDlgTabMonitorSingle::ThermistorUnits(int type)
+{
+    return type == DEVICE_VQ3520 || type == DEVICE_VQ3460 || type == DEVICE_VQ3170B || type == DEVICE_VQ3520B;
+}
 
 CDlgTabMonitorSingle::CDlgTabMonitorSingle(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}
 

@@ -36,6 +36,12 @@ public:
 
     explicit CDlgTabMonitorSingle(CWnd* pParent = nullptr);
 
+    /// The loggers this page posts the start request for (the first-generation logger needs none: the worker reads
+    /// it on every idle pass).
+    static bool StartsMonitorFor(int type);
+    /// The loggers whose thermistor readings can be shown in engineering units.
+    static bool ThermistorUnits(int type);
+
     void RefreshReadings() override;
     void RefreshRowLabels() override;
     void StoreUnitsToggles() override;

@@ -185,9 +185,52 @@ void CDlgTabSensors::OnDestroy()
 
 // ---- Access -------------------------------------------------------------------------------------------------------
 
+BOOL CDlgTabSensors::IsSingleChannel(int type)
+{
+    return type == DEVICE_VQ3170 || type == DEVICE_VQ3170B;
+}
+
+BOOL CDlgTabSensors::ListsSensors(int type)
+{
+    return type == DEVICE_VQ3520 || type == DEVICE_VQ3520B || type == DEVICE_VQ3810 || type == DEVICE_VQ3460;
+}
+
+BOOL CDlgTabSensors::ShowsGroupsOfTen(int type)
+{
+    return type == DEVICE_VQ3460;
+}
+
+BOOL CDlgTabSensors::ShowsSweepCode(int type)
+{
+    switch (type) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3460:
+    case DEVICE_VQ3170B:
+    case DEVICE_VQ3520B:
+    case DEVICE_VQ3810:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+int CDlgTabSensors::LoadCellTagLimit(int type)
+{
+    if (type == DEVICE_VQ3520)
+        return 2;
+    if (type == DEVICE_VQ3460)
+        return 9;
+    return -1;
+}
+
+BOOL CDlgTabSensors::RemoveAllKeepsTwo(int type)
+{
+    return type == DEVICE_VQ3520 || type == DEVICE_VQ3520B || type == DEVICE_VQ3460;
+}
+
 BOOL CDlgTabSensors::IsSingleChannel() const
 {
-    return DeviceType() == DEVICE_VQ3170 || DeviceType() == DEVICE_VQ3170B;
+    return IsSingleChannel(DeviceType());
 }
 
 BOOL CDlgTabSensors::InLoadCellMode() const
@@ -221,7 +264,7 @@ int CDlgTabSensors::FillSensorCombo(int first)
     m_nLastItem = -1;
     // The 40-sensor logger shows one group of ten; the others list every sensor.
     const int count = (int)Working().GetSize();
-    const int end = DeviceType() == DEVICE_VQ3460 ? first + kGroupSize : count;
+    const int end = ShowsGroupsOfTen(DeviceType()) ? first + kGroupSize : count;
     for (int i = first; i >= 0 && i < count && i < end; ++i) {
         const CSensorRecord* s = Working()[i];
         m_comboSensor.AddItem(s->SensorLabel.IsEmpty() ? DefaultLabel(s->SensorType) : s->SensorLabel);
@@ -320,18 +363,11 @@ void CDlgTabSensors::RefreshPage(int position)
 {
     const int type = DeviceType();
     const BOOL single = IsSingleChannel();
-    switch (type) {
-    case DEVICE_VQ3170:
-    case DEVICE_VQ3170B:
+    if (single) {
         m_comboChannel.SetCurSel(position);
-        break;
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3460:
+    } else if (ListsSensors(type)) {
         m_comboSensor.SetCurSel(position);
-        break;
-    default:
+    } else {
         AfxMessageBox(_T("Unidentified logger"), MB_OK);
         return;
     }
@@ -340,9 +376,10 @@ void CDlgTabSensors::RefreshPage(int position)
                     static_cast<CWnd*>(&m_btnRemoveMenu), static_cast<CWnd*>(&m_btnVerify)})
         w->EnableWindow(listButtons);
     m_btnFile.EnableWindow(type != DEVICE_VQ3170);
-    if (type == DEVICE_VQ3460)
+    const BOOL groups = ShowsGroupsOfTen(type);
+    if (groups)
         FillGroupCombo((int)Working().GetSize(), m_nGroupStart / kGroupSize);
-    m_comboGroup.ShowWindow(type == DEVICE_VQ3460 ? SW_SHOW : SW_HIDE);
+    m_comboGroup.ShowWindow(groups ? SW_SHOW : SW_HIDE);
     const BOOL loadCells = !single && InLoadCellMode();
     m_staticLoadCell.ShowWindow(loadCells ? SW_SHOW : SW_HIDE);
     m_comboLoadCell.ShowWindow(loadCells ? SW_SHOW : SW_HIDE);
@@ -394,8 +431,9 @@ void CDlgTabSensors::ShowSensor(int index)
     }
     FillLinkedThermistorList(index);
     if (InLoadCellMode() && !IsSingleChannel()) {
+        const int limit = LoadCellTagLimit(DeviceType());
         int tag = s->LCtag;
-        if ((DeviceType() == DEVICE_VQ3520 && tag > 2) || (DeviceType() == DEVICE_VQ3460 && tag > 9))
+        if (limit >= 0 && tag > limit)
             tag = 0;
         m_comboLoadCell.SetCurSel(tag);
     }
@@ -532,24 +570,15 @@ void CDlgTabSensors::ShowSweepType(int index)
     const CSensorRecord* s = SensorAt(index);
     if (!s)
         return;
-    switch (DeviceType()) {
-    case DEVICE_VQ3170: {
+    const int type = DeviceType();
+    if (type == DEVICE_VQ3170) {
         const int item = SweepItemOfLetter(s->m_SweepLetter);
         m_comboSweep.SetCurSel(item);
         if (item == SWEEP_ITEM_UNDEFINED)
             AfxMessageBox(_T("Invalid VW Sensor Type.\r\nPlease set correct VW Sensor Type in Sensors tab"),
                           MB_ICONEXCLAMATION | MB_OK);
-        break;
-    }
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ3810:
+    } else if (ShowsSweepCode(type)) {
         m_comboSweep.SetCurSel(SweepItemOfCode(s->SweepType));
-        break;
-    default:
-        break;
     }
     UpdateData(FALSE);
 }

@@ -107,6 +107,31 @@ public:
     explicit CDlgTabSensors(CWnd* pParent = nullptr);
     ~CDlgTabSensors() override;
 
+    // ---- What the page does for a device type -----------------------------------------------------------------------
+    // Focus ends the logger's live monitoring by request.
+    static BOOL EndsMonitorOnFocus(int type);
+    // One VW channel and its thermistor, chosen in the channel combo "VW Sensor", "Therm Sensor".
+    static BOOL IsSingleChannel(int type);
+    // The sensors chosen in the sensor combo.
+    static BOOL ListsSensors(int type);
+    // The list shown in groups of ten, "A" to "D": the group combo, a group's verification and its removal.
+    static BOOL ShowsGroupsOfTen(int type);
+    // The sweep list shows a sensor's sweep code.
+    static BOOL ShowsSweepCode(int type);
+    // The highest load-cell tag shown (a higher one shows as 0); -1: every tag.
+    static int LoadCellTagLimit(int type);
+    // What a .cfg file may bring: most sensors, and the notices of too many, of a first sensor of another kind and of
+    // fewer than two. most 0: the page loads no file for the type.
+    struct ConfigFileLimits {
+        int most;
+        LPCTSTR tooMany, badType, tooFew;
+    };
+    static ConfigFileLimits ConfigFileLimitsOf(int type);
+    // Verify checks the whole sensor list.
+    static BOOL VerifiesWholeList(int type);
+    // Remove All keeps the first two sensors.
+    static BOOL RemoveAllKeepsTwo(int type);
+
     // ---- Reloads (the main dialog after identification, the .cfg load, the removals) ------------------------------
     // The VW/TH loggers (types 6, 15 and the VW part of 24): the first ten sensors of the list.
     void ReloadSensorList();

@@ -241,10 +241,15 @@ void CDlgTabSensors420::ReloadSensorList()
     UpdateData(TRUE);
 }
 
+BOOL CDlgTabSensors420::ServesLogger(int type)
+{
+    return type == DEVICE_VQ5280;
+}
+
 void CDlgTabSensors420::RefreshPage(int index)
 {
     m_comboSensor.SetCurSel(index);
-    if (DeviceType() != DEVICE_VQ5280) {
+    if (!ServesLogger(DeviceType())) {
         AfxMessageBox(_T("Unidentified logger"), MB_OK);
         return;
     }

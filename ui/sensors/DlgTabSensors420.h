@@ -108,6 +108,8 @@ public:
     // Shows entry index; an index outside the list shows nothing.
     void ShowSensor(int index);
 
+    // The page shows the logger's current-loop sensors (any other logger: a notice, or nothing loaded).
+    static BOOL ServesLogger(int type);
     // What RangeToCoefficients found.
     enum { RANGE_OK = 0, RANGE_CURRENTS, RANGE_ENG_EQUAL, RANGE_BM, RANGE_CZ };
     // BM and CZ of a current range (lowI gives lowE, highI gives highE), in single precision. RANGE_CURRENTS when

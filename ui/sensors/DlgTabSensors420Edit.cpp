@@ -370,7 +370,7 @@ void CDlgTabSensors420::RemoveAllButTwo()
     for (int i = (int)list.GetSize() - 1; i >= kMinSensors; --i)
         sensor_pages::RemoveEntry(list, i);
     Current().SensorNum = kMinSensors;
-    if (DeviceType() == DEVICE_VQ5280)
+    if (ServesLogger(DeviceType()))
         ReloadSensorList();
     else
         AfxMessageBox(_T("Unknown logger found."), MB_OK);
@@ -446,7 +446,7 @@ void CDlgTabSensors420::LoadConfigFile()
     int count = 0, firstType = -1;
     if (!sensor_pages::ProbeConfigFile(m_dlgLoad, m_cfgFile, *m_pLogger, &count, &firstType))
         return;
-    if (DeviceType() != DEVICE_VQ5280)
+    if (!ServesLogger(DeviceType()))
         return;
     if (count > kMaxFileSensors) {
         AfxMessageBox(_T("Too many sensors detected.\nThis could be VQ3460 logger file."), MB_OK);

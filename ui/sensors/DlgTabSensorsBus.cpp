@@ -239,13 +239,37 @@ void CDlgTabSensorsBus::ReloadSensorList()
     UpdateData(TRUE);
 }
 
+BOOL CDlgTabSensorsBus::EndsMonitorOnFocus(int type)
+{
+    return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
+}
+
+BOOL CDlgTabSensorsBus::ServesLogger(int type)
+{
+    return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
+}
+
+BOOL CDlgTabSensorsBus::ShowsLastUpdate(int type)
+{
+    return type == DEVICE_VQ3690;
+}
+
+BOOL CDlgTabSensorsBus::ShowsNodeControls(int type)
+{
+    return type == DEVICE_VQ3690;
+}
+
 void CDlgTabSensorsBus::RefreshPage(int sensor)
 {
     if (!m_pLogger)
         return;
-    switch (DeviceType()) {
-    case DEVICE_VQ3690: {
-        ShowSensor(sensor);
+    const int type = DeviceType();
+    if (!ServesLogger(type)) {
+        AfxMessageBox(_T("Unidentified logger"), MB_OK);
+        return;
+    }
+    ShowSensor(sensor);
+    if (ShowsLastUpdate(type)) {
         CString text = _T("- - -");
         const DWORD stamp = Current().LastUpdateDate;
         if (stamp >= 1) {
@@ -255,14 +279,6 @@ void CDlgTabSensorsBus::RefreshPage(int sensor)
         }
         SetDlgItemText(IDC_LAST_UPDATE, text);
         ShowControl(IDC_LAST_UPDATE, TRUE);
-        break;
-    }
-    case DEVICE_VQ3810:
-        ShowSensor(sensor);
-        break;
-    default:
-        AfxMessageBox(_T("Unidentified logger"), MB_OK);
-        break;
     }
 }
 
@@ -378,7 +394,7 @@ void CDlgTabSensorsBus::ShowSensor(int first)
         ShowControl(id, FALSE);
 
     // The node layouts and the node's own controls: the VQ3690, or any logger in calibration mode.
-    if (cur.m_HasCalibrationIni || DeviceType() == DEVICE_VQ3690) {
+    if (cur.m_HasCalibrationIni || ShowsNodeControls(DeviceType())) {
         const int typeButtons[] = {IDC_UNIAXIAL, IDC_UNI_TMP, IDC_BIAXIAL, IDC_BI_TMP};
         switch (kind) {
         case SENSOR_BUS_TILT_A:

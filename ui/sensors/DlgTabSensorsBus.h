@@ -191,6 +191,16 @@ public:
     // blank, or whose text after the blank overflows, is kept.
     static CString RenumberedLabel(const CString& label, int m);
 
+    // ---- What the page does for a device type ---------------------------------------------------------------------
+    // Focus ends the logger's live monitoring by request.
+    static BOOL EndsMonitorOnFocus(int type);
+    // The page shows the logger's bus nodes (any other logger: the "Unidentified logger" notice).
+    static BOOL ServesLogger(int type);
+    // The page shows the date of the logger's last settings update.
+    static BOOL ShowsLastUpdate(int type);
+    // A node's layout buttons and own controls show without a calibration file.
+    static BOOL ShowsNodeControls(int type);
+
     // ---- Reading delay codes (the byte the logger keeps) ---------------------------------------------------------
     // Seconds of a code: 0 and 255 not set (0.10 s for a tilt head, 0.30 s for other entries), 1-240 code x 0.05 s,
     // 241-254 12 s + (code - 240) x 4 s.

@@ -287,7 +287,7 @@ void CDlgTabSensorsBus::RecountEntries()
 {
     CLoggerRecord& cur = Current();
     cur.SensorNumIPI = ListSize();
-    if (DeviceType() == DEVICE_VQ3810) {
+    if (HasTwoSensorGroups()) {
         cur.SensorNumVWT = (int)m_pLogger->m_DesiredSensors.GetSize();
         cur.SensorNum = cur.SensorNumVWT + cur.SensorNumIPI;
     } else {
@@ -726,7 +726,7 @@ void CDlgTabSensorsBus::DeleteSelectedNode()
     if (!ReadyToRemoveNodes())
         return;
     CLoggerRecord& cur = Current();
-    const BOOL twoGroups = DeviceType() == DEVICE_VQ3810;
+    const BOOL twoGroups = HasTwoSensorGroups();
     if (cur.m_BusNodeCount < 2) {
         if (!twoGroups) {
             Notice(kOneNodeRequired);
@@ -780,7 +780,7 @@ void CDlgTabSensorsBus::DeleteAllNodes()
             ++n;
         return n;
     };
-    if (DeviceType() != DEVICE_VQ3810) {
+    if (!HasTwoSensorGroups()) {
         if (cur.m_BusNodeCount < 2) {
             Notice(kOneNodeRequired);
             return;

@@ -39,7 +39,7 @@ void CDlgTabSensorsBus::SaveConfigFile()
     // list); a refused field stops the save with its notice.
     if (Current().m_bLoggerReady && !m_pLogger->IsRequestPending() && ListSize() > 0 && !StoreSensorControls(m_nSensor))
         return;
-    if (DeviceType() != DEVICE_VQ3810) {
+    if (!HasTwoSensorGroups()) {
         sensor_pages::SaveConfigFile(m_dlgSave, m_cfgFile, *m_pLogger, Working());
         return;
     }
@@ -60,7 +60,7 @@ BOOL CDlgTabSensorsBus::CheckConfigFile(int* pFirstType)
     if (!sensor_pages::ProbeConfigFile(m_dlgLoad, m_cfgFile, *m_pLogger, &count, pFirstType))
         return FALSE;
     // The whole logger's room on the two-group logger (the file brings both groups), the bus page's elsewhere.
-    const int maxEntries = DeviceType() == DEVICE_VQ3810 ? Current().MaxSensorNum : m_nMaxSensors;
+    const int maxEntries = HasTwoSensorGroups() ? Current().MaxSensorNum : m_nMaxSensors;
     if (count > maxEntries) {
         AfxMessageBox(kTooManySensors, MB_OK);
         return FALSE;
@@ -68,7 +68,7 @@ BOOL CDlgTabSensorsBus::CheckConfigFile(int* pFirstType)
     // The nodes are counted from the entries' kinds before anything is read into the lists. A two-group file holds
     // the vibrating-wire and thermistor channels first: its first bus entry is the one that must open a node, and a
     // file without bus entries (every node removed) is taken.
-    const BOOL twoGroups = DeviceType() == DEVICE_VQ3810;
+    const BOOL twoGroups = HasTwoSensorGroups();
     int nodes = 0;
     int first = twoGroups ? -1 : *pFirstType;
     if (m_cfgFile.Open(m_cfgFile.GetPath(), FALSE, TRUE)) {
@@ -112,7 +112,7 @@ void CDlgTabSensorsBus::LoadConfigFile()
     CCustomUnitsRecord units = cur.m_CustomUnits;
     // The loader also reads the file's counters into the record; a failed load must leave them as they were.
     const int counters[] = {cur.SensorNum, cur.SensorNumIPI, cur.SensorNumVWT, cur.m_BusNodeCount};
-    const BOOL twoGroups = DeviceType() == DEVICE_VQ3810;
+    const BOOL twoGroups = HasTwoSensorGroups();
     const BOOL ok = twoGroups ? m_cfgFile.LoadSensorConfigTwoGroups(m_pLogger->m_DesiredSensors, Working(), units)
                               : m_cfgFile.LoadSensorConfig(Working(), units);
     if (!ok) {

@@ -29,7 +29,7 @@ int SecondsUp(int ms)
 void CDlgTabSensorsBus::OnSetFocus(CWnd* pOldWnd)
 {
     CSensorPageBase::OnSetFocus(pOldWnd);
-    CLoggerRecord* pages = FocusStart(DeviceType() == DEVICE_VQ3690 || DeviceType() == DEVICE_VQ3810);
+    CLoggerRecord* pages = FocusStart(EndsMonitorOnFocus(DeviceType()));
     if (!pages)
         return;
     CLoggerRecord& cur = *pages;
@@ -65,7 +65,7 @@ void CDlgTabSensorsBus::OnSetFocus(CWnd* pOldWnd)
     cur.m_bSensorEditsPending = 0;
     cur.m_bSensorPageVisited = 1;
     // The two-group logger's bus nodes are shown here and written with its vibrating-wire page.
-    const BOOL twoGroups = DeviceType() == DEVICE_VQ3810;
+    const BOOL twoGroups = HasTwoSensorGroups();
     m_nMaxSensors = twoGroups ? cur.MaxSensorNum - (int)m_pLogger->m_DesiredSensors.GetSize() : cur.MaxSensorNum;
     for (int id : std::initializer_list<int>{IDC_ADD, IDC_EDIT_MENU, IDC_INS, IDC_FILE, IDC_COPY, IDC_COPY_COUNT,
                                              IDC_APPLY, IDC_UPDATE})
@@ -88,7 +88,7 @@ void CDlgTabSensorsBus::LeavePage()
     if (cur.m_bLoggerReady && !m_pLogger->IsRequestPending() && ListSize() > 0)
         StoreSensorControls(m_nSensor);
     const BOOL busChanged = m_pLogger->BusSensorListChanged() == 1;
-    const BOOL typesChanged = DeviceType() == DEVICE_VQ3810 && m_pLogger->SensorTypesChanged() == 1;
+    const BOOL typesChanged = HasTwoSensorGroups() && m_pLogger->SensorTypesChanged() == 1;
     if (cur.m_bSensorEditsPending && m_bPromptUnsaved && (busChanged || typesChanged) && cur.m_bSensorPageVisited)
         Notice(sensor_pages::kUnsavedNotice);
 }
@@ -114,7 +114,7 @@ void CDlgTabSensorsBus::ApplySettings()
     // the CLogger only with the post.
     const int type = DeviceType();
     BOOL forced = m_pLogger->BusSensorListChanged() == 1;
-    if (type == DEVICE_VQ3810 && m_pLogger->SensorTypesChanged() == 1)
+    if (HasTwoSensorGroups(type) && m_pLogger->SensorTypesChanged() == 1)
         forced = TRUE;
     if (m_bModbus && (double)cur.Firmware >= 3.5 && m_pLogger->NodeCountChanged())
         forced = TRUE;
@@ -127,7 +127,7 @@ void CDlgTabSensorsBus::ApplySettings()
     }
 
     int minimum = 0, recommended = 0;
-    if (type == DEVICE_VQ3810)
+    if (HasTwoSensorGroups(type))
         m_pLogger->MinimumScanTime(m_pLogger->m_DesiredSensors, &minimum, &recommended);
     int busMin = 0, busRec = 0;
     m_pLogger->MinimumScanTime(Working(), &busMin, &busRec);

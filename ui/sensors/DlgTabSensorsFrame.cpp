@@ -18,8 +18,9 @@ namespace {
 
 constexpr int kScanAllowanceMs = 15; ///< added twice to each scan-time total
 
-// The device types whose live monitoring this page ends by request.
-bool EndsMonitorHere(int type)
+} // namespace
+
+BOOL CDlgTabSensors::EndsMonitorOnFocus(int type)
 {
     switch (type) {
     case DEVICE_VQ3520:
@@ -31,20 +32,52 @@ bool EndsMonitorHere(int type)
     case DEVICE_VQ3690:
     case DEVICE_VQ3810:
     case DEVICE_VQ3930:
-        return true;
+        return TRUE;
     default:
-        return false;
+        return FALSE;
     }
 }
 
-} // namespace
+BOOL CDlgTabSensors::VerifiesWholeList(int type)
+{
+    return type == DEVICE_VQ3520 || type == DEVICE_VQ3520B || type == DEVICE_VQ3810;
+}
+
+CDlgTabSensors::ConfigFileLimits CDlgTabSensors::ConfigFileLimitsOf(int type)
+{
+    static const struct {
+        int type;
+        ConfigFileLimits limits;
+    } kLimits[] = {
+        {DEVICE_VQ3520,
+         {10, _T("Too many sensors detected.\nThis could be VQ3460 logger file."),
+          _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers."),
+          _T("Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured")}},
+        {DEVICE_VQ3520B,
+         {10, _T("Too many sensors detected.\nThis could be VQ3460 logger file."),
+          _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers."),
+          _T("Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured")}},
+        {DEVICE_VQ3460,
+         {40, _T("Too many sensors detected.\nThis could be VQ3460 logger file."),
+          _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers."),
+          _T("Less than 2 sensors detected.\nVQ3460 needs at least 2 sensors configured")}},
+        {DEVICE_VQ3170B,
+         {2, _T("Too many sensors detected.\nThis could be VQ3520 or VQ3460 logger file."),
+          _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3170B loggers."),
+          _T("Less than 2 sensors detected.\nVQ3170B needs 2 sensors configured")}},
+    };
+    for (const auto& l : kLimits)
+        if (l.type == type)
+            return l.limits;
+    return {0, nullptr, nullptr, nullptr};
+}
 
 // ---- Focus --------------------------------------------------------------------------------------------------------
 
 void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
 {
     CSensorTabPage::OnSetFocus(pOldWnd);
-    CLoggerRecord* pCur = FocusStart(EndsMonitorHere(DeviceType()));
+    CLoggerRecord* pCur = FocusStart(EndsMonitorOnFocus(DeviceType()));
     if (!pCur || !pCur->m_bLoggerReady)
         return;
     CLoggerRecord& cur = *pCur;
@@ -64,7 +97,7 @@ void CDlgTabSensors::OnSetFocus(CWnd* pOldWnd)
     cur.m_bSensorEditsPending = 1;
     cur.m_bSensorPageVisited = 1;
     m_nMaxSensors = cur.MaxSensorNum;
-    if (DeviceType() == DEVICE_VQ3810) {
+    if (HasTwoSensorGroups()) {
         m_nMaxSensors = cur.MaxVWTHSensorNum;
         const int room = cur.MaxSensorNum - BusNodeCount(m_pLogger->m_DesiredBusSensors);
         if (room < m_nMaxSensors)
@@ -102,7 +135,7 @@ void CDlgTabSensors::ApplySettings()
 
     const int type = DeviceType();
     BOOL forced = FALSE;
-    if (type == DEVICE_VQ3810)
+    if (HasTwoSensorGroups(type))
         forced = m_pLogger->SensorTypesChanged() == 1 || m_pLogger->BusSensorListChanged() == 1;
     else
         forced = m_pLogger->SensorTypesChanged() == 1 || type == DEVICE_VQ3170;
@@ -112,7 +145,7 @@ void CDlgTabSensors::ApplySettings()
 
     int minimum = 0, recommended = 0;
     m_pLogger->MinimumScanTime(Working(), &minimum, &recommended);
-    if (type == DEVICE_VQ3810) {
+    if (HasTwoSensorGroups(type)) {
         int busMin = 0, busRec = 0;
         m_pLogger->MinimumScanTime(m_pLogger->m_DesiredBusSensors, &busMin, &busRec);
         minimum += busMin;
@@ -120,7 +153,7 @@ void CDlgTabSensors::ApplySettings()
     }
     minimum += kScanAllowanceMs;
     recommended += kScanAllowanceMs;
-    if (!ListComplete(type == DEVICE_VQ3810 ? cur.SensorNumVWT : cur.SensorNum))
+    if (!ListComplete(HasTwoSensorGroups(type) ? cur.SensorNumVWT : cur.SensorNum))
         return;
     minimum += kScanAllowanceMs;
     recommended += kScanAllowanceMs;
@@ -150,41 +183,20 @@ void CDlgTabSensors::LoadConfigFile()
     int count = 0, firstType = -1;
     if (!sensor_pages::ProbeConfigFile(m_dlgLoad, m_cfgFile, *m_pLogger, &count, &firstType))
         return;
-    struct Limits {
-        int type, most;
-        LPCTSTR tooMany, badType, tooFew;
-    };
-    static const Limits kLimits[] = {
-        {DEVICE_VQ3520, 10, _T("Too many sensors detected.\nThis could be VQ3460 logger file."),
-         _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers."),
-         _T("Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured")},
-        {DEVICE_VQ3520B, 10, _T("Too many sensors detected.\nThis could be VQ3460 logger file."),
-         _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers."),
-         _T("Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured")},
-        {DEVICE_VQ3460, 40, _T("Too many sensors detected.\nThis could be VQ3460 logger file."),
-         _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers."),
-         _T("Less than 2 sensors detected.\nVQ3460 needs at least 2 sensors configured")},
-        {DEVICE_VQ3170B, 2, _T("Too many sensors detected.\nThis could be VQ3520 or VQ3460 logger file."),
-         _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3170B loggers."),
-         _T("Less than 2 sensors detected.\nVQ3170B needs 2 sensors configured")},
-    };
     const int type = DeviceType();
-    const Limits* limits = nullptr;
-    for (const Limits& l : kLimits)
-        if (l.type == type)
-            limits = &l;
-    if (!limits)
+    const ConfigFileLimits limits = ConfigFileLimitsOf(type);
+    if (limits.most == 0)
         return;
-    if (count > limits->most) {
-        AfxMessageBox(limits->tooMany, MB_OK);
+    if (count > limits.most) {
+        AfxMessageBox(limits.tooMany, MB_OK);
         return;
     }
     if (firstType != SENSOR_VW && firstType != SENSOR_THERMISTOR) {
-        AfxMessageBox(limits->badType, MB_OK);
+        AfxMessageBox(limits.badType, MB_OK);
         return;
     }
     if (count < 2) {
-        AfxMessageBox(limits->tooFew, MB_OK);
+        AfxMessageBox(limits.tooFew, MB_OK);
         return;
     }
     // The logger's own custom unit stays: what the file carries is read into a scratch record.
@@ -195,9 +207,9 @@ void CDlgTabSensors::LoadConfigFile()
         return;
     m_nCurSel = 0;
     m_nGroupStart = 0;
-    if (type == DEVICE_VQ3460)
+    if (ShowsGroupsOfTen(type))
         ReloadSensorList40Chan();
-    else if (type == DEVICE_VQ3170B)
+    else if (IsSingleChannel(type))
         ReloadSensorListSingle();
     else
         ReloadSensorList();
@@ -285,21 +297,16 @@ void CDlgTabSensors::OnBnClickedVerify()
         Notice(_T("No sensors to verify."));
         return;
     }
-    switch (DeviceType()) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ3810:
+    const int type = DeviceType();
+    if (VerifiesWholeList(type)) {
         m_dlgVerify.m_pLogger = m_pLogger;
         m_dlgVerify.DoModal();
-        break;
-    case DEVICE_VQ3460:
+    } else if (ShowsGroupsOfTen(type)) {
         m_dlgVerify40.m_pLogger = m_pLogger;
         m_dlgVerify40.m_nFirstSensor = m_nGroupStart;
         m_dlgVerify40.DoModal();
-        break;
-    default:
+    } else {
         AfxMessageBox(_T("Verification not supported on this device."), MB_OK);
-        break;
     }
 }
 

@@ -40,8 +40,9 @@ void CDlgTabSensors::ShowEntry(int index)
         index = count - 1;
     if (index < 0)
         index = 0;
-    m_nGroupStart = DeviceType() == DEVICE_VQ3460 ? index / kGroupSize * kGroupSize : 0;
-    if (DeviceType() == DEVICE_VQ3460)
+    const BOOL groups = ShowsGroupsOfTen(DeviceType());
+    m_nGroupStart = groups ? index / kGroupSize * kGroupSize : 0;
+    if (groups)
         FillGroupCombo(count, m_nGroupStart / kGroupSize);
     FillSensorCombo(m_nGroupStart);
     m_nCurSel = index - m_nGroupStart;
@@ -110,7 +111,7 @@ void CDlgTabSensors::RemoveSelectedSensor()
         return;
     }
     if (count < 2) {
-        if (DeviceType() == DEVICE_VQ3810) {
+        if (HasTwoSensorGroups()) {
             if (Current().m_BusNodeCount >= 1)
                 RemoveAllVWTH(0);
             else
@@ -120,7 +121,7 @@ void CDlgTabSensors::RemoveSelectedSensor()
         }
         return;
     }
-    if (count < 3 && DeviceType() != DEVICE_VQ3810) {
+    if (count < 3 && !HasTwoSensorGroups()) {
         Notice(kAtLeastTwo);
         return;
     }
@@ -145,7 +146,7 @@ void CDlgTabSensors::RemoveAll()
         Notice(kNoneToRemove);
         return;
     }
-    if (DeviceType() != DEVICE_VQ3810) {
+    if (!HasTwoSensorGroups()) {
         if (AfxMessageBox(_T("Do you want to remove all but two first sensors?"),
                           MB_ICONQUESTION | MB_YESNO | MB_TOPMOST) == IDYES)
             RemoveAllButTwo();
@@ -176,18 +177,13 @@ void CDlgTabSensors::RemoveAllButTwo()
     for (int i = (int)list.GetSize() - 1; i >= 2; --i)
         RemoveEntry(list, i);
     Current().SensorNum = 2;
-    switch (DeviceType()) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3520B:
-        ReloadSensorList();
-        break;
-    case DEVICE_VQ3460:
-        ReloadSensorList40Chan();
-        break;
-    default:
+    const int type = DeviceType();
+    if (!RemoveAllKeepsTwo(type))
         AfxMessageBox(_T("Unknown logger found."), MB_OK);
-        break;
-    }
+    else if (ShowsGroupsOfTen(type))
+        ReloadSensorList40Chan();
+    else
+        ReloadSensorList();
 }
 
 void CDlgTabSensors::RemoveAllVWTH(int keepFirst)

@@ -46,6 +46,11 @@ static_assert(std::size(kQuantities) == CDlgTabSensorsStrain::QUANTITY_COUNT);
 
 } // namespace
 
+BOOL CDlgTabSensorsStrain::ServesLogger(int type)
+{
+    return type == DEVICE_VQ3740;
+}
+
 CDlgTabSensorsStrain::CDlgTabSensorsStrain(CWnd* pParent) : CLinearSensorPage(IDD, pParent) {}
 
 // ---- Tables -------------------------------------------------------------------------------------------------------

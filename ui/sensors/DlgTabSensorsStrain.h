@@ -20,6 +20,9 @@ public:
 
     explicit CDlgTabSensorsStrain(CWnd* pParent = nullptr);
 
+    // The page shows the logger's strain channels.
+    static BOOL ServesLogger(int type);
+
     void ShowSensor(int index) override;
     void ShowStrainSensor(int index);
     int ValidateSensorControls(int index) override;
@@ -37,7 +40,7 @@ public:
     static CString OutputUnitName(int quantity, int index, const CString& customLabel);
 
 protected:
-    BOOL IsPageLogger() const override { return DeviceType() == DEVICE_VQ3740; }
+    BOOL IsPageLogger() const override { return ServesLogger(DeviceType()); }
     BOOL EndsMonitorHere() const override { return IsPageLogger(); }
 
     afx_msg void OnBnClickedEng();

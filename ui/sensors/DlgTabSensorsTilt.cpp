@@ -175,10 +175,20 @@ void CDlgTabSensorsTilt::ReloadSensorList()
     UpdateData(TRUE);
 }
 
+BOOL CDlgTabSensorsTilt::EndsMonitorOnFocus(int type)
+{
+    return type == DEVICE_TILT_L || type == DEVICE_TILT_LOG;
+}
+
+BOOL CDlgTabSensorsTilt::ServesLogger(int type)
+{
+    return type == DEVICE_TILT_L || type == DEVICE_TILT_LOG;
+}
+
 void CDlgTabSensorsTilt::RefreshPage(int index)
 {
     m_comboSensor.SetCurSel(index);
-    if (DeviceType() != DEVICE_TILT_L && DeviceType() != DEVICE_TILT_LOG) {
+    if (!ServesLogger(DeviceType())) {
         AfxMessageBox(_T("Unidentified logger"), MB_OK);
         return;
     }
@@ -477,7 +487,7 @@ void CDlgTabSensorsTilt::OnBnClickedDispFormat()
 void CDlgTabSensorsTilt::OnSetFocus(CWnd* pOldWnd)
 {
     CSensorTabPage::OnSetFocus(pOldWnd);
-    CLoggerRecord* pCur = FocusStart(DeviceType() == DEVICE_TILT_L || DeviceType() == DEVICE_TILT_LOG);
+    CLoggerRecord* pCur = FocusStart(EndsMonitorOnFocus(DeviceType()));
     if (!pCur || !pCur->m_bLoggerReady)
         return;
     CLoggerRecord& cur = *pCur;

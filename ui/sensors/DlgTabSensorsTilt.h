@@ -63,6 +63,11 @@ public:
     explicit CDlgTabSensorsTilt(CWnd* pParent = nullptr);
     ~CDlgTabSensorsTilt() override;
 
+    // Focus ends the logger's live monitoring by request.
+    static BOOL EndsMonitorOnFocus(int type);
+    // The page shows the logger's axes (any other logger: the "Unidentified logger" notice).
+    static BOOL ServesLogger(int type);
+
     // Re-initialises the page from the working list (after a settings read or a .cfg load).
     void ReloadSensorList();
     void RefreshPage(int index);

@@ -38,10 +38,14 @@ BOOL CDlgTabSensorsZELK::IsVQ3930() const
     return m_pLogger && Current().m_Variant == kVariantVQ3930;
 }
 
+BOOL CDlgTabSensorsZELK::ServesLogger(int type, int variant)
+{
+    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || type == DEVICE_VQ3930 || variant == kVariantVQ3930;
+}
+
 BOOL CDlgTabSensorsZELK::IsPageLogger() const
 {
-    const int type = DeviceType();
-    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || type == DEVICE_VQ3930 || IsVQ3930();
+    return ServesLogger(DeviceType(), m_pLogger ? Current().m_Variant : 0);
 }
 
 void CDlgTabSensorsZELK::OnAxisSetFocus()

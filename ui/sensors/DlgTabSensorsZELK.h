@@ -23,6 +23,9 @@ public:
 
     explicit CDlgTabSensorsZELK(CWnd* pParent = nullptr);
 
+    // The page shows the linear potentiometers of a logger of this type built in this hardware variant.
+    static BOOL ServesLogger(int type, int variant);
+
     void ShowSensor(int index) override;
     void ShowLinearPotSensor(int index);
     // The graph axis scale of zelk in 1082 and 1083 ("%.2f").

@@ -17,6 +17,11 @@ int CSensorPageBase::DeviceType() const
     return m_pLogger ? m_pLogger->GetDeviceType() : DEVICE_NONE;
 }
 
+BOOL CSensorPageBase::HasTwoSensorGroups(int type)
+{
+    return type == DEVICE_VQ3810;
+}
+
 BOOL CSensorPageBase::CustomUnitsSupported() const
 {
     return Current().m_CustomUnits.m_Label != sensor_pages::kUnsupported;

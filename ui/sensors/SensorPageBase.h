@@ -35,6 +35,9 @@ public:
     virtual void LoadConfigFile() = 0;
     // "\My Documents\Morvane\CfgFiles\"
     static CString ConfigFolder();
+    // The logger holds VW/TH sensors and bus nodes as two groups: they share its room, the VW page writes both and a
+    // .cfg file carries both.
+    static BOOL HasTwoSensorGroups(int type);
 
     CDlgPrecisionSensors m_dlgPrecision;
     CFileBrowseDlg m_dlgLoad;
@@ -44,6 +47,7 @@ public:
 protected:
     CLoggerRecord& Current() const { return m_pLogger->m_CurrentRecord; }
     int DeviceType() const;
+    BOOL HasTwoSensorGroups() const { return HasTwoSensorGroups(DeviceType()); }
     // The logger offers a custom unit (its label is not "unsup"); and its label can name an output unit (not empty,
     // no blank).
     BOOL CustomUnitsSupported() const;
