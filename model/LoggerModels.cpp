@@ -63,6 +63,15 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
+        .sweepCodeCompared = true, .loadCellTagLimit = 2, .configFileMostSensors = 10,
+        .configFileTooMany = L"Too many sensors detected.\nThis could be VQ3460 logger file.",
+        .configFileBadType =
+            L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.",
+        .configFileTooFew = L"Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured",
+        .verifiesWholeSensorList = true, .removeAllKeepsTwo = true,
+        .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
+        .thermistorUnitsOnSinglePage = true,
         // dialogs
     },
     {
@@ -72,6 +81,15 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sensorGroupsOfTen = true,
+        .sweepShownByCode = true, .sweepCodeCompared = true, .loadCellTagLimit = 9, .configFileMostSensors = 40,
+        .configFileTooMany = L"Too many sensors detected.\nThis could be VQ3460 logger file.",
+        .configFileBadType =
+            L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.",
+        .configFileTooFew = L"Less than 2 sensors detected.\nVQ3460 needs at least 2 sensors configured",
+        .removeAllKeepsTwo = true,
+        .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
+        .thermistorUnitsOnSinglePage = true, .monitorStartsOnPickPage = true,
         // dialogs
     },
     {
@@ -81,6 +99,7 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .sensorsPageSingleChannel = true,
         // dialogs
     },
     {
@@ -106,6 +125,7 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnTiltPage = true, .tiltSensorsPage = true,
         // dialogs
     },
     {
@@ -115,6 +135,13 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .sensorsPageSingleChannel = true, .sweepShownByCode = true,
+        .sweepCodeCompared = true, .configFileMostSensors = 2,
+        .configFileTooMany = L"Too many sensors detected.\nThis could be VQ3520 or VQ3460 logger file.",
+        .configFileBadType = L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3170B loggers.",
+        .configFileTooFew = L"Less than 2 sensors detected.\nVQ3170B needs 2 sensors configured",
+        .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnSinglePage = true,
+        .thermistorUnitsOnSinglePage = true,
         // dialogs
     },
     {
@@ -124,6 +151,7 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .zelkSensorsPage = true,
         // dialogs
     },
     {
@@ -141,6 +169,15 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
+        .sweepCodeCompared = true, .configFileMostSensors = 10,
+        .configFileTooMany = L"Too many sensors detected.\nThis could be VQ3460 logger file.",
+        .configFileBadType =
+            L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.",
+        .configFileTooFew = L"Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured",
+        .verifiesWholeSensorList = true, .removeAllKeepsTwo = true,
+        .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
+        .thermistorUnitsOnSinglePage = true,
         // dialogs
     },
     {
@@ -150,6 +187,7 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .zelkSensorsPage = true,
         // dialogs
     },
     {
@@ -167,6 +205,8 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .loopSensorsPage = true,
+        .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true,
         // dialogs
     },
     {
@@ -176,6 +216,7 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .endsMonitorOnTiltPage = true, .tiltSensorsPage = true,
         // dialogs
     },
     {
@@ -210,6 +251,8 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .endsMonitorOnBusPage = true, .busSensorsPage = true,
+        .busPageShowsLastUpdate = true, .busNodeControlsAlways = true,
         // dialogs
     },
     {
@@ -219,6 +262,8 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
+        .verifiesWholeSensorList = true, .twoSensorGroups = true, .endsMonitorOnBusPage = true, .busSensorsPage = true,
         // dialogs
     },
     {
@@ -227,6 +272,7 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .zelkSensorsPage = true,
         // dialogs
     },
     {
@@ -236,6 +282,7 @@ const CLoggerModel kModels[] = {
         // worker
         // data
         // pages
+        .strainSensorsPage = true,
         // dialogs
     },
     {
@@ -260,6 +307,15 @@ const CLoggerModel kVQ3930AsVQ3520B =
         // worker
         // data
         // pages
+        .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
+        .sweepCodeCompared = true, .configFileMostSensors = 10,
+        .configFileTooMany = L"Too many sensors detected.\nThis could be VQ3460 logger file.",
+        .configFileBadType =
+            L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.",
+        .configFileTooFew = L"Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured",
+        .verifiesWholeSensorList = true, .removeAllKeepsTwo = true, .zelkSensorsPage = true,
+        .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
+        .thermistorUnitsOnSinglePage = true,
         // dialogs
     };
 // clang-format on

@@ -29,6 +29,35 @@ struct CLoggerModel {
     // ---- data: download decoding, data files, reading formats ----
 
     // ---- sensor and monitor pages ----
+    bool endsMonitorOnSensorsPage = false; ///< the VW/TH sensors page's focus ends live monitoring by request
+    bool sensorsPageSingleChannel = false; ///< the VW/TH page shows one VW channel and its thermistor (channel combo)
+    bool sensorsPageSensorList = false;    ///< the VW/TH page chooses among the logger's sensors (sensor combo)
+    bool sensorGroupsOfTen = false;        ///< sensors shown in groups of ten, "A" to "D" (VW/TH page, monitor pages)
+    bool sweepShownByCode = false;         ///< the VW/TH page shows a sensor's sweep from its sweep code
+    bool sweepCodeCompared = false;        ///< a changed sweep code is an unsaved change of the VW/TH page
+    int loadCellTagLimit = -1;     ///< highest load-cell tag the VW/TH page shows (a higher one shows as 0); -1: any
+    int configFileMostSensors = 0; ///< most sensors a .cfg file may bring to the VW/TH page; 0: it loads no file
+    const wchar_t* configFileTooMany = nullptr; ///< the VW/TH page's notice of a .cfg file with more sensors
+    const wchar_t* configFileBadType = nullptr; ///< its notice of a file whose first sensor is neither VW nor TH
+    const wchar_t* configFileTooFew = nullptr;  ///< its notice of a file with fewer than two sensors
+    bool verifiesWholeSensorList = false;       ///< Verify of the VW/TH page checks the whole list
+    bool removeAllKeepsTwo = false;             ///< Remove All of the VW/TH page keeps the first two sensors
+    bool twoSensorGroups = false; ///< VW/TH sensors and bus nodes as two groups: shared room, one write, one .cfg file
+    bool endsMonitorOnBusPage = false;   ///< the bus sensors page's focus ends live monitoring by request
+    bool busSensorsPage = false;         ///< the bus sensors page shows the logger's nodes
+    bool busPageShowsLastUpdate = false; ///< the bus sensors page shows the date of the last settings update
+    bool busNodeControlsAlways = false;  ///< a bus node's layout buttons and own controls show without calibration file
+    bool endsMonitorOnTiltPage = false;  ///< the tilt sensors page's focus ends live monitoring by request
+    bool tiltSensorsPage = false;        ///< the tilt sensors page shows the logger's axes
+    bool loopSensorsPage = false;        ///< the 4-20 mA sensors page shows the logger's current-loop sensors
+    bool zelkSensorsPage = false;        ///< the linear-potentiometer page (ZELK layout or VQ3930 layout) serves it
+    bool strainSensorsPage = false;      ///< the strain sensors page serves it
+    bool monitorStartsOnMonitorPage = false;   ///< the monitor page starts and stops live monitoring
+    bool thermistorUnitsInMonitorRow2 = false; ///< the monitor page's thermistor Units box in row 2 is usable
+    bool monitorStartsOnLoadCellPage = false;  ///< the load-cell monitor page starts and stops live monitoring
+    bool monitorStartsOnSinglePage = false;    ///< the single-channel monitor page posts the start request
+    bool thermistorUnitsOnSinglePage = false;  ///< the single-channel monitor page shows thermistors in units
+    bool monitorStartsOnPickPage = false;      ///< the pick monitor page starts and stops live monitoring
 
     // ---- status tab, main dialog, graph, tools and radio dialogs ----
 };

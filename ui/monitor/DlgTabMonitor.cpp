@@ -3,6 +3,7 @@
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "platform/Clock.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMonitor, CMonitorTabPage)
 
@@ -82,26 +83,17 @@ BOOL CDlgTabMonitor::OnInitDialog()
 
 bool CDlgTabMonitor::StartsMonitorFor(int type)
 {
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ5280:
-        return true;
-    default:
-        return false;
-    }
+    return LoggerModel(type).monitorStartsOnMonitorPage;
 }
 
 bool CDlgTabMonitor::ThermistorUnitsInRow2(int type)
 {
-    return StartsMonitorFor(type);
+    return LoggerModel(type).thermistorUnitsInMonitorRow2;
 }
 
 bool CDlgTabMonitor::ShowsGroupsOfTen(int type)
 {
-    return type == DEVICE_VQ3460;
+    return LoggerModel(type).sensorGroupsOfTen;
 }
 
 CString CDlgTabMonitor::SensorNameForIndex(int deviceType, int i)

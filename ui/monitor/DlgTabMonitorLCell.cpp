@@ -2,6 +2,7 @@
 
 #include "graph/DlgGraph.h"
 #include "logger/Logger.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMonitorLCell, CMonitorTabPage)
 
@@ -34,7 +35,7 @@ END_MESSAGE_MAP()
 
 bool CDlgTabMonitorLCell::StartsMonitorFor(int type)
 {
-    return type == DEVICE_VQ3520 || type == DEVICE_VQ3460 || type == DEVICE_VQ3520B;
+    return LoggerModel(type).monitorStartsOnLoadCellPage;
 }
 
 CDlgTabMonitorLCell::CDlgTabMonitorLCell(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}

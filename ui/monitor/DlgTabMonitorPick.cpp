@@ -4,6 +4,7 @@
 #include "logger/LoggerCodes.h"
 #include "model/DeviceTypes.h"
 #include "platform/Clock.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMonitorPick, CMonitorTabPage)
 
@@ -50,7 +51,7 @@ END_MESSAGE_MAP()
 
 bool CDlgTabMonitorPick::StartsMonitorFor(int type)
 {
-    return type == DEVICE_VQ3460;
+    return LoggerModel(type).monitorStartsOnPickPage;
 }
 
 CDlgTabMonitorPick::CDlgTabMonitorPick(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}
@@ -163,7 +164,7 @@ CString CDlgTabMonitorPick::SensorNameForIndex(int p) const
 CString CDlgTabMonitorPick::SensorNameForIndex(int deviceType, int p)
 {
     CString name;
-    if (deviceType != DEVICE_VQ3460)
+    if (!LoggerModel(deviceType).sensorGroupsOfTen)
         name.Format(_T("%d "), p + 1);
     else if (p < 10)
         name.Format(_T("A%d "), p + 1);

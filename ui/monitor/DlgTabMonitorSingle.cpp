@@ -2,6 +2,7 @@
 
 #include "logger/Logger.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMonitorSingle, CMonitorTabPage)
 
@@ -44,12 +45,12 @@ END_MESSAGE_MAP()
 
 bool CDlgTabMonitorSingle::StartsMonitorFor(int type)
 {
-    return type == DEVICE_VQ3170B;
+    return LoggerModel(type).monitorStartsOnSinglePage;
 }
 
 bool CDlgTabMonitorSingle::ThermistorUnits(int type)
 {
-    return type == DEVICE_VQ3520 || type == DEVICE_VQ3460 || type == DEVICE_VQ3170B || type == DEVICE_VQ3520B;
+    return LoggerModel(type).thermistorUnitsOnSinglePage;
 }
 
 CDlgTabMonitorSingle::CDlgTabMonitorSingle(CWnd* pParent) : CMonitorTabPage(IDD, kProfile, pParent) {}

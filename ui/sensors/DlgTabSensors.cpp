@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 
 #include "logger/Logger.h"
+#include "model/LoggerModels.h"
 #include "ui/sensors/SensorPageShared.h"
 
 using sensor_pages::kThermistorTypes;
@@ -187,45 +188,32 @@ void CDlgTabSensors::OnDestroy()
 
 BOOL CDlgTabSensors::IsSingleChannel(int type)
 {
-    return type == DEVICE_VQ3170 || type == DEVICE_VQ3170B;
+    return LoggerModel(type).sensorsPageSingleChannel;
 }
 
 BOOL CDlgTabSensors::ListsSensors(int type)
 {
-    return type == DEVICE_VQ3520 || type == DEVICE_VQ3520B || type == DEVICE_VQ3810 || type == DEVICE_VQ3460;
+    return LoggerModel(type).sensorsPageSensorList;
 }
 
 BOOL CDlgTabSensors::ShowsGroupsOfTen(int type)
 {
-    return type == DEVICE_VQ3460;
+    return LoggerModel(type).sensorGroupsOfTen;
 }
 
 BOOL CDlgTabSensors::ShowsSweepCode(int type)
 {
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ3810:
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return LoggerModel(type).sweepShownByCode;
 }
 
 int CDlgTabSensors::LoadCellTagLimit(int type)
 {
-    if (type == DEVICE_VQ3520)
-        return 2;
-    if (type == DEVICE_VQ3460)
-        return 9;
-    return -1;
+    return LoggerModel(type).loadCellTagLimit;
 }
 
 BOOL CDlgTabSensors::RemoveAllKeepsTwo(int type)
 {
-    return type == DEVICE_VQ3520 || type == DEVICE_VQ3520B || type == DEVICE_VQ3460;
+    return LoggerModel(type).removeAllKeepsTwo;
 }
 
 BOOL CDlgTabSensors::IsSingleChannel() const
@@ -375,7 +363,7 @@ void CDlgTabSensors::RefreshPage(int position)
     for (CWnd* w : {static_cast<CWnd*>(&m_btnAdd), static_cast<CWnd*>(&m_btnDelete),
                     static_cast<CWnd*>(&m_btnRemoveMenu), static_cast<CWnd*>(&m_btnVerify)})
         w->EnableWindow(listButtons);
-    m_btnFile.EnableWindow(type != DEVICE_VQ3170);
+    m_btnFile.EnableWindow(!LoggerModel(type).singleChannel);
     const BOOL groups = ShowsGroupsOfTen(type);
     if (groups)
         FillGroupCombo((int)Working().GetSize(), m_nGroupStart / kGroupSize);
@@ -392,7 +380,7 @@ void CDlgTabSensors::RefreshPage(int position)
         const CSensorRecord* therm = SensorAt(1);
         m_comboThermType.SetCurSel(therm ? therm->ThermType : 0);
     }
-    m_staticConfigTime.ShowWindow(type == DEVICE_VQ3170 ? SW_HIDE : SW_SHOW);
+    m_staticConfigTime.ShowWindow(LoggerModel(type).singleChannel ? SW_HIDE : SW_SHOW);
     const int stamp = (int)Current().m_LastUpdateDate2;
     if (stamp > 0) {
         LoggerDateTime dt{};
@@ -571,7 +559,7 @@ void CDlgTabSensors::ShowSweepType(int index)
     if (!s)
         return;
     const int type = DeviceType();
-    if (type == DEVICE_VQ3170) {
+    if (LoggerModel(type).singleChannel) {
         const int item = SweepItemOfLetter(s->m_SweepLetter);
         m_comboSweep.SetCurSel(item);
         if (item == SWEEP_ITEM_UNDEFINED)
@@ -589,7 +577,7 @@ void CDlgTabSensors::FillLinkedThermistorList(int index)
     const CSensorRecord* s = SensorAt(index);
     if (s && IsVWKind(s->SensorType))
         sensor_pages::FillThermistorChoices(m_comboLinked, Working(), s->LinkedChannel);
-    if (DeviceType() == DEVICE_VQ3170)
+    if (LoggerModel(DeviceType()).singleChannel)
         m_comboLinked.SetCurSel(0);
     UpdateData(FALSE);
 }

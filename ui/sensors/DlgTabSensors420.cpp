@@ -7,6 +7,7 @@
 #include "logger/Logger.h"
 #include "model/DataConverter.h"
 #include "ui/sensors/SensorPageShared.h"
+#include "model/LoggerModels.h"
 
 using sensor_pages::kUnitLists;
 using sensor_pages::kUnsupported;
@@ -243,7 +244,7 @@ void CDlgTabSensors420::ReloadSensorList()
 
 BOOL CDlgTabSensors420::ServesLogger(int type)
 {
-    return type == DEVICE_VQ5280;
+    return LoggerModel(type).loopSensorsPage;
 }
 
 void CDlgTabSensors420::RefreshPage(int index)

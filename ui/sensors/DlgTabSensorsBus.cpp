@@ -8,6 +8,7 @@
 
 #include "persist/AppSettings.h"
 #include "ui/sensors/SensorPageShared.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabSensorsBus, CSensorPageBase)
 
@@ -241,22 +242,22 @@ void CDlgTabSensorsBus::ReloadSensorList()
 
 BOOL CDlgTabSensorsBus::EndsMonitorOnFocus(int type)
 {
-    return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
+    return LoggerModel(type).endsMonitorOnBusPage;
 }
 
 BOOL CDlgTabSensorsBus::ServesLogger(int type)
 {
-    return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
+    return LoggerModel(type).busSensorsPage;
 }
 
 BOOL CDlgTabSensorsBus::ShowsLastUpdate(int type)
 {
-    return type == DEVICE_VQ3690;
+    return LoggerModel(type).busPageShowsLastUpdate;
 }
 
 BOOL CDlgTabSensorsBus::ShowsNodeControls(int type)
 {
-    return type == DEVICE_VQ3690;
+    return LoggerModel(type).busNodeControlsAlways;
 }
 
 void CDlgTabSensorsBus::RefreshPage(int sensor)

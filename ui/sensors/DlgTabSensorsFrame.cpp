@@ -12,6 +12,7 @@
 #include "controls/LockableTabCtrl.h"
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "model/LoggerModels.h"
 #include "ui/sensors/SensorPageShared.h"
 
 namespace {
@@ -22,54 +23,18 @@ constexpr int kScanAllowanceMs = 15; ///< added twice to each scan-time total
 
 BOOL CDlgTabSensors::EndsMonitorOnFocus(int type)
 {
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3930:
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return LoggerModel(type).endsMonitorOnSensorsPage;
 }
 
 BOOL CDlgTabSensors::VerifiesWholeList(int type)
 {
-    return type == DEVICE_VQ3520 || type == DEVICE_VQ3520B || type == DEVICE_VQ3810;
+    return LoggerModel(type).verifiesWholeSensorList;
 }
 
 CDlgTabSensors::ConfigFileLimits CDlgTabSensors::ConfigFileLimitsOf(int type)
 {
-    static const struct {
-        int type;
-        ConfigFileLimits limits;
-    } kLimits[] = {
-        {DEVICE_VQ3520,
-         {10, _T("Too many sensors detected.\nThis could be VQ3460 logger file."),
-          _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers."),
-          _T("Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured")}},
-        {DEVICE_VQ3520B,
-         {10, _T("Too many sensors detected.\nThis could be VQ3460 logger file."),
-          _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers."),
-          _T("Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured")}},
-        {DEVICE_VQ3460,
-         {40, _T("Too many sensors detected.\nThis could be VQ3460 logger file."),
-          _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers."),
-          _T("Less than 2 sensors detected.\nVQ3460 needs at least 2 sensors configured")}},
-        {DEVICE_VQ3170B,
-         {2, _T("Too many sensors detected.\nThis could be VQ3520 or VQ3460 logger file."),
-          _T("Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3170B loggers."),
-          _T("Less than 2 sensors detected.\nVQ3170B needs 2 sensors configured")}},
-    };
-    for (const auto& l : kLimits)
-        if (l.type == type)
-            return l.limits;
-    return {0, nullptr, nullptr, nullptr};
+    const CLoggerModel& m = LoggerModel(type);
+    return {m.configFileMostSensors, m.configFileTooMany, m.configFileBadType, m.configFileTooFew};
 }
 
 // ---- Focus --------------------------------------------------------------------------------------------------------
@@ -138,7 +103,7 @@ void CDlgTabSensors::ApplySettings()
     if (HasTwoSensorGroups(type))
         forced = m_pLogger->SensorTypesChanged() == 1 || m_pLogger->BusSensorListChanged() == 1;
     else
-        forced = m_pLogger->SensorTypesChanged() == 1 || type == DEVICE_VQ3170;
+        forced = m_pLogger->SensorTypesChanged() == 1 || LoggerModel(type).singleChannel;
     const int erase = sensor_pages::AskErase(forced);
     if (erase < 0)
         return;
@@ -285,7 +250,7 @@ void CDlgTabSensors::OnBnClickedAdvVW()
         return;
     m_sweep = m_dlgVW.m_sweep;
     s->m_CurrentSweep = m_sweep;
-    if (DeviceType() == DEVICE_VQ3170)
+    if (LoggerModel(DeviceType()).singleChannel)
         Current().m_Sweep = m_sweep;
 }
 

@@ -7,6 +7,7 @@
 
 #include "logger/Logger.h"
 #include "ui/sensors/SensorPageShared.h"
+#include "model/LoggerModels.h"
 
 namespace {
 
@@ -162,11 +163,10 @@ int CDlgTabSensors::SensorRecordsEqual(const CSensorRecord& a, const CSensorReco
         return 0;
     if (a.SensorNumber != b.SensorNumber || a.SensorType != b.SensorType)
         return 0;
-    if (deviceType == DEVICE_VQ3170 && a.m_SweepLetter != b.m_SweepLetter)
+    const CLoggerModel& model = LoggerModel(deviceType);
+    if (model.singleChannel && a.m_SweepLetter != b.m_SweepLetter)
         return 0;
-    if ((deviceType == DEVICE_VQ3520 || deviceType == DEVICE_VQ3520B || deviceType == DEVICE_VQ3460 ||
-         deviceType == DEVICE_VQ3170B) &&
-        a.SweepType != b.SweepType)
+    if (model.sweepCodeCompared && a.SweepType != b.SweepType)
         return 0;
     return a.ThermType == b.ThermType ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include "model/DataConverter.h"
 #include "ui/sensors/DlgTabSensors.h"
 #include "ui/sensors/SensorPageShared.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabSensorsStrain, CLinearSensorPage)
 
@@ -48,7 +49,7 @@ static_assert(std::size(kQuantities) == CDlgTabSensorsStrain::QUANTITY_COUNT);
 
 BOOL CDlgTabSensorsStrain::ServesLogger(int type)
 {
-    return type == DEVICE_VQ3740;
+    return LoggerModel(type).strainSensorsPage;
 }
 
 CDlgTabSensorsStrain::CDlgTabSensorsStrain(CWnd* pParent) : CLinearSensorPage(IDD, pParent) {}

@@ -5,6 +5,7 @@
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "ui/sensors/SensorPageShared.h"
+#include "model/LoggerModels.h"
 
 using sensor_pages::kUnsupported;
 
@@ -177,12 +178,12 @@ void CDlgTabSensorsTilt::ReloadSensorList()
 
 BOOL CDlgTabSensorsTilt::EndsMonitorOnFocus(int type)
 {
-    return type == DEVICE_TILT_L || type == DEVICE_TILT_LOG;
+    return LoggerModel(type).endsMonitorOnTiltPage;
 }
 
 BOOL CDlgTabSensorsTilt::ServesLogger(int type)
 {
-    return type == DEVICE_TILT_L || type == DEVICE_TILT_LOG;
+    return LoggerModel(type).tiltSensorsPage;
 }
 
 void CDlgTabSensorsTilt::RefreshPage(int index)

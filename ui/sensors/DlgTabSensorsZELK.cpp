@@ -6,6 +6,7 @@
 #include "logger/LoggerCodes.h"
 #include "model/DataConverter.h"
 #include "ui/sensors/SensorPageShared.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabSensorsZELK, CLinearSensorPage)
 
@@ -40,7 +41,8 @@ BOOL CDlgTabSensorsZELK::IsVQ3930() const
 
 BOOL CDlgTabSensorsZELK::ServesLogger(int type, int variant)
 {
-    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || type == DEVICE_VQ3930 || variant == kVariantVQ3930;
+    // A VQ3930 board shows its own layout here under whatever type it reports.
+    return LoggerModel(type, variant).zelkSensorsPage || variant == kVariantVQ3930;
 }
 
 BOOL CDlgTabSensorsZELK::IsPageLogger() const

@@ -2,6 +2,7 @@
 
 #include "platform/Shell.h"
 
+#include "model/LoggerModels.h"
 #include "ui/sensors/SensorPageShared.h"
 
 IMPLEMENT_DYNAMIC(CSensorPageBase, CLoggerTabPage)
@@ -19,7 +20,7 @@ int CSensorPageBase::DeviceType() const
 
 BOOL CSensorPageBase::HasTwoSensorGroups(int type)
 {
-    return type == DEVICE_VQ3810;
+    return LoggerModel(type).twoSensorGroups;
 }
 
 BOOL CSensorPageBase::CustomUnitsSupported() const
