@@ -2,7 +2,6 @@
 
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
-#include "model/DeviceTypes.h"
 #include "platform/Clock.h"
 #include "model/LoggerModels.h"
 

@@ -1,7 +1,6 @@
 #include "ui/monitor/DlgTabMonitorSingle.h"
 
 #include "logger/Logger.h"
-#include "model/DeviceTypes.h"
 #include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMonitorSingle, CMonitorTabPage)
