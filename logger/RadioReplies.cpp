@@ -7,6 +7,7 @@
 
 #include "logger/Logger.h"
 #include "model/DeviceTypes.h"
+#include "model/RadioModules.h"
 
 namespace radio {
 
@@ -474,14 +475,14 @@ int HopperCode(const std::string& mask, int& upper)
     upper = 4;
     if (mask.find("FFE00000000000") != std::string::npos) {
         upper = 3;
-        return 204;
+        return MODULE_HP900_200K_SINGAPORE;
     }
     if (mask.find("FFFFFFFE00000FFF") != std::string::npos)
-        return 203;
+        return MODULE_HP900_200K_BRAZIL;
     if (mask.find("FFFFFFFE00000000") != std::string::npos)
-        return 202;
+        return MODULE_HP900_200K_AUSTRALIA;
     if (mask.find("FFFFFFFFFFFFFFFF") != std::string::npos)
-        return 201;
+        return MODULE_HP900_200K_US;
     return 0;
 }
 
@@ -507,7 +508,7 @@ int ReadHubRadioParameters(CLogger& logger, bool skipCorrections)
         // No preamble: a 2.4 GHz module, typed by whether it knows "AT VH".
         if (!Query(logger, L"AT VH", reply))
             return 0;
-        r.ModuleType = reply.Find(L"ERROR") >= 0 ? 20 : 24;
+        r.ModuleType = reply.Find(L"ERROR") >= 0 ? MODULE_XBP24 : MODULE_XBEE3;
         r.xBeeRFfreq = 2400.0f;
     } else {
         if (!HexReply(reply, 2, v))
@@ -516,7 +517,7 @@ int ReadHubRadioParameters(CLogger& logger, bool skipCorrections)
         if (!Query(logger, L"AT AF", reply))
             return 0;
         if (reply.Find(L"ERROR") >= 0) {
-            r.ModuleType = 81;
+            r.ModuleType = MODULE_868LP_10K;
             r.xBeeRFfreq = 868.0f;
         } else {
             const std::string mask = ToText(KeepLettersAndDigits(reply));
@@ -549,12 +550,12 @@ int ReadHubRadioParameters(CLogger& logger, bool skipCorrections)
         return 0;
     r.xBeeRetries = static_cast<int>(v);
     if (reply.Find(L"ERROR") < 0) {
-        const bool channelModule = r.ModuleType == 20 || r.ModuleType == 24;
-        const wchar_t* wanted = channelModule ? L"1" : L"3";
+        const bool oneRetry = RadioModule(r.ModuleType).oneRetryHub;
+        const wchar_t* wanted = oneRetry ? L"1" : L"3";
         if (reply.Find(wanted) < 0 && !skipCorrections) {
-            if (!Correct(logger, channelModule ? L"AT RR 1" : L"AT RR 3"))
+            if (!Correct(logger, oneRetry ? L"AT RR 1" : L"AT RR 3"))
                 return 0;
-            r.xBeeRetries = channelModule ? 1 : 3;
+            r.xBeeRetries = oneRetry ? 1 : 3;
         }
     }
     Pause(logger, 100);
@@ -578,11 +579,11 @@ int ListHubRadioParameters(CLogger& logger)
         return 0;
     Pause(logger, 100);
     logger.SetXbeeAnswers(CStringArray());
-    const int type = logger.m_CurrentRecord.m_Radio.ModuleType;
+    const CRadioModule& module = RadioModule(logger.m_CurrentRecord.m_Radio.ModuleType);
     const CStringArray* list = nullptr;
-    if (type >= 201 || (type >= 81 && type <= 85))
+    if (module.hubQueriesHP)
         list = &logger.m_xbeeQueryHP;
-    else if (type == 20 || type == 24)
+    else if (module.hubQueriesCH)
         list = &logger.m_xbeeQueryCH;
     if (list == nullptr)
         return 0;

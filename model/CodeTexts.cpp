@@ -4,6 +4,7 @@
 
 #include "model/DeviceTypes.h"
 #include "model/LoggerModels.h"
+#include "model/RadioModules.h"
 #include "model/RadioRecords.h"
 
 namespace {
@@ -94,19 +95,19 @@ struct ModuleText {
 };
 
 const ModuleText kModules[] = {
-    {1, L"HP900 Canada/US", 1, L"Canada/US"},
-    {2, L"HP900 Australia", 2, L"Australia"},
-    {3, L"HP900 Brazil", 3, L"Brazil"},
-    {4, L"HP900 Singapore", 4, L"Singapore"},
-    {20, L"XBP24", 5, L"XBP24"},
-    {24, L"XBEE3", 6, L"XBEE3"},
-    {81, L"868LP 10k", 7, L"868LP 10k"},
-    {82, L"868LP 80k", 8, L"868LP 80k"},
-    {83, L"868LP SX", 9, L"868LP SX"},
-    {201, L"HP900 200k Canada/US", 10, L"200k Canada/US"},
-    {202, L"HP900 200k Australia", 11, L"200k Australia"},
-    {203, L"HP900 200k Brazil", 12, L"200k Brazil"},
-    {204, L"HP900 200k Singapore", 13, L"200k Singapore"},
+    {MODULE_HP900_US, L"HP900 Canada/US", 1, L"Canada/US"},
+    {MODULE_HP900_AUSTRALIA, L"HP900 Australia", 2, L"Australia"},
+    {MODULE_HP900_BRAZIL, L"HP900 Brazil", 3, L"Brazil"},
+    {MODULE_HP900_SINGAPORE, L"HP900 Singapore", 4, L"Singapore"},
+    {MODULE_XBP24, L"XBP24", 5, L"XBP24"},
+    {MODULE_XBEE3, L"XBEE3", 6, L"XBEE3"},
+    {MODULE_868LP_10K, L"868LP 10k", 7, L"868LP 10k"},
+    {MODULE_868LP_80K, L"868LP 80k", 8, L"868LP 80k"},
+    {MODULE_868LP_SX, L"868LP SX", 9, L"868LP SX"},
+    {MODULE_HP900_200K_US, L"HP900 200k Canada/US", 10, L"200k Canada/US"},
+    {MODULE_HP900_200K_AUSTRALIA, L"HP900 200k Australia", 11, L"200k Australia"},
+    {MODULE_HP900_200K_BRAZIL, L"HP900 200k Brazil", 12, L"200k Brazil"},
+    {MODULE_HP900_200K_SINGAPORE, L"HP900 200k Singapore", 13, L"200k Singapore"},
 };
 
 const ModuleText* FindModule(int code)

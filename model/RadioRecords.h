@@ -116,24 +116,6 @@ public:
     CRadioNetworkRecord& operator=(const CRadioNetworkRecord& src);
 };
 
-/// Module-type ranges that files and checks group the types in.
-inline bool IsModule900(int type)
-{
-    return type >= 1 && type <= 9;
-}
-inline bool IsModule24(int type)
-{
-    return type >= 20 && type <= 24;
-}
-inline bool IsModule868(int type)
-{
-    return type >= 81 && type <= 84;
-}
-inline bool IsModule900k200(int type)
-{
-    return type >= 201;
-}
-
 /// One remote logger reachable through a radio hub.
 class CRemoteNodeRecord : public CObject {
 public:

@@ -1,27 +1,19 @@
 // CConfigFile: the radio settings file and the remote-logger list "remote.ini".
 
 #include "persist/ConfigFile.h"
+#include "model/RadioModules.h"
 #include "persist/ConfigFileKeys.h"
 #include "platform/MessageBox.h"
 
 using namespace persist::keys;
-
-namespace {
-
-// The 900 MHz and 868 MHz modules and the 200k modules share one key set; every other type takes the 2.4 GHz set.
-bool FamilyA(int t)
-{
-    return (t >= 1 && t <= 9) || (t >= 81 && t <= 84) || (t >= 201 && t <= 255);
-}
-
-} // namespace
 
 BOOL CConfigFile::SaveRadioSettings(CRadioNetworkRecord* pRecord)
 {
     if (!OpenIfArgs(m_strPath, TRUE, FALSE, pRecord && m_View.pCurrentRecord))
         return FALSE;
     const CRadioNetworkRecord& x = *pRecord;
-    const bool a = FamilyA(m_View.pCurrentRecord->m_Radio.ModuleType);
+    // The hopping modules share one key set; every other type takes the 2.4 GHz set.
+    const bool a = RadioModule(m_View.pCurrentRecord->m_Radio.ModuleType).hoppingKeys;
     const CString s = kRadioSettings;
     SetInt(kRadioModule, L"ModuleType", static_cast<int>(x.ModuleType));
     SetString(s, L"BaseSerialNumHigh", x.xBeeBaseSerialNumHigh);
@@ -58,30 +50,17 @@ BOOL CConfigFile::LoadRadioSettings(CRadioNetworkRecord* pRecord)
 {
     if (!OpenIfArgs(m_strPath, FALSE, TRUE, pRecord && m_View.pCurrentRecord))
         return FALSE;
-    const int t = m_View.pCurrentRecord->m_Radio.ModuleType;
+    const CRadioModule& module = RadioModule(m_View.pCurrentRecord->m_Radio.ModuleType);
     int fileType = 1;
     GetInt(kRadioModule, L"ModuleType", &fileType, 1);
 
     // A logger's own range widened to its decade (or hundred) is accepted: 0-9, 20-29, 80-89, 200-299.
-    int lo = 0, hi = -1;
-    if (t >= 1 && t <= 9) {
-        lo = 0;
-        hi = 9;
-    } else if (t >= 81 && t <= 84) {
-        lo = 80;
-        hi = 89;
-    } else if (t >= 201 && t <= 255) {
-        lo = 200;
-        hi = 299;
-    } else if (t >= 20 && t <= 24) {
-        lo = 20;
-        hi = 29;
-    } else {
+    if (module.fileTypeLast < module.fileTypeFirst) {
         Close(FALSE);
         AfxMessageBox(L"Unknown Module", MB_OK);
         return FALSE;
     }
-    if (fileType < lo || fileType > hi) {
+    if (fileType < module.fileTypeFirst || fileType > module.fileTypeLast) {
         Close(FALSE);
         AfxMessageBox(L"Module Type mismatch.", MB_OK);
         return FALSE;
@@ -89,7 +68,7 @@ BOOL CConfigFile::LoadRadioSettings(CRadioNetworkRecord* pRecord)
 
     // The values go into a copy: a value out of its range refuses the whole file and leaves the record as it was.
     CRadioNetworkRecord x = *pRecord;
-    const bool a = FamilyA(t);
+    const bool a = module.hoppingKeys;
     const CString s = kRadioSettings;
     const wchar_t* badKey = nullptr;
     int badValue = 0, badMost = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "logger/upload/UploadRun.h"
+#include "model/RadioModules.h"
 
 namespace upload {
 
@@ -23,6 +24,19 @@ CString Fmt(const wchar_t* format, unsigned value)
     CString s;
     s.Format(format, value);
     return s;
+}
+
+// "<command> <band> <type>" for a module type, as the module-type and radio-mode commands name a band; empty when the
+// rule has no band for the type.
+CString BandCommand(const wchar_t* command, ModuleBand band, int type)
+{
+    const wchar_t* mhz = band == MODULE_BAND_900    ? L"900"
+                         : band == MODULE_BAND_868  ? L"868"
+                         : band == MODULE_BAND_2400 ? L"2400"
+                                                    : nullptr;
+    if (!mhz)
+        return CString();
+    return CString(command) + L" " + mhz + Fmt(L" %d", static_cast<unsigned>(type));
 }
 
 // Overwrites a key's characters before the text lets go of them.
@@ -106,21 +120,13 @@ void OperationMode(CUploadRun& u)
         return;
     u.Pause(10);
     const int t = want.ModuleType;
-    const wchar_t* band = nullptr;
-    if (t >= 1 && t <= 9)
-        band = L"XINIT 900 %d";
-    else if (t == 20 || t == 24)
-        band = L"XINIT 2400 %d";
-    else if (t >= 80 && t <= 85)
-        band = L"XINIT 868 %d";
-    else if (t > 200)
-        band = L"XINIT 900 %d";
-    if (!band) {
+    const CString init = BandCommand(L"XINIT", RadioModule(t).xinitBand, t);
+    if (init.IsEmpty()) {
         u.stepFailed = true;
         return;
     }
     CString reply;
-    if (u.L.m_Serial.CmdSendNoEcho(Fmt(band, static_cast<unsigned>(t)) + L" 115200", &reply, kCmdMs)) {
+    if (u.L.m_Serial.CmdSendNoEcho(init + L" 115200", &reply, kCmdMs)) {
         CountStep(u, 35);
     } else {
         u.stepFailed = true;
@@ -317,26 +323,17 @@ bool Changed(const CRadioNetworkRecord& w, const CRadioNetworkRecord& c, int CRa
     return w.*f != c.*f;
 }
 
-// "XBEE 7 <band> <type>" for a module type; nullptr when the type has no band for the operation.
-const wchar_t* XbeeBand(int t, bool op10)
-{
-    if ((t >= 1 && t <= 9) || (op10 && t >= 10 && t <= 19) || t > 200)
-        return L"XBEE 7 900 %d";
-    if (t == 20 || t == 24)
-        return L"XBEE 7 2400 %d";
-    if ((t >= 81 && t <= 84) || (op10 && t == 85))
-        return L"XBEE 7 868 %d";
-    return nullptr;
-}
-
+// "XBEE 7 <band> <type>": the module type, with the VQLink logger settings (op10) or the module parameters. A type the
+// operation has no band for fails the step.
 void ModuleTypeStep(CUploadRun& u, bool op10)
 {
     CRadioNetworkRecord& w = u.want.m_Radio;
     CRadioNetworkRecord& c = u.cur.m_Radio;
     if (w.ModuleType == c.ModuleType)
         return;
-    const wchar_t* band = XbeeBand(w.ModuleType, op10);
-    if (band && u.Cmd(Fmt(band, w.ModuleType))) {
+    const CRadioModule& module = RadioModule(w.ModuleType);
+    const CString command = BandCommand(L"XBEE 7", op10 ? module.vqlinkTypeBand : module.moduleTypeBand, w.ModuleType);
+    if (!command.IsEmpty() && u.Cmd(command)) {
         c.ModuleType = w.ModuleType;
         CountStep(u, 10);
     } else {
@@ -513,7 +510,7 @@ void OperationAdvanced(CUploadRun& u, bool op1)
             list.push_back(Param(w, c, &F::DelaySlot, L"AT NN %2X"));
             list.push_back(Param(w, c, &F::NetHops, L"AT NH %2X"));
             list.push_back(Param(w, c, &F::TXOptions, L"AT TO %2X"));
-            if (w.ModuleType >= 80 && w.ModuleType <= 85)
+            if (RadioModule(w.ModuleType).oneMask868)
                 list.push_back(Param(w, c, &F::Mask868, L"AT CM %.8X"));
             else
                 list.push_back(MaskParam(w, c, L"AT CM %.8X %.8X"));
@@ -582,12 +579,11 @@ void OperationVQLinkLogger(CUploadRun& u)
         param(w.PowerLevel != c.PowerLevel, 2000, Fmt(L"AT PL %2X", w.PowerLevel), 40,
               [&] { c.PowerLevel = w.PowerLevel; });
         param(w.NetworkID != c.NetworkID, 2000, Fmt(L"AT ID %4X", w.NetworkID), 50, [&] { c.NetworkID = w.NetworkID; });
-        const int t = w.ModuleType;
-        if ((t >= 1 && t <= 19) || (t >= 81 && t <= 84) || t > 200)
+        if (RadioModule(w.ModuleType).preambleVQLink)
             param(w.PreambleID != c.PreambleID, 500, Fmt(L"AT HP %2X", w.PreambleID), 60,
                   [&] { c.PreambleID = w.PreambleID; });
     }
-    const int t = c.ModuleType;
+    const CRadioModule& module = RadioModule(c.ModuleType);
     auto channel = [&](bool changed, const CString& cmd, auto apply) {
         if (!changed) {
             CountStep(u, 70);
@@ -606,18 +602,18 @@ void OperationVQLinkLogger(CUploadRun& u)
             }
         }
     };
-    if (t >= 80 && t <= 85) {
+    if (module.oneMask868) {
         // An 868 MHz module takes its one mask, as the network parameters and the hub's own module do.
         channel(w.Mask868 != c.Mask868, Fmt(L"AT CM %.8X", static_cast<unsigned>(w.Mask868)),
                 [&] { c.Mask868 = w.Mask868; });
-    } else if ((t >= 1 && t <= 9) || t > 200) {
+    } else if (module.twoHalfMaskVQLink) {
         CString cmd;
         cmd.Format(L"AT CM %.8X%.8X", static_cast<unsigned>(w.HP900MaskHigh), static_cast<unsigned>(w.HP900MaskLow));
         channel(w.HP900MaskHigh != c.HP900MaskHigh || w.HP900MaskLow != c.HP900MaskLow, cmd, [&] {
             c.HP900MaskHigh = w.HP900MaskHigh;
             c.HP900MaskLow = w.HP900MaskLow;
         });
-    } else if (t >= 20 && t <= 24) {
+    } else if (module.channelVQLink) {
         channel(w.XBP24Freq != c.XBP24Freq, Fmt(L"AT CH %2X", w.XBP24Freq), [&] { c.XBP24Freq = w.XBP24Freq; });
     }
     if (open) {

@@ -11,6 +11,7 @@
 #include "model/CodeTexts.h"
 #include "model/DeviceTypes.h"
 #include "model/LoggerModels.h"
+#include "model/RadioModules.h"
 #include "model/RadioRecords.h"
 #include "model/ReadingFormat.h"
 #include "model/SensorRecord.h"
@@ -274,38 +275,108 @@ TEST(LoggerModelRules, ThermistorReadingsInOhms_EveryDeviceType)
     }
 }
 
-// The radio module types as the record's families group them, at the edges of each range.
+// The radio module types as the settings upload, the hub's own module and the radio settings file group them, at the
+// edges of each range: the bands of "XINIT" and of "XBEE 7" (with the module parameters, and with the VQLink logger
+// settings), which modules take the one-word 868 MHz mask "AT CM %.8X", which the two-half mask, which "AT CH" and
+// which "AT HP" in the VQLink logger settings; the hub's retries and query list; the file's key set and accepted types.
 TEST(LoggerModelRules, RadioModuleFamilies_AtTheEdgesOfEachRange)
 {
+    constexpr ModuleBand NONE = MODULE_BAND_NONE, M900 = MODULE_BAND_900, M868 = MODULE_BAND_868,
+                         G24 = MODULE_BAND_2400;
     // clang-format off
     const struct {
         int moduleType;
-        bool is900, is24, is868, is900k200;
-    } cases[] = {
-        // type 900    2.4    868    900k200
-        {0,    false, false, false, false},
-        {1,    true,  false, false, false},
-        {9,    true,  false, false, false},
-        {10,   false, false, false, false},
-        {19,   false, false, false, false},
-        {20,   false, true,  false, false},
-        {22,   false, true,  false, false},
-        {24,   false, true,  false, false},
-        {25,   false, false, false, false},
-        {80,   false, false, false, false},
-        {81,   false, false, true,  false},
-        {84,   false, false, true,  false},
-        {85,   false, false, false, false},
-        {200,  false, false, false, false},
-        {201,  false, false, false, true},
-        {255,  false, false, false, true},
+        ModuleBand xinit, moduleType7, vqlinkType7;
+        bool oneMask868, twoHalfMask, channelCH, preambleHP;
+    } upload[] = {
+        // type xinit XBEE 7 VQLink  868 mask, two halves, AT CH, AT HP
+        {0,   NONE, NONE, NONE, 0, 0, 0, 0},
+        {1,   M900, M900, M900, 0, 1, 0, 1},
+        {9,   M900, M900, M900, 0, 1, 0, 1},
+        {10,  NONE, NONE, M900, 0, 0, 0, 1},
+        {19,  NONE, NONE, M900, 0, 0, 0, 1},
+        {20,  G24,  G24,  G24,  0, 0, 1, 0},
+        {21,  NONE, NONE, NONE, 0, 0, 1, 0},
+        {22,  NONE, NONE, NONE, 0, 0, 1, 0},
+        {23,  NONE, NONE, NONE, 0, 0, 1, 0},
+        {24,  G24,  G24,  G24,  0, 0, 1, 0},
+        {25,  NONE, NONE, NONE, 0, 0, 0, 0},
+        {79,  NONE, NONE, NONE, 0, 0, 0, 0},
+        {80,  M868, NONE, NONE, 1, 0, 0, 0},
+        {81,  M868, M868, M868, 1, 0, 0, 1},
+        {82,  M868, M868, M868, 1, 0, 0, 1},
+        {83,  M868, M868, M868, 1, 0, 0, 1},
+        {84,  M868, M868, M868, 1, 0, 0, 1},
+        {85,  M868, NONE, M868, 1, 0, 0, 0},
+        {86,  NONE, NONE, NONE, 0, 0, 0, 0},
+        {199, NONE, NONE, NONE, 0, 0, 0, 0},
+        {200, NONE, NONE, NONE, 0, 0, 0, 0},
+        {201, M900, M900, M900, 0, 1, 0, 1},
+        {202, M900, M900, M900, 0, 1, 0, 1},
+        {255, M900, M900, M900, 0, 1, 0, 1},
+    };
+    const struct {
+        int moduleType;
+        bool oneRetry, queriesHP, queriesCH, hoppingKeys;
+        int fileFirst, fileLast;
+    } hubAndFile[] = {
+        // type RR 1, HP list, CH list, hopping keys, file types accepted
+        {0,   0, 0, 0, 0,   0,  -1},
+        {1,   0, 0, 0, 1,   0,   9},
+        {9,   0, 0, 0, 1,   0,   9},
+        {10,  0, 0, 0, 0,   0,  -1},
+        {19,  0, 0, 0, 0,   0,  -1},
+        {20,  1, 0, 1, 0,  20,  29},
+        {21,  0, 0, 0, 0,  20,  29},
+        {22,  0, 0, 0, 0,  20,  29},
+        {23,  0, 0, 0, 0,  20,  29},
+        {24,  1, 0, 1, 0,  20,  29},
+        {25,  0, 0, 0, 0,   0,  -1},
+        {79,  0, 0, 0, 0,   0,  -1},
+        {80,  0, 0, 0, 0,   0,  -1},
+        {81,  0, 1, 0, 1,  80,  89},
+        {82,  0, 1, 0, 1,  80,  89},
+        {83,  0, 1, 0, 1,  80,  89},
+        {84,  0, 1, 0, 1,  80,  89},
+        {85,  0, 1, 0, 0,   0,  -1},
+        {86,  0, 0, 0, 0,   0,  -1},
+        {199, 0, 0, 0, 0,   0,  -1},
+        {200, 0, 0, 0, 0,   0,  -1},
+        {201, 0, 1, 0, 1, 200, 299},
+        {202, 0, 1, 0, 1, 200, 299},
+        {255, 0, 1, 0, 1, 200, 299},
     };
     // clang-format on
-    for (const auto& c : cases) {
+    for (const auto& c : upload) {
         SCOPED_TRACE(c.moduleType);
-        EXPECT_EQ(c.is900, IsModule900(c.moduleType));
-        EXPECT_EQ(c.is24, IsModule24(c.moduleType));
-        EXPECT_EQ(c.is868, IsModule868(c.moduleType));
-        EXPECT_EQ(c.is900k200, IsModule900k200(c.moduleType));
+        const CRadioModule& m = RadioModule(c.moduleType);
+        EXPECT_EQ(c.xinit, m.xinitBand);
+        EXPECT_EQ(c.moduleType7, m.moduleTypeBand);
+        EXPECT_EQ(c.vqlinkType7, m.vqlinkTypeBand);
+        EXPECT_EQ(c.oneMask868, m.oneMask868);
+        EXPECT_EQ(c.twoHalfMask, m.twoHalfMaskVQLink);
+        EXPECT_EQ(c.channelCH, m.channelVQLink);
+        EXPECT_EQ(c.preambleHP, m.preambleVQLink);
+    }
+    for (const auto& c : hubAndFile) {
+        SCOPED_TRACE(c.moduleType);
+        const CRadioModule& m = RadioModule(c.moduleType);
+        EXPECT_EQ(c.oneRetry, m.oneRetryHub);
+        EXPECT_EQ(c.queriesHP, m.hubQueriesHP);
+        EXPECT_EQ(c.queriesCH, m.hubQueriesCH);
+        EXPECT_EQ(c.hoppingKeys, m.hoppingKeys);
+        EXPECT_EQ(c.fileFirst, m.fileTypeFirst);
+        EXPECT_EQ(c.fileLast, m.fileTypeLast);
+    }
+    // Every code is in the row the lookup answers; a code outside 0-255 gets the row of no rule.
+    for (int code = 0; code <= 255; ++code) {
+        EXPECT_LE(RadioModule(code).first, code);
+        EXPECT_GE(RadioModule(code).last, code);
+    }
+    for (int code : {-1, 256}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(MODULE_BAND_NONE, RadioModule(code).xinitBand);
+        EXPECT_FALSE(RadioModule(code).hubQueriesHP);
+        EXPECT_LT(RadioModule(code).fileTypeLast, RadioModule(code).fileTypeFirst);
     }
 }

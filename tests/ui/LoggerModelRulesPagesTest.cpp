@@ -5,6 +5,7 @@
 
 #include "model/CodeTexts.h"
 #include "model/DeviceTypes.h"
+#include "model/RadioModules.h"
 #include "ui/monitor/DlgTabMonitor.h"
 #include "ui/radio/DlgRemoteXbeeAdd.h"
 #include "ui/radio/RadioDialog.h"
@@ -75,34 +76,56 @@ TEST(LoggerModelRulesPages, EveryDeviceType)
     }
 }
 
-// The module families of the radio dialogs (868 MHz here includes 80 and 85).
+// The module families of the radio dialogs, at the edges of each range: the page the channels button shows (868 MHz
+// here includes 80 and 85; the VQLink tabs take only the 200k modules to the 900 MHz page), the preamble of the VQLink
+// logger address tab, the modules too slow for the hub link, and the parameter set of the module parameters tab.
 TEST(LoggerModelRulesPages, RadioDialogModuleFamilies_AtTheEdgesOfEachRange)
 {
     // clang-format off
     const struct {
         int moduleType;
-        bool hopper, is868, channel24;
+        bool page900, page900VQLink, page868, page24;
+        bool preamble, noPreamble, tooSlowForHub;
+        bool parameters900, parameters24;
     } cases[] = {
-        // type hopper 868    2.4
-        {0,    false, false, false},
-        {1,    true,  false, false},
-        {9,    true,  false, false},
-        {10,   false, false, false},
-        {20,   false, false, true},
-        {21,   false, false, false},
-        {24,   false, false, true},
-        {79,   false, false, false},
-        {80,   false, true,  false},
-        {85,   false, true,  false},
-        {86,   false, false, false},
-        {200,  false, false, false},
-        {201,  true,  false, false},
+        // type channels page: 900, 900 VQLink, 868, 2.4; preamble shown, blanked; too slow; parameters 900, 2.4
+        {0,   0, 0, 0, 0,  0, 0, 1,  0, 0},
+        {1,   1, 0, 0, 0,  0, 0, 1,  1, 0},
+        {9,   1, 0, 0, 0,  0, 0, 1,  1, 0},
+        {10,  0, 0, 0, 0,  0, 0, 1,  0, 0},
+        {19,  0, 0, 0, 0,  0, 0, 1,  0, 0},
+        {20,  0, 0, 0, 1,  0, 1, 0,  0, 1},
+        {21,  0, 0, 0, 0,  0, 1, 0,  0, 1},
+        {22,  0, 0, 0, 0,  0, 1, 0,  0, 1},
+        {23,  0, 0, 0, 0,  0, 1, 0,  0, 1},
+        {24,  0, 0, 0, 1,  0, 1, 0,  0, 1},
+        {25,  0, 0, 0, 0,  0, 0, 0,  0, 1},
+        {79,  0, 0, 0, 0,  0, 0, 0,  0, 0},
+        {80,  0, 0, 1, 0,  0, 0, 0,  0, 0},
+        {81,  0, 0, 1, 0,  1, 0, 0,  0, 0},
+        {82,  0, 0, 1, 0,  1, 0, 0,  0, 0},
+        {83,  0, 0, 1, 0,  1, 0, 0,  0, 0},
+        {84,  0, 0, 1, 0,  1, 0, 0,  0, 0},
+        {85,  0, 0, 1, 0,  0, 0, 0,  0, 0},
+        {86,  0, 0, 0, 0,  0, 0, 0,  0, 0},
+        {199, 0, 0, 0, 0,  0, 0, 0,  0, 0},
+        {200, 0, 0, 0, 0,  0, 0, 0,  0, 0},
+        {201, 1, 1, 0, 0,  1, 0, 0,  0, 0},
+        {202, 1, 1, 0, 0,  1, 0, 0,  0, 0},
+        {255, 1, 1, 0, 0,  1, 0, 0,  0, 0},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moduleType);
-        EXPECT_EQ(c.hopper, radio_ui::IsHopper(c.moduleType));
-        EXPECT_EQ(c.is868, radio_ui::Is868(c.moduleType));
-        EXPECT_EQ(c.channel24, radio_ui::IsChannel24(c.moduleType));
+        const CRadioModule& m = RadioModule(c.moduleType);
+        EXPECT_EQ(c.page900, m.channelPage900);
+        EXPECT_EQ(c.page900VQLink, m.channelPage900VQLink);
+        EXPECT_EQ(c.page868, m.channelPage868);
+        EXPECT_EQ(c.page24, m.channelPage24);
+        EXPECT_EQ(c.preamble, m.preambleField);
+        EXPECT_EQ(c.noPreamble, m.noPreambleField);
+        EXPECT_EQ(c.tooSlowForHub, m.tooSlowForHub);
+        EXPECT_EQ(c.parameters900, m.parameters900);
+        EXPECT_EQ(c.parameters24, m.parameters24);
     }
 }

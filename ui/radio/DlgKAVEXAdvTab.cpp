@@ -10,6 +10,7 @@
 #include "controls/FileSaveDlg.h"
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "model/RadioModules.h"
 #include "persist/AppSettings.h"
 #include "persist/ConfigFile.h"
 #include "ui/radio/DlgFrequencies.h"
@@ -68,10 +69,10 @@ CColorEdit& CDlgKAVEXAdvTab::Edit(int id)
 
 CDlgKAVEXAdvTab::Family CDlgKAVEXAdvTab::ModuleFamily() const
 {
-    const int t = m_pLogger ? m_pLogger->m_CurrentRecord.m_Radio.ModuleType : 0;
-    if (t >= 1 && t <= 9)
+    const CRadioModule& module = RadioModule(m_pLogger ? m_pLogger->m_CurrentRecord.m_Radio.ModuleType : 0);
+    if (module.parameters900)
         return PARAMS_900;
-    if (t >= 20 && t <= 29)
+    if (module.parameters24)
         return PARAMS_24;
     return PARAMS_OTHER;
 }
@@ -359,21 +360,21 @@ void CDlgKAVEXAdvTab::OnBnClickedFreq()
 {
     const CRadioNetworkRecord& cur = CurRadio();
     CRadioNetworkRecord& w = WorkRadio();
-    const int t = cur.ModuleType;
-    if ((t >= 1 && t <= 9) || t >= 201) {
+    const CRadioModule& module = RadioModule(cur.ModuleType);
+    if (module.channelPage900) {
         if (ChooseChannels(this, m_pLogger, radio_ui::FAMILY_900, HopperChannels(w, cur.m_byRadioOption), w) == IDOK &&
             (w.HP900MaskHigh != cur.HP900MaskHigh || w.HP900MaskLow != cur.HP900MaskLow)) {
             Edit(IDC_FREQUENCIES).SetTextColor(kHintRed);
             Edit(IDC_FREQUENCIES).SetWindowText(_T("Modified"));
         }
-    } else if (Is868(t)) {
+    } else if (module.channelPage868) {
         ChannelChoice choice;
         choice.min868 = 2;
         if (ChooseChannels(this, m_pLogger, radio_ui::FAMILY_868, choice, w) == IDOK && w.Mask868 != cur.Mask868) {
             Edit(IDC_FREQUENCIES).SetTextColor(kHintRed);
             Edit(IDC_FREQUENCIES).SetWindowText(_T("Modified"));
         }
-    } else if (IsChannel24(t)) {
+    } else if (module.channelPage24) {
         if (ChooseChannels(this, m_pLogger, radio_ui::FAMILY_24, ChannelChoice(), w) == IDOK)
             Edit(IDC_PREAMBLE).SetWindowText(ChannelText(w.XBP24Freq));
     } else {

@@ -4,6 +4,7 @@
 
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "model/RadioModules.h"
 #include "ui/radio/DlgFrequencies.h"
 
 using namespace radio_ui;
@@ -206,13 +207,13 @@ void CDlgVQLinkAddressTab::OnBnClickedFreq()
 {
     const CRadioNetworkRecord& cur = CurRadio();
     CRadioNetworkRecord& w = WorkRadio();
-    const int t = cur.ModuleType;
+    const CRadioModule& module = RadioModule(cur.ModuleType);
     ChannelFamily family = FAMILY_NONE;
-    if (t >= 201)
+    if (module.channelPage900VQLink)
         family = FAMILY_900;
-    else if (Is868(t))
+    else if (module.channelPage868)
         family = FAMILY_868;
-    else if (IsChannel24(t))
+    else if (module.channelPage24)
         family = FAMILY_24;
     if (family == FAMILY_NONE) {
         Notice(_T("Unknown Module"));

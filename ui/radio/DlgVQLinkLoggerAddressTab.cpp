@@ -4,6 +4,7 @@
 
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "model/RadioModules.h"
 #include "ui/radio/DlgXbeeEncryption.h"
 
 using namespace radio_ui;
@@ -12,20 +13,9 @@ namespace {
 
 constexpr int OPERATION_VQLINK_LOGGER = 10;
 constexpr int kRadioModeHub = 2;
-constexpr int kMinHubModule = 20; ///< the first four 900 MHz modules lack the bandwidth of the hub link
 constexpr long long kMaxNetworkId = 0xFFFF;
 constexpr long long kMaxPreamble = 7;
 constexpr long long kMaxPower = 4;
-
-bool HasPreamble(int t)
-{
-    return t >= 201 || (t >= 81 && t <= 84);
-}
-
-bool IsBand24(int t)
-{
-    return t >= 20 && t <= 24;
-}
 
 } // namespace
 
@@ -211,7 +201,7 @@ void CDlgVQLinkLoggerAddressTab::ShowCurrent(BOOL bInit)
         m_editNetworkId.SetBkColor(kLightRed);
     }
     const int type = cur.ModuleType;
-    if (HasPreamble(type)) {
+    if (RadioModule(type).preambleField) {
         if (!bInit || cur.PreambleID <= 10) {
             m_editPreamble.SetWindowText(DecText(cur.PreambleID));
             m_editPreamble.SetBkColor(CanEdit() ? kWhite : face);
@@ -219,7 +209,7 @@ void CDlgVQLinkLoggerAddressTab::ShowCurrent(BOOL bInit)
             m_editPreamble.SetWindowText(_T("Error"));
             m_editPreamble.SetBkColor(kLightRed);
         }
-    } else if (IsBand24(type)) {
+    } else if (RadioModule(type).noPreambleField) {
         m_editPreamble.EnableWindow(FALSE);
         m_editPreamble.SetReadOnly(TRUE);
         m_editPreamble.SetBkColor(face);
@@ -293,11 +283,11 @@ void CDlgVQLinkLoggerAddressTab::OnBnClickedUpdate()
     }
     const int code = kModuleTypes[index].code;
     w.ModuleType = static_cast<BYTE>(code);
-    if (code < kMinHubModule) {
+    if (RadioModule(code).tooSlowForHub) {
         AfxMessageBox(_T("VQLink requires higher bandwidth module"), MB_OK);
         return;
     }
-    if (HasPreamble(code)) {
+    if (RadioModule(code).preambleField) {
         m_editPreamble.GetWindowText(text);
         if (!CheckDecField(text, 0, kMaxPreamble, _T("Device Preamble ID error."),
                            _T("Device Preamble ID range: 0 - 7"), v))
@@ -366,7 +356,7 @@ void CDlgVQLinkLoggerAddressTab::OnTimer(UINT_PTR nIDEvent)
             mark(w.xBeeBaseSerialNumHigh != b.xBeeBaseSerialNumHigh, m_editHubHigh, w.xBeeBaseSerialNumHigh);
             mark(w.xBeeBaseSerialNumLow != b.xBeeBaseSerialNumLow, m_editHubLow, w.xBeeBaseSerialNumLow);
             mark(w.NetworkID != b.NetworkID, m_editNetworkId, NumberText(_T("%2X"), w.NetworkID));
-            if (!IsBand24(CurRadio().ModuleType))
+            if (!RadioModule(CurRadio().ModuleType).noPreambleField)
                 mark(w.PreambleID != b.PreambleID, m_editPreamble, DecText(w.PreambleID));
             mark(w.PowerLevel != b.PowerLevel, m_editPower, DecText(w.PowerLevel));
             ShowBaseSerial(CurRadio());
@@ -398,7 +388,7 @@ void CDlgVQLinkLoggerAddressTab::OnTimer(UINT_PTR nIDEvent)
             mark(cur.xBeeBaseSerialNumLow != b.xBeeBaseSerialNumLow, m_editHubLow, cur.xBeeBaseSerialNumLow);
             ShowBaseSerial(cur);
             mark(cur.NetworkID != b.NetworkID, m_editNetworkId, NumberText(_T("%2X"), cur.NetworkID));
-            if (!IsBand24(cur.ModuleType))
+            if (!RadioModule(cur.ModuleType).noPreambleField)
                 mark(cur.PreambleID != b.PreambleID, m_editPreamble, DecText(cur.PreambleID));
             mark(cur.PowerLevel != b.PowerLevel, m_editPower, DecText(cur.PowerLevel));
             if (cur.ModuleType != b.ModuleType)

@@ -2,6 +2,7 @@
 
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "model/RadioModules.h"
 #include "ui/radio/DlgFrequencies.h"
 
 using namespace radio_ui;
@@ -107,13 +108,13 @@ void CDlgVQLinkLoggerAdvancedTab::OnTimer(UINT_PTR nIDEvent)
 void CDlgVQLinkLoggerAdvancedTab::OnBnClickedFreq()
 {
     const CRadioNetworkRecord& cur = CurRadio();
-    const int type = cur.ModuleType;
+    const CRadioModule& module = RadioModule(cur.ModuleType);
     ChannelFamily family = FAMILY_NONE;
-    if (type >= 201)
+    if (module.channelPage900VQLink)
         family = FAMILY_900;
-    else if (Is868(type))
+    else if (module.channelPage868)
         family = FAMILY_868;
-    else if (IsChannel24(type))
+    else if (module.channelPage24)
         family = FAMILY_24;
     if (family == FAMILY_NONE) {
         Notice(_T("Unknown Module"));

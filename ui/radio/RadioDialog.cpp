@@ -7,25 +7,26 @@
 
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "model/RadioModules.h"
 #include "ui/tools/DlgPsw.h"
 
 namespace radio_ui {
 
 const ModuleTypeEntry kModuleTypes[kModuleTypeCount] = {
     {_T("Undefined"), -1, nullptr},
-    {_T("HP900 USA/Canada"), 1, _T("HP900 Canada/US")},
-    {_T("HP900 Australia"), 2, _T("HP900 Australia")},
-    {_T("HP900 Brazil"), 3, _T("HP900 Brazil")},
-    {_T("HP900 Singapore"), 4, _T("HP900 Singapore")},
-    {_T("XBP24"), 20, _T("XBP24")},
-    {_T("XBEE3"), 24, _T("XBEE3")},
-    {_T("868LP 10k"), 81, _T("868LP 10k")},
-    {_T("868LP 80k"), 82, _T("868LP 80k")},
-    {_T("868LP SX"), 83, _T("868LP SX")},
-    {_T("HP900 200k USA/Canada"), 201, _T("HP900 200k Canada/US")},
-    {_T("HP900 200k Australia"), 202, _T("HP900 200k Australia")},
-    {_T("HP900 200k Brazil"), 203, _T("HP900 200k Brazil")},
-    {_T("HP900 200k Singapore"), 204, _T("HP900 200k Singapore")},
+    {_T("HP900 USA/Canada"), MODULE_HP900_US, _T("HP900 Canada/US")},
+    {_T("HP900 Australia"), MODULE_HP900_AUSTRALIA, _T("HP900 Australia")},
+    {_T("HP900 Brazil"), MODULE_HP900_BRAZIL, _T("HP900 Brazil")},
+    {_T("HP900 Singapore"), MODULE_HP900_SINGAPORE, _T("HP900 Singapore")},
+    {_T("XBP24"), MODULE_XBP24, _T("XBP24")},
+    {_T("XBEE3"), MODULE_XBEE3, _T("XBEE3")},
+    {_T("868LP 10k"), MODULE_868LP_10K, _T("868LP 10k")},
+    {_T("868LP 80k"), MODULE_868LP_80K, _T("868LP 80k")},
+    {_T("868LP SX"), MODULE_868LP_SX, _T("868LP SX")},
+    {_T("HP900 200k USA/Canada"), MODULE_HP900_200K_US, _T("HP900 200k Canada/US")},
+    {_T("HP900 200k Australia"), MODULE_HP900_200K_AUSTRALIA, _T("HP900 200k Australia")},
+    {_T("HP900 200k Brazil"), MODULE_HP900_200K_BRAZIL, _T("HP900 200k Brazil")},
+    {_T("HP900 200k Singapore"), MODULE_HP900_200K_SINGAPORE, _T("HP900 200k Singapore")},
 };
 
 int ModuleTypeIndex(int code)

@@ -71,20 +71,6 @@ CString BandText(float mhz);
 /// Fills a module-type combo with the table's texts, index 0 selected.
 void FillModuleCombo(CComboBox& combo);
 
-/// Module families of the channel dialogs and of the radio network parameters.
-inline bool IsHopper(int t)
-{
-    return (t >= 1 && t <= 9) || t >= 201;
-}
-inline bool Is868(int t)
-{
-    return t >= 80 && t <= 85;
-}
-inline bool IsChannel24(int t)
-{
-    return t == 20 || t == 24;
-}
-
 /// A 2.4 GHz channel as "%d MHz" (2405 + 5 x (channel - 11)).
 CString ChannelText(int channel);
 
