@@ -61,6 +61,8 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .dumpPadsEeprom = true,
+        .monitorStopSequence = true, .oldResetPair = L" V T", .oldResetPairs = 5, .sweepTypeIsSetting = true,
         // data
         // pages
         // dialogs
@@ -70,6 +72,10 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .statusRetryLimit = 20, .monitorStopSequence = true, .monitorCommands = CLoggerModel::MONITOR_GROUPS,
+        .monitorPickTable = true, .powerDownTimer = 40, .oldResetPair = L" V T", .oldResetPairs = 20,
+        .restartZeroAboveFirmware = 3.09, .sweepTypeIsSetting = true,
         // data
         // pages
         // dialogs
@@ -79,6 +85,7 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .singleChannel = true,
         // worker
+        .sleepsAfterClear = true,
         // data
         // pages
         // dialogs
@@ -104,6 +111,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .dumpPadsEeprom = true,
+        .monitorStopSequence = true, .restartZeroAboveFirmware = 2.09, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true,
         // data
         // pages
         // dialogs
@@ -113,6 +123,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .restartZeroAboveFirmware = 3.09, .keepsSensorCount = true,
+        .sweepTypeIsSetting = true,
         // data
         // pages
         // dialogs
@@ -122,6 +135,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true, .zelk = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .monitorStopSequence = true,
+        .monitorCount = 300, .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true,
         // data
         // pages
         // dialogs
@@ -139,6 +155,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .oldResetPair = L" V T", .oldResetPairs = 5, .restartZeroAboveFirmware = 3.09,
+        .sweepTypeIsSetting = true,
         // data
         // pages
         // dialogs
@@ -148,6 +167,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true, .zelk = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .monitorStopSequence = true,
+        .monitorCount = 300, .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true,
         // data
         // pages
         // dialogs
@@ -165,6 +187,10 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .oldResetPair = L" I T", .oldResetPairs = 5, .resetsCurrentLoops = true,
+        .restartAlwaysZero = true, .recordRangeFirst = true, .twoGroupRecordRangeFirst = true,
+        .recordFixedForm = true, .twoGroupRecordFixedForm = true,
         // data
         // pages
         // dialogs
@@ -174,6 +200,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .restartAlwaysZero = true, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true,
         // data
         // pages
         // dialogs
@@ -208,6 +237,10 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .cacheOnCable = true, .fillersCountedApart = true, .readsBusChannelStatus = true, .monitorStopSequence = true,
+        .monitorCommands = CLoggerModel::MONITOR_BUS_NODES, .monitorLineWindowMs = 5000,
+        .monitorNodeLineWindowMs = 5000, .precisionFromFirstNode = true, .sensorPageWriter = CLoggerModel::PAGES_BUS,
         // data
         // pages
         // dialogs
@@ -217,6 +250,10 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .slowLine = true, .detectsSecondGroup = true, .monitorStopSequence = true,
+        .monitorCommands = CLoggerModel::MONITOR_TWO_GROUPS, .monitorNodeLineWindowMs = 5000,
+        .renewWaitsLineWindow = true, .sensorPageWriter = CLoggerModel::PAGES_TWO_GROUPS,
         // data
         // pages
         // dialogs
@@ -234,6 +271,8 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .restartAlwaysZero = true, .recordRangeFirst = true, .recordFixedForm = true,
         // data
         // pages
         // dialogs
@@ -242,6 +281,8 @@ const CLoggerModel kModels[] = {
         .type = DEVICE_JEX5930, .name = L"JEX5930", .hardwareCode = 0xAA,
         // rules every layer asks
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .restartAlwaysZero = true, .sensorPageWriter = CLoggerModel::PAGES_ACOUSTIC,
         // data
         // pages
         // dialogs
@@ -258,6 +299,10 @@ const CLoggerModel kVQ3930AsVQ3520B =
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .oldResetPair = L" V T", .oldResetPairs = 5, .restartZeroAboveFirmware = 3.09,
+        .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true, .sweepTypeIsSetting = true,
         // data
         // pages
         // dialogs

@@ -195,8 +195,9 @@ TEST_F(LoggerModelRulesWorkerSim, MonitorAndResetCommands_EveryDeviceType)
         logger.FactoryResetOld();
         const std::vector<std::string> old = sim.Commands();
         EXPECT_EQ(row.oldResetChannels != nullptr ? 1 : 0, SentWithPrefix(old, "WSC"));
-        if (row.oldResetChannels != nullptr)
+        if (row.oldResetChannels != nullptr) {
             EXPECT_TRUE(Sent(old, *row.oldResetChannels));
+        }
 
         sim.ClearCommands();
         logger.FactoryReset();
