@@ -108,32 +108,6 @@ const FamilyRow& FamilyOf(int deviceType)
     return kNoFamily;
 }
 
-// The settings reader of each model and its quiet twin, the status refresh's. A model without a row, or without the
-// reader asked for, has none in the connection: the acoustic array logger is read by the remote download's refresh.
-struct SettingsReaderRow {
-    int deviceType;
-    int (CLogger::*read)();
-    int (CLogger::*refresh)();
-};
-// clang-format off
-const SettingsReaderRow kSettingsReaders[] = {
-    {DEVICE_VQ3520,   &CLogger::ReadSettingsImageVQ3520,   &CLogger::RefreshSettingsImageVQ3520},
-    {DEVICE_VQ3520B,  &CLogger::ReadSettingsImageVQ3520,   &CLogger::RefreshSettingsImageVQ3520},
-    {DEVICE_VQ3460,   &CLogger::ReadSettingsImageVQ3460,   &CLogger::RefreshSettingsImageVQ3460},
-    {DEVICE_TILT_L,   &CLogger::ReadSettingsImageTilt,     &CLogger::RefreshSettingsImageTilt},
-    {DEVICE_TILT_LOG, &CLogger::ReadSettingsImageTilt,     &CLogger::RefreshSettingsImageTilt},
-    {DEVICE_VQ3690,   &CLogger::ReadSettingsImageVQ3690,   &CLogger::RefreshSettingsImageVQ3690},
-    {DEVICE_VQ3810,   &CLogger::ReadSettingsImageVQ3810,   &CLogger::RefreshSettingsImageVQ3810},
-    {DEVICE_VQ3170B,  &CLogger::ReadSettingsImageVQ3170B,  &CLogger::RefreshSettingsImageVQ3170B},
-    {DEVICE_VQ3740,   &CLogger::ReadSettingsImageVQ3740,   &CLogger::RefreshSettingsImageVQ3740},
-    {DEVICE_JEX5930,  nullptr,                             &CLogger::RefreshSettingsImageJEX5930},
-    {DEVICE_VQ3170,   &CLogger::ReadSettingsSingleChannel, &CLogger::ReadSettingsSingleChannel},
-    {DEVICE_ZELK_G,   &CLogger::ReadSettingsImageZELK,     &CLogger::RefreshSettingsImageZELK},
-    {DEVICE_ZELK_C,   &CLogger::ReadSettingsImageZELK,     &CLogger::RefreshSettingsImageZELK},
-    {DEVICE_VQ5280,   &CLogger::ReadSettingsImageVQ5280,   &CLogger::RefreshSettingsImageVQ5280},
-};
-// clang-format on
-
 // The user's settings the connection reads (the application registers its own; the defaults stand in without it).
 const CAppSettings& Settings()
 {
@@ -368,6 +342,36 @@ int CCommWorker::ConnectLogger()
     Notify(NOTICE_CONNECTED, CONNECTED_LOGGER);
     return 1;
 }
+
+namespace {
+
+// The settings reader of each model and its quiet twin, the status refresh's. A model without a row, or without the
+// reader asked for, has none in the connection: the acoustic array logger is read by the remote download's refresh.
+struct SettingsReaderRow {
+    int deviceType;
+    int (CLogger::*read)();
+    int (CLogger::*refresh)();
+};
+// clang-format off
+const SettingsReaderRow kSettingsReaders[] = {
+    {DEVICE_VQ3520,   &CLogger::ReadSettingsImageVQ3520,   &CLogger::RefreshSettingsImageVQ3520},
+    {DEVICE_VQ3520B,  &CLogger::ReadSettingsImageVQ3520,   &CLogger::RefreshSettingsImageVQ3520},
+    {DEVICE_VQ3460,   &CLogger::ReadSettingsImageVQ3460,   &CLogger::RefreshSettingsImageVQ3460},
+    {DEVICE_TILT_L,   &CLogger::ReadSettingsImageTilt,     &CLogger::RefreshSettingsImageTilt},
+    {DEVICE_TILT_LOG, &CLogger::ReadSettingsImageTilt,     &CLogger::RefreshSettingsImageTilt},
+    {DEVICE_VQ3690,   &CLogger::ReadSettingsImageVQ3690,   &CLogger::RefreshSettingsImageVQ3690},
+    {DEVICE_VQ3810,   &CLogger::ReadSettingsImageVQ3810,   &CLogger::RefreshSettingsImageVQ3810},
+    {DEVICE_VQ3170B,  &CLogger::ReadSettingsImageVQ3170B,  &CLogger::RefreshSettingsImageVQ3170B},
+    {DEVICE_VQ3740,   &CLogger::ReadSettingsImageVQ3740,   &CLogger::RefreshSettingsImageVQ3740},
+    {DEVICE_JEX5930,  nullptr,                             &CLogger::RefreshSettingsImageJEX5930},
+    {DEVICE_VQ3170,   &CLogger::ReadSettingsSingleChannel, &CLogger::ReadSettingsSingleChannel},
+    {DEVICE_ZELK_G,   &CLogger::ReadSettingsImageZELK,     &CLogger::RefreshSettingsImageZELK},
+    {DEVICE_ZELK_C,   &CLogger::ReadSettingsImageZELK,     &CLogger::RefreshSettingsImageZELK},
+    {DEVICE_VQ5280,   &CLogger::ReadSettingsImageVQ5280,   &CLogger::RefreshSettingsImageVQ5280},
+};
+// clang-format on
+
+} // namespace
 
 int CCommWorker::RunModelReader(int deviceType, bool quiet)
 {
