@@ -7,6 +7,7 @@
 
 #include "model/DataConverter.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "platform/Clock.h"
 #include "platform/Thread.h"
 #include "platform/Window.h"
@@ -119,29 +120,6 @@ void CCommWorker::RequestNext(int state)
     m_nRequestState = state;
 }
 
-bool CCommWorker::IsPageLogger(int deviceType, bool withJex)
-{
-    switch (deviceType) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G:
-    case DEVICE_VQ3520B:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-        return true;
-    case DEVICE_JEX5930:
-        return withJex;
-    default:
-        return false;
-    }
-}
-
 // ---- The mailbox ---------------------------------------------------------------------------------------------------
 
 void CCommWorker::TakeRequest()
@@ -160,8 +138,7 @@ int CCommWorker::SerialCheck(DWORD request)
 {
     CLogger& logger = *m_pLogger;
     CSerial& serial = logger.m_Serial;
-    const int deviceType = serial.m_nDeviceType;
-    const bool singleChannel = deviceType == DEVICE_VQ3170;
+    const bool singleChannel = LoggerModel(serial.m_nDeviceType).singleChannel;
     int changed = 0;
     const int passed =
         singleChannel ? logger.CheckSerialSingleChannel(&changed) : logger.CheckSerialUnchanged(&changed);
@@ -199,7 +176,7 @@ void CCommWorker::Dispatch(DWORD code)
     CLogger& logger = *m_pLogger;
     CSerial& serial = logger.m_Serial;
     CLoggerRecord& current = logger.m_CurrentRecord;
-    const int deviceType = serial.m_nDeviceType;
+    const CLoggerModel& model = LoggerModel(serial.m_nDeviceType);
     m_bRemoteConnect = 0; // a new request: no remote connect waits for its logger any more
 
     switch (code) {
@@ -217,13 +194,13 @@ void CCommWorker::Dispatch(DWORD code)
         RequestNext(STATE_RADIO_PING);
         break;
     case REQUEST_COLLECT_DATA:
-        if (deviceType != DEVICE_VQ3170 && !IsPageLogger(deviceType, false)) {
+        if (!model.singleChannel && !model.pagedMemory) {
             Post(STATUS_LOST, 0);
             Notify(NOTICE_RECONNECT, 0);
             RequestNext(STATE_RECONNECT);
             break;
         }
-        if (deviceType != DEVICE_VQ3170 && serial.m_bRadioLink && !logger.m_StatusRecord.RadioModuleAccepted()) {
+        if (!model.singleChannel && serial.m_bRadioLink && !logger.m_StatusRecord.RadioModuleAccepted()) {
             Post(STATUS_INVALID_HUB_RADIO, 0);
             RequestNext(STATE_IDLE);
             break;
@@ -250,8 +227,8 @@ void CCommWorker::Dispatch(DWORD code)
         SwitchNow(STATE_IDLE);
         break;
     case REQUEST_SETTINGS_WRITE: {
-        if (deviceType != DEVICE_REMOTE) {
-            if (deviceType != DEVICE_VQ3170 && !IsPageLogger(deviceType, true)) {
+        if (!model.radioHub) {
+            if (!model.singleChannel && !model.pageCommands) {
                 Post(STATUS_LOST, 0);
                 Notify(NOTICE_RECONNECT, 0);
                 RequestNext(STATE_RECONNECT);
@@ -263,7 +240,7 @@ void CCommWorker::Dispatch(DWORD code)
         }
         CLoggerRecord* record = logger.GetUploadRecord();
         const DWORD mask = logger.GetUploadMask();
-        if (deviceType == DEVICE_VQ3170) {
+        if (model.singleChannel) {
             Post(STATUS_PROGRESS_OPEN, static_cast<LPARAM>(mask));
             const int ok = record && logger.UploadSettingsSingleChannel(record, static_cast<int>(mask));
             Post(STATUS_UPDATE, ok ? UPDATE_STARTED : UPDATE_FAILED);
@@ -336,7 +313,7 @@ void CCommWorker::Dispatch(DWORD code)
         serial.TransmitCStr(CString(L"JEXC 0"));
         break;
     case REQUEST_MEMORY_DUMP:
-        if (deviceType != DEVICE_VQ3170 && !IsPageLogger(deviceType, true)) {
+        if (!model.singleChannel && !model.pageCommands) {
             Post(STATUS_LOST, 0);
             RequestNext(STATE_RECONNECT);
             break;
@@ -345,7 +322,7 @@ void CCommWorker::Dispatch(DWORD code)
             break;
         }
         Post(STATUS_PROGRESS_OPEN, static_cast<LPARAM>(REQUEST_MEMORY_DUMP));
-        if (deviceType == DEVICE_VQ3170) {
+        if (model.singleChannel) {
             m_bStateChanged = 1;
             SwitchNow(STATE_DUMP_SINGLE);
         } else if (CreateDumpFile()) {
@@ -481,7 +458,7 @@ void CCommWorker::RunState(int state)
         ReadSettingsState();
         break;
     case STATE_DOWNLOAD_START:
-        if (m_pLogger->m_Serial.m_nDeviceType == DEVICE_VQ3170) {
+        if (LoggerModel(m_pLogger->m_Serial.m_nDeviceType).singleChannel) {
             SingleChannelDownloadStep();
         } else {
             DownloadStart();

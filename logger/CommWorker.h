@@ -183,8 +183,6 @@ private:
     int SerialCheck(DWORD request);
     // The end of a settings write or factory reset: next state 1 unless the page set-up is to be skipped.
     void EndOfSettingsWrite();
-    // True for the loggers that keep their records in memory pages (with or without type 27).
-    static bool IsPageLogger(int deviceType, bool withJex);
 
     // Runs the current state's step.
     void RunState(int state);
@@ -306,8 +304,6 @@ private:
     bool FailDumpOnFileError();
     /// The same, then 33/0 and the data-file result 30/5; next state 1 (0 on the radio link).
     void FailDownloadOnFileError(bool bToa5);
-    /// The two ZELK loggers (their alarm log follows the pages).
-    static bool IsZelk(int type);
     /// The user's settings ask for the USB port to be tested before each step that needs the line.
     static bool UseUsbPortTest();
     /// State 1, or 0 on the radio link.

@@ -11,6 +11,7 @@
 #include "logger/CommWorker.h"
 #include "logger/readers/SettingsReader.h"
 #include "model/DisplayFormat.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "persist/CacheHelpers.h"
 #include "platform/Clock.h"
@@ -75,7 +76,6 @@ constexpr int kPollPassesCable = 110;
 constexpr int kPollPassesRadio = 30;
 constexpr int kRetryLimitCable = 2;
 constexpr int kRetryLimitRadio = 10;
-constexpr int kRetryLimitVQ3460 = 20;
 constexpr int kPortTestPasses = 20;
 // Status-query modes of the current record (set by the settings readers).
 constexpr int kQuerySerialNumber = 1;
@@ -106,25 +106,6 @@ const FamilyRow& FamilyOf(int deviceType)
         }
     }
     return kNoFamily;
-}
-
-// The models that keep a settings cache file of each fresh read.
-bool KeepsCacheFile(int deviceType)
-{
-    switch (deviceType) {
-    case DEVICE_VQ3460:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-    case DEVICE_JEX5930:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The user's settings the connection reads (the application registers its own; the defaults stand in without it).
@@ -349,7 +330,7 @@ int CCommWorker::ConnectLogger()
     }
     serial.m_bConnected = 1;
     const CAppSettings& s = Settings();
-    const bool thin = type == DEVICE_VQ3810; // the thin logger reads its line more slowly
+    const bool thin = LoggerModel(type).slowLine; // the thin logger reads its line more slowly
     if (serial.m_bRadioLink) {
         serial.m_nCharDelay = static_cast<int>(thin ? s.CharDelaySkinnyRemote : s.CharDelayRemote);
         serial.m_nMonitorTimeout = static_cast<int>(thin ? s.CmdTimeoutSkinny : s.CmdTimeoutRemote);
@@ -362,39 +343,46 @@ int CCommWorker::ConnectLogger()
     return 1;
 }
 
+namespace {
+
+// The settings reader of each model and its quiet twin, the status refresh's. A model without a row, or without the
+// reader asked for, has none in the connection: the acoustic array logger is read by the remote download's refresh.
+struct SettingsReaderRow {
+    int deviceType;
+    int (CLogger::*read)();
+    int (CLogger::*refresh)();
+};
+// clang-format off
+const SettingsReaderRow kSettingsReaders[] = {
+    {DEVICE_VQ3520,   &CLogger::ReadSettingsImageVQ3520,   &CLogger::RefreshSettingsImageVQ3520},
+    {DEVICE_VQ3520B,  &CLogger::ReadSettingsImageVQ3520,   &CLogger::RefreshSettingsImageVQ3520},
+    {DEVICE_VQ3460,   &CLogger::ReadSettingsImageVQ3460,   &CLogger::RefreshSettingsImageVQ3460},
+    {DEVICE_TILT_L,   &CLogger::ReadSettingsImageTilt,     &CLogger::RefreshSettingsImageTilt},
+    {DEVICE_TILT_LOG, &CLogger::ReadSettingsImageTilt,     &CLogger::RefreshSettingsImageTilt},
+    {DEVICE_VQ3690,   &CLogger::ReadSettingsImageVQ3690,   &CLogger::RefreshSettingsImageVQ3690},
+    {DEVICE_VQ3810,   &CLogger::ReadSettingsImageVQ3810,   &CLogger::RefreshSettingsImageVQ3810},
+    {DEVICE_VQ3170B,  &CLogger::ReadSettingsImageVQ3170B,  &CLogger::RefreshSettingsImageVQ3170B},
+    {DEVICE_VQ3740,   &CLogger::ReadSettingsImageVQ3740,   &CLogger::RefreshSettingsImageVQ3740},
+    {DEVICE_JEX5930,  nullptr,                             &CLogger::RefreshSettingsImageJEX5930},
+    {DEVICE_VQ3170,   &CLogger::ReadSettingsSingleChannel, &CLogger::ReadSettingsSingleChannel},
+    {DEVICE_ZELK_G,   &CLogger::ReadSettingsImageZELK,     &CLogger::RefreshSettingsImageZELK},
+    {DEVICE_ZELK_C,   &CLogger::ReadSettingsImageZELK,     &CLogger::RefreshSettingsImageZELK},
+    {DEVICE_VQ5280,   &CLogger::ReadSettingsImageVQ5280,   &CLogger::RefreshSettingsImageVQ5280},
+};
+// clang-format on
+
+} // namespace
+
 int CCommWorker::RunModelReader(int deviceType, bool quiet)
 {
-    CLogger& logger = *m_pLogger;
-    switch (deviceType) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3520B:
-        return quiet ? logger.RefreshSettingsImageVQ3520() : logger.ReadSettingsImageVQ3520();
-    case DEVICE_VQ3460:
-        return quiet ? logger.RefreshSettingsImageVQ3460() : logger.ReadSettingsImageVQ3460();
-    case DEVICE_TILT_L:
-    case DEVICE_TILT_LOG:
-        return quiet ? logger.RefreshSettingsImageTilt() : logger.ReadSettingsImageTilt();
-    case DEVICE_VQ3690:
-        return quiet ? logger.RefreshSettingsImageVQ3690() : logger.ReadSettingsImageVQ3690();
-    case DEVICE_VQ3810:
-        return quiet ? logger.RefreshSettingsImageVQ3810() : logger.ReadSettingsImageVQ3810();
-    case DEVICE_VQ3170B:
-        return quiet ? logger.RefreshSettingsImageVQ3170B() : logger.ReadSettingsImageVQ3170B();
-    case DEVICE_VQ3740:
-        return quiet ? logger.RefreshSettingsImageVQ3740() : logger.ReadSettingsImageVQ3740();
-    case DEVICE_JEX5930:
-        // The connection has no reader for the acoustic array logger; the remote download refreshes it.
-        return quiet ? logger.RefreshSettingsImageJEX5930() : -1;
-    case DEVICE_VQ3170:
-        return logger.ReadSettingsSingleChannel();
-    case DEVICE_ZELK_G:
-    case DEVICE_ZELK_C:
-        return quiet ? logger.RefreshSettingsImageZELK() : logger.ReadSettingsImageZELK();
-    case DEVICE_VQ5280:
-        return quiet ? logger.RefreshSettingsImageVQ5280() : logger.ReadSettingsImageVQ5280();
-    default:
-        return -1;
+    for (const SettingsReaderRow& row : kSettingsReaders) {
+        if (row.deviceType != deviceType) {
+            continue;
+        }
+        int (CLogger::*reader)() = quiet ? row.refresh : row.read;
+        return reader != nullptr ? (m_pLogger->*reader)() : -1;
     }
+    return -1;
 }
 
 int CCommWorker::ReadSettingsImage()
@@ -403,11 +391,12 @@ int CCommWorker::ReadSettingsImage()
     CSerial& serial = logger.m_Serial;
     CLoggerRecord& r = logger.m_CurrentRecord;
     const int type = serial.m_nDeviceType;
+    const CLoggerModel& model = LoggerModel(type);
     const bool radio = serial.m_bRadioLink != 0;
 
     bool useCache = false;
-    if (!r.m_CacheStale && type != DEVICE_VQ3170) {
-        useCache = radio ? r.m_UseCacheOverRadio != 0 : (type == DEVICE_VQ3690 && r.m_UseCacheForVQ3690);
+    if (!r.m_CacheStale && !model.singleChannel) {
+        useCache = radio ? r.m_UseCacheOverRadio != 0 : (model.cacheOnCable && r.m_UseCacheForVQ3690);
     }
     r.m_SensorErrors = 0;
     Post(STATUS_SETTINGS, SETTINGS_STARTED);
@@ -420,7 +409,7 @@ int CCommWorker::ReadSettingsImage()
             if (!logger.m_StatusRecord.RadioModuleAccepted()) {
                 Post(STATUS_INVALID_HUB_RADIO, 0);
             }
-            if (IsPageLogger(type, true)) {
+            if (model.pageCommands) {
                 EndPageLoggerRead(result);
             }
             ClearReaderWords(logger);
@@ -450,7 +439,7 @@ int CCommWorker::ReadSettingsImage()
                 ++m_nRetry;
                 Post(STATUS_ERROR, 0);
             }
-        } else if (read == 1 || (type != DEVICE_VQ3170 && read != 0)) {
+        } else if (read == 1 || (!model.singleChannel && read != 0)) {
             m_nRetry = 0;
             result = 1;
             ClearReaderWords(logger);
@@ -459,7 +448,7 @@ int CCommWorker::ReadSettingsImage()
             Notify(NOTICE_SETTINGS, NOTICE_SETTINGS_DONE);
         } else {
             // The single-channel reader's 2 (its memory is corrupted) is the step's result; anything else fails.
-            result = type == DEVICE_VQ3170 && read == 2 ? 2 : 0;
+            result = model.singleChannel && read == 2 ? 2 : 0;
             ++m_nRetry;
         }
     }
@@ -467,13 +456,13 @@ int CCommWorker::ReadSettingsImage()
     if (m_nRetry == 0 && result == 1 && radio && !logger.m_StatusRecord.RadioModuleAccepted()) {
         Post(STATUS_INVALID_HUB_RADIO, 0);
     }
-    if (IsPageLogger(type, true)) {
+    if (model.pageCommands) {
         EndPageLoggerRead(result);
         if (FirmwareBelow(r.Firmware, kRestartCmdFirmware) && r.m_strRestartCmd == kRestartCmdNew) {
             r.m_strRestartCmd = kRestartCmdOld;
         }
     }
-    if (result != 0 && KeepsCacheFile(type)) {
+    if (result != 0 && model.keepsCacheFile) {
         WriteSettingsCacheFile();
     }
     return result;
@@ -556,7 +545,7 @@ int CCommWorker::RefreshSettingsImage()
         r.m_SettingsValid = 1;
         Post(STATUS_REFRESH_SETTINGS, REFRESH_DONE);
     } else {
-        result = type == DEVICE_VQ3170 && read == 2 ? 2 : 0;
+        result = LoggerModel(type).singleChannel && read == 2 ? 2 : 0;
         ++m_nRetry;
     }
     if (result == 1 && radio && !logger.m_StatusRecord.RadioModuleAccepted()) {
@@ -703,7 +692,8 @@ void MoveList(CSensorRecordList& to, CSensorRecordList& from)
 bool PlaceRecordRing(CLoggerRecord& r, int deviceType)
 {
     if (r.SensorNUMInclNullConf < 0) {
-        if (deviceType == DEVICE_VQ3690 && !FirmwareBelow(r.Firmware, readers::kVQ3690FillerCountFirmware))
+        if (LoggerModel(deviceType).fillersCountedApart &&
+            !FirmwareBelow(r.Firmware, readers::kVQ3690FillerCountFirmware))
             return false;
         r.SensorNUMInclNullConf = r.SensorNumInclDebug;
     }
@@ -802,7 +792,7 @@ int CCommWorker::QuietIdlePasses() const
 {
     const CLogger& logger = *m_pLogger;
     const CSerial& serial = logger.m_Serial;
-    if (m_bStateChanged || (serial.m_nDeviceType == DEVICE_VQ3170 && logger.m_bMonitorMode)) {
+    if (m_bStateChanged || (LoggerModel(serial.m_nDeviceType).singleChannel && logger.m_bMonitorMode)) {
         return 0;
     }
     // The next pass that does something: the poll after the pass limit, or the next port test.
@@ -819,10 +809,12 @@ int CCommWorker::RefreshStatus()
     CLogger& logger = *m_pLogger;
     CSerial& serial = logger.m_Serial;
     CLoggerRecord& r = logger.m_CurrentRecord;
-    const int type = serial.m_nDeviceType;
+    const CLoggerModel& model = LoggerModel(serial.m_nDeviceType);
     const bool radio = serial.m_bRadioLink != 0;
     const int passLimit = radio ? kPollPassesRadio : kPollPassesCable;
-    const int retryLimit = type == DEVICE_VQ3460 ? kRetryLimitVQ3460 : radio ? kRetryLimitRadio : kRetryLimitCable;
+    const int retryLimit = model.statusRetryLimit > 0 ? model.statusRetryLimit
+                           : radio                    ? kRetryLimitRadio
+                                                      : kRetryLimitCable;
 
     // A different logger answered: connect afresh to whatever logger is on the line.
     auto differentLogger = [&] {
@@ -845,7 +837,7 @@ int CCommWorker::RefreshStatus()
     } else if (m_nPassCount > passLimit) {
         m_nPassCount = 0;
         int changed = 0;
-        if (IsPageLogger(type, true)) {
+        if (model.pageCommands) {
             if (r.SCommandType == kQuerySerialNumber) {
                 if (!logger.CompareSerialNumber(&changed)) {
                     ++m_nRetry;
@@ -889,7 +881,7 @@ int CCommWorker::RefreshStatus()
                     return 1;
                 }
             }
-        } else if (type == DEVICE_VQ3170) {
+        } else if (model.singleChannel) {
             if (logger.CompareSerialNumber(&changed)) {
                 if (changed) {
                     return differentLogger();
@@ -902,7 +894,7 @@ int CCommWorker::RefreshStatus()
                 logger.ReadBattery();
                 logger.ReadRecordNumber();
             }
-        } else if (type != DEVICE_REMOTE) {
+        } else if (!model.radioHub) {
             // No logger this program can poll: a second poll in a row gives the link up.
             if (m_nRetry >= 1) {
                 m_nRetry = 0;
@@ -915,7 +907,7 @@ int CCommWorker::RefreshStatus()
             m_nPassCount = passLimit + 1;
         }
     } else if (m_nPassCount % kPortTestPasses == 0) {
-        if (IsPageLogger(type, true)) {
+        if (model.pageCommands) {
             if (!logger.TestPortState()) {
                 m_nRetry = 0;
                 Post(STATUS_NO_ANSWER, LINK_USB);
@@ -925,7 +917,7 @@ int CCommWorker::RefreshStatus()
             }
             serial.m_bConnected = 1;
         }
-    } else if (type == DEVICE_VQ3170 && logger.m_bMonitorMode) {
+    } else if (model.singleChannel && logger.m_bMonitorMode) {
         // The single-channel logger in monitor mode: one live value on every other pass. Two misses in a row make
         // the next pass poll the logger.
         if (logger.ReadMonitorValue()) {

@@ -15,6 +15,7 @@
 
 #include "logger/readers/ImageDecoders.h"
 #include "model/DisplayFormat.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "platform/FileSystem.h"
 
@@ -59,29 +60,6 @@ constexpr int kPaddedLength = 4096;
 constexpr int kPageBytes = 528;
 constexpr DWORD kInfoReplyMs = 5000;
 
-// The families whose memory is downloaded page by page.
-bool IsDownloadFamily(int type)
-{
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G:
-    case DEVICE_VQ3520B:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-    case DEVICE_JEX5930:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // "name.csv" -> "name_incomplete.csv" (the next free "_N" when that exists); the file keeps its name when it cannot
 // be renamed. Returns the path the file has now (empty when there is no such file).
 CString MarkIncomplete(const CString& path)
@@ -110,11 +88,6 @@ CString MarkIncomplete(const CString& path)
 } // namespace
 
 // ---- Shared steps ----------------------------------------------------------------------------------------------
-
-bool CCommWorker::IsZelk(int type)
-{
-    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
-}
 
 bool CCommWorker::UseUsbPortTest()
 {
@@ -252,7 +225,7 @@ void CCommWorker::DownloadStart()
 
     const int statusAttempts = m_nRetry; // the status-read retries of this download (the step below clears m_nRetry)
     m_nRetry = 0;
-    if (!IsDownloadFamily(type)) {
+    if (!LoggerModel(type).downloadsPages) {
         m_nNextState = STATE_RECONNECT;
         return;
     }
@@ -296,7 +269,7 @@ void CCommWorker::DownloadStart()
         if (radio) {
             NoteNodeDownload();
         }
-        if (type == DEVICE_VQ3690 && m_nPointerResult > 0) {
+        if (LoggerModel(type).readsBusChannelStatus && m_nPointerResult > 0) {
             const int bytes = std::clamp(kBusChannelInfoBytes * rec.m_nChannelCount, 0, BUS_CHANNEL_INFO_SIZE);
             if (bytes > 0) {
                 m_nPointerResult = serial.CmdReadBinaryRam(kBusChannelInfoAddress, kBusChannelInfoAddress + bytes - 1,
@@ -549,7 +522,7 @@ int CCommWorker::ReadNextBlock(int blockSize)
     if (lastPage && records == 0 && !wrapped) {
         // The last page holds no records: nothing to read.
         m_nPagesDone += count;
-        if (!IsZelk(logger.m_Serial.m_nDeviceType)) {
+        if (!LoggerModel(logger.m_Serial.m_nDeviceType).zelk) {
             Pause(kEmptyLastPageMs);
             logger.m_decoder.m_csvFile.Close(); // a failed close stays in the file's write error
         }
@@ -582,7 +555,7 @@ void CCommWorker::EndOfPages()
 {
     CLogger& logger = *m_pLogger;
     Pause(kEndOfPagesMs);
-    if (IsZelk(logger.m_Serial.m_nDeviceType) && static_cast<int16_t>(logger.m_nAlarmCount) > 0) {
+    if (LoggerModel(logger.m_Serial.m_nDeviceType).zelk && static_cast<int16_t>(logger.m_nAlarmCount) > 0) {
         m_nRetry = 0;
         m_nPagesDone = 0;
         m_nPageCount = static_cast<uint16_t>(logger.m_nAlarmCount);
@@ -924,9 +897,8 @@ void CCommWorker::DumpPageLogger(int state)
             }
             Post(STATUS_PROGRESS_STEP, PROGRESS_TASK_DONE);
             m_nRetry = 0;
-            const int type = serial.m_nDeviceType;
             m_nNextState =
-                (type == DEVICE_VQ3520 || type == DEVICE_TILT_L) ? STATE_PAGE_DUMP_PADDING : STATE_PAGE_DUMP_INFO;
+                LoggerModel(serial.m_nDeviceType).dumpPadsEeprom ? STATE_PAGE_DUMP_PADDING : STATE_PAGE_DUMP_INFO;
         } else {
             failedRead(RESULT_DUMP_SETTINGS, true);
         }

@@ -8,6 +8,7 @@
 
 #include "logger/CommWorker.h"
 #include "logger/MonitorProtocol.h"
+#include "model/LoggerModels.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void CCommWorker::DetectStep()
     CLogger& logger = *m_pLogger;
     const CLoggerRecord& r = logger.m_CurrentRecord;
     int limit = r.MaxChannelNum;
-    if (logger.GetDeviceType() == DEVICE_VQ3810) {
+    if (LoggerModel(logger.GetDeviceType()).detectsSecondGroup) {
         limit = std::min(r.m_nGroup2Channels, kDetectGroupMax);
         Pause(kDetectGroupPauseMs);
     }

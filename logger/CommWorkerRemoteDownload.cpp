@@ -17,6 +17,7 @@
 #include "logger/RadioReplies.h"
 #include "logger/download/ChannelTable.h"
 #include "model/DisplayFormat.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool AutoDownloadOverwrite()
 // memory this road cannot read.
 const CChannelTableSpec* RemoteChannelTable(int type, int variant)
 {
-    return type == DEVICE_VQ3170 ? nullptr : ChannelTableFor(type, variant);
+    return LoggerModel(type).singleChannel ? nullptr : ChannelTableFor(type, variant);
 }
 
 } // namespace
@@ -365,7 +366,7 @@ void CCommWorker::RemoteDownloadPages()
         return;
     if (m_nPagesDone >= m_nPageCount) {
         Pause(kEndOfPagesMs);
-        if (IsZelk(logger.m_Serial.m_nDeviceType) && static_cast<int16_t>(logger.m_nAlarmCount) > 0) {
+        if (LoggerModel(logger.m_Serial.m_nDeviceType).zelk && static_cast<int16_t>(logger.m_nAlarmCount) > 0) {
             m_nRetry = 0;
             m_nPagesDone = 0;
             m_nPageCount = static_cast<uint16_t>(logger.m_nAlarmCount);

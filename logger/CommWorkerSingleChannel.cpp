@@ -5,6 +5,7 @@
 
 #include "logger/CommWorker.h"
 #include "logger/download/SingleChannelMemory.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "platform/Window.h"
 
@@ -27,30 +28,6 @@ constexpr DWORD kAfterCleanMs = 500;
 constexpr DWORD kAfterStartTimeMs = 200;
 constexpr DWORD kAfterSleepCommandMs = 500;
 constexpr int kEeStartTime = 256; ///< EEPROM 256-261: start of logging (year - 2000, month, day, hour, min, sec)
-
-// The loggers whose exchange ClearMemory ends with "# 0": the page loggers and the single-channel logger.
-bool EndsExchangeAfterClear(int type)
-{
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_VQ3170:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G:
-    case DEVICE_VQ3520B:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-    case DEVICE_JEX5930:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -266,7 +243,7 @@ int CLogger::ClearMemory(CLoggerRecord* pRecord, BOOL bClosing)
     }
     PauseUnlessStopped(kAfterStartTimeMs);
     NotifyMain(WM_LOGGER_STATUS, STATUS_PROGRESS_CLOSE, 0);
-    if (bClosing && EndsExchangeAfterClear(m_Serial.m_nDeviceType)) {
+    if (bClosing && LoggerModel(m_Serial.m_nDeviceType).sleepsAfterClear) {
         m_Serial.SendCmdStr(_T("# 0"), TRUE, FALSE);
         PauseUnlessStopped(kAfterSleepCommandMs);
     }

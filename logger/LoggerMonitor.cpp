@@ -8,6 +8,7 @@
 
 #include "logger/Logger.h"
 #include "logger/MonitorProtocol.h"
+#include "model/LoggerModels.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 
@@ -53,30 +54,16 @@ constexpr DWORD kScanPauseMs = 500;     // after "TSC"
 constexpr DWORD kTerminalPauseMs = 500; // after the terminal command
 constexpr int kTerminalReadMs = 1200;
 
-// Channel-type string of the older factory reset: "WSC" and one " V T" (vibrating wire with thermistor) or " I T"
-// (current loop with thermistor) per channel pair; empty for the models that have none.
+// Channel-type string of the older factory reset: "WSC" and the model's channel pair (" V T" vibrating wire with
+// thermistor, " I T" current loop with thermistor) once per pair; empty for the models that have none.
 CString OldResetString(int deviceType)
 {
-    const wchar_t* pair = L" V T";
-    int pairs = 0;
-    switch (deviceType) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3520B:
-        pairs = 5;
-        break;
-    case DEVICE_VQ3460:
-        pairs = 20;
-        break;
-    case DEVICE_VQ5280:
-        pair = L" I T";
-        pairs = 5;
-        break;
-    default:
+    const CLoggerModel& model = LoggerModel(deviceType);
+    if (model.oldResetPair == nullptr)
         return CString();
-    }
     CString text = L"WSC";
-    for (int i = 0; i < pairs; ++i)
-        text += pair;
+    for (int i = 0; i < model.oldResetPairs; ++i)
+        text += model.oldResetPair;
     return text;
 }
 
@@ -95,7 +82,8 @@ CMonitorSelection CLogger::MonitorSelection() const
     sel.monitorItem = m_CurrentRecord.m_nMonitorItem;
     sel.monitorItemKind = m_CurrentRecord.m_nMonitorItemKind;
     // The VQ3690 page names its node by row, the VQ3810 page its bus node by item; rows outside the table name none.
-    const int row = sel.deviceType == DEVICE_VQ3810 ? m_CurrentRecord.m_nMonitorItem : m_CurrentRecord.m_nMonitorNode;
+    const bool byItem = LoggerModel(sel.deviceType).monitorCommands == CLoggerModel::MONITOR_TWO_GROUPS;
+    const int row = byItem ? m_CurrentRecord.m_nMonitorItem : m_CurrentRecord.m_nMonitorNode;
     sel.busIndex = row >= 0 && row < BUS_ROW_INDEX_SIZE && m_busRowIndex[row] >= 0 ? m_busRowIndex[row] : -1;
     sel.sensors = &m_CurrentSensors;
     sel.busNodes = &m_CurrentBusSensors;
@@ -131,9 +119,9 @@ int CLogger::StartMonitor()
     PauseUnlessStopped(kSettlePauseMs);
     PauseUnlessStopped(kSettlePause2Ms);
     const int type = GetDeviceType();
-    // The ZELK loggers take a longer monitor count.
-    const bool zelk = type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
-    m_Serial.SendCmdStr(CString(zelk ? L"MN 300" : L"MN 100"), 1, 0);
+    CString count;
+    count.Format(L"MN %d", LoggerModel(type).monitorCount);
+    m_Serial.SendCmdStr(count, 1, 0);
     PauseUnlessStopped(kCountPauseMs);
     m_Serial.SendCmdStr(CString(L"PDT 200"), 1, 0);
     PauseUnlessStopped(kPowerDownPauseMs);
@@ -155,7 +143,8 @@ int CLogger::RenewMonitor(int windowMs)
         PauseUnlessStopped(kRenewPauseMs);
     }
     CString reply;
-    const int ok = m_Serial.CmdSend(cmd.text, &reply, sel.deviceType == DEVICE_VQ3810 ? windowMs : kRenewReplyMs);
+    const bool waitsWindow = LoggerModel(sel.deviceType).renewWaitsLineWindow;
+    const int ok = m_Serial.CmdSend(cmd.text, &reply, waitsWindow ? windowMs : kRenewReplyMs);
     if (cmd.hashAfter) {
         PauseUnlessStopped(kHashPauseMs);
         m_Serial.SendCmdStr(CString(L"#"), 0, 0);
@@ -169,6 +158,7 @@ int CLogger::StopMonitor()
     // A monitor run ends with the stop sequence of the family it was started for, whatever the family.
     const int started = m_nMonitorStartedType.exchange(-1);
     const int type = started >= 0 ? started : GetDeviceType();
+    const CLoggerModel& model = LoggerModel(type);
     if (started < 0 && !CMonitorProtocol::HasStopSequence(type))
         return 0;
 
@@ -187,8 +177,8 @@ int CLogger::StopMonitor()
         m_Serial.SendCmdStr(CString(L"# 20"), 1, 0);
         PauseUnlessStopped(kWakeWritePauseMs);
         woken = true;
-        // The VQ3690 keeps one precision byte, taken from its first node; the others one per sensor.
-        const bool bus = type == DEVICE_VQ3690;
+        // One precision byte, taken from the first node, on the bus logger; one per sensor on the others.
+        const bool bus = model.precisionFromFirstNode;
         const std::vector<BYTE> bytes =
             bus ? CMonitorProtocol::PrecisionBytes(&m_CurrentBusSensors, 1)
                 : CMonitorProtocol::PrecisionBytes(&m_CurrentSensors, MONITOR_PRECISION_BYTES);
@@ -198,7 +188,7 @@ int CLogger::StopMonitor()
     }
     PauseUnlessStopped(kAfterStopPauseMs);
 
-    if (type == DEVICE_VQ3460 && m_bMonitorPick && m_CurrentRecord.m_bPickChanged) {
+    if (model.monitorPickTable && m_bMonitorPick && m_CurrentRecord.m_bPickChanged) {
         m_Serial.SendCmdStr(CString(L"# 20"), 1, 0);
         PauseUnlessStopped(kWakeWritePauseMs);
         woken = true;
@@ -212,7 +202,9 @@ int CLogger::StopMonitor()
             m_CurrentRecord.m_bPickChanged = 0;
     }
 
-    m_Serial.SendCmdStr(CString(type == DEVICE_VQ3460 ? L"PDT 40" : L"PDT 10"), 1, 0);
+    CString powerDown;
+    powerDown.Format(L"PDT %d", model.powerDownTimer);
+    m_Serial.SendCmdStr(powerDown, 1, 0);
     PauseUnlessStopped(kPowerDownEndPauseMs);
     if (woken) {
         m_Serial.SendCmdStr(CString(L"# 0"), 1, 0);
@@ -379,7 +371,7 @@ int CLogger::FactoryReset()
     m_Serial.SendCmdStr(CString(L"STPL"), 1, 0);
     PauseUnlessStopped(kLongPauseMs);
     m_Serial.SendCmdStr(CString(L"WSC 0"), 1, 0);
-    if (GetDeviceType() == DEVICE_VQ5280) {
+    if (LoggerModel(GetDeviceType()).resetsCurrentLoops) {
         PauseUnlessStopped(kLongPauseMs);
         m_Serial.SendCmdStr(CString(L"IPIA 0 0 3"), 1, 0);
     }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "model/ReadingFormat.h"
 
 namespace {
@@ -125,8 +125,8 @@ int LenientInteger(const CString& text)
 CMonitorCommand CMonitorProtocol::StartCommand(const CMonitorSelection& sel)
 {
     CMonitorCommand c;
-    switch (sel.deviceType) {
-    case DEVICE_VQ3460:
+    switch (LoggerModel(sel.deviceType).monitorCommands) {
+    case CLoggerModel::MONITOR_GROUPS:
         if (sel.loadCellMode != 0)
             c.text = L"M";
         else if (sel.monitorPick)
@@ -134,7 +134,7 @@ CMonitorCommand CMonitorProtocol::StartCommand(const CMonitorSelection& sel)
         else
             c.text = GroupCommand(sel.monitorGroup);
         break;
-    case DEVICE_VQ3690: {
+    case CLoggerModel::MONITOR_BUS_NODES: {
         if (sel.monitorBusList || sel.busIndex < 0) {
             c.text = L"M"; // every node (also when the page's row lies outside the row table)
             break;
@@ -150,7 +150,7 @@ CMonitorCommand CMonitorProtocol::StartCommand(const CMonitorSelection& sel)
         }
         break;
     }
-    case DEVICE_VQ3810:
+    case CLoggerModel::MONITOR_TWO_GROUPS:
         if (sel.monitorItemKind == 0) {
             const int i = sel.monitorItem;
             c.text.Format(L"M -6 %d", i);
@@ -162,7 +162,7 @@ CMonitorCommand CMonitorProtocol::StartCommand(const CMonitorSelection& sel)
             c.hashAfter = 1;
         }
         break;
-    default:
+    case CLoggerModel::MONITOR_PLAIN:
         c.text = L"M";
         break;
     }
@@ -172,12 +172,12 @@ CMonitorCommand CMonitorProtocol::StartCommand(const CMonitorSelection& sel)
 CMonitorCommand CMonitorProtocol::RenewCommand(const CMonitorSelection& sel)
 {
     CMonitorCommand c;
-    switch (sel.deviceType) {
-    case DEVICE_VQ3460:
+    switch (LoggerModel(sel.deviceType).monitorCommands) {
+    case CLoggerModel::MONITOR_GROUPS:
         c.stopFirst = 1;
         c.text = sel.monitorPick ? CString(L"M -10") : GroupCommand(sel.monitorGroup);
         break;
-    case DEVICE_VQ3690:
+    case CLoggerModel::MONITOR_BUS_NODES:
         c.stopFirst = 1;
         if (sel.busIndex < 0) {
             c.text = L"M";
@@ -186,7 +186,7 @@ CMonitorCommand CMonitorProtocol::RenewCommand(const CMonitorSelection& sel)
             AppendFollowers(&c.text, sel.busNodes, sel.busIndex, 0);
         }
         break;
-    case DEVICE_VQ3810:
+    case CLoggerModel::MONITOR_TWO_GROUPS:
         c.stopFirst = 1;
         c.hashAfter = 1;
         if (sel.monitorItemKind == 0)
@@ -194,7 +194,7 @@ CMonitorCommand CMonitorProtocol::RenewCommand(const CMonitorSelection& sel)
         else
             c.text = VQ3810NodeCommand(sel);
         break;
-    default:
+    case CLoggerModel::MONITOR_PLAIN:
         c.text = L"M";
         break;
     }
@@ -203,31 +203,13 @@ CMonitorCommand CMonitorProtocol::RenewCommand(const CMonitorSelection& sel)
 
 bool CMonitorProtocol::HasStopSequence(int deviceType)
 {
-    switch (deviceType) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G:
-    case DEVICE_VQ3520B:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-    case DEVICE_JEX5930:
-        return true;
-    default:
-        return false;
-    }
+    return LoggerModel(deviceType).monitorStopSequence;
 }
 
 int CMonitorProtocol::LineWindowMs(int deviceType, int monitorItemKind)
 {
-    if (deviceType == DEVICE_VQ3690 || (deviceType == DEVICE_VQ3810 && monitorItemKind == 1))
-        return 5000;
-    return 4000;
+    const CLoggerModel& model = LoggerModel(deviceType);
+    return monitorItemKind == 1 ? model.monitorNodeLineWindowMs : model.monitorLineWindowMs;
 }
 
 MonitorLineResult CMonitorProtocol::ParseMonitorLine(const char* text, CMonitorLine* line)

@@ -89,10 +89,10 @@ public:
     static CMonitorCommand StartCommand(const CMonitorSelection& sel);
     /// The command that renews monitor mode when a line's count fell to 59 or less.
     static CMonitorCommand RenewCommand(const CMonitorSelection& sel);
-    /// True for the families whose monitor mode is ended by the stop sequence (types 6, 7, 11, 12, 13, 15, 16, 18,
-    /// 19, 23, 24, 26, 27).
+    /// True for the models whose monitor mode is ended by the stop sequence.
     static bool HasStopSequence(int deviceType);
-    /// Silence window of a monitor line, ms: 5000 for the VQ3690 and for a VQ3810 bus node, else 4000.
+    /// Silence window of a monitor line, ms, as the model gives it for a sensor of the main list or (item kind 1) a
+    /// bus node.
     static int LineWindowMs(int deviceType, int monitorItemKind);
 
     /// Splits the text of a monitor line (between "*" and CR). The channel must be a decimal number 0-169.

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "logger/Logger.h"
-#include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "model/RadioModules.h"
 
 namespace radio {
@@ -40,7 +40,9 @@ void Send(CLogger& logger, const wchar_t* command)
 // The closing commands of a report: the logger's power-down timer back to its normal value, then the prompt.
 void CloseReport(CLogger& logger)
 {
-    Send(logger, logger.m_Serial.m_nDeviceType == DEVICE_VQ3460 ? L"PDT 40" : L"PDT 10");
+    CString powerDown;
+    powerDown.Format(L"PDT %d", LoggerModel(logger.m_Serial.m_nDeviceType).powerDownTimer);
+    logger.m_Serial.SendCmdStr(powerDown, 1, 0);
     Pause(logger, 100);
     Send(logger, L"# 0");
 }

@@ -61,6 +61,8 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .dumpPadsEeprom = true,
+        .monitorStopSequence = true, .oldResetPair = L" V T", .oldResetPairs = 5, .sweepTypeIsSetting = true,
         // data
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
@@ -79,6 +81,10 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .statusRetryLimit = 20, .monitorStopSequence = true, .monitorCommands = CLoggerModel::MONITOR_GROUPS,
+        .monitorPickTable = true, .powerDownTimer = 40, .oldResetPair = L" V T", .oldResetPairs = 20,
+        .restartZeroAboveFirmware = 3.09, .sweepTypeIsSetting = true,
         // data
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sensorGroupsOfTen = true,
@@ -97,6 +103,7 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .singleChannel = true,
         // worker
+        .sleepsAfterClear = true,
         // data
         // pages
         .sensorsPageSingleChannel = true,
@@ -123,6 +130,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .dumpPadsEeprom = true,
+        .monitorStopSequence = true, .restartZeroAboveFirmware = 2.09, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true,
         // data
         // pages
         .endsMonitorOnTiltPage = true, .tiltSensorsPage = true,
@@ -133,6 +143,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .restartZeroAboveFirmware = 3.09, .keepsSensorCount = true,
+        .sweepTypeIsSetting = true,
         // data
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSingleChannel = true, .sweepShownByCode = true,
@@ -149,6 +162,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true, .zelk = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .monitorStopSequence = true,
+        .monitorCount = 300, .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true,
         // data
         // pages
         .zelkSensorsPage = true,
@@ -167,6 +183,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .oldResetPair = L" V T", .oldResetPairs = 5, .restartZeroAboveFirmware = 3.09,
+        .sweepTypeIsSetting = true,
         // data
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
@@ -185,6 +204,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true, .zelk = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .monitorStopSequence = true,
+        .monitorCount = 300, .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true,
         // data
         // pages
         .zelkSensorsPage = true,
@@ -203,6 +225,10 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .oldResetPair = L" I T", .oldResetPairs = 5, .resetsCurrentLoops = true,
+        .restartAlwaysZero = true, .recordRangeFirst = true, .twoGroupRecordRangeFirst = true,
+        .recordFixedForm = true, .twoGroupRecordFixedForm = true,
         // data
         // pages
         .endsMonitorOnSensorsPage = true, .loopSensorsPage = true,
@@ -214,6 +240,9 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .restartAlwaysZero = true, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true,
         // data
         // pages
         .endsMonitorOnSensorsPage = true, .endsMonitorOnTiltPage = true, .tiltSensorsPage = true,
@@ -249,6 +278,10 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .cacheOnCable = true, .fillersCountedApart = true, .readsBusChannelStatus = true, .monitorStopSequence = true,
+        .monitorCommands = CLoggerModel::MONITOR_BUS_NODES, .monitorLineWindowMs = 5000,
+        .monitorNodeLineWindowMs = 5000, .precisionFromFirstNode = true, .sensorPageWriter = CLoggerModel::PAGES_BUS,
         // data
         // pages
         .endsMonitorOnSensorsPage = true, .endsMonitorOnBusPage = true, .busSensorsPage = true,
@@ -260,6 +293,10 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .slowLine = true, .detectsSecondGroup = true, .monitorStopSequence = true,
+        .monitorCommands = CLoggerModel::MONITOR_TWO_GROUPS, .monitorNodeLineWindowMs = 5000,
+        .renewWaitsLineWindow = true, .sensorPageWriter = CLoggerModel::PAGES_TWO_GROUPS,
         // data
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
@@ -280,6 +317,8 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .restartAlwaysZero = true, .recordRangeFirst = true, .recordFixedForm = true,
         // data
         // pages
         .strainSensorsPage = true,
@@ -289,6 +328,8 @@ const CLoggerModel kModels[] = {
         .type = DEVICE_JEX5930, .name = L"JEX5930", .hardwareCode = 0xAA,
         // rules every layer asks
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .restartAlwaysZero = true, .sensorPageWriter = CLoggerModel::PAGES_ACOUSTIC,
         // data
         // pages
         // dialogs
@@ -305,6 +346,10 @@ const CLoggerModel kVQ3930AsVQ3520B =
         // rules every layer asks
         .pagedMemory = true,
         // worker
+        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
+        .monitorStopSequence = true, .oldResetPair = L" V T", .oldResetPairs = 5, .restartZeroAboveFirmware = 3.09,
+        .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
+        .twoGroupRecordFixedForm = true, .sweepTypeIsSetting = true,
         // data
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,

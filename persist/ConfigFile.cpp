@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "model/LoggerModels.h"
 #include "persist/CacheHelpers.h"
 #include "persist/ConfigFileKeys.h"
 
@@ -539,7 +540,7 @@ BOOL CConfigFile::SaveSensorConfigZELK(CSensorListRef list, CCustomUnitsRecord& 
     SetString(kHeader, L"CustomUnitsLabel", customUnits.m_Label);
     SetDouble(kHeader, L"CustomUnitsConv", customUnits.m_Factor, 6);
     SetInt(kHeader, L"LoadCellOn", static_cast<int>(cur->LoadCellOn));
-    if (type == 13 || type == 16) {
+    if (LoggerModel(type).zelk) {
         SetBool(kHeader, L"AlarmEnableZELK", z.AlarmEnableZELK);
         SetInt(kHeader, L"AlarmType", static_cast<int>(z.AlarmType));
         SetDouble(kHeader, L"UpperLimitZELK", z.UpperLimitZELK, 2);

@@ -6,12 +6,13 @@
 
 #include "logger/Logger.h"
 #include "logger/readers/SettingsReader.h"
+#include "model/LoggerModels.h"
 
 namespace {
 
 const CSweepRecord& SweepOf(const CLogger& L, const CSensorRecord& s)
 {
-    if (L.GetDeviceType() == DEVICE_VQ3170) {
+    if (LoggerModel(L.GetDeviceType()).singleChannel) {
         switch (s.m_SweepLetter) {
         case 'C':
             return L.m_sweepPresets[1];
@@ -82,7 +83,7 @@ int CLogger::MinimumScanTime(const CSensorRecordList& list, int* pMinimum, int* 
 {
     int minimum = 0;
     int recommended = 0;
-    const bool single = GetDeviceType() == DEVICE_VQ3170;
+    const bool single = LoggerModel(GetDeviceType()).singleChannel;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
         const CSensorRecord& s = *list[i];
         switch (s.SensorType) {
@@ -228,11 +229,10 @@ BOOL CLogger::SameSensorSettings(const CSensorRecord& a, const CSensorRecord& b)
         x.UnitsOutput != y.UnitsOutput || x.UnitsType != y.UnitsType || a.SensorLabel != b.SensorLabel ||
         a.DefaultValue != b.DefaultValue || a.SensorNumber != b.SensorNumber || a.SensorType != b.SensorType)
         return FALSE;
-    const int t = GetDeviceType();
-    if (t == DEVICE_VQ3170 && a.m_SweepLetter != b.m_SweepLetter)
+    const CLoggerModel& model = LoggerModel(GetDeviceType());
+    if (model.singleChannel && a.m_SweepLetter != b.m_SweepLetter)
         return FALSE;
-    if ((t == DEVICE_VQ3520 || t == DEVICE_VQ3460 || t == DEVICE_VQ3170B || t == DEVICE_VQ3520B) &&
-        a.SweepType != b.SweepType)
+    if (model.sweepTypeIsSetting && a.SweepType != b.SweepType)
         return FALSE;
     return a.ThermType == b.ThermType;
 }

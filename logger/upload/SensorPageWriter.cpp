@@ -13,6 +13,7 @@
 #include "logger/upload/UploadRun.h"
 #include "logger/readers/ImageDecoders.h"
 #include "model/DisplayFormat.h"
+#include "model/LoggerModels.h"
 
 using namespace upload;
 
@@ -176,22 +177,23 @@ void PutCalibration(BYTE* r, const CCalibrationRecord& c)
 
 enum class Layout { Main, TwoGroup, Acoustic };
 
+/// The hardware variant of a board built as the VQ3930, which takes both layouts' changes whatever its device type.
+constexpr int kSensorPageVQ3930Variant = 2;
+
 bool RangeGroup(const CLogger& L, Layout layout)
 {
-    const int t = L.GetDeviceType();
-    if (L.m_CurrentRecord.m_Variant == 2)
+    if (L.m_CurrentRecord.m_Variant == kSensorPageVQ3930Variant)
         return true;
-    return t == DEVICE_ZELK_G || t == DEVICE_ZELK_C || t == DEVICE_VQ5280 ||
-           (layout == Layout::Main && t == DEVICE_VQ3740);
+    const CLoggerModel& model = LoggerModel(L.GetDeviceType());
+    return layout == Layout::Main ? model.recordRangeFirst : model.twoGroupRecordRangeFirst;
 }
 
 bool FixedFormGroup(const CLogger& L, Layout layout)
 {
-    const int t = L.GetDeviceType();
-    if (L.m_CurrentRecord.m_Variant == 2)
+    if (L.m_CurrentRecord.m_Variant == kSensorPageVQ3930Variant)
         return true;
-    return t == DEVICE_TILT_L || t == DEVICE_ZELK_G || t == DEVICE_ZELK_C || t == DEVICE_VQ5280 ||
-           t == DEVICE_TILT_LOG || (layout == Layout::Main && t == DEVICE_VQ3740);
+    const CLoggerModel& model = LoggerModel(L.GetDeviceType());
+    return layout == Layout::Main ? model.recordFixedForm : model.twoGroupRecordFixedForm;
 }
 
 // The record of the main, two-group and acoustic-array writers.
@@ -316,7 +318,8 @@ int CLogger::WriteSensorPageVW(CSensorRecordList& list)
     }
     if (!run.End())
         return 0;
-    if (GetDeviceType() != DEVICE_VQ3170B && !WriteEEByte(59, static_cast<BYTE>(m_CurrentRecord.SensorNum)))
+    const CLoggerModel& model = LoggerModel(GetDeviceType());
+    if (!model.keepsSensorCount && !WriteEEByte(59, static_cast<BYTE>(m_CurrentRecord.SensorNum)))
         return 0;
     PauseUnlessStopped(50);
     BYTE table[kFormatTableMax];
@@ -325,8 +328,7 @@ int CLogger::WriteSensorPageVW(CSensorRecordList& list)
     if (WriteChangeMarks(*this, false, 100))
         return 0;
     PauseUnlessStopped(100);
-    const int t = GetDeviceType();
-    if (t == DEVICE_ZELK_G || t == DEVICE_ZELK_C) {
+    if (model.zelk) {
         CString reply;
         if (!m_Serial.CmdSend(CString(L"RSC"), &reply, kCmdMs))
             return 0;

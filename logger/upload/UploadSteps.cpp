@@ -4,10 +4,14 @@
 // written.
 
 #include "logger/upload/UploadRun.h"
+#include "model/LoggerModels.h"
 
 namespace upload {
 
 namespace {
+
+/// The hardware variant of a VQ3520 or VQ3520B board built as the VQ3930.
+constexpr int kZelkStepVQ3930Variant = 2;
 
 // ---- One miscellaneous setting ----------------------------------------------------------------------------------
 
@@ -336,7 +340,7 @@ void StepZelkGroup(CUploadRun& u)
         if (!u.L.WriteSensorPageVW(u.L.m_DesiredSensors))
             u.stepFailed = true;
         u.Pause(500);
-        const bool vq3930 = u.cur.m_Variant == 2;
+        const bool vq3930 = u.cur.m_Variant == kZelkStepVQ3930Variant;
         if (!vq3930) {
             u.WriteFloat(616, z.GraphYAxisAbsMaxZELK);
             u.Pause(500);
@@ -488,19 +492,19 @@ bool StepSensorPages(CUploadRun& u)
     L.m_nSensorPage = 0;
     int ok = 0;
     bool postDone = true;
-    switch (L.GetDeviceType()) {
-    case DEVICE_VQ3690:
+    switch (LoggerModel(L.GetDeviceType()).sensorPageWriter) {
+    case CLoggerModel::PAGES_BUS:
         ok = L.WriteSensorPage(L.m_DesiredBusSensors);
         break;
-    case DEVICE_VQ3810:
+    case CLoggerModel::PAGES_TWO_GROUPS:
         ok = L.WriteSensorPageTwoGroups();
         postDone = L.m_DesiredBusSensors.GetSize() == 0;
         break;
-    case DEVICE_JEX5930:
+    case CLoggerModel::PAGES_ACOUSTIC:
         ok = L.WriteSensorPageJEX(L.m_DesiredSensors);
         postDone = L.m_DesiredSensors.GetSize() == 0;
         break;
-    default:
+    case CLoggerModel::PAGES_ANALOG:
         ok = L.WriteSensorPageVW(L.m_DesiredSensors);
         break;
     }
