@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "logger/CommWorker.h"
+#include "logger/LoggerFamilies.h"
 #include "logger/readers/SettingsReader.h"
 #include "model/DisplayFormat.h"
 #include "persist/AppSettings.h"
@@ -80,33 +81,6 @@ constexpr int kPortTestPasses = 20;
 // Status-query modes of the current record (set by the settings readers).
 constexpr int kQuerySerialNumber = 1;
 constexpr int kQueryStatusText = 2;
-
-// Family code and data-file prefix of each device type after a cache read.
-struct FamilyRow {
-    int deviceType;
-    WPARAM familyCode;
-    const wchar_t* prefix;
-};
-constexpr FamilyRow kFamilies[] = {
-    {DEVICE_VQ3520, STATUS_PAGES_VQ3520, L"VQ3520_"},    {DEVICE_VQ3460, STATUS_PAGES_VQ3460, L"VQ3460_"},
-    {DEVICE_TILT_L, STATUS_PAGES_TILT, L"MR7713L_"},     {DEVICE_VQ3170B, STATUS_PAGES_VQ3170B, L"VQ3170B_"},
-    {DEVICE_VQ3520B, STATUS_PAGES_VQ3520, L"VQ3520B_"},  {DEVICE_ZELK_C, STATUS_PAGES_ZELK, L"ZELK_"},
-    {DEVICE_VQ5280, STATUS_PAGES_VQ5280, L"VQ5280_"},    {DEVICE_TILT_LOG, STATUS_PAGES_TILT, L"VQL480B_"},
-    {DEVICE_VQ3690, STATUS_PAGES_VQ3690, L"VQ3690_"},    {DEVICE_VQ3810, STATUS_PAGES_VQ3810, L"VQ3810_"},
-    {DEVICE_VQ3930, STATUS_PAGES_VQ3520, L"VQ3520B_"},   {DEVICE_VQ3740, STATUS_PAGES_VQ3740, L"VQ3740_"},
-    {DEVICE_JEX5930, STATUS_PAGES_JEX5930, L"JEX5930_"},
-};
-const FamilyRow kNoFamily = {DEVICE_NONE, 0, L"NONE_"};
-
-const FamilyRow& FamilyOf(int deviceType)
-{
-    for (const FamilyRow& row : kFamilies) {
-        if (row.deviceType == deviceType) {
-            return row;
-        }
-    }
-    return kNoFamily;
-}
 
 // The models that keep a settings cache file of each fresh read.
 bool KeepsCacheFile(int deviceType)
@@ -428,9 +402,9 @@ int CCommWorker::ReadSettingsImage()
             Post(STATUS_SETTINGS, SETTINGS_FROM_CACHE);
             Notify(NOTICE_SETTINGS, NOTICE_SETTINGS_DONE);
             Pause(kCacheDonePauseMs);
-            const FamilyRow& family = FamilyOf(type);
-            Post(family.familyCode, 0);
-            r.m_FilePrefix = family.prefix;
+            const CLoggerFamily& family = LoggerFamily(type);
+            Post(family.pageSet, 0);
+            r.m_FilePrefix = family.filePrefix;
             return result;
         }
         r.m_CacheResult = CACHE_READ_FROM_LOGGER;
@@ -527,9 +501,9 @@ int CCommWorker::RefreshSettingsImage()
             if (!logger.m_StatusRecord.RadioModuleAccepted()) {
                 Post(STATUS_INVALID_HUB_RADIO, 0);
             }
-            const FamilyRow& family = FamilyOf(type);
-            Post(family.familyCode, 0);
-            r.m_FilePrefix = family.prefix;
+            const CLoggerFamily& family = LoggerFamily(type);
+            Post(family.pageSet, 0);
+            r.m_FilePrefix = family.filePrefix;
             ClearReaderWords(logger);
             r.m_SettingsValid = 1;
             Post(STATUS_REFRESH_SETTINGS, REFRESH_DONE);
