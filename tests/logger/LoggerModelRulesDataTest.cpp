@@ -4,13 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "logger/LoggerFamilies.h"
+#include "logger/download/DataFileReader.h"
+#include "logger/download/DataRows.h"
+#include "logger/download/MemoryRecord.h"
+#include "logger/download/PackedRecordDecoder.h"
 #include "model/CodeTexts.h"
 #include "model/DeviceTypes.h"
+#include "model/ReadingFormat.h"
+#include "model/SensorRecord.h"
+#include "model/Thermistor.h"
+#include "platform/FileSystem.h"
 
 namespace data_rules {
 
@@ -123,5 +137,337 @@ TEST(LoggerModelRulesData, Families_EveryDeviceType)
     for (int type : {-1, kDeviceTypes, 255}) {
         SCOPED_TRACE(type);
         ExpectFamily(kFamilyRows[DEVICE_NONE], LoggerFamily(type));
+    }
+}
+
+// ---- Thermistor readings in ohms ------------------------------------------------------------------------------------
+
+namespace data_rules {
+
+// A sensor under test on channel 0 whose temperature comes from the thermistor on channel 1 (a 3K thermistor that
+// reads 3000: 25.0 degrees when the logger reports ohms, 3000 degrees when it reports degrees).
+class CLinkedThermistor : public IReadingSource {
+public:
+    explicit CLinkedThermistor(int kind)
+    {
+        m_sensor.SensorType = kind;
+        m_sensor.m_MonitorUnitsOn = 1;
+        CCalibrationRecord& cal = m_sensor.m_Calibration;
+        cal.EnableEng = 1;
+        cal.EnableTemp = 1;
+        cal.LinearCal = 1.0f;
+        cal.TempCal = 1.0f;
+        m_thermistor.SensorType = SENSOR_THERMISTOR;
+    }
+    int SensorCount() const override { return 2; }
+    const CSensorRecord* Sensor(int i) const override { return i == 0 ? &m_sensor : &m_thermistor; }
+    CString ReadingText(int i) const override { return i == 0 ? m_reading : CString(L"3000"); }
+
+    // The sensor linked to the thermistor, or to no channel (its temperature is then 25.0).
+    CSensorRecord& Linked(bool linked)
+    {
+        m_sensor.LinkedChannel = linked ? 1 : 5;
+        return m_sensor;
+    }
+    CReadingContext Context(int type) const
+    {
+        CReadingContext ctx;
+        ctx.source = this;
+        ctx.deviceType = type;
+        ctx.sensorMode = 1; // B units
+        return ctx;
+    }
+
+    CString m_reading = L"3000";
+
+private:
+    CSensorRecord m_sensor;
+    CSensorRecord m_thermistor;
+};
+
+// True when a sensor linked to the thermistor takes its reading as ohms: its value lies within a degree's correction
+// of the one at 25.0 degrees (not some 2975 away).
+bool LinkedInOhms(CLinkedThermistor& source, const std::function<CString(const CSensorRecord&)>& value)
+{
+    const double unlinked = CReadingFormat::ReadingValue(value(source.Linked(false)));
+    const double linked = CReadingFormat::ReadingValue(value(source.Linked(true)));
+    return std::fabs(linked - unlinked) < 1.0;
+}
+
+CString Number(double v)
+{
+    CString s;
+    s.Format(L"%.6f", v);
+    return s;
+}
+
+// The data file's cell of a thermistor channel that recorded 3000: "25.01" (degrees) where the record holds ohms.
+std::string ThermistorCell(int type)
+{
+    CSensorRecord thermistor;
+    thermistor.SensorType = SENSOR_THERMISTOR;
+    CSensorRecordList list;
+    list.Add(&thermistor);
+    CThermistor converter;
+    CRowContext ctx;
+    ctx.sensors = CSensorSpan::Of(list);
+    ctx.countedTotal = 1;
+    ctx.deviceType = type;
+    ctx.thermistor = &converter;
+    CMemoryRecord r;
+    r.m_fValues[0] = 3000.0f;
+    r.m_bValid[0] = 1;
+    std::string cell;
+    AppendBlockACell(ctx, r, 0, RowLayout::Csv, cell, nullptr);
+    list.RemoveAll();
+    return cell;
+}
+
+} // namespace data_rules
+
+// Where a thermistor reading counts as ohms: the vibrating-wire gauge's linked temperature on a monitor row and on the
+// load-cell page, the 4-20 mA sensor's linked temperature on a monitor row, and a thermistor channel of a downloaded
+// record. The lists differ by model.
+TEST(LoggerModelRulesData, ThermistorOhms_EveryDeviceType)
+{
+    // clang-format off
+    const struct {
+        int type;
+        bool vwRow;        // CReadingFormat::FormatReading of a VW gauge with a linked thermistor
+        bool loopRow;      // ... of a 4-20 mA sensor with a linked thermistor
+        bool vwLoadCell;   // CReadingFormat::FormatReadingParts of a VW gauge with a linked thermistor
+        bool recordCell;   // the data file's cell of a thermistor channel
+    } rows[] = {
+        // type            vw row loop   vw lc  record
+        {DEVICE_NONE,      false, false, false, false},
+        {DEVICE_PX5582,    false, false, false, false},
+        {DEVICE_PX4471,    false, false, false, false},
+        {DEVICE_PX9,       false, false, false, false},
+        {DEVICE_PX617,     false, false, false, false},
+        {DEVICE_PX238,     false, false, false, false},
+        {DEVICE_VQ3520,    true,  false, true,  true},
+        {DEVICE_VQ3460,    true,  false, true,  true},
+        {DEVICE_VQ3170,    false, false, false, false},
+        {DEVICE_PX846,     false, false, false, false},
+        {DEVICE_PX592,     false, false, false, false},
+        {DEVICE_TILT_L,    false, false, false, false},
+        {DEVICE_VQ3170B,   true,  false, true,  true},
+        {DEVICE_ZELK_G,    false, false, false, false},
+        {DEVICE_PX4471B,   false, false, false, false},
+        {DEVICE_VQ3520B,   true,  false, true,  true},
+        {DEVICE_ZELK_C,    false, false, false, false},
+        {DEVICE_RTU,       false, false, false, false},
+        {DEVICE_VQ5280,    false, true,  false, true},
+        {DEVICE_TILT_LOG,  false, false, false, false},
+        {DEVICE_REMOTE,    false, false, false, false},
+        {DEVICE_PX5582B,   false, false, false, false},
+        {DEVICE_PX73,      false, false, false, false},
+        {DEVICE_VQ3690,    false, false, false, false},
+        {DEVICE_VQ3810,    true,  false, false, true},
+        {DEVICE_VQ3930,    false, false, false, false},
+        {DEVICE_VQ3740,    false, false, false, false},
+        {DEVICE_JEX5930,   false, false, false, false},
+    };
+    // clang-format on
+    static_assert(sizeof rows / sizeof rows[0] == kDeviceTypes, "one row per device type");
+    CLinkedThermistor vw(SENSOR_VW);
+    CLinkedThermistor loop(SENSOR_CURRENT_LOOP);
+    loop.m_reading = L"10";
+    for (int i = 0; i < kDeviceTypes; ++i) {
+        const auto& row = rows[i];
+        ASSERT_EQ(i, row.type);
+        SCOPED_TRACE(NameOf(row.type));
+        const CReadingContext vwCtx = vw.Context(row.type);
+        const CReadingContext loopCtx = loop.Context(row.type);
+        EXPECT_EQ(row.vwRow, LinkedInOhms(vw, [&](const CSensorRecord& s) {
+                      return CReadingFormat::FormatReading(vw.m_reading, &s, vwCtx);
+                  }));
+        EXPECT_EQ(row.loopRow, LinkedInOhms(loop, [&](const CSensorRecord& s) {
+                      return CReadingFormat::FormatReading(loop.m_reading, &s, loopCtx);
+                  }));
+        EXPECT_EQ(row.vwLoadCell, LinkedInOhms(vw, [&](const CSensorRecord& s) {
+                      CString unit;
+                      return Number(CReadingFormat::FormatReadingParts(vw.m_reading, &s, &unit, 1, vwCtx));
+                  }));
+        EXPECT_EQ(row.recordCell ? "25.01" : "NAN", ThermistorCell(row.type));
+    }
+}
+
+// ---- Packed records ---------------------------------------------------------------------------------------------
+
+// The battery and the radio status of a downloaded record: by the battery type (lithium, or AA cells for types 4
+// and 5) unless the model packs its own; the radio status byte's count starts at 1, or 3.
+TEST(LoggerModelRulesData, RecordBatteryAndRadioStatus_EveryDeviceType)
+{
+    // The battery readings of the header below: lithium, AA, the early VQ3520 form, three lithium cells.
+    constexpr float L = 3.234375f, A = 3.50312519f, E = 3.20000005f, L3 = 9.703125f;
+    // clang-format off
+    const struct {
+        int type;
+        float battery[4]; // firmware 1.20 battery type 0, 1.20 type 4, 1.21 type 0, 1.21 type 5
+        int status;       // the record's status with the radio mode 2
+        int rssi;
+    } rows[] = {
+        // type            battery            status rssi
+        {DEVICE_NONE,      {L, A, L, A},      66,    78},
+        {DEVICE_PX5582,    {L, A, L, A},      66,    78},
+        {DEVICE_PX4471,    {L, A, L, A},      66,    78},
+        {DEVICE_PX9,       {L, A, L, A},      66,    78},
+        {DEVICE_PX617,     {L, A, L, A},      66,    78},
+        {DEVICE_PX238,     {L, A, L, A},      66,    78},
+        {DEVICE_VQ3520,    {E, E, L, L},      66,    78},
+        {DEVICE_VQ3460,    {L, A, L, A},      68,    78},
+        {DEVICE_VQ3170,    {L, A, L, A},      66,    78},
+        {DEVICE_PX846,     {L, A, L, A},      66,    78},
+        {DEVICE_PX592,     {L, A, L, A},      66,    78},
+        {DEVICE_TILT_L,    {L, A, L, A},      66,    78},
+        {DEVICE_VQ3170B,   {L, A, L, A},      66,    78},
+        {DEVICE_ZELK_G,    {A, A, A, A},      5,     0},
+        {DEVICE_PX4471B,   {L, A, L, A},      66,    78},
+        {DEVICE_VQ3520B,   {L, A, L, A},      66,    78},
+        {DEVICE_ZELK_C,    {A, A, A, A},      5,     0},
+        {DEVICE_RTU,       {L, A, L, A},      66,    78},
+        {DEVICE_VQ5280,    {L, A, L, A},      66,    78},
+        {DEVICE_TILT_LOG,  {L, A, L, A},      66,    78},
+        {DEVICE_REMOTE,    {L, A, L, A},      66,    78},
+        {DEVICE_PX5582B,   {L, A, L, A},      66,    78},
+        {DEVICE_PX73,      {L, A, L, A},      66,    78},
+        {DEVICE_VQ3690,    {L, A, L, A},      66,    78},
+        {DEVICE_VQ3810,    {L3, L3, L3, L3},  66,    78},
+        {DEVICE_VQ3930,    {L, A, L, A},      66,    78},
+        {DEVICE_VQ3740,    {L, A, L, A},      66,    78},
+        {DEVICE_JEX5930,   {L, A, L, A},      66,    78},
+    };
+    // clang-format on
+    static_assert(sizeof rows / sizeof rows[0] == kDeviceTypes, "one row per device type");
+    const BYTE header[] = {0, 0, 0, 0, 0x35, 0x10, 0x5A, 0x21}; // time, battery and flags, radio codes
+    const std::pair<float, int> settings[] = {{1.20f, 0}, {1.20f, 4}, {1.21f, 0}, {1.21f, 5}};
+    for (int i = 0; i < kDeviceTypes; ++i) {
+        const auto& row = rows[i];
+        ASSERT_EQ(i, row.type);
+        SCOPED_TRACE(NameOf(row.type));
+        for (int k = 0; k < 4; ++k) {
+            CPackedRecordDecoder decoder;
+            CRecordDecodeSettings s;
+            s.deviceType = row.type;
+            s.firmware = settings[k].first;
+            s.batteryType = settings[k].second;
+            s.radioMode = 2;
+            CMemoryRecord r;
+            decoder.DecodeRecord(header, sizeof header, s, r);
+            EXPECT_FLOAT_EQ(row.battery[k], r.m_fBattery) << k;
+            EXPECT_EQ(row.status, r.m_nStatus);
+            EXPECT_EQ(row.rssi, r.m_nRssi);
+        }
+    }
+}
+
+// ---- Data files -------------------------------------------------------------------------------------------------
+
+namespace data_rules {
+
+class DataFileRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = std::filesystem::temp_directory_path() / ("morvane-data-rules-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_root);
+        platform::SetDeviceRootForTest(m_root.string());
+    }
+    void TearDown() override
+    {
+        platform::SetDeviceRootForTest("");
+        std::filesystem::remove_all(m_root);
+    }
+    // The header of a data file of the model line's model and a sensor line; the reader's device type, load cells.
+    std::pair<int, int> ReadHeader(const std::string& model, const std::string& sensors)
+    {
+        const wchar_t file[] = L"\\rules.csv";
+        std::ofstream(platform::ToLinuxPath(file), std::ios::binary)
+            << "Model," << model
+            << "\r\nName,Site\r\nSerial Number,1\r\nFirmware Version,3.12,Software Version,2.67\r\n"
+               "Sampling Status,LOGGING\r\nSampling Rate,FIXED\r\nCurrent Interval,0:15:0\r\n"
+               "Start Time,2021/08/04,10:30:00\r\nCurrent Time,2021/08/05,10:30:00\r\nNumber Of Sensors,"
+            << sensors << "\r\nNumber Of Records,3\r\nSensor Upload Num / Status Code,3,0,0,4\r\n\r\n\r\n"
+            << "\"TIMESTAMP\"\r\n\"UNITS->\",,\"Volts\",\"EU\",," << LoadCellUnits()
+            << "\r\n2021/08/04 10:30:00,1,3.30,7,\r\n";
+        CDataFileReader reader;
+        reader.m_strPath = file;
+        EXPECT_TRUE(reader.Open());
+        const int type = reader.ReadHeader();
+        const int cells = reader.m_info.m_nLoadCells;
+        reader.Close();
+        return {type, cells};
+    }
+    // Two units per load cell, enough for any count the sensor line gives.
+    static std::string LoadCellUnits()
+    {
+        std::string units;
+        for (int i = 0; i < 12; ++i)
+            units += "\"EU\",\"deg C\",";
+        return units;
+    }
+    std::filesystem::path m_root;
+};
+
+} // namespace data_rules
+
+// The model a data file's first line names (the file is shown as that model's) and the load cells its sensor line may
+// give: three at most for the VQ3520 and VQ3520B, ten for the VQ3460, none for the others.
+TEST_F(DataFileRulesTest, ModelNamesAndLoadCells_EveryDeviceType)
+{
+    // clang-format off
+    const struct {
+        int type;
+        const char* model; // the model's text on the first line; null: no file reads as this model
+        int loadCells;     // the most load cells a file of it gives
+    } rows[] = {
+        {DEVICE_NONE,      nullptr,   0},
+        {DEVICE_PX5582,    nullptr,   0},
+        {DEVICE_PX4471,    nullptr,   0},
+        {DEVICE_PX9,       nullptr,   0},
+        {DEVICE_PX617,     nullptr,   0},
+        {DEVICE_PX238,     nullptr,   0},
+        {DEVICE_VQ3520,    "VQ3520",  3},
+        {DEVICE_VQ3460,    "VQ3460",  10},
+        {DEVICE_VQ3170,    "VQ3170",  0},
+        {DEVICE_PX846,     nullptr,   0},
+        {DEVICE_PX592,     nullptr,   0},
+        {DEVICE_TILT_L,    "MR7713L", 0},
+        {DEVICE_VQ3170B,   "VQ3170B", 0},
+        {DEVICE_ZELK_G,    "ZELK_G",  0},
+        {DEVICE_PX4471B,   nullptr,   0},
+        {DEVICE_VQ3520B,   "VQ3520B", 3},
+        {DEVICE_ZELK_C,    "ZELK_C",  0},
+        {DEVICE_RTU,       nullptr,   0},
+        {DEVICE_VQ5280,    "VQ5280",  0},
+        {DEVICE_TILT_LOG,  "VQL480B", 0},
+        {DEVICE_REMOTE,    nullptr,   0},
+        {DEVICE_PX5582B,   nullptr,   0},
+        {DEVICE_PX73,      nullptr,   0},
+        {DEVICE_VQ3690,    "VQ3690",  0},
+        {DEVICE_VQ3810,    "VQ3810",  0},
+        {DEVICE_VQ3930,    nullptr,   0},
+        {DEVICE_VQ3740,    "VQ3740",  0},
+        {DEVICE_JEX5930,   nullptr,   0},
+    };
+    // clang-format on
+    static_assert(sizeof rows / sizeof rows[0] == kDeviceTypes, "one row per device type");
+    for (int i = 0; i < kDeviceTypes; ++i) {
+        const auto& row = rows[i];
+        ASSERT_EQ(i, row.type);
+        SCOPED_TRACE(NameOf(row.type));
+        if (!row.model) {
+            // Neither the program's name of the model nor its own reads as a model.
+            EXPECT_EQ(0, ReadHeader(NameOf(row.type), "1").first);
+            continue;
+        }
+        // The name within the line, as the download writes it (the label and a variant note around it).
+        EXPECT_EQ(row.type, ReadHeader(std::string("Site ") + row.model + ",,,,Linear Pot", "1").first);
+        for (int cells : {3, 4, 10, 11}) {
+            const std::pair<int, int> got = ReadHeader(row.model, "1,Load Cell Mode," + std::to_string(cells));
+            EXPECT_EQ(row.type, got.first);
+            EXPECT_EQ(cells <= row.loadCells ? cells : 0, got.second) << cells;
+        }
     }
 }
