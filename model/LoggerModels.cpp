@@ -62,6 +62,10 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQ3520", .dataFileLoadCells = 3, .thermistorOhmsInRecords = true,
+        .recordBatteryEarlyBelow = 1.21, .recordBatteryCells = 1, .thermistorOhmsOnRow = true,
+        .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true, .thermistorOhmsOnLoadCell = true,
+        .sensorWalk = CLoggerModel::SensorWalk::VW, .variant2WalksAsVQ3930 = true,
         // pages
         // dialogs
     },
@@ -71,6 +75,9 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQ3460", .dataFileLoadCells = 10, .thermistorOhmsInRecords = true, .radioStatusBase = 3,
+        .thermistorOhmsOnRow = true, .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true,
+        .thermistorOhmsOnLoadCell = true, .sensorWalk = CLoggerModel::SensorWalk::VQ3460,
         // pages
         // dialogs
     },
@@ -80,6 +87,7 @@ const CLoggerModel kModels[] = {
         .singleChannel = true,
         // worker
         // data
+        .dataFileModel = L"VQ3170",
         // pages
         // dialogs
     },
@@ -105,6 +113,7 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"MR7713L", .sensorWalk = CLoggerModel::SensorWalk::Tilt,
         // pages
         // dialogs
     },
@@ -114,6 +123,9 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQ3170B", .thermistorOhmsInRecords = true, .thermistorOhmsOnRow = true,
+        .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true, .sensorWalk = CLoggerModel::SensorWalk::VW,
+        .variant2WalksAsVQ3930 = true,
         // pages
         // dialogs
     },
@@ -123,6 +135,7 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true, .zelk = true,
         // worker
         // data
+        .dataFileModel = L"ZELK_G", .sensorWalk = CLoggerModel::SensorWalk::ZELK,
         // pages
         // dialogs
     },
@@ -140,6 +153,9 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQ3520B", .dataFileLoadCells = 3, .thermistorOhmsInRecords = true,
+        .thermistorOhmsOnRow = true, .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true,
+        .thermistorOhmsOnLoadCell = true, .sensorWalk = CLoggerModel::SensorWalk::VW, .variant2WalksAsVQ3930 = true,
         // pages
         // dialogs
     },
@@ -149,6 +165,7 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true, .zelk = true,
         // worker
         // data
+        .dataFileModel = L"ZELK_C", .sensorWalk = CLoggerModel::SensorWalk::ZELK,
         // pages
         // dialogs
     },
@@ -166,6 +183,8 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQ5280", .thermistorOhmsInRecords = true, .thermistorOhmsOnRow = true,
+        .loopLinkedOhmsOnRow = true, .sensorWalk = CLoggerModel::SensorWalk::Loop420,
         // pages
         // dialogs
     },
@@ -175,6 +194,7 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQL480B", .sensorWalk = CLoggerModel::SensorWalk::Tilt,
         // pages
         // dialogs
     },
@@ -209,6 +229,8 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQ3690", .usbDownloadNamesCache = true, .sensorWalk = CLoggerModel::SensorWalk::Bus,
+        .sensorPagesHoldNullRecords = true,
         // pages
         // dialogs
     },
@@ -218,6 +240,8 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQ3810", .thermistorOhmsInRecords = true, .recordBatteryCells = 3,
+        .thermistorOhmsOnRow = true, .vwLinkedOhmsOnRow = true, .sensorWalk = CLoggerModel::SensorWalk::TwoGroups,
         // pages
         // dialogs
     },
@@ -235,6 +259,7 @@ const CLoggerModel kModels[] = {
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQ3740", .sensorWalk = CLoggerModel::SensorWalk::Strain,
         // pages
         // dialogs
     },
@@ -243,6 +268,7 @@ const CLoggerModel kModels[] = {
         // rules every layer asks
         // worker
         // data
+        .sensorWalk = CLoggerModel::SensorWalk::Acoustic,
         // pages
         // dialogs
     },
@@ -259,6 +285,9 @@ const CLoggerModel kVQ3930AsVQ3520B =
         .pagedMemory = true,
         // worker
         // data
+        .dataFileModel = L"VQ3520B", .dataFileLoadCells = 3, .thermistorOhmsInRecords = true,
+        .thermistorOhmsOnRow = true, .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true,
+        .thermistorOhmsOnLoadCell = true, .sensorWalk = CLoggerModel::SensorWalk::VQ3930, .variant2WalksAsVQ3930 = true,
         // pages
         // dialogs
     };

@@ -2,6 +2,7 @@
 
 #include "logger/Logger.h"
 #include "logger/download/LineWriter.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 
 namespace {
@@ -98,7 +99,7 @@ int CLogger::WriteCsvFileHeader()
         }
     } else if (settings && settings->useUSBPort) {
         line += L",Dnl using USB";
-        if (GetDeviceType() == DEVICE_VQ3690 && cached) {
+        if (LoggerModel(GetDeviceType()).usbDownloadNamesCache && cached) {
             line += L",Cached," + CsvCellText(r.m_CacheFileName);
         }
         if (r.m_Radio.xBeeCapable == 1) {

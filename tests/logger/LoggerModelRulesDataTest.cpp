@@ -24,6 +24,7 @@
 #include "model/ReadingFormat.h"
 #include "model/SensorRecord.h"
 #include "model/Thermistor.h"
+#include "persist/AppSettings.h"
 #include "platform/FileSystem.h"
 
 namespace data_rules {
@@ -470,4 +471,30 @@ TEST_F(DataFileRulesTest, ModelNamesAndLoadCells_EveryDeviceType)
             EXPECT_EQ(cells <= row.loadCells ? cells : 0, got.second) << cells;
         }
     }
+}
+
+// A USB download's data file names the cache file its settings came from on the VQ3690 only.
+TEST_F(DataFileRulesTest, UsbDownloadNamesTheCacheFile_EveryDeviceType)
+{
+    CAppSettings settings;
+    settings.useUSBPort = 1;
+    persist::SetActiveSettings(&settings);
+    for (int type = 0; type < kDeviceTypes; ++type) {
+        SCOPED_TRACE(NameOf(type));
+        CLogger logger;
+        logger.m_Serial.m_nDeviceType = type;
+        CLoggerRecord& r = logger.m_CurrentRecord;
+        r.SerialNumber = L"VQ-4711";
+        r.m_CacheResult = CACHE_TAKEN;
+        r.m_CacheFileName = L"cache.ini";
+        ASSERT_EQ(1, logger.WriteCsvFileHeader()) << logger.m_strDownloadError.ToUtf8();
+        const CString name = logger.m_decoder.m_csvFile.GetDataFileName();
+        logger.m_decoder.m_csvFile.Close();
+        std::ifstream in(platform::ToLinuxPath(name), std::ios::binary);
+        std::string line;
+        while (std::getline(in, line) && line.rfind("Number Of Records,", 0) != 0) {
+        }
+        EXPECT_EQ(type == DEVICE_VQ3690, line.find(",Cached,cache.ini") != std::string::npos) << line;
+    }
+    persist::SetActiveSettings(nullptr);
 }
