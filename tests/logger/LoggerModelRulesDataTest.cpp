@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "LoggerTestSupport.h"
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "logger/LoggerFamilies.h"
@@ -19,6 +20,7 @@
 #include "logger/download/DataRows.h"
 #include "logger/download/MemoryRecord.h"
 #include "logger/download/PackedRecordDecoder.h"
+#include "logger/readers/SettingsReader.h"
 #include "model/CodeTexts.h"
 #include "model/DeviceTypes.h"
 #include "model/ReadingFormat.h"
@@ -26,6 +28,7 @@
 #include "model/Thermistor.h"
 #include "persist/AppSettings.h"
 #include "platform/FileSystem.h"
+#include "tests/sim/SimModelSettings.h"
 
 namespace data_rules {
 
@@ -497,4 +500,101 @@ TEST_F(DataFileRulesTest, UsbDownloadNamesTheCacheFile_EveryDeviceType)
         EXPECT_EQ(type == DEVICE_VQ3690, line.find(",Cached,cache.ini") != std::string::npos) << line;
     }
     persist::SetActiveSettings(nullptr);
+}
+
+// ---- Sensor pages ---------------------------------------------------------------------------------------------------
+
+namespace data_rules {
+
+// How the settings reader walks a model's sensor pages, told by what it makes of the simulated VQ3810's records (three
+// analog, two bus tilt axes, the first with 5 in its load-cell byte).
+enum Walk { NO_WALK, W_VW, W_VQ3930, W_VQ3460, W_TILT, W_ZELK, W_420, W_BUS, W_TWO_GROUPS, W_STRAIN, W_ACOUSTIC };
+
+// What a walk leaves: the read's result, the kinds of the analog list and the bus list, the first entry's load cell.
+const char* const kWalkOutcomes[] = {
+    "0:",                     // none: the records fail the read
+    "0: 1 2 2 1 1 lc 0",      // every record a VW or thermistor record, load cells up to 3
+    "0: 11 11 lc 0",          // the linear potentiometers' decoder
+    "0: 1 2 2 1 1 lc 5",      // load cells up to 9
+    "0: 7 7 7 7 7 lc 0",      // every record a tilt sensor
+    "0: 10 10 10 10 10 lc 0", // every record a linear potentiometer
+    "0: 4 2 2 4 4 lc 0",      // 4-20 mA and thermistor records
+    "1: | 12 13",             // the bus nodes only
+    "1: 1 2 2 lc 0 | 12 13",  // both groups
+    "0: 15 15 15 15 15 lc 0", // every record a strain gauge
+    "0: 24 24 24 24 24 lc 0", // every record an acoustic channel
+};
+
+class SensorWalkTest : public loggertest::LoggerSimTest {
+protected:
+    // The quiet read that takes any device type, over the pages of the simulated VQ3810.
+    std::string Outcome(int type, int variant)
+    {
+        logger.m_Serial.m_nDeviceType = type;
+        logger.m_CurrentRecord.m_Variant = static_cast<signed char>(variant);
+        std::string out = std::to_string(logger.RunSettingsReader(readers::ProfileVQ3690(), TRUE)) + ":";
+        const CSensorRecordList& analog = logger.m_CurrentSensors;
+        for (int i = 0; i < analog.GetSize(); ++i)
+            out += " " + std::to_string(analog.GetAt(i)->SensorType);
+        if (analog.GetSize() > 0)
+            out += " lc " + std::to_string(analog.GetAt(0)->LCtag);
+        if (logger.m_CurrentBusSensors.GetSize() > 0)
+            out += " |";
+        for (int i = 0; i < logger.m_CurrentBusSensors.GetSize(); ++i)
+            out += " " + std::to_string(logger.m_CurrentBusSensors.GetAt(i)->SensorType);
+        return out;
+    }
+};
+
+} // namespace data_rules
+
+TEST_F(SensorWalkTest, EveryDeviceTypeAndTheVariantOfTheVQ3930)
+{
+    // clang-format off
+    const struct {
+        int type;
+        Walk walk;     // hardware variant 0
+        Walk variant2; // a board of hardware variant 2
+    } rows[] = {
+        {DEVICE_NONE,      NO_WALK,      NO_WALK},
+        {DEVICE_PX5582,    NO_WALK,      NO_WALK},
+        {DEVICE_PX4471,    NO_WALK,      NO_WALK},
+        {DEVICE_PX9,       NO_WALK,      NO_WALK},
+        {DEVICE_PX617,     NO_WALK,      NO_WALK},
+        {DEVICE_PX238,     NO_WALK,      NO_WALK},
+        {DEVICE_VQ3520,    W_VW,         W_VQ3930},
+        {DEVICE_VQ3460,    W_VQ3460,     W_VQ3460},
+        {DEVICE_VQ3170,    NO_WALK,      NO_WALK},
+        {DEVICE_PX846,     NO_WALK,      NO_WALK},
+        {DEVICE_PX592,     NO_WALK,      NO_WALK},
+        {DEVICE_TILT_L,    W_TILT,       W_TILT},
+        {DEVICE_VQ3170B,   W_VW,         W_VQ3930},
+        {DEVICE_ZELK_G,    W_ZELK,       W_ZELK},
+        {DEVICE_PX4471B,   NO_WALK,      NO_WALK},
+        {DEVICE_VQ3520B,   W_VW,         W_VQ3930},
+        {DEVICE_ZELK_C,    W_ZELK,       W_ZELK},
+        {DEVICE_RTU,       NO_WALK,      NO_WALK},
+        {DEVICE_VQ5280,    W_420,        W_420},
+        {DEVICE_TILT_LOG,  W_TILT,       W_TILT},
+        {DEVICE_REMOTE,    NO_WALK,      NO_WALK},
+        {DEVICE_PX5582B,   NO_WALK,      NO_WALK},
+        {DEVICE_PX73,      NO_WALK,      NO_WALK},
+        {DEVICE_VQ3690,    W_BUS,        W_BUS},
+        {DEVICE_VQ3810,    W_TWO_GROUPS, W_TWO_GROUPS},
+        {DEVICE_VQ3930,    NO_WALK,      NO_WALK},
+        {DEVICE_VQ3740,    W_STRAIN,     W_STRAIN},
+        {DEVICE_JEX5930,   W_ACOUSTIC,   W_ACOUSTIC},
+    };
+    // clang-format on
+    static_assert(sizeof rows / sizeof rows[0] == kDeviceTypes, "one row per device type");
+    sim::SimSettingsFixture f = sim::FixtureVQ3810();
+    f.sensors[0].U8(82, 5);
+    f.Apply(sim);
+    for (int i = 0; i < kDeviceTypes; ++i) {
+        const auto& row = rows[i];
+        ASSERT_EQ(i, row.type);
+        SCOPED_TRACE(NameOf(row.type));
+        EXPECT_EQ(kWalkOutcomes[row.walk], Outcome(row.type, 0));
+        EXPECT_EQ(kWalkOutcomes[row.variant2], Outcome(row.type, kVQ3930Variant));
+    }
 }
