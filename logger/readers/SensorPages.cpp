@@ -18,7 +18,6 @@ constexpr int kFragmentBytes = 132; // a page in four requests of 132 bytes
 constexpr int kFragments = 4;
 constexpr int kWholePageFailuresBeforeFragments = 2;
 constexpr int kLCtagEntries = 10;
-constexpr int kVariantVQ3930 = 2; // the hardware variant of a VQ3930 board
 
 struct KindDecoder {
     int kind;
@@ -89,7 +88,7 @@ const PageWalk* WalkNamed(SensorWalk walk)
 const PageWalk* WalkOf(const CReaderContext& ctx)
 {
     const CLoggerModel& model = LoggerModel(ctx.DeviceType());
-    const bool vq3930 = model.variant2WalksAsVQ3930 && ctx.Rec().m_Variant == kVariantVQ3930;
+    const bool vq3930 = model.variant2WalksAsVQ3930 && ctx.Rec().m_Variant == VARIANT_VQ3930;
     return WalkNamed(vq3930 ? SensorWalk::VQ3930 : model.sensorWalk);
 }
 
