@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "logger/CommWorker.h"
+#include "logger/LoggerFamilies.h"
 #include "logger/readers/SettingsReader.h"
 #include "model/DisplayFormat.h"
 #include "model/LoggerModels.h"
@@ -80,33 +81,6 @@ constexpr int kPortTestPasses = 20;
 // Status-query modes of the current record (set by the settings readers).
 constexpr int kQuerySerialNumber = 1;
 constexpr int kQueryStatusText = 2;
-
-// Family code and data-file prefix of each device type after a cache read.
-struct FamilyRow {
-    int deviceType;
-    WPARAM familyCode;
-    const wchar_t* prefix;
-};
-constexpr FamilyRow kFamilies[] = {
-    {DEVICE_VQ3520, STATUS_PAGES_VQ3520, L"VQ3520_"},    {DEVICE_VQ3460, STATUS_PAGES_VQ3460, L"VQ3460_"},
-    {DEVICE_TILT_L, STATUS_PAGES_TILT, L"MR7713L_"},     {DEVICE_VQ3170B, STATUS_PAGES_VQ3170B, L"VQ3170B_"},
-    {DEVICE_VQ3520B, STATUS_PAGES_VQ3520, L"VQ3520B_"},  {DEVICE_ZELK_C, STATUS_PAGES_ZELK, L"ZELK_"},
-    {DEVICE_VQ5280, STATUS_PAGES_VQ5280, L"VQ5280_"},    {DEVICE_TILT_LOG, STATUS_PAGES_TILT, L"VQL480B_"},
-    {DEVICE_VQ3690, STATUS_PAGES_VQ3690, L"VQ3690_"},    {DEVICE_VQ3810, STATUS_PAGES_VQ3810, L"VQ3810_"},
-    {DEVICE_VQ3930, STATUS_PAGES_VQ3520, L"VQ3520B_"},   {DEVICE_VQ3740, STATUS_PAGES_VQ3740, L"VQ3740_"},
-    {DEVICE_JEX5930, STATUS_PAGES_JEX5930, L"JEX5930_"},
-};
-const FamilyRow kNoFamily = {DEVICE_NONE, 0, L"NONE_"};
-
-const FamilyRow& FamilyOf(int deviceType)
-{
-    for (const FamilyRow& row : kFamilies) {
-        if (row.deviceType == deviceType) {
-            return row;
-        }
-    }
-    return kNoFamily;
-}
 
 // The user's settings the connection reads (the application registers its own; the defaults stand in without it).
 const CAppSettings& Settings()
@@ -343,46 +317,13 @@ int CCommWorker::ConnectLogger()
     return 1;
 }
 
-namespace {
-
-// The settings reader of each model and its quiet twin, the status refresh's. A model without a row, or without the
-// reader asked for, has none in the connection: the acoustic array logger is read by the remote download's refresh.
-struct SettingsReaderRow {
-    int deviceType;
-    int (CLogger::*read)();
-    int (CLogger::*refresh)();
-};
-// clang-format off
-const SettingsReaderRow kSettingsReaders[] = {
-    {DEVICE_VQ3520,   &CLogger::ReadSettingsImageVQ3520,   &CLogger::RefreshSettingsImageVQ3520},
-    {DEVICE_VQ3520B,  &CLogger::ReadSettingsImageVQ3520,   &CLogger::RefreshSettingsImageVQ3520},
-    {DEVICE_VQ3460,   &CLogger::ReadSettingsImageVQ3460,   &CLogger::RefreshSettingsImageVQ3460},
-    {DEVICE_TILT_L,   &CLogger::ReadSettingsImageTilt,     &CLogger::RefreshSettingsImageTilt},
-    {DEVICE_TILT_LOG, &CLogger::ReadSettingsImageTilt,     &CLogger::RefreshSettingsImageTilt},
-    {DEVICE_VQ3690,   &CLogger::ReadSettingsImageVQ3690,   &CLogger::RefreshSettingsImageVQ3690},
-    {DEVICE_VQ3810,   &CLogger::ReadSettingsImageVQ3810,   &CLogger::RefreshSettingsImageVQ3810},
-    {DEVICE_VQ3170B,  &CLogger::ReadSettingsImageVQ3170B,  &CLogger::RefreshSettingsImageVQ3170B},
-    {DEVICE_VQ3740,   &CLogger::ReadSettingsImageVQ3740,   &CLogger::RefreshSettingsImageVQ3740},
-    {DEVICE_JEX5930,  nullptr,                             &CLogger::RefreshSettingsImageJEX5930},
-    {DEVICE_VQ3170,   &CLogger::ReadSettingsSingleChannel, &CLogger::ReadSettingsSingleChannel},
-    {DEVICE_ZELK_G,   &CLogger::ReadSettingsImageZELK,     &CLogger::RefreshSettingsImageZELK},
-    {DEVICE_ZELK_C,   &CLogger::ReadSettingsImageZELK,     &CLogger::RefreshSettingsImageZELK},
-    {DEVICE_VQ5280,   &CLogger::ReadSettingsImageVQ5280,   &CLogger::RefreshSettingsImageVQ5280},
-};
-// clang-format on
-
-} // namespace
-
+// The family row names the model's settings reader and its quiet twin, the status refresh's. A model without one
+// has none in the connection: the acoustic array logger is read by the remote download's refresh.
 int CCommWorker::RunModelReader(int deviceType, bool quiet)
 {
-    for (const SettingsReaderRow& row : kSettingsReaders) {
-        if (row.deviceType != deviceType) {
-            continue;
-        }
-        int (CLogger::*reader)() = quiet ? row.refresh : row.read;
-        return reader != nullptr ? (m_pLogger->*reader)() : -1;
-    }
-    return -1;
+    const CLoggerFamily& family = LoggerFamily(deviceType);
+    int (CLogger::*reader)() = quiet ? family.readQuiet : family.read;
+    return reader != nullptr ? (m_pLogger->*reader)() : -1;
 }
 
 int CCommWorker::ReadSettingsImage()
@@ -417,9 +358,9 @@ int CCommWorker::ReadSettingsImage()
             Post(STATUS_SETTINGS, SETTINGS_FROM_CACHE);
             Notify(NOTICE_SETTINGS, NOTICE_SETTINGS_DONE);
             Pause(kCacheDonePauseMs);
-            const FamilyRow& family = FamilyOf(type);
-            Post(family.familyCode, 0);
-            r.m_FilePrefix = family.prefix;
+            const CLoggerFamily& family = LoggerFamily(type);
+            Post(family.pageSet, 0);
+            r.m_FilePrefix = family.filePrefix;
             return result;
         }
         r.m_CacheResult = CACHE_READ_FROM_LOGGER;
@@ -516,9 +457,9 @@ int CCommWorker::RefreshSettingsImage()
             if (!logger.m_StatusRecord.RadioModuleAccepted()) {
                 Post(STATUS_INVALID_HUB_RADIO, 0);
             }
-            const FamilyRow& family = FamilyOf(type);
-            Post(family.familyCode, 0);
-            r.m_FilePrefix = family.prefix;
+            const CLoggerFamily& family = LoggerFamily(type);
+            Post(family.pageSet, 0);
+            r.m_FilePrefix = family.filePrefix;
             ClearReaderWords(logger);
             r.m_SettingsValid = 1;
             Post(STATUS_REFRESH_SETTINGS, REFRESH_DONE);

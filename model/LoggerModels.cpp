@@ -64,6 +64,10 @@ const CLoggerModel kModels[] = {
         .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .dumpPadsEeprom = true,
         .monitorStopSequence = true, .oldResetPair = L" V T", .oldResetPairs = 5, .sweepTypeIsSetting = true,
         // data
+        .dataFileModel = L"VQ3520", .dataFileLoadCells = 3, .thermistorOhmsInRecords = true,
+        .recordBatteryEarlyBelow = 1.21, .recordBatteryCells = 1, .thermistorOhmsOnRow = true,
+        .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true, .thermistorOhmsOnLoadCell = true,
+        .sensorWalk = CLoggerModel::SensorWalk::VW, .variant2WalksAsVQ3930 = true,
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
         .sweepCodeCompared = true, .loadCellTagLimit = 2, .configFileMostSensors = 10,
@@ -86,6 +90,9 @@ const CLoggerModel kModels[] = {
         .monitorPickTable = true, .powerDownTimer = 40, .oldResetPair = L" V T", .oldResetPairs = 20,
         .restartZeroAboveFirmware = 3.09, .sweepTypeIsSetting = true,
         // data
+        .dataFileModel = L"VQ3460", .dataFileLoadCells = 10, .thermistorOhmsInRecords = true, .radioStatusBase = 3,
+        .thermistorOhmsOnRow = true, .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true,
+        .thermistorOhmsOnLoadCell = true, .sensorWalk = CLoggerModel::SensorWalk::VQ3460,
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sensorGroupsOfTen = true,
         .sweepShownByCode = true, .sweepCodeCompared = true, .loadCellTagLimit = 9, .configFileMostSensors = 40,
@@ -105,6 +112,7 @@ const CLoggerModel kModels[] = {
         // worker
         .sleepsAfterClear = true,
         // data
+        .dataFileModel = L"VQ3170",
         // pages
         .sensorsPageSingleChannel = true,
         // dialogs
@@ -134,6 +142,7 @@ const CLoggerModel kModels[] = {
         .monitorStopSequence = true, .restartZeroAboveFirmware = 2.09, .recordFixedForm = true,
         .twoGroupRecordFixedForm = true,
         // data
+        .dataFileModel = L"MR7713L", .sensorWalk = CLoggerModel::SensorWalk::Tilt,
         // pages
         .endsMonitorOnTiltPage = true, .tiltSensorsPage = true,
         // dialogs
@@ -147,6 +156,9 @@ const CLoggerModel kModels[] = {
         .monitorStopSequence = true, .restartZeroAboveFirmware = 3.09, .keepsSensorCount = true,
         .sweepTypeIsSetting = true,
         // data
+        .dataFileModel = L"VQ3170B", .thermistorOhmsInRecords = true, .thermistorOhmsOnRow = true,
+        .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true, .sensorWalk = CLoggerModel::SensorWalk::VW,
+        .variant2WalksAsVQ3930 = true,
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSingleChannel = true, .sweepShownByCode = true,
         .sweepCodeCompared = true, .configFileMostSensors = 2,
@@ -166,6 +178,7 @@ const CLoggerModel kModels[] = {
         .monitorCount = 300, .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
         .twoGroupRecordFixedForm = true,
         // data
+        .dataFileModel = L"ZELK_G", .sensorWalk = CLoggerModel::SensorWalk::ZELK,
         // pages
         .zelkSensorsPage = true,
         // dialogs
@@ -187,6 +200,9 @@ const CLoggerModel kModels[] = {
         .monitorStopSequence = true, .oldResetPair = L" V T", .oldResetPairs = 5, .restartZeroAboveFirmware = 3.09,
         .sweepTypeIsSetting = true,
         // data
+        .dataFileModel = L"VQ3520B", .dataFileLoadCells = 3, .thermistorOhmsInRecords = true,
+        .thermistorOhmsOnRow = true, .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true,
+        .thermistorOhmsOnLoadCell = true, .sensorWalk = CLoggerModel::SensorWalk::VW, .variant2WalksAsVQ3930 = true,
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
         .sweepCodeCompared = true, .configFileMostSensors = 10,
@@ -208,6 +224,7 @@ const CLoggerModel kModels[] = {
         .monitorCount = 300, .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
         .twoGroupRecordFixedForm = true,
         // data
+        .dataFileModel = L"ZELK_C", .sensorWalk = CLoggerModel::SensorWalk::ZELK,
         // pages
         .zelkSensorsPage = true,
         // dialogs
@@ -230,6 +247,8 @@ const CLoggerModel kModels[] = {
         .restartAlwaysZero = true, .recordRangeFirst = true, .twoGroupRecordRangeFirst = true,
         .recordFixedForm = true, .twoGroupRecordFixedForm = true,
         // data
+        .dataFileModel = L"VQ5280", .thermistorOhmsInRecords = true, .thermistorOhmsOnRow = true,
+        .loopLinkedOhmsOnRow = true, .sensorWalk = CLoggerModel::SensorWalk::Loop420,
         // pages
         .endsMonitorOnSensorsPage = true, .loopSensorsPage = true,
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true,
@@ -244,6 +263,7 @@ const CLoggerModel kModels[] = {
         .monitorStopSequence = true, .restartAlwaysZero = true, .recordFixedForm = true,
         .twoGroupRecordFixedForm = true,
         // data
+        .dataFileModel = L"VQL480B", .sensorWalk = CLoggerModel::SensorWalk::Tilt,
         // pages
         .endsMonitorOnSensorsPage = true, .endsMonitorOnTiltPage = true, .tiltSensorsPage = true,
         // dialogs
@@ -283,6 +303,8 @@ const CLoggerModel kModels[] = {
         .monitorCommands = CLoggerModel::MONITOR_BUS_NODES, .monitorLineWindowMs = 5000,
         .monitorNodeLineWindowMs = 5000, .precisionFromFirstNode = true, .sensorPageWriter = CLoggerModel::PAGES_BUS,
         // data
+        .dataFileModel = L"VQ3690", .usbDownloadNamesCache = true, .sensorWalk = CLoggerModel::SensorWalk::Bus,
+        .sensorPagesHoldNullRecords = true,
         // pages
         .endsMonitorOnSensorsPage = true, .endsMonitorOnBusPage = true, .busSensorsPage = true,
         .busPageShowsLastUpdate = true, .busNodeControlsAlways = true,
@@ -298,6 +320,8 @@ const CLoggerModel kModels[] = {
         .monitorCommands = CLoggerModel::MONITOR_TWO_GROUPS, .monitorNodeLineWindowMs = 5000,
         .renewWaitsLineWindow = true, .sensorPageWriter = CLoggerModel::PAGES_TWO_GROUPS,
         // data
+        .dataFileModel = L"VQ3810", .thermistorOhmsInRecords = true, .recordBatteryCells = 3,
+        .thermistorOhmsOnRow = true, .vwLinkedOhmsOnRow = true, .sensorWalk = CLoggerModel::SensorWalk::TwoGroups,
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
         .verifiesWholeSensorList = true, .twoSensorGroups = true, .endsMonitorOnBusPage = true, .busSensorsPage = true,
@@ -320,6 +344,7 @@ const CLoggerModel kModels[] = {
         .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
         .monitorStopSequence = true, .restartAlwaysZero = true, .recordRangeFirst = true, .recordFixedForm = true,
         // data
+        .dataFileModel = L"VQ3740", .sensorWalk = CLoggerModel::SensorWalk::Strain,
         // pages
         .strainSensorsPage = true,
         // dialogs
@@ -331,6 +356,7 @@ const CLoggerModel kModels[] = {
         .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
         .monitorStopSequence = true, .restartAlwaysZero = true, .sensorPageWriter = CLoggerModel::PAGES_ACOUSTIC,
         // data
+        .sensorWalk = CLoggerModel::SensorWalk::Acoustic,
         // pages
         // dialogs
     },
@@ -351,6 +377,9 @@ const CLoggerModel kVQ3930AsVQ3520B =
         .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
         .twoGroupRecordFixedForm = true, .sweepTypeIsSetting = true,
         // data
+        .dataFileModel = L"VQ3520B", .dataFileLoadCells = 3, .thermistorOhmsInRecords = true,
+        .thermistorOhmsOnRow = true, .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true,
+        .thermistorOhmsOnLoadCell = true, .sensorWalk = CLoggerModel::SensorWalk::VQ3930, .variant2WalksAsVQ3930 = true,
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
         .sweepCodeCompared = true, .configFileMostSensors = 10,

@@ -76,6 +76,26 @@ struct CLoggerModel {
     bool sweepTypeIsSetting = false;      ///< a sensor's sweep type is one of its settings (a change is a new sensor)
 
     // ---- data: download decoding, data files, reading formats ----
+    /// The model's text on a data file's first line: a file whose line holds it reads as this model (the longest text
+    /// found wins); null: no file reads as this model.
+    const wchar_t* dataFileModel = nullptr;
+    int dataFileLoadCells = 0; ///< most load cells a data file's sensor line may give (a larger count reads as none)
+    bool thermistorOhmsInRecords = false; ///< a downloaded record's thermistor channels hold ohms, written in degrees
+    double recordBatteryEarlyBelow = 0.0; ///< firmware below which a record's battery has the early form; 0: never
+    /// Lithium cells in series a record's battery stands for, whatever the battery type; 0: the battery type chooses.
+    int recordBatteryCells = 0;
+    int radioStatusBase = 1;               ///< added to the count of a record's radio status byte
+    bool thermistorOhmsOnRow = false;      ///< a thermistor's reading on a monitor row is in ohms, shown in degrees
+    bool vwLinkedOhmsOnRow = false;        ///< on a monitor row a VW gauge's linked thermistor reads in ohms
+    bool loopLinkedOhmsOnRow = false;      ///< on a monitor row a 4-20 mA sensor's linked thermistor reads in ohms
+    bool vwLinkedOhmsOnLoadCell = false;   ///< on the load-cell page a VW gauge's linked thermistor reads in ohms
+    bool thermistorOhmsOnLoadCell = false; ///< on the load-cell page a thermistor's reading is in ohms
+    bool usbDownloadNamesCache = false;    ///< a USB download's data file names the cache file the settings came from
+    /// How the settings reader walks the sensor-configuration pages: which decoder takes a record.
+    enum class SensorWalk { None, VW, VQ3930, VQ3460, Tilt, ZELK, Loop420, Bus, TwoGroups, Strain, Acoustic };
+    SensorWalk sensorWalk = SensorWalk::None;
+    bool variant2WalksAsVQ3930 = false;      ///< a board of hardware variant 2 walks its pages as the VQ3930
+    bool sensorPagesHoldNullRecords = false; ///< the pages' record count includes the null-configuration records
 
     // ---- sensor and monitor pages ----
     bool endsMonitorOnSensorsPage = false; ///< the VW/TH sensors page's focus ends live monitoring by request

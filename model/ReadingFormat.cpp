@@ -1,11 +1,11 @@
 #include "model/ReadingFormat.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "model/Calibration.h"
 #include "model/DeviceTypes.h"
 #include "model/DisplayPrecision.h"
+#include "model/LoggerModels.h"
 #include "model/SensorRecord.h"
 #include "model/Thermistor.h"
 #include "model/UnitNames.h"
@@ -13,16 +13,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-bool InList(int deviceType, std::initializer_list<int> types)
-{
-    for (int t : types) {
-        if (t == deviceType) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Rejected when outside lower..upper (both strict).
 bool OutOfRange(double v, double lower, double upper)
@@ -37,10 +27,10 @@ double OhmsToCelsius(int thermType, double ohms)
     return converter.OhmsToCelsius(ohms);
 }
 
-// Temperature of a sensor for its correction: the linked channel's reading, converted from ohms on the loggers that
-// report the thermistor in ohms; 25.0 when the condition is false or the link points outside the list.
-double LinkedTemperature(const CSensorRecord& s, bool condition, std::initializer_list<int> ohmsTypes,
-                         const CReadingContext& ctx)
+// Temperature of a sensor for its correction: the linked channel's reading, converted from ohms where the logger
+// reports that thermistor in ohms (ohms, a column of the model's row); 25.0 when the condition is false or the link
+// points outside the list.
+double LinkedTemperature(const CSensorRecord& s, bool condition, bool ohms, const CReadingContext& ctx)
 {
     double t = 25.0;
     if (!condition || !ctx.source) {
@@ -51,7 +41,7 @@ double LinkedTemperature(const CSensorRecord& s, bool condition, std::initialize
         return t;
     }
     const double value = CReadingFormat::ReadingValue(ctx.source->ReadingText(ch));
-    if (InList(ctx.deviceType, ohmsTypes)) {
+    if (ohms) {
         const CSensorRecord* linked = ctx.source->Sensor(ch);
         t = OhmsToCelsius(linked ? linked->ThermType : 0, value);
     } else {
@@ -121,9 +111,8 @@ CString FormatVW(const CSensorRecord& s, double v, bool eng, const CReadingConte
 {
     const CCalibrationRecord& cal = s.m_Calibration;
     if (eng) {
-        const double t =
-            LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0,
-                              {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ3810}, ctx);
+        const double t = LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0,
+                                           LoggerModel(ctx.deviceType).vwLinkedOhmsOnRow, ctx);
         if (v == 0.0) {
             return CString(L"--");
         }
@@ -146,8 +135,7 @@ CString FormatThermistor(const CSensorRecord& s, double v, const CReadingContext
         return Text(L"%.1f Ohms", v);
     }
     double t = v;
-    if (InList(ctx.deviceType,
-               {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_VQ3810})) {
+    if (LoggerModel(ctx.deviceType).thermistorOhmsOnRow) {
         t = OhmsToCelsius(s.ThermType, v);
     }
     if (OutOfRange(t, -80.0, 150.0)) {
@@ -284,7 +272,8 @@ CString CReadingFormat::FormatReading(const CString& readingText, const CSensorR
             return CString(L"NAN");
         }
         if (eng) {
-            const double t = LinkedTemperature(s, cal.EnableTemp != 0, {DEVICE_VQ5280}, ctx);
+            const double t =
+                LinkedTemperature(s, cal.EnableTemp != 0, LoggerModel(ctx.deviceType).loopLinkedOhmsOnRow, ctx);
             return EngineeringText(s, CCalibration::CalibrateLinearTemp(cal, v, t, ctx.customFactor), ctx);
         }
         return Text(L"%.2f mA", v);
@@ -367,7 +356,7 @@ double CReadingFormat::FormatReadingParts(const CString& readingText, const CSen
     const double v = ReadingValue(readingText);
     if (engineering && cal.EnableEng) {
         const double t = LinkedTemperature(s, cal.EnableTemp || ctx.sensorMode == 0,
-                                           {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B}, ctx);
+                                           LoggerModel(ctx.deviceType).vwLinkedOhmsOnLoadCell, ctx);
         if (unitText) {
             *unitText = L"EU";
             if (cal.EnableUnits) {
@@ -410,7 +399,7 @@ double CReadingFormat::FormatTemperatureParts(const CString& readingText, const 
         return v;
     }
     double t = v;
-    if (InList(ctx.deviceType, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B})) {
+    if (LoggerModel(ctx.deviceType).thermistorOhmsOnLoadCell) {
         t = OhmsToCelsius(sensor->ThermType, v);
     }
     if (ctx.fahrenheit) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logger/Logger.h"
+#include "logger/LoggerFamilies.h"
 #include "logger/download/LineWriter.h"
 
 namespace {
@@ -338,32 +339,6 @@ const wchar_t* ReadingUnit(const CTableCell& c)
 
 const CChannelTableSpec* ChannelTableFor(int deviceType, int variant)
 {
-    switch (deviceType) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3170:
-        return &ChannelTableVW();
-    case DEVICE_VQ3520B:
-        // The VQ3930 variant measures with linear potentiometers and has the ZELK loggers' table.
-        return variant == 2 ? &ChannelTableZELK() : &ChannelTableVW();
-    case DEVICE_TILT_L:
-    case DEVICE_TILT_LOG:
-        return &ChannelTableTilt();
-    case DEVICE_VQ5280:
-        return &ChannelTable420();
-    case DEVICE_ZELK_G:
-    case DEVICE_ZELK_C:
-        return &ChannelTableZELK();
-    case DEVICE_VQ3690:
-        return &ChannelTableVQBus();
-    case DEVICE_VQ3740:
-        return &ChannelTableStrain();
-    case DEVICE_VQ3810:
-        return &ChannelTableTwoGroups();
-    case DEVICE_JEX5930:
-        return &ChannelTableJEX();
-    default:
-        return nullptr;
-    }
+    const CLoggerFamily& family = LoggerFamily(deviceType, variant);
+    return family.channelTable ? &family.channelTable() : nullptr;
 }

@@ -108,7 +108,8 @@ const CChannelTableSpec& ChannelTableStrain();    ///< VQ3740
 const CChannelTableSpec& ChannelTableTwoGroups(); ///< VQ3810
 const CChannelTableSpec& ChannelTableJEX();       ///< JEX5930
 
-/// The table of a device type (variant 2 of the VQ3520 and VQ3520B is the VQ3930), or null when the type has none.
+/// The table of a device type as built in a hardware variant (its family row's channel table; a VQ3520B of variant 2 is
+/// the VQ3930), or null when the type has none.
 const CChannelTableSpec* ChannelTableFor(int deviceType, int variant);
 
 /// Shared cell helpers of the family tables.

@@ -2,6 +2,7 @@
 
 #include "logger/Logger.h"
 #include "logger/download/ChannelTable.h"
+#include "model/LoggerModels.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ CString UnitB(const CTableCell& c)
 
 const wchar_t* SingleChannelNames(const CLogger& logger)
 {
-    return logger.GetDeviceType() == DEVICE_VQ3170 ? L",\"VW 1\",\"Therm 1\"" : nullptr;
+    return LoggerModel(logger.GetDeviceType()).singleChannel ? L",\"VW 1\",\"Therm 1\"" : nullptr;
 }
 
 const CCalibrationRowSpec kRowsVW[] = {

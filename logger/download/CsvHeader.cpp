@@ -2,6 +2,7 @@
 
 #include "logger/Logger.h"
 #include "logger/download/LineWriter.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 
 namespace {
@@ -41,7 +42,7 @@ int CLogger::WriteCsvFileHeader()
     CLineWriter out(csv);
     CString line;
     line.Format(L"Model,%s", CsvCellText(r.LoggerModel).GetString());
-    if (r.m_Variant == 1) {
+    if (r.m_Variant == readers::VARIANT_LINEAR_POT) {
         line += L",,,,Linear Pot";
     }
     out.Line(line);
@@ -98,7 +99,7 @@ int CLogger::WriteCsvFileHeader()
         }
     } else if (settings && settings->useUSBPort) {
         line += L",Dnl using USB";
-        if (GetDeviceType() == DEVICE_VQ3690 && cached) {
+        if (LoggerModel(GetDeviceType()).usbDownloadNamesCache && cached) {
             line += L",Cached," + CsvCellText(r.m_CacheFileName);
         }
         if (r.m_Radio.xBeeCapable == 1) {

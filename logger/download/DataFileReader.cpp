@@ -8,21 +8,25 @@
 
 #include "logger/download/MemoryRecord.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 
 namespace {
 
-// The model line's texts, longer names first where one contains the other.
-struct ModelName {
-    const wchar_t* text;
-    int type;
-};
-const ModelName kModels[] = {
-    {L"VQ3170B", DEVICE_VQ3170B},  {L"VQ3170", DEVICE_VQ3170}, {L"VQ3520B", DEVICE_VQ3520B},
-    {L"VQ3520", DEVICE_VQ3520},    {L"VQ3460", DEVICE_VQ3460}, {L"MR7713L", DEVICE_TILT_L},
-    {L"VQL480B", DEVICE_TILT_LOG}, {L"ZELK_G", DEVICE_ZELK_G}, {L"ZELK_C", DEVICE_ZELK_C},
-    {L"VQ5280", DEVICE_VQ5280},    {L"VQ3690", DEVICE_VQ3690}, {L"VQ3810", DEVICE_VQ3810},
-    {L"VQ3740", DEVICE_VQ3740},
-};
+// The model a data file's model line names: the model whose data-file text it holds, the longest such text where
+// one model's text holds another's ("VQ3520B" and "VQ3520"); 0 when it holds none.
+int ModelOfLine(const CString& line)
+{
+    int found = 0;
+    size_t foundLength = 0;
+    for (int type = DEVICE_NONE; type <= DEVICE_JEX5930; ++type) {
+        const wchar_t* text = LoggerModel(type).dataFileModel;
+        if (text && std::wcslen(text) > foundLength && line.Find(text) >= 0) {
+            found = type;
+            foundLength = std::wcslen(text);
+        }
+    }
+    return found;
+}
 
 bool StartsWith(const CString& text, const wchar_t* prefix)
 {
@@ -246,13 +250,7 @@ int CDataFileReader::ReadHeader()
     if (!ReadField(value)) {
         return Fail(L"The file is not a downloaded data file: its first line names no model.");
     }
-    int type = 0;
-    for (const ModelName& m : kModels) {
-        if (value.Find(m.text) >= 0) {
-            type = m.type;
-            break;
-        }
-    }
+    const int type = ModelOfLine(value);
     if (type == 0) {
         return Fail(L"The data file is of a logger model that cannot be shown here.");
     }
@@ -275,7 +273,7 @@ int CDataFileReader::ReadHeader()
     CString line;
     ReadLine(line);
     const bool common = StartsWith(line, L"Number Of Sensors,");
-    if (type == DEVICE_VQ3170 && !common) {
+    if (LoggerModel(type).singleChannel && !common) {
         if (!StartsWith(line, L"Battery Voltage,")) {
             return Fail(L"The data file's layout is not one this program wrote.");
         }
@@ -312,7 +310,7 @@ int CDataFileReader::ReadHeader()
     info.m_nChannels = channels;
     if (sensors.size() >= 3 && sensors[1].Find(L"Load") >= 0) {
         const int cells = ToInt(sensors[2]);
-        const int most = (type == DEVICE_VQ3520 || type == DEVICE_VQ3520B) ? 3 : (type == DEVICE_VQ3460 ? 10 : 0);
+        const int most = LoggerModel(type).dataFileLoadCells;
         info.m_nLoadCells = (cells >= 0 && cells <= most) ? cells : 0;
     }
     ReadLine(line);

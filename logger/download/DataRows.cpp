@@ -8,23 +8,12 @@
 
 #include "model/Calibration.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 
 namespace {
 
 constexpr const char kNan[] = "NAN";
 constexpr double kBadReading = 99999.0; ///< raw frequency cell of a negative vibrating-wire reading
-
-bool IsZelk(int type)
-{
-    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
-}
-
-// Loggers that deliver thermistor readings as resistances in ohms; the others send degrees C.
-bool ThermistorInOhms(int type)
-{
-    return type == DEVICE_VQ3520 || type == DEVICE_VQ3460 || type == DEVICE_VQ3170B || type == DEVICE_VQ3520B ||
-           type == DEVICE_VQ5280 || type == DEVICE_VQ3810;
-}
 
 double Value(const CMemoryRecord& r, int i)
 {
@@ -408,7 +397,8 @@ void AppendBlockACell(const CRowContext& ctx, const CMemoryRecord& r, int c, Row
         return;
     case SENSOR_THERMISTOR: {
         double celsius = v;
-        if (ThermistorInOhms(ctx.deviceType) && ctx.thermistor) {
+        // Some loggers record thermistors as resistances in ohms, the others in degrees C.
+        if (LoggerModel(ctx.deviceType).thermistorOhmsInRecords && ctx.thermistor) {
             ctx.thermistor->m_nType = s.ThermType;
             celsius = ctx.thermistor->OhmsToCelsius(v);
         }
@@ -554,7 +544,7 @@ void FormatDataRow(const CRowContext& ctx, const CMemoryRecord& r, int recordNum
         return;
     }
     out += ',';
-    if (!IsZelk(ctx.deviceType) || ctx.hardwareLevel >= 2) {
+    if (!LoggerModel(ctx.deviceType).zelk || ctx.hardwareLevel >= 2) {
         AppendFixed(out, r.m_fLoggerTemp, 2);
     }
     out += ',';

@@ -5,6 +5,7 @@
 
 #include "logger/download/RecordCursor.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 
 namespace {
 
@@ -60,11 +61,6 @@ float ShortFloat(DWORD raw20, int expBits)
     const DWORD mant = raw20 & ((1u << mantBits) - 1);
     const DWORD biased = (128u - (1u << (expBits - 1))) + e;
     return FloatFromBits((sign << 31) | (biased << 23) | (mant << (4 + expBits)));
-}
-
-bool IsZelk(int type)
-{
-    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
 }
 
 // Every field of a record to zero (its time stamp is set by the decoder): nothing of a previous record remains.
@@ -381,7 +377,7 @@ BYTE CPackedRecordDecoder::DecodeRssi(int code) const
 BYTE CPackedRecordDecoder::DecodeRadioStatus(BYTE b) const
 {
     const int high = ((b & 0xF8) * 2) & 0xFF;
-    return static_cast<BYTE>(high + (b & 7) + (m_nDeviceType == DEVICE_VQ3460 ? 3 : 1));
+    return static_cast<BYTE>(high + (b & 7) + LoggerModel(m_nDeviceType).radioStatusBase);
 }
 
 // ---- Record decoder -----------------------------------------------------------------------------------------------
@@ -409,13 +405,13 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
     FormatDateTime(out.m_strTimestamp, 1, &when);
 
     const BYTE b4 = h[4], b5 = h[5], b6 = h[6], b7 = h[7];
-    if (IsZelk(s.deviceType)) {
+    const CLoggerModel& model = LoggerModel(s.deviceType);
+    if (model.zelk) {
         out.m_fBattery = DecodeBatteryAA(b4, b6);
-    } else if (s.deviceType == DEVICE_VQ3520) {
-        out.m_fBattery =
-            static_cast<double>(s.firmware) < 1.21 ? DecodeBatteryEarly(b4, 1) : DecodeBatteryLithium(b4, b6);
-    } else if (s.deviceType == DEVICE_VQ3810) {
-        out.m_fBattery = DecodeBatteryLithium(b4, b6) * 3.0f; // three cells in series
+    } else if (static_cast<double>(s.firmware) < model.recordBatteryEarlyBelow) {
+        out.m_fBattery = DecodeBatteryEarly(b4, 1);
+    } else if (model.recordBatteryCells > 0) { // lithium cells in series, whatever the battery type says
+        out.m_fBattery = DecodeBatteryLithium(b4, b6) * static_cast<float>(model.recordBatteryCells);
     } else if (s.batteryType == 4 || s.batteryType == 5) {
         out.m_fBattery = DecodeBatteryAA(b4, b6);
     } else {
@@ -425,7 +421,7 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
         ((b4 & 7) != 0 || b5 != 0) ? DecodeLoggerTemp((((b4 & 7) << 8) | b5) & 0x7FF) : LOGGER_TEMP_NONE;
     out.m_bReset = static_cast<BYTE>((b4 >> 7) & 1);
     out.m_bUsb = (b6 >> 7) & 1;
-    if (IsZelk(s.deviceType)) {
+    if (model.zelk) {
         out.m_nStatus = static_cast<BYTE>((b6 & 0x0E) >> 1);
     } else if (s.radioMode == 2) {
         out.m_nRssi = DecodeRssi(b6 & 0x0F);
@@ -503,7 +499,7 @@ int CPackedRecordDecoder::DecodeRecord(const BYTE* p, int length, const CRecordD
         }
         if (i < MEMORY_RECORD_CHANNELS) {
             out.m_bValid[i] = m_bNegative == 0 ? 1 : 0;
-            if (IsZelk(s.deviceType)) {
+            if (model.zelk) {
                 out.m_fValues[i] = out.m_fValues[i] * s.channelScale;
             }
         }

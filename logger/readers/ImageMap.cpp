@@ -337,12 +337,12 @@ int DecodeImageMap(const CReaderContext& ctx, const CImageView& image, const CIm
                 v = 0;
             break;
         case ImageRule::ZeroIfVariant:
-            if (rec.m_Variant == 1 || rec.m_Variant == 2)
+            if (MeasuresLinearPots(rec.m_Variant))
                 Store(ctx, r, 0);
             continue;
         case ImageRule::VariantPrefix:
             Store(ctx, r, v);
-            if (rec.m_Variant == 2)
+            if (rec.m_Variant == VARIANT_VQ3930)
                 rec.m_FilePrefix = L"VQ3930_";
             continue;
         case ImageRule::CommandType:
@@ -350,7 +350,7 @@ int DecodeImageMap(const CReaderContext& ctx, const CImageView& image, const CIm
             continue;
         case ImageRule::PagesByVariant: {
             Store(ctx, r, v);
-            const bool variant2 = rec.m_Variant == 2;
+            const bool variant2 = rec.m_Variant == VARIANT_VQ3930;
             if (v > (variant2 ? r.a : r.b))
                 return variant2 ? r.detail : r.detail2;
             continue;

@@ -23,8 +23,6 @@ const CImageSpan kMapJEX5930[] = {
     Span(kMaskJEX5930),
 };
 
-const CPrefixRow kPrefixesJEX5930[] = {{DEVICE_JEX5930, L"JEX5930_"}};
-
 const CScanTimeRow kScanTimesJEX5930[] = {
     {SENSOR_ACOUSTIC, 1000, 750, false},
 };
@@ -82,8 +80,7 @@ const CReaderProfile kProfileJEX5930 = {
     .successCode = STATUS_PAGES_JEX5930,
     .postsDetails = false,
     .successBeforeSleep = true,
-    .prefixes = kPrefixesJEX5930,
-    .nPrefixes = std::size(kPrefixesJEX5930),
+    .familyPrefix = true,
     .anyTypePrefix = nullptr,
     .afterWake = nullptr,
     .afterWakeRadio = nullptr,

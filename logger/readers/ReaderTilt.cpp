@@ -27,8 +27,6 @@ const CImageSpan kMapTilt[] = {
     Span(kRowsNoLoadCell),        Span(kRowsRadioTail),
 };
 
-const CPrefixRow kPrefixesTilt[] = {{DEVICE_TILT_L, L"MR7713L_"}, {DEVICE_TILT_LOG, L"VQL480B_"}};
-
 int DecodeTiltSensors(const CReaderContext& ctx)
 {
     DecodeTiltBlock(ctx, ctx.pSensorsRead, ctx.pSensorsWork);
@@ -39,8 +37,7 @@ const CReaderProfile kProfileTilt = {
     .successCode = STATUS_PAGES_TILT,
     .postsDetails = false,
     .successBeforeSleep = false,
-    .prefixes = kPrefixesTilt,
-    .nPrefixes = std::size(kPrefixesTilt),
+    .familyPrefix = true,
     .anyTypePrefix = L"MRXXXX_",
     .afterWake = nullptr,
     .afterWakeRadio = nullptr,

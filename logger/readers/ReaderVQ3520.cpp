@@ -32,8 +32,6 @@ const CImageSpan kMapVQ3520[] = {
     Span(kRowsRadioTail),
 };
 
-const CPrefixRow kPrefixesVQ3520[] = {{DEVICE_VQ3520, L"VQ3520_"}, {DEVICE_VQ3520B, L"VQ3520B_"}};
-
 const CScanTimeRow kScanTimesVQ3520[] = {
     {SENSOR_THERMISTOR, 300, 750, false},
     {SENSOR_VW, kVWReadingTime, 1000, true},
@@ -44,8 +42,7 @@ const CReaderProfile kProfileVQ3520 = {
     .successCode = STATUS_PAGES_VQ3520,
     .postsDetails = true,
     .successBeforeSleep = false,
-    .prefixes = kPrefixesVQ3520,
-    .nPrefixes = std::size(kPrefixesVQ3520),
+    .familyPrefix = true,
     .anyTypePrefix = nullptr,
     .afterWake = nullptr,
     .afterWakeRadio = nullptr,

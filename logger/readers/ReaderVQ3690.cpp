@@ -38,8 +38,6 @@ const CImageSpan kMapVQ3690[] = {
     Span(kScanRetryVQ3690),       Span(kRowsRadioTail),         Span(kRowsRs485Delays), Span(kBusVQ3690),
 };
 
-const CPrefixRow kPrefixesVQ3690[] = {{DEVICE_VQ3690, L"VQ3690_"}};
-
 int DecodeTiltNodes(const CReaderContext& ctx)
 {
     DecodeTiltBlock(ctx, ctx.pBusRead, ctx.pBusWork);
@@ -50,8 +48,7 @@ const CReaderProfile kProfileVQ3690 = {
     .successCode = STATUS_PAGES_VQ3690,
     .postsDetails = false,
     .successBeforeSleep = true,
-    .prefixes = kPrefixesVQ3690,
-    .nPrefixes = std::size(kPrefixesVQ3690),
+    .familyPrefix = true,
     .anyTypePrefix = L"MRXXXX_",
     .afterWake = nullptr,
     .afterWakeRadio = nullptr,

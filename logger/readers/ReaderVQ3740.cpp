@@ -15,8 +15,6 @@ const CImageSpan kMapVQ3740[] = {
     Span(kRowsLoadCellLong),      Span(kRowsResistances), Span(kRowsRadioTail),  Span(kRowsCalibrationLong),
 };
 
-const CPrefixRow kPrefixesVQ3740[] = {{DEVICE_VQ3740, L"VQ3740_"}};
-
 // A 4-20 mA channel waits its reading delay (seconds, 50 ms a second) before it is read.
 const CScanTimeRow kScanTimesVQ3740[] = {
     {SENSOR_THERMISTOR, 300, 750, false},
@@ -27,8 +25,7 @@ const CReaderProfile kProfileVQ3740 = {
     .successCode = STATUS_PAGES_VQ3740,
     .postsDetails = false,
     .successBeforeSleep = true,
-    .prefixes = kPrefixesVQ3740,
-    .nPrefixes = std::size(kPrefixesVQ3740),
+    .familyPrefix = true,
     .anyTypePrefix = nullptr,
     .afterWake = nullptr,
     .afterWakeRadio = nullptr,

@@ -26,8 +26,6 @@ const CImageSpan kMapVQ3810[] = {
     Span(kRowsNoLoadCell),        Span(kRowsRadioTail),         Span(kRowsRs485Delays),
 };
 
-const CPrefixRow kPrefixesVQ3810[] = {{DEVICE_VQ3810, L"VQ3810_"}};
-
 const CScanTimeRow kScanTimesVQ3810[] = {
     {SENSOR_THERMISTOR, 300, 750, false},
     {SENSOR_VW, kVWReadingTime, 1000, true},
@@ -44,8 +42,7 @@ const CReaderProfile kProfileVQ3810 = {
     .successCode = STATUS_PAGES_VQ3810,
     .postsDetails = true,
     .successBeforeSleep = true,
-    .prefixes = kPrefixesVQ3810,
-    .nPrefixes = std::size(kPrefixesVQ3810),
+    .familyPrefix = true,
     .anyTypePrefix = nullptr,
     .afterWake = nullptr,
     .afterWakeRadio = nullptr,

@@ -24,8 +24,6 @@ const CImageSpan kMapVQ5280[] = {
     Span(kLoadCellVQ5280),        Span(kRowsResistances),        Span(kRowsThermistorDelay), Span(kRowsRadioTail),
 };
 
-const CPrefixRow kPrefixesVQ5280[] = {{DEVICE_VQ5280, L"VQ5280_"}};
-
 // A 4-20 mA sensor takes 1000 ms and 50 ms for each second of its reading delay.
 const CScanTimeRow kScanTimesVQ5280[] = {
     {SENSOR_THERMISTOR, 300, 750, false},
@@ -46,8 +44,7 @@ const CReaderProfile kProfileVQ5280 = {
     .successCode = STATUS_PAGES_VQ5280,
     .postsDetails = false,
     .successBeforeSleep = false,
-    .prefixes = kPrefixesVQ5280,
-    .nPrefixes = std::size(kPrefixesVQ5280),
+    .familyPrefix = true,
     .anyTypePrefix = nullptr,
     .afterWake = nullptr,
     .afterWakeRadio = nullptr,

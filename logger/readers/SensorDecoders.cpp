@@ -840,7 +840,7 @@ int DecodeSensor(const CReaderContext& ctx, const BYTE* p, size_t n, const Senso
     CSensorRecord& s = *d.s;
     if (layout.linearRows && d.rawKind == layout.linearKind) {
         const int variant = ctx.Rec().m_Variant;
-        if (layout.variantRows && (variant == 1 || variant == 2))
+        if (layout.variantRows && MeasuresLinearPots(variant))
             ApplyLayout(ctx, c, s, layout.variantRows, layout.nVariantRows);
         ApplyLayout(ctx, c, s, layout.linearRows, layout.nLinearRows);
     } else {

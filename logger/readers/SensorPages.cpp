@@ -6,6 +6,7 @@
 #include "logger/readers/SensorDecoders.h"
 #include "logger/readers/SettingsReader.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 
 namespace readers {
 
@@ -45,43 +46,50 @@ const KindDecoder kVQ3810Kinds[] = {
 
 enum class Recount { Analog, VQ3690, VQ3810 };
 
-// The walk of one device type.
+// A walk over a model's records: one decoder for every record, or a decoder by kind.
 struct PageWalk {
-    int deviceTypes[3];
     RecordDecoder every; ///< decoder of every record, or null: by kind
     const KindDecoder* byKind;
     size_t nKinds;
     Recount recount;
+    bool reportsZeroSum = false; ///< each record after which the sum is still 0 posts FAIL_SENSOR_COUNT
 };
 
-const PageWalk kWalks[] = {
-    {{DEVICE_VQ3460, 0, 0}, DecodeVQ3460Sensor, nullptr, 0, Recount::Analog},
-    {{DEVICE_TILT_L, DEVICE_TILT_LOG, 0}, DecodeTiltSensor, nullptr, 0, Recount::Analog},
-    {{DEVICE_ZELK_G, DEVICE_ZELK_C, 0}, DecodeZELKSensor, nullptr, 0, Recount::Analog},
-    {{DEVICE_VQ5280, 0, 0}, Decode420Sensor, nullptr, 0, Recount::Analog},
-    {{DEVICE_VQ3690, 0, 0}, nullptr, kVQ3690Kinds, sizeof kVQ3690Kinds / sizeof kVQ3690Kinds[0], Recount::VQ3690},
-    {{DEVICE_VQ3810, 0, 0}, nullptr, kVQ3810Kinds, sizeof kVQ3810Kinds / sizeof kVQ3810Kinds[0], Recount::VQ3810},
-    {{DEVICE_VQ3740, 0, 0}, DecodeStrainSensor, nullptr, 0, Recount::Analog},
-    {{DEVICE_JEX5930, 0, 0}, DecodeAcousticSensor, nullptr, 0, Recount::Analog},
-};
-// The VQ3520 family: the VQ3930 variant has a decoder of its own, and each of its records that leaves the sum at 0
-// is reported.
-const PageWalk kWalkVQ3520 = {
-    {DEVICE_VQ3520, DEVICE_VQ3170B, DEVICE_VQ3520B}, DecodeVWSensor, nullptr, 0, Recount::Analog};
-const PageWalk kWalkVQ3930 = {
-    {DEVICE_VQ3520, DEVICE_VQ3170B, DEVICE_VQ3520B}, DecodeVQ3930Sensor, nullptr, 0, Recount::Analog};
+using SensorWalk = CLoggerModel::SensorWalk;
 
+// The walks, by the model row's walk. The VQ3930 has a decoder of its own, and each of its records that leaves the
+// sum at 0 is reported.
+struct NamedWalk {
+    SensorWalk walk;
+    PageWalk pages;
+};
+const NamedWalk kWalks[] = {
+    {SensorWalk::VW, {DecodeVWSensor, nullptr, 0, Recount::Analog}},
+    {SensorWalk::VQ3930, {DecodeVQ3930Sensor, nullptr, 0, Recount::Analog, true}},
+    {SensorWalk::VQ3460, {DecodeVQ3460Sensor, nullptr, 0, Recount::Analog}},
+    {SensorWalk::Tilt, {DecodeTiltSensor, nullptr, 0, Recount::Analog}},
+    {SensorWalk::ZELK, {DecodeZELKSensor, nullptr, 0, Recount::Analog}},
+    {SensorWalk::Loop420, {Decode420Sensor, nullptr, 0, Recount::Analog}},
+    {SensorWalk::Bus, {nullptr, kVQ3690Kinds, sizeof kVQ3690Kinds / sizeof kVQ3690Kinds[0], Recount::VQ3690}},
+    {SensorWalk::TwoGroups, {nullptr, kVQ3810Kinds, sizeof kVQ3810Kinds / sizeof kVQ3810Kinds[0], Recount::VQ3810}},
+    {SensorWalk::Strain, {DecodeStrainSensor, nullptr, 0, Recount::Analog}},
+    {SensorWalk::Acoustic, {DecodeAcousticSensor, nullptr, 0, Recount::Analog}},
+};
+
+const PageWalk* WalkNamed(SensorWalk walk)
+{
+    for (const NamedWalk& w : kWalks)
+        if (w.walk == walk)
+            return &w.pages;
+    return nullptr;
+}
+
+// The walk of the read type: its model's, or the VQ3930's for a board of hardware variant 2 that walks as one.
 const PageWalk* WalkOf(const CReaderContext& ctx)
 {
-    const int type = ctx.DeviceType();
-    for (int t : kWalkVQ3520.deviceTypes)
-        if (t == type)
-            return ctx.Rec().m_Variant == 2 ? &kWalkVQ3930 : &kWalkVQ3520;
-    for (const PageWalk& w : kWalks)
-        for (int t : w.deviceTypes)
-            if (t != 0 && t == type)
-                return &w;
-    return nullptr;
+    const CLoggerModel& model = LoggerModel(ctx.DeviceType());
+    const bool vq3930 = model.variant2WalksAsVQ3930 && ctx.Rec().m_Variant == VARIANT_VQ3930;
+    return WalkNamed(vq3930 ? SensorWalk::VQ3930 : model.sensorWalk);
 }
 
 enum class PageRead { Ok, WholeFailed, FragmentEcho, FragmentFailed };
@@ -208,7 +216,8 @@ int Percent(int sum, int count)
 
 int WalkedSensorRecords(const CLoggerRecord& rec, int deviceType)
 {
-    const int records = deviceType == DEVICE_VQ3690 ? rec.SensorNUMInclNullConf : rec.SensorNumInclDebug;
+    const int records =
+        LoggerModel(deviceType).sensorPagesHoldNullRecords ? rec.SensorNUMInclNullConf : rec.SensorNumInclDebug;
     return records < 0 ? 0 : records;
 }
 
@@ -267,7 +276,7 @@ int ReadSensorPages(const CReaderContext& ctx)
             sum += decoder(ctx, record, length);
             if (decoder == DecodeModBusNode)
                 rec.ModBusNodesPresent = 1;
-            if (walk == &kWalkVQ3930 && sum == 0)
+            if (walk->reportsZeroSum && sum == 0)
                 ctx.Post(STATUS_ERROR, FAIL_SENSOR_COUNT);
         }
         st.m_nSensorRecordOffset += size;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "logger/LoggerFamilies.h"
 #include "logger/readers/ImageDecoders.h"
 #include "model/DisplayFormat.h"
 #include "platform/Clock.h"
@@ -56,11 +57,11 @@ int Fail(const CReaderContext& ctx, const CReaderProfile& p, int detail)
 
 bool PrefixStep(const CReaderContext& ctx, const CReaderProfile& p)
 {
-    for (size_t i = 0; i < p.nPrefixes; ++i)
-        if (p.prefixes[i].deviceType == ctx.DeviceType()) {
-            ctx.Rec().m_FilePrefix = p.prefixes[i].prefix;
-            return true;
-        }
+    const CLoggerFamily& family = LoggerFamily(ctx.DeviceType());
+    if (p.familyPrefix && family.readerProfile && &family.readerProfile() == &p) {
+        ctx.Rec().m_FilePrefix = family.filePrefix;
+        return true;
+    }
     if (!p.anyTypePrefix)
         return false;
     ctx.Rec().m_FilePrefix = p.anyTypePrefix;

@@ -55,12 +55,6 @@ inline constexpr CScanTimeRow kScanTimesBusTilt[] = {
     {SENSOR_BUS_TILT_B, 500, 500, false},
 };
 
-/// A device type and the cache prefix it gives.
-struct CPrefixRow {
-    int deviceType;
-    const wchar_t* prefix;
-};
-
 /// Which list's first two entries take the tilt units the tilt monitor page last used.
 enum class TiltUnits : BYTE { None, Analog, Bus };
 /// What the finishing step compares the sensor count with.
@@ -76,14 +70,15 @@ struct CReaderProfile {
     int successCode;         ///< page set posted (detail 0) after a successful connect-time read
     bool postsDetails;       ///< the connect-time reader posts (10, detail) on its failures
     bool successBeforeSleep; ///< the success code goes before "# 0" (else after it)
-    const CPrefixRow* prefixes;
-    size_t nPrefixes;
-    const wchar_t* anyTypePrefix; ///< prefix for a device type not in prefixes; null: such a type fails
-    const char* afterWake;        ///< command sent after "# 20" (with a 100 ms pause), or null
-    const char* afterWakeRadio;   ///< the same on the radio link; null: afterWake there too
-    int imageLast;                ///< last logger address of the whole-image read (first is 16)
-    int chunkCount;               ///< chunks of 81 bytes at offsets 0, 80, ... of the chunked read
-    const CImageSpan* map;        ///< the decode step: runs of rows in decode order
+    /// The read type's prefix is its family's (CLoggerFamily::filePrefix) when its family reads with this profile.
+    bool familyPrefix;
+    /// Prefix for any other device type (every type when familyPrefix is false); null: such a type fails.
+    const wchar_t* anyTypePrefix;
+    const char* afterWake;      ///< command sent after "# 20" (with a 100 ms pause), or null
+    const char* afterWakeRadio; ///< the same on the radio link; null: afterWake there too
+    int imageLast;              ///< last logger address of the whole-image read (first is 16)
+    int chunkCount;             ///< chunks of 81 bytes at offsets 0, 80, ... of the chunked read
+    const CImageSpan* map;      ///< the decode step: runs of rows in decode order
     size_t nMap;
     const CScanTimeRow* scanTimes;
     size_t nScanTimes;

@@ -131,8 +131,7 @@ TEST_F(ReaderLongImageTest, VQ3740_RadioTermOnTheRadioLink)
 TEST_F(ReaderLongImageTest, VQ3740_ScanTimeRowsOfLoopAndThermistorChannels)
 {
     readers::CReaderProfile p = readers::ProfileVQ3740();
-    const readers::CPrefixRow loopLogger[] = {{DEVICE_VQ5280, L"VQ5280_"}};
-    p.prefixes = loopLogger;
+    p.anyTypePrefix = L"VQ5280_"; // the profile takes the 4-20 mA logger's type
     sim::SimSettingsFixture f = sim::FixtureVQ3740();
     f.model = "VQ5280";
     f.sensors = {SimSensorRecord(SENSOR_CURRENT_LOOP).U8(80, 4), SimSensorRecord(SENSOR_CURRENT_LOOP).U8(80, 240),
