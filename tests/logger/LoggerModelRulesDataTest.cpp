@@ -22,6 +22,7 @@
 #include "logger/download/PackedRecordDecoder.h"
 #include "logger/readers/SettingsReader.h"
 #include "model/CodeTexts.h"
+#include "tests/support/ModelRules.h"
 #include "model/DeviceTypes.h"
 #include "model/ReadingFormat.h"
 #include "model/SensorRecord.h"
@@ -32,13 +33,9 @@
 
 namespace data_rules {
 
-constexpr int kDeviceTypes = 28; // 0-27
+using test_support::kDeviceTypes;
+using test_support::NameOf;
 constexpr int kVQ3930Variant = 2;
-
-std::string NameOf(int type)
-{
-    return CCodeTexts::DeviceTypeName(type).ToUtf8();
-}
 
 // The settings readers, by name.
 enum Reader { NO_READER, VQ3520, VQ3460, TILT, VQ3690, VQ3810, VQ3170B, VQ3740, JEX5930, ZELK, VQ5280, EEPROM };

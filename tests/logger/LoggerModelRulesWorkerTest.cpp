@@ -11,18 +11,15 @@
 
 #include "logger/Logger.h"
 #include "model/CodeTexts.h"
+#include "tests/support/ModelRules.h"
 #include "model/DeviceTypes.h"
 #include "tests/logger/LoggerTestSupport.h"
 #include "tests/upload/UploadTestSupport.h"
 
 namespace worker_model_rules {
 
-constexpr int kDeviceTypes = 28; // 0-27
-
-std::string NameOf(int type)
-{
-    return CCodeTexts::DeviceTypeName(type).ToUtf8();
-}
+using test_support::kDeviceTypes;
+using test_support::NameOf;
 
 std::string Repeated(const std::string& head, const std::string& pair, int count)
 {
