@@ -51,16 +51,16 @@ CIconButton::~CIconButton()
 void CIconButton::PreSubclassWindow()
 {
     const UINT nStyle = GetButtonStyle();
-    m_nButtonType = (int)(nStyle & 31u);
-    // The check-box kinds (2, 3 and the others with that bit) toggle on a click.
-    if (nStyle & 2u)
+    m_nButtonType = (int)(nStyle & BS_TYPEBITS);
+    // The check-box kinds (BS_CHECKBOX, BS_AUTOCHECKBOX and the others with that bit) toggle on a click.
+    if (nStyle & BS_CHECKBOX)
         m_bCheckMode = TRUE;
     if (m_nButtonType == BS_DEFPUSHBUTTON) {
         m_bDefault = TRUE;
         m_nButtonType = BS_PUSHBUTTON;
     }
     // From now on the button only asks to be drawn.
-    ModifyStyle(31u, BS_OWNERDRAW, SWP_FRAMECHANGED);
+    ModifyStyle(BS_TYPEBITS, BS_OWNERDRAW, SWP_FRAMECHANGED);
     CButton::PreSubclassWindow();
 }
 
@@ -74,13 +74,13 @@ LRESULT CIconButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CIconButton::OnSetStyle(WPARAM wParam, LPARAM lParam)
 {
-    const UINT nType = (UINT)wParam & 31u;
+    const UINT nType = (UINT)wParam & BS_TYPEBITS;
     if (nType == BS_DEFPUSHBUTTON)
         m_bDefault = TRUE;
     else if (nType == BS_PUSHBUTTON)
         m_bDefault = FALSE;
     // The button stays owner-drawn whatever style the dialog manager gives it.
-    return DefWindowProc(BM_SETSTYLE, ((UINT)wParam & ~31u) | BS_OWNERDRAW, lParam);
+    return DefWindowProc(BM_SETSTYLE, ((UINT)wParam & ~BS_TYPEBITS) | BS_OWNERDRAW, lParam);
 }
 
 void CIconButton::OnLButtonDown(UINT nFlags, CPoint point)

@@ -133,7 +133,8 @@ private:
     HCURSOR m_hOldCursor = nullptr;
     BOOL m_bTrackInactive = TRUE;
     BOOL m_bChecked = FALSE;
-    int m_nButtonType = 31; ///< the button-type bits (low 5) of the style found when subclassed
+    int m_nButtonType = BS_TYPEBITS; ///< the button-type bits (BS_TYPEBITS) of the style found when subclassed; all
+                                     ///< of them until then
     UINT_PTR m_nHoverTimer = 0;
     TCHAR m_szLink[kLinkChars] = {};
     int m_nLastIconSlot = -1;

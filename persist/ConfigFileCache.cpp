@@ -1,4 +1,8 @@
-// CConfigFile: the settings cache file ("EEPROM" section, then the sensor sections).
+// CConfigFile: the settings cache file ("EEPROM" section, then the sensor sections). The "EEPROM" section is one
+// table of its keys (kCacheKeys) that the writer and the reader both walk.
+
+#include <cwchar>
+#include <iterator>
 
 #include "persist/CacheHelpers.h"
 #include "persist/ConfigFile.h"
@@ -21,6 +25,476 @@ const RecordIntKey kCacheSensorCountKeys[] = {
     {L"SensorNumJEX", &CLoggerRecord::SensorNumJEX},
 };
 
+// ---- The "EEPROM" section: one table of its keys that the writer and the reader walk
+// ---------------------------------
+
+// One member that a key writes and reads: of the record, of its radio record, an element of one of its arrays or a
+// member of an entry of the logger's schedule table. Ints, flags (BOOL), bytes, signed bytes and 32-bit unsigned
+// values are written as "%d" of their value (signed bytes sign-extended) and stored back at their width.
+class CCacheField {
+public:
+    explicit CCacheField(int& v) : m_pInt(&v) {}
+    explicit CCacheField(DWORD& v) : m_pDword(&v) {}
+    explicit CCacheField(BYTE& v) : m_pByte(&v) {}
+    explicit CCacheField(signed char& v) : m_pChar(&v) {}
+    explicit CCacheField(float& v) : m_pFloat(&v) {}
+    explicit CCacheField(double& v) : m_pDouble(&v) {}
+    explicit CCacheField(CString& v) : m_pText(&v) {}
+    explicit CCacheField(BYTE (&v)[4]) : m_pBytes(v) {}
+    explicit CCacheField(CTime& v) : m_pTime(&v) {}
+
+    int GetInt() const
+    {
+        return m_pInt     ? *m_pInt
+               : m_pDword ? static_cast<int>(*m_pDword)
+               : m_pByte  ? static_cast<int>(*m_pByte)
+                          : static_cast<int>(*m_pChar);
+    }
+    void SetInt(int v) const
+    {
+        if (m_pInt)
+            *m_pInt = v;
+        else if (m_pDword)
+            *m_pDword = static_cast<DWORD>(v);
+        else if (m_pByte)
+            *m_pByte = static_cast<BYTE>(v);
+        else
+            *m_pChar = static_cast<signed char>(v);
+    }
+    double GetReal() const { return m_pFloat ? static_cast<double>(*m_pFloat) : *m_pDouble; }
+    void SetReal(double v) const
+    {
+        if (m_pFloat)
+            *m_pFloat = static_cast<float>(v);
+        else
+            *m_pDouble = v;
+    }
+    BOOL* Flag() const { return m_pInt; }
+    CString& Text() const { return *m_pText; }
+    BYTE* Bytes() const { return m_pBytes; }
+    CTime* Time() const { return m_pTime; }
+
+private:
+    int* m_pInt = nullptr;
+    DWORD* m_pDword = nullptr;
+    BYTE* m_pByte = nullptr;
+    signed char* m_pChar = nullptr;
+    float* m_pFloat = nullptr;
+    double* m_pDouble = nullptr;
+    CString* m_pText = nullptr;
+    BYTE* m_pBytes = nullptr;
+    CTime* m_pTime = nullptr;
+};
+
+// What the keys are written from and read into.
+struct CCacheTarget {
+    CLoggerRecord& rec;
+    CIntervalEntry* pEntries; ///< the logger's schedule table
+    int nEntries;             ///< its capacity
+};
+
+enum class CacheForm {
+    Int,    // "%d"
+    Real,   // exponent form with nDigits digits
+    Flag,   // TRUE or FALSE
+    Text,   // as it stands
+    Bytes4, // four bytes in hexadecimal
+    Time,   // "yyyy/mm/dd hh:mm:ss"
+    Group,  // the rows of group, once for each k
+};
+
+// A key the reader does not find (or cannot read).
+enum class CacheIfMissing {
+    Fails,         // ends the load, and the file is rewritten
+    StoresDefault, // the member takes the default
+    KeepsMember,   // the member keeps what it held
+};
+
+// What the reader does with the value it found.
+enum class CacheCheck {
+    None,
+    RangeFails,    // a value outside lo..hi refuses the file
+    RangeReplaced, // a value outside lo..hi is stored as replacement
+    EmptyFails,    // an empty text refuses the file
+};
+
+struct CCacheKey;
+
+// Rows written and read count times, k = 0 .. count - 1, in that order; their keys are formatted with k.
+struct CCacheKeyGroup {
+    const CCacheKey* rows;
+    size_t nRows;
+    int (*count)(const CLoggerRecord&);
+};
+
+// One key of the section (or one group of keys), in file order.
+struct CCacheKey {
+    const wchar_t* key;
+    CCacheField (*field)(CCacheTarget&, int k) = nullptr;
+    CacheForm form = CacheForm::Int;
+    int nDigits = 6;                  ///< Real: digits after the point
+    double dDefault = 0.0;            ///< Int, Real, Flag: the value of a missing key
+    const wchar_t* textDefault = L""; ///< Text: the value of a missing key
+    CacheIfMissing ifMissing = CacheIfMissing::Fails;
+    CacheCheck check = CacheCheck::None;
+    int lo = 0, hi = 0;  ///< RangeFails, RangeReplaced: the values accepted as they are
+    int replacement = 0; ///< RangeReplaced
+    bool (*accept)(const CCacheTarget&, double v) = nullptr; ///< a further test of the value; false refuses the file
+    bool round2 = false;                                     ///< Real: rounded to two decimals as read
+    void (*afterRead)(CLoggerRecord&) = nullptr;             ///< what the reader sets besides the member
+    const wchar_t* readAfter = nullptr;    ///< the reader takes this key after that one instead of in its place
+    const CCacheKeyGroup* group = nullptr; ///< Group
+};
+
+#define CACHE_RECORD(member) [](CCacheTarget& t, int) { return CCacheField(t.rec.member); }
+#define CACHE_RADIO(member) [](CCacheTarget& t, int) { return CCacheField(t.rec.m_Radio.member); }
+#define CACHE_ELEMENT(array) [](CCacheTarget& t, int k) { return CCacheField(t.rec.array[k]); }
+#define CACHE_ENTRY(member) [](CCacheTarget& t, int k) { return CCacheField(t.pEntries[k].member); }
+
+bool CacheFirmwareAccepted(const CCacheTarget&, double v)
+{
+    return v > 0.0 && v <= 10.0;
+}
+
+// The schedule table holds 16 entries (and the logger's as many as it says): a larger count cannot be stored.
+bool CacheScheduleFits(const CCacheTarget& t, double v)
+{
+    return v <= INTERVAL_TABLE_SIZE && t.pEntries && v <= t.nEntries;
+}
+
+void CacheCountTexts(CLoggerRecord& r)
+{
+    r.m_SensorNumText.Format(L"%d", r.SensorNum);
+    r.m_MaxSensorNumText.Format(L"%d", r.MaxSensorNum);
+}
+
+void CacheRadioQueryAgain(CLoggerRecord& r)
+{
+    r.m_Radio.m_nQueryState = 0;
+}
+
+using CF = CacheForm;
+using CM = CacheIfMissing;
+using CC = CacheCheck;
+
+// clang-format off
+// Each entry of the schedule table: hours, minutes and seconds as signed bytes, and the repeat count.
+const CCacheKey kCacheScheduleKeys[] = {
+    {.key = L"IntervalStructH%d", .field = CACHE_ENTRY(IntervalStructH)},
+    {.key = L"IntervalStructM%d", .field = CACHE_ENTRY(IntervalStructM)},
+    {.key = L"IntervalStructS%d", .field = CACHE_ENTRY(IntervalStructS)},
+    {.key = L"IntervalStructIter%d", .field = CACHE_ENTRY(IntervalStructIter)},
+};
+const CCacheKeyGroup kCacheSchedule = {kCacheScheduleKeys, std::size(kCacheScheduleKeys),
+                                       [](const CLoggerRecord& r) { return r.IntervalNum; }};
+
+// The tilt coefficients, A and B of each of the eight terms in turn. They scale readings: full precision.
+const CCacheKey kCacheTiltKeys[] = {
+    {.key = L"TiltCoeffA%d", .field = CACHE_ELEMENT(TiltCoeffA), .form = CF::Real},
+    {.key = L"TiltCoeffB%d", .field = CACHE_ELEMENT(TiltCoeffB), .form = CF::Real},
+};
+const CCacheKeyGroup kCacheTilt = {kCacheTiltKeys, std::size(kCacheTiltKeys),
+                                   [](const CLoggerRecord& r) { return static_cast<int>(std::size(r.TiltCoeffA)); }};
+
+// The section in file order; FlashPageSizeComp, its last line, is written after the sensor sections.
+const CCacheKey kCacheKeys[] = {
+    {.key = L"SerialNumber", .field = CACHE_RECORD(SerialNumber), .form = CF::Text, .check = CC::EmptyFails},
+    {.key = L"Firmware", .field = CACHE_RECORD(Firmware), .form = CF::Real, .nDigits = 2, .dDefault = 1.0,
+     .accept = CacheFirmwareAccepted, .round2 = true},
+    {.key = L"BoardRev", .field = CACHE_RECORD(BoardRev), .dDefault = 1, .check = CC::RangeReplaced, .lo = 1, .hi = 10,
+     .replacement = 1},
+    {.key = L"BoardRevStr", .field = CACHE_RECORD(BoardRevStr), .form = CF::Text, .check = CC::EmptyFails},
+    {.key = L"SCommandType", .field = CACHE_RECORD(SCommandType), .dDefault = 2, .check = CC::RangeFails, .lo = 1, .hi = 2},
+    {.key = L"SensorInfoSize", .field = CACHE_RECORD(SensorInfoSize), .check = CC::RangeFails, .lo = 1, .hi = 200},
+    {.key = L"SensorsPerPage", .field = CACHE_RECORD(SensorsPerPage), .check = CC::RangeFails, .lo = 1, .hi = 10},
+    {.key = L"SensorInfoPageNum", .field = CACHE_RECORD(SensorInfoPageNum), .check = CC::RangeFails, .lo = 1, .hi = 34},
+    {.key = L"FlashPageNum", .field = CACHE_RECORD(FlashPageNum), .check = CC::RangeFails, .lo = 1, .hi = 10000},
+    {.key = L"SensorHeaderSize", .field = CACHE_RECORD(SensorHeaderSize), .check = CC::RangeFails, .lo = 1, .hi = 10},
+    {.key = L"MaxChannelNum", .field = CACHE_RECORD(MaxChannelNum), .check = CC::RangeFails, .lo = 1, .hi = 255},
+    {.key = L"MaxSensorNum", .field = CACHE_RECORD(MaxSensorNum), .check = CC::RangeFails, .lo = 1, .hi = 200},
+    {.key = L"MaxVWTHSensorNum", .field = CACHE_RECORD(MaxVWTHSensorNum), .check = CC::RangeFails, .lo = 1, .hi = 200},
+    {.key = L"SensorNum", .field = CACHE_RECORD(SensorNum), .check = CC::RangeFails, .lo = 1, .hi = 200},
+    {.key = L"SensorNumInclDebug", .field = CACHE_RECORD(SensorNumInclDebug), .check = CC::RangeFails, .lo = 1,
+     .hi = 200, .afterRead = CacheCountTexts},
+    // The sensor records with the filler records, which place the record ring's first page behind the sensor pages.
+    // Files written before the count was kept have no such line: they load, and the member keeps what it held.
+    {.key = L"SensorNUMInclNullConf", .field = CACHE_RECORD(SensorNUMInclNullConf), .ifMissing = CM::KeepsMember,
+     .check = CC::RangeFails, .lo = 0, .hi = 200},
+    {.key = L"ErrorCode", .field = CACHE_RECORD(ErrorCode)},
+    {.key = L"ErrorCode2", .field = CACHE_RECORD(ErrorCode2)},
+    {.key = L"RecordLength", .field = CACHE_RECORD(RecordLength), .check = CC::RangeFails, .lo = 1, .hi = 512},
+    {.key = L"RecordsPerPage", .field = CACHE_RECORD(RecordsPerPage), .check = CC::RangeFails, .lo = 1, .hi = 255},
+    {.key = L"SensorUpdateNum", .field = CACHE_RECORD(SensorUpdateNum), .check = CC::RangeFails, .lo = 1, .hi = 10000},
+    {.key = L"ResetPDI", .field = CACHE_RECORD(ResetPDI)},
+    {.key = L"ResetWD", .field = CACHE_RECORD(ResetWD)},
+    {.key = L"ResetEXT", .field = CACHE_RECORD(ResetEXT)},
+    {.key = L"ResetBO", .field = CACHE_RECORD(ResetBO)},
+    {.key = L"ResetPO", .field = CACHE_RECORD(ResetPO)},
+    {.key = L"ResetSW", .field = CACHE_RECORD(ResetSW)},
+    {.key = L"BatteryType", .field = CACHE_RECORD(BatteryType)},
+    {.key = L"DelayBeforeScan", .field = CACHE_RECORD(DelayBeforeScan), .readAfter = L"ScanRetryPowerOff"},
+    {.key = L"ScanRetryOptions", .field = CACHE_RECORD(ScanRetryOptions), .dDefault = 1},
+    {.key = L"ScanRetryChanMax", .field = CACHE_RECORD(ScanRetryChanMax), .dDefault = 1},
+    {.key = L"ScanRetryPowerOff", .field = CACHE_RECORD(ScanRetryPowerOff), .dDefault = 10},
+    {.key = L"OpenCircuitResistance", .field = CACHE_RECORD(OpenCircuitResistance), .form = CF::Real,
+     .dDefault = 1937320.0},
+    {.key = L"ShortCircuitResistance", .field = CACHE_RECORD(ShortCircuitResistance), .form = CF::Real,
+     .dDefault = 1.5},
+    {.key = L"ScalingResistance", .field = CACHE_RECORD(ScalingResistance), .form = CF::Real, .dDefault = 1.0},
+    {.key = L"ThermistorReadingDelay", .field = CACHE_RECORD(ThermistorReadingDelay), .dDefault = 75},
+    {.key = L"SysCal420mAmult", .field = CACHE_RECORD(SysCal420mAmult), .form = CF::Real, .dDefault = 1.0},
+    {.key = L"SysCal420mAoffset", .field = CACHE_RECORD(SysCal420mAoffset), .form = CF::Real},
+    {.key = L"SGtype", .field = CACHE_RECORD(SGtype), .dDefault = 4},
+    {.key = L"SGgain", .field = CACHE_RECORD(SGgain), .dDefault = 1},
+    {.key = L"JEXMask", .field = CACHE_RECORD(JEXMask)},
+    {.key = L"LoadCellOn", .field = CACHE_RECORD(LoadCellOn)},
+    {.key = L"StopOnMemFull", .field = CACHE_RECORD(StopOnMemFull), .form = CF::Flag},
+    {.key = L"LoggerStopped", .field = CACHE_RECORD(LoggerStopped), .form = CF::Flag},
+    {.key = L"MemFillsStr", .field = CACHE_RECORD(MemFillsStr), .form = CF::Text, .check = CC::EmptyFails},
+    // The custom-unit factor scales readings: it keeps its full precision.
+    {.key = L"CustomUnitsConversion", .field = CACHE_RECORD(m_CustomUnits.m_Factor), .form = CF::Real},
+    {.key = L"CustomUnitsLabel", .field = CACHE_RECORD(m_CustomUnits.m_Label), .form = CF::Text,
+     .check = CC::EmptyFails},
+    {.key = L"TestForVWbeforeReading", .field = CACHE_RECORD(TestForVWbeforeReading),
+     .ifMissing = CM::StoresDefault},
+    {.key = L"RecHeaderByte8", .field = CACHE_RECORD(RecHeaderByte8), .check = CC::RangeFails, .lo = 0, .hi = 10000},
+    {.key = L"xBeeAutoUpdateBaseAddr", .field = CACHE_RADIO(xBeeAutoUpdateBaseAddr)},
+    {.key = L"KAVEX_capable", .field = CACHE_RECORD(KAVEX_capable), .check = CC::RangeReplaced, .lo = 1, .hi = 10},
+    {.key = L"KAVEX_status", .field = CACHE_RECORD(KAVEX_status), .check = CC::RangeReplaced, .lo = 1, .hi = 10},
+    {.key = L"xBeeCapable", .field = CACHE_RADIO(xBeeCapable), .check = CC::RangeFails, .lo = 1, .hi = 10,
+     .afterRead = CacheRadioQueryAgain},
+    {.key = L"xBeeEnabled", .field = CACHE_RADIO(xBeeEnabled), .check = CC::RangeReplaced, .lo = 1, .hi = 10},
+    {.key = L"xBeeModuleDetected", .field = CACHE_RADIO(xBeeModuleDetected), .check = CC::RangeReplaced, .lo = 1,
+     .hi = 10},
+    {.key = L"ModuleType", .field = CACHE_RADIO(ModuleType), .dDefault = 1, .check = CC::RangeReplaced, .lo = 1,
+     .hi = 400},
+    {.key = L"xBeeEncryptionEnabled", .field = CACHE_RADIO(xBeeEncryptionEnabled)},
+    {.key = L"xBeePowerLevel_AT", .field = CACHE_RADIO(PowerLevel)},
+    {.key = L"xBeeDataID", .field = CACHE_RADIO(xBeeDataID)},
+    {.key = L"xBeeTxSlot", .field = CACHE_RADIO(xBeeTxSlot)},
+    {.key = L"xBeeTxSlotRetry", .field = CACHE_RADIO(xBeeTxSlotRetry)},
+    {.key = L"xBeeTXRetryCount", .field = CACHE_RADIO(xBeeTXRetryCount)},
+    {.key = L"xBeeSynced", .field = CACHE_RADIO(xBeeSynced)},
+    {.key = L"xBeeNetworkID_AT", .field = CACHE_RADIO(NetworkID)},
+    {.key = L"xBeePreambleID_AT", .field = CACHE_RADIO(PreambleID)},
+    {.key = L"xBeeVQLinkLogAddrHigh", .field = CACHE_RADIO(xBeeVQLinkLogAddrHigh), .form = CF::Text,
+     .textDefault = L"00000000"},
+    {.key = L"xBeeVQLinkLogAddrLow", .field = CACHE_RADIO(xBeeVQLinkLogAddrLow), .form = CF::Text,
+     .textDefault = L"00000000"},
+    {.key = L"xBeeBaseSerialNumHigh", .field = CACHE_RADIO(xBeeBaseSerialNumHigh), .form = CF::Text,
+     .textDefault = L"00000000"},
+    {.key = L"xBeeBaseSerialNumLow", .field = CACHE_RADIO(xBeeBaseSerialNumLow), .form = CF::Text,
+     .textDefault = L"00000000"},
+    {.key = L"xBeeSyncBaseSerialNumHigh", .field = CACHE_RADIO(xBeeSyncBaseSerialNumHigh), .form = CF::Bytes4},
+    {.key = L"xBeeSyncBaseSerialNumLow", .field = CACHE_RADIO(xBeeSyncBaseSerialNumLow), .form = CF::Bytes4},
+    {.key = L"xBeeSyncedAddressesMatch", .field = CACHE_RADIO(xBeeSyncedAddressesMatch)},
+    {.key = L"xBeeSyncedAddressesTime", .field = CACHE_RADIO(xBeeSyncedAddressesTime)},
+    {.key = L"xBeeRFfreq", .field = CACHE_RADIO(xBeeRFfreq), .form = CF::Real},
+    {.key = L"xBeePowerPulseOn", .field = CACHE_RADIO(xBeePowerPulseOn)},
+    {.key = L"xBeePacDecodeErrCount", .field = CACHE_RADIO(xBeePacDecodeErrCount)},
+    {.key = L"xBeePacketErrCount", .field = CACHE_RADIO(xBeePacketErrCount)},
+    {.key = L"xBee2ndSlotRetryCount", .field = CACHE_RADIO(xBee2ndSlotRetryCount)},
+    // The same key again: written, it replaces its line in place; read, it gives the same value again.
+    {.key = L"xBeeTXRetryCount", .field = CACHE_RADIO(xBeeTXRetryCount)},
+    {.key = L"xBeeValidEncryptionKeyDetected", .field = CACHE_RADIO(xBeeValidEncryptionKeyDetected)},
+    {.key = L"xBeeInvalidKeyReadCount", .field = CACHE_RADIO(xBeeInvalidKeyReadCount)},
+    {.key = L"xBeeVQLinkValidEncryptionKeyDetected", .field = CACHE_RADIO(xBeeVQLinkValidEncryptionKeyDetected)},
+    {.key = L"xBeeVQLinkInvalidKeyReadCount", .field = CACHE_RADIO(xBeeVQLinkInvalidKeyReadCount)},
+    {.key = L"xBeeVQLinkAwakeTime", .field = CACHE_RADIO(xBeeVQLinkAwakeTime)},
+    {.key = L"xBeeVQLinkSleepTime", .field = CACHE_RADIO(xBeeVQLinkSleepTime)},
+    {.key = L"xBeeVQLinkIdleAwakeTime", .field = CACHE_RADIO(xBeeVQLinkIdleAwakeTime)},
+    {.key = L"xBeeVQLinkIdleSleepTime", .field = CACHE_RADIO(xBeeVQLinkIdleSleepTime)},
+    {.key = L"xBeeVQLinkIdleCycleNum", .field = CACHE_RADIO(xBeeVQLinkIdleCycleNum)},
+    {.key = L"xBeeVQLinkIdleRXChar", .field = CACHE_RADIO(xBeeVQLinkIdleRXChar)},
+    {.key = L"xBeeVQLinkWakeRXChar", .field = CACHE_RADIO(xBeeVQLinkWakeRXChar)},
+    {.key = L"xBeeVQLinkConnectNum", .field = CACHE_RADIO(xBeeVQLinkConnectNum)},
+    {.key = L"xBeeRetryRetry", .field = CACHE_RADIO(xBeeRetryRetry), .dDefault = -1},
+    {.key = L"rs485UniaxialSrDelay", .field = CACHE_RECORD(rs485UniaxialSrDelay), .check = CC::RangeReplaced, .lo = 1,
+     .hi = 10000, .replacement = 2500},
+    {.key = L"rs485BiaxialSrDelay", .field = CACHE_RECORD(rs485BiaxialSrDelay), .check = CC::RangeReplaced, .lo = 1,
+     .hi = 10000, .replacement = 2500},
+    {.key = L"LoggerLabel", .field = CACHE_RECORD(LoggerLabel), .form = CF::Text, .check = CC::EmptyFails},
+    {.key = L"HeadLength", .field = CACHE_RECORD(HeadLength), .form = CF::Real, .ifMissing = CM::StoresDefault},
+    {.key = L"ModBusNodesPresent", .field = CACHE_RECORD(ModBusNodesPresent), .form = CF::Flag,
+     .ifMissing = CM::StoresDefault},
+    // Both stamps go under one key; the second (address 833) is the one the file keeps, and both members read it.
+    {.key = L"LastUpdateDate", .field = CACHE_RECORD(LastUpdateDate)},
+    {.key = L"LastUpdateDate", .field = CACHE_RECORD(m_LastUpdateDate2)},
+    {.key = L"CalConfigAdvanced", .field = CACHE_RECORD(CalConfigAdvanced)},
+    {.key = L"SensorMode", .field = CACHE_RECORD(SensorMode), .check = CC::RangeFails, .lo = 1, .hi = 10000},
+    {.key = L"IntervalNum", .field = CACHE_RECORD(IntervalNum), .check = CC::RangeFails, .lo = 1, .hi = 10000,
+     .accept = CacheScheduleFits},
+    {.key = L"IntervalNumMulti", .field = CACHE_RECORD(IntervalNumMulti), .check = CC::RangeFails, .lo = 1,
+     .hi = 10000},
+    {.key = L"IntervalStruct", .form = CF::Group, .group = &kCacheSchedule},
+    {.key = L"TimeStart", .field = CACHE_RECORD(TimeStart), .form = CF::Time},
+    // Tilt volts per step scale readings: full precision.
+    {.key = L"TiltBitsToVolts", .field = CACHE_RECORD(TiltBitsToVolts), .form = CF::Real},
+    {.key = L"TiltSensorTypeA", .field = CACHE_RECORD(TiltSensorTypeA)},
+    {.key = L"TiltSensorTypeB", .field = CACHE_RECORD(TiltSensorTypeB)},
+    {.key = L"TiltCoeff", .form = CF::Group, .group = &kCacheTilt},
+    {.key = L"LoggerModel", .field = CACHE_RECORD(LoggerModel), .form = CF::Text, .check = CC::EmptyFails},
+    {.key = L"ScanTimeMin", .field = CACHE_RECORD(ScanTimeMin)},
+    {.key = L"ScanTimeWarning", .field = CACHE_RECORD(ScanTimeWarning)},
+    {.key = L"VQBusNodeNumMax", .field = CACHE_RECORD(VQBusNodeNumMax)},
+};
+// clang-format on
+
+#undef CACHE_RECORD
+#undef CACHE_RADIO
+#undef CACHE_ELEMENT
+#undef CACHE_ENTRY
+
+// The time a missing or unreadable TimeStart gives (the getter then fails).
+const CTime& CacheTimeDefault()
+{
+    static const CTime t(2000, 1, 1, 0, 0, 0, -1);
+    return t;
+}
+
+CString CacheKeyName(const CCacheKey& row, int k)
+{
+    if (k < 0)
+        return CString(row.key);
+    CString name;
+    name.Format(row.key, k);
+    return name;
+}
+
+// Writes the rows in their order; FALSE at the first that cannot be set (the rest are not written).
+BOOL WriteCacheKeys(CIniFile& ini, const CString& sec, CCacheTarget& t, const CCacheKey* rows, size_t nRows, int k = -1)
+{
+    for (size_t i = 0; i < nRows; ++i) {
+        const CCacheKey& row = rows[i];
+        if (row.form == CacheForm::Group) {
+            const int n = row.group->count(t.rec);
+            for (int j = 0; j < n; ++j)
+                if (!WriteCacheKeys(ini, sec, t, row.group->rows, row.group->nRows, j))
+                    return FALSE;
+            continue;
+        }
+        const CString key = CacheKeyName(row, k);
+        const CCacheField f = row.field(t, k);
+        BOOL ok = FALSE;
+        switch (row.form) {
+        case CacheForm::Int:
+            ok = ini.SetInt(sec, key, f.GetInt());
+            break;
+        case CacheForm::Real:
+            ok = ini.SetDouble(sec, key, f.GetReal(), row.nDigits);
+            break;
+        case CacheForm::Flag:
+            ok = ini.SetBool(sec, key, *f.Flag());
+            break;
+        case CacheForm::Text:
+            ok = ini.SetString(sec, key, f.Text());
+            break;
+        case CacheForm::Bytes4:
+            ok = ini.SetBytes(sec, key, f.Bytes(), 4);
+            break;
+        case CacheForm::Time:
+            ok = ini.SetDateTime(sec, key, *f.Time());
+            break;
+        case CacheForm::Group:
+            break;
+        }
+        if (!ok)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+enum class CacheRead {
+    Stored,  // the member holds the value (or what the row says for a missing key)
+    Missing, // a key missing or unreadable: the load ends and the file is rewritten
+    Refused, // a value the row does not accept: the load ends at once
+};
+
+// Reads one key into its member. Texts, flags, bytes and the time go straight into the member, so that a missing
+// key leaves the getter's default there; numbers are stored only once accepted.
+CacheRead ReadCacheKey(CIniFile& ini, const CString& sec, CCacheTarget& t, const CCacheKey& row, int k)
+{
+    const CString key = CacheKeyName(row, k);
+    const CCacheField f = row.field(t, k);
+    BOOL found = FALSE;
+    double value = 0.0;
+    switch (row.form) {
+    case CacheForm::Int: {
+        int v = 0;
+        found = ini.GetInt(sec, key, &v, static_cast<int>(row.dDefault));
+        value = v;
+        break;
+    }
+    case CacheForm::Real:
+        found = ini.GetDouble(sec, key, &value, row.dDefault);
+        break;
+    case CacheForm::Flag:
+        found = ini.GetBool(sec, key, f.Flag(), static_cast<BOOL>(row.dDefault));
+        break;
+    case CacheForm::Text:
+        found = ini.GetString(sec, key, f.Text(), CString(row.textDefault));
+        break;
+    case CacheForm::Bytes4:
+        found = ini.GetBytes(sec, key, f.Bytes(), 4);
+        break;
+    case CacheForm::Time:
+        found = ini.GetDateTime(sec, key, f.Time(), CacheTimeDefault());
+        break;
+    case CacheForm::Group:
+        return CacheRead::Stored;
+    }
+    if (!found) {
+        if (row.ifMissing == CacheIfMissing::Fails)
+            return CacheRead::Missing;
+        if (row.ifMissing == CacheIfMissing::KeepsMember)
+            return CacheRead::Stored;
+        // StoresDefault: the getter gave the default.
+    } else {
+        const bool inRange = value >= row.lo && value <= row.hi;
+        if (row.check == CacheCheck::RangeFails && !inRange)
+            return CacheRead::Refused;
+        if (row.accept && !row.accept(t, value))
+            return CacheRead::Refused;
+        if (row.check == CacheCheck::RangeReplaced && !inRange)
+            value = row.replacement;
+        if (row.check == CacheCheck::EmptyFails && f.Text().IsEmpty())
+            return CacheRead::Refused;
+    }
+    if (row.form == CacheForm::Int)
+        f.SetInt(static_cast<int>(value));
+    else if (row.form == CacheForm::Real)
+        f.SetReal(row.round2 ? persist::RoundTo2Decimals(value) : value);
+    if (row.afterRead)
+        row.afterRead(t.rec);
+    return CacheRead::Stored;
+}
+
+// Reads the rows in their order, a row with readAfter right after the row it names; stops at the first key that is
+// not stored.
+CacheRead ReadCacheKeys(CIniFile& ini, const CString& sec, CCacheTarget& t, const CCacheKey* rows, size_t nRows,
+                        int k = -1)
+{
+    for (size_t i = 0; i < nRows; ++i) {
+        const CCacheKey& row = rows[i];
+        if (row.readAfter)
+            continue;
+        CacheRead r = CacheRead::Stored;
+        if (row.form == CacheForm::Group) {
+            const int n = row.group->count(t.rec);
+            for (int j = 0; j < n && r == CacheRead::Stored; ++j)
+                r = ReadCacheKeys(ini, sec, t, row.group->rows, row.group->nRows, j);
+        } else {
+            r = ReadCacheKey(ini, sec, t, row, k);
+        }
+        for (size_t j = 0; j < nRows && r == CacheRead::Stored; ++j)
+            if (rows[j].readAfter && std::wcscmp(rows[j].readAfter, row.key) == 0)
+                r = ReadCacheKey(ini, sec, t, rows[j], k);
+        if (r != CacheRead::Stored)
+            return r;
+    }
+    return CacheRead::Stored;
+}
+
 } // namespace
 
 BOOL CConfigFile::SaveSettingsCache(CLoggerRecord* pRecord)
@@ -31,153 +505,10 @@ BOOL CConfigFile::SaveSettingsCache(CLoggerRecord* pRecord)
         (pRecord->IntervalNum <= 0 || (m_View.pReadIntervals && pRecord->IntervalNum <= m_View.nReadIntervals));
     if (!OpenIfArgs(m_strPath, TRUE, FALSE, bArgsOk))
         return FALSE;
-    CLoggerRecord& r = *pRecord;
-    CRadioNetworkRecord& x = r.m_Radio;
+    CCacheTarget t{*pRecord, m_View.pReadIntervals, m_View.nReadIntervals};
     const CString sec = kEeprom;
-    BOOL ok = TRUE;
-    auto i = [&](const wchar_t* key, int v) { ok = ok && SetInt(sec, key, v); };
-    auto e = [&](const wchar_t* key, double v, int digits = 6) { ok = ok && SetDouble(sec, key, v, digits); };
-    auto t = [&](const wchar_t* key, const CString& v) { ok = ok && SetString(sec, key, v); };
-    auto b = [&](const wchar_t* key, BOOL v) { ok = ok && SetBool(sec, key, v); };
-
-    t(L"SerialNumber", r.SerialNumber);
-    e(L"Firmware", r.Firmware, 2);
-    i(L"BoardRev", r.BoardRev);
-    t(L"BoardRevStr", r.BoardRevStr);
-    i(L"SCommandType", r.SCommandType);
-    i(L"SensorInfoSize", r.SensorInfoSize);
-    i(L"SensorsPerPage", r.SensorsPerPage);
-    i(L"SensorInfoPageNum", r.SensorInfoPageNum);
-    i(L"FlashPageNum", r.FlashPageNum);
-    i(L"SensorHeaderSize", r.SensorHeaderSize);
-    i(L"MaxChannelNum", r.MaxChannelNum);
-    i(L"MaxSensorNum", r.MaxSensorNum);
-    i(L"MaxVWTHSensorNum", r.MaxVWTHSensorNum);
-    i(L"SensorNum", r.SensorNum);
-    i(L"SensorNumInclDebug", r.SensorNumInclDebug);
-    i(L"SensorNUMInclNullConf", r.SensorNUMInclNullConf);
-    i(L"ErrorCode", static_cast<int>(r.ErrorCode));
-    i(L"ErrorCode2", static_cast<int>(r.ErrorCode2));
-    i(L"RecordLength", r.RecordLength);
-    i(L"RecordsPerPage", r.RecordsPerPage);
-    i(L"SensorUpdateNum", r.SensorUpdateNum);
-    i(L"ResetPDI", r.ResetPDI);
-    i(L"ResetWD", r.ResetWD);
-    i(L"ResetEXT", r.ResetEXT);
-    i(L"ResetBO", r.ResetBO);
-    i(L"ResetPO", r.ResetPO);
-    i(L"ResetSW", r.ResetSW);
-    i(L"BatteryType", r.BatteryType);
-    i(L"DelayBeforeScan", r.DelayBeforeScan);
-    i(L"ScanRetryOptions", r.ScanRetryOptions);
-    i(L"ScanRetryChanMax", r.ScanRetryChanMax);
-    i(L"ScanRetryPowerOff", r.ScanRetryPowerOff);
-    e(L"OpenCircuitResistance", r.OpenCircuitResistance);
-    e(L"ShortCircuitResistance", r.ShortCircuitResistance);
-    e(L"ScalingResistance", r.ScalingResistance);
-    i(L"ThermistorReadingDelay", r.ThermistorReadingDelay);
-    e(L"SysCal420mAmult", r.SysCal420mAmult);
-    e(L"SysCal420mAoffset", r.SysCal420mAoffset);
-    i(L"SGtype", r.SGtype);
-    i(L"SGgain", r.SGgain);
-    i(L"JEXMask", static_cast<int>(r.JEXMask));
-    i(L"LoadCellOn", r.LoadCellOn);
-    b(L"StopOnMemFull", r.StopOnMemFull);
-    b(L"LoggerStopped", r.LoggerStopped);
-    t(L"MemFillsStr", r.MemFillsStr);
-    e(L"CustomUnitsConversion", r.m_CustomUnits.m_Factor);
-    t(L"CustomUnitsLabel", r.m_CustomUnits.m_Label);
-    i(L"TestForVWbeforeReading", r.TestForVWbeforeReading);
-    i(L"RecHeaderByte8", r.RecHeaderByte8);
-    i(L"xBeeAutoUpdateBaseAddr", x.xBeeAutoUpdateBaseAddr);
-    i(L"KAVEX_capable", r.KAVEX_capable);
-    i(L"KAVEX_status", r.KAVEX_status);
-    i(L"xBeeCapable", x.xBeeCapable);
-    i(L"xBeeEnabled", x.xBeeEnabled);
-    i(L"xBeeModuleDetected", x.xBeeModuleDetected);
-    i(L"ModuleType", x.ModuleType);
-    i(L"xBeeEncryptionEnabled", x.xBeeEncryptionEnabled);
-    i(L"xBeePowerLevel_AT", x.PowerLevel);
-    i(L"xBeeDataID", x.xBeeDataID);
-    i(L"xBeeTxSlot", x.xBeeTxSlot);
-    i(L"xBeeTxSlotRetry", x.xBeeTxSlotRetry);
-    i(L"xBeeTXRetryCount", x.xBeeTXRetryCount);
-    i(L"xBeeSynced", x.xBeeSynced);
-    i(L"xBeeNetworkID_AT", x.NetworkID);
-    i(L"xBeePreambleID_AT", x.PreambleID);
-    t(L"xBeeVQLinkLogAddrHigh", x.xBeeVQLinkLogAddrHigh);
-    t(L"xBeeVQLinkLogAddrLow", x.xBeeVQLinkLogAddrLow);
-    t(L"xBeeBaseSerialNumHigh", x.xBeeBaseSerialNumHigh);
-    t(L"xBeeBaseSerialNumLow", x.xBeeBaseSerialNumLow);
-    ok = ok && SetBytes(sec, L"xBeeSyncBaseSerialNumHigh", x.xBeeSyncBaseSerialNumHigh, 4);
-    ok = ok && SetBytes(sec, L"xBeeSyncBaseSerialNumLow", x.xBeeSyncBaseSerialNumLow, 4);
-    i(L"xBeeSyncedAddressesMatch", x.xBeeSyncedAddressesMatch);
-    i(L"xBeeSyncedAddressesTime", x.xBeeSyncedAddressesTime);
-    e(L"xBeeRFfreq", x.xBeeRFfreq);
-    i(L"xBeePowerPulseOn", x.xBeePowerPulseOn);
-    i(L"xBeePacDecodeErrCount", x.xBeePacDecodeErrCount);
-    i(L"xBeePacketErrCount", x.xBeePacketErrCount);
-    i(L"xBee2ndSlotRetryCount", x.xBee2ndSlotRetryCount);
-    i(L"xBeeTXRetryCount", x.xBeeTXRetryCount); // the same key again: replaces its line in place
-    i(L"xBeeValidEncryptionKeyDetected", x.xBeeValidEncryptionKeyDetected);
-    i(L"xBeeInvalidKeyReadCount", x.xBeeInvalidKeyReadCount);
-    i(L"xBeeVQLinkValidEncryptionKeyDetected", x.xBeeVQLinkValidEncryptionKeyDetected);
-    i(L"xBeeVQLinkInvalidKeyReadCount", x.xBeeVQLinkInvalidKeyReadCount);
-    i(L"xBeeVQLinkAwakeTime", x.xBeeVQLinkAwakeTime);
-    i(L"xBeeVQLinkSleepTime", x.xBeeVQLinkSleepTime);
-    i(L"xBeeVQLinkIdleAwakeTime", x.xBeeVQLinkIdleAwakeTime);
-    i(L"xBeeVQLinkIdleSleepTime", x.xBeeVQLinkIdleSleepTime);
-    i(L"xBeeVQLinkIdleCycleNum", x.xBeeVQLinkIdleCycleNum);
-    i(L"xBeeVQLinkIdleRXChar", x.xBeeVQLinkIdleRXChar);
-    i(L"xBeeVQLinkWakeRXChar", x.xBeeVQLinkWakeRXChar);
-    i(L"xBeeVQLinkConnectNum", x.xBeeVQLinkConnectNum);
-    i(L"xBeeRetryRetry", x.xBeeRetryRetry);
-    i(L"rs485UniaxialSrDelay", r.rs485UniaxialSrDelay);
-    i(L"rs485BiaxialSrDelay", r.rs485BiaxialSrDelay);
-    t(L"LoggerLabel", r.LoggerLabel);
-    e(L"HeadLength", r.HeadLength);
-    b(L"ModBusNodesPresent", r.ModBusNodesPresent);
-    // Both stamps go under one key; the second (address 833) is the one the file keeps.
-    i(L"LastUpdateDate", static_cast<int>(r.LastUpdateDate));
-    i(L"LastUpdateDate", static_cast<int>(r.m_LastUpdateDate2));
-    i(L"CalConfigAdvanced", r.CalConfigAdvanced);
-    i(L"SensorMode", r.SensorMode);
-    i(L"IntervalNum", r.IntervalNum);
-    i(L"IntervalNumMulti", r.IntervalNumMulti);
-    for (int k = 0; k < r.IntervalNum; ++k) {
-        const CIntervalEntry& en = m_View.pReadIntervals[k];
-        CString key;
-        key.Format(L"IntervalStructH%d", k);
-        i(key, en.IntervalStructH);
-        key.Format(L"IntervalStructM%d", k);
-        i(key, en.IntervalStructM);
-        key.Format(L"IntervalStructS%d", k);
-        i(key, en.IntervalStructS);
-        key.Format(L"IntervalStructIter%d", k);
-        i(key, static_cast<int>(en.IntervalStructIter));
-    }
-    ok = ok && SetDateTime(sec, L"TimeStart", r.TimeStart);
-    e(L"TiltBitsToVolts", r.TiltBitsToVolts);
-    i(L"TiltSensorTypeA", r.TiltSensorTypeA);
-    i(L"TiltSensorTypeB", r.TiltSensorTypeB);
-    for (int k = 0; k < 8; ++k) {
-        CString key;
-        key.Format(L"TiltCoeffA%d", k);
-        e(key, r.TiltCoeffA[k]);
-        key.Format(L"TiltCoeffB%d", k);
-        e(key, r.TiltCoeffB[k]);
-    }
-    t(L"LoggerModel", r.LoggerModel);
-    i(L"ScanTimeMin", static_cast<int>(r.ScanTimeMin));
-    i(L"ScanTimeWarning", static_cast<int>(r.ScanTimeWarning));
-    i(L"VQBusNodeNumMax", r.VQBusNodeNumMax);
-
-    if (!ok || !SaveCacheSensors()) {
-        Close(FALSE);
-        return FALSE;
-    }
-    i(L"FlashPageSizeComp", CompPageLen());
-    if (!ok) {
+    if (!WriteCacheKeys(*this, sec, t, kCacheKeys, std::size(kCacheKeys)) || !SaveCacheSensors() ||
+        !SetInt(sec, L"FlashPageSizeComp", CompPageLen())) {
         Close(FALSE);
         return FALSE;
     }
@@ -188,244 +519,23 @@ BOOL CConfigFile::LoadSettingsCache(CLoggerRecord* pRecord)
 {
     if (!OpenIfArgs(m_strPath, FALSE, TRUE, pRecord != nullptr))
         return FALSE;
-    CLoggerRecord& r = *pRecord;
-    CRadioNetworkRecord& x = r.m_Radio;
+    CCacheTarget t{*pRecord, m_View.pReadIntervals, m_View.nReadIntervals};
     const CString sec = kEeprom;
 
     // A key missing or unreadable ends the load (the file is closed, rewritten in the normalised form). A value out
     // of its range ends it at once; the object closes the file at its next open or its end.
-    BOOL missing = FALSE;
-    int v = 0;
-    double d = 0.0;
-    auto geti = [&](const wchar_t* key, int def) -> bool {
-        if (!GetInt(sec, key, &v, def))
-            missing = TRUE;
-        return !missing;
-    };
-    auto getd = [&](const wchar_t* key, double def) -> bool {
-        if (!GetDouble(sec, key, &d, def))
-            missing = TRUE;
-        return !missing;
-    };
-    auto gett = [&](const wchar_t* key, CString& out, const wchar_t* def) -> bool {
-        if (!GetString(sec, key, out, CString(def)))
-            missing = TRUE;
-        return !missing;
-    };
     auto failMissing = [&]() {
         Close(TRUE);
         return FALSE;
     };
-    auto inRange = [](int value, int lo, int hi) { return value >= lo && value <= hi; };
-    // Reads an int key that must lie in lo..hi.
-#define CACHE_INT_RANGE(key, def, lo, hi, member)                                                                      \
-    do {                                                                                                               \
-        if (!geti(key, def))                                                                                           \
-            return failMissing();                                                                                      \
-        if (!inRange(v, lo, hi))                                                                                       \
-            return FALSE;                                                                                              \
-        member = v;                                                                                                    \
-    } while (0)
-#define CACHE_INT(key, def, member, type)                                                                              \
-    do {                                                                                                               \
-        if (!geti(key, def))                                                                                           \
-            return failMissing();                                                                                      \
-        member = static_cast<type>(v);                                                                                 \
-    } while (0)
-#define CACHE_TEXT_REQUIRED(key, member)                                                                               \
-    do {                                                                                                               \
-        if (!gett(key, member, L""))                                                                                   \
-            return failMissing();                                                                                      \
-        if (member.IsEmpty())                                                                                          \
-            return FALSE;                                                                                              \
-    } while (0)
-#define CACHE_DOUBLE(key, def, member, type)                                                                           \
-    do {                                                                                                               \
-        if (!getd(key, def))                                                                                           \
-            return failMissing();                                                                                      \
-        member = static_cast<type>(d);                                                                                 \
-    } while (0)
-
-    CACHE_TEXT_REQUIRED(L"SerialNumber", r.SerialNumber);
-    if (!getd(L"Firmware", 1.0))
+    switch (ReadCacheKeys(*this, sec, t, kCacheKeys, std::size(kCacheKeys))) {
+    case CacheRead::Stored:
+        break;
+    case CacheRead::Missing:
         return failMissing();
-    if (!(d > 0.0 && d <= 10.0))
+    case CacheRead::Refused:
         return FALSE;
-    r.Firmware = static_cast<float>(persist::RoundTo2Decimals(d));
-    CACHE_INT(L"BoardRev", 1, r.BoardRev, int);
-    if (!inRange(r.BoardRev, 1, 10))
-        r.BoardRev = 1;
-    CACHE_TEXT_REQUIRED(L"BoardRevStr", r.BoardRevStr);
-    CACHE_INT_RANGE(L"SCommandType", 2, 1, 2, r.SCommandType);
-    CACHE_INT_RANGE(L"SensorInfoSize", 0, 1, 200, r.SensorInfoSize);
-    CACHE_INT_RANGE(L"SensorsPerPage", 0, 1, 10, r.SensorsPerPage);
-    CACHE_INT_RANGE(L"SensorInfoPageNum", 0, 1, 34, r.SensorInfoPageNum);
-    CACHE_INT_RANGE(L"FlashPageNum", 0, 1, 10000, r.FlashPageNum);
-    CACHE_INT_RANGE(L"SensorHeaderSize", 0, 1, 10, r.SensorHeaderSize);
-    CACHE_INT_RANGE(L"MaxChannelNum", 0, 1, 255, r.MaxChannelNum);
-    CACHE_INT_RANGE(L"MaxSensorNum", 0, 1, 200, r.MaxSensorNum);
-    CACHE_INT_RANGE(L"MaxVWTHSensorNum", 0, 1, 200, r.MaxVWTHSensorNum);
-    CACHE_INT_RANGE(L"SensorNum", 0, 1, 200, r.SensorNum);
-    CACHE_INT_RANGE(L"SensorNumInclDebug", 0, 1, 200, r.SensorNumInclDebug);
-    r.m_SensorNumText.Format(L"%d", r.SensorNum);
-    r.m_MaxSensorNumText.Format(L"%d", r.MaxSensorNum);
-    // The sensor records with the filler records, which place the record ring's first page behind the sensor pages.
-    // Files written before the count was kept have no such line: they load, and the member keeps what it held.
-    if (GetInt(sec, L"SensorNUMInclNullConf", &v, 0)) {
-        if (!inRange(v, 0, 200))
-            return FALSE;
-        r.SensorNUMInclNullConf = v;
     }
-    CACHE_INT(L"ErrorCode", 0, r.ErrorCode, DWORD);
-    CACHE_INT(L"ErrorCode2", 0, r.ErrorCode2, DWORD);
-    CACHE_INT_RANGE(L"RecordLength", 0, 1, 512, r.RecordLength);
-    CACHE_INT_RANGE(L"RecordsPerPage", 0, 1, 255, r.RecordsPerPage);
-    CACHE_INT_RANGE(L"SensorUpdateNum", 0, 1, 10000, r.SensorUpdateNum);
-    CACHE_INT(L"ResetPDI", 0, r.ResetPDI, BYTE);
-    CACHE_INT(L"ResetWD", 0, r.ResetWD, BYTE);
-    CACHE_INT(L"ResetEXT", 0, r.ResetEXT, BYTE);
-    CACHE_INT(L"ResetBO", 0, r.ResetBO, BYTE);
-    CACHE_INT(L"ResetPO", 0, r.ResetPO, BYTE);
-    CACHE_INT(L"ResetSW", 0, r.ResetSW, BYTE);
-    CACHE_INT(L"BatteryType", 0, r.BatteryType, BYTE);
-    CACHE_INT(L"ScanRetryOptions", 1, r.ScanRetryOptions, BYTE);
-    CACHE_INT(L"ScanRetryChanMax", 1, r.ScanRetryChanMax, BYTE);
-    CACHE_INT(L"ScanRetryPowerOff", 10, r.ScanRetryPowerOff, BYTE);
-    CACHE_INT(L"DelayBeforeScan", 0, r.DelayBeforeScan, BYTE);
-    CACHE_DOUBLE(L"OpenCircuitResistance", 1937320.0, r.OpenCircuitResistance, double);
-    CACHE_DOUBLE(L"ShortCircuitResistance", 1.5, r.ShortCircuitResistance, double);
-    CACHE_DOUBLE(L"ScalingResistance", 1.0, r.ScalingResistance, double);
-    CACHE_INT(L"ThermistorReadingDelay", 75, r.ThermistorReadingDelay, BYTE);
-    CACHE_DOUBLE(L"SysCal420mAmult", 1.0, r.SysCal420mAmult, float);
-    CACHE_DOUBLE(L"SysCal420mAoffset", 0.0, r.SysCal420mAoffset, float);
-    CACHE_INT(L"SGtype", 4, r.SGtype, BYTE);
-    CACHE_INT(L"SGgain", 1, r.SGgain, BYTE);
-    CACHE_INT(L"JEXMask", 0, r.JEXMask, DWORD);
-    CACHE_INT(L"LoadCellOn", 0, r.LoadCellOn, BYTE);
-    if (!GetBool(sec, L"StopOnMemFull", &r.StopOnMemFull, FALSE))
-        return failMissing();
-    if (!GetBool(sec, L"LoggerStopped", &r.LoggerStopped, FALSE))
-        return failMissing();
-    CACHE_TEXT_REQUIRED(L"MemFillsStr", r.MemFillsStr);
-    // The custom-unit factor scales readings: it keeps its full precision.
-    CACHE_DOUBLE(L"CustomUnitsConversion", 0.0, r.m_CustomUnits.m_Factor, float);
-    CACHE_TEXT_REQUIRED(L"CustomUnitsLabel", r.m_CustomUnits.m_Label);
-    GetInt(sec, L"TestForVWbeforeReading", &v, 0); // optional
-    r.TestForVWbeforeReading = static_cast<BYTE>(v);
-    CACHE_INT_RANGE(L"RecHeaderByte8", 0, 0, 10000, v);
-    r.RecHeaderByte8 = static_cast<BYTE>(v);
-    CACHE_INT(L"xBeeAutoUpdateBaseAddr", 0, x.xBeeAutoUpdateBaseAddr, BYTE);
-    CACHE_INT(L"KAVEX_capable", 0, r.KAVEX_capable, BYTE);
-    if (!inRange(v, 1, 10))
-        r.KAVEX_capable = 0;
-    CACHE_INT(L"KAVEX_status", 0, r.KAVEX_status, BYTE);
-    if (!inRange(v, 1, 10))
-        r.KAVEX_status = 0;
-    CACHE_INT_RANGE(L"xBeeCapable", 0, 1, 10, v);
-    x.xBeeCapable = static_cast<BYTE>(v);
-    x.m_nQueryState = 0;
-    CACHE_INT(L"xBeeEnabled", 0, x.xBeeEnabled, BYTE);
-    if (!inRange(v, 1, 10))
-        x.xBeeEnabled = 0;
-    CACHE_INT(L"xBeeModuleDetected", 0, x.xBeeModuleDetected, BYTE);
-    if (!inRange(v, 1, 10))
-        x.xBeeModuleDetected = 0;
-    CACHE_INT(L"ModuleType", 1, x.ModuleType, BYTE);
-    if (!inRange(v, 1, 400))
-        x.ModuleType = 0;
-    CACHE_INT(L"xBeeEncryptionEnabled", 0, x.xBeeEncryptionEnabled, BYTE);
-    CACHE_INT(L"xBeePowerLevel_AT", 0, x.PowerLevel, BYTE);
-    CACHE_INT(L"xBeeDataID", 0, x.xBeeDataID, int);
-    CACHE_INT(L"xBeeTxSlot", 0, x.xBeeTxSlot, int);
-    CACHE_INT(L"xBeeTxSlotRetry", 0, x.xBeeTxSlotRetry, int);
-    CACHE_INT(L"xBeeTXRetryCount", 0, x.xBeeTXRetryCount, int);
-    CACHE_INT(L"xBeeSynced", 0, x.xBeeSynced, BYTE);
-    CACHE_INT(L"xBeeNetworkID_AT", 0, x.NetworkID, int);
-    CACHE_INT(L"xBeePreambleID_AT", 0, x.PreambleID, BYTE);
-    if (!gett(L"xBeeVQLinkLogAddrHigh", x.xBeeVQLinkLogAddrHigh, L"00000000") ||
-        !gett(L"xBeeVQLinkLogAddrLow", x.xBeeVQLinkLogAddrLow, L"00000000") ||
-        !gett(L"xBeeBaseSerialNumHigh", x.xBeeBaseSerialNumHigh, L"00000000") ||
-        !gett(L"xBeeBaseSerialNumLow", x.xBeeBaseSerialNumLow, L"00000000"))
-        return failMissing();
-    if (!GetBytes(sec, L"xBeeSyncBaseSerialNumHigh", x.xBeeSyncBaseSerialNumHigh, 4) ||
-        !GetBytes(sec, L"xBeeSyncBaseSerialNumLow", x.xBeeSyncBaseSerialNumLow, 4))
-        return failMissing();
-    CACHE_INT(L"xBeeSyncedAddressesMatch", 0, x.xBeeSyncedAddressesMatch, BYTE);
-    CACHE_INT(L"xBeeSyncedAddressesTime", 0, x.xBeeSyncedAddressesTime, int);
-    CACHE_DOUBLE(L"xBeeRFfreq", 0.0, x.xBeeRFfreq, float);
-    CACHE_INT(L"xBeePowerPulseOn", 0, x.xBeePowerPulseOn, BYTE);
-    CACHE_INT(L"xBeePacDecodeErrCount", 0, x.xBeePacDecodeErrCount, BYTE);
-    CACHE_INT(L"xBeePacketErrCount", 0, x.xBeePacketErrCount, BYTE);
-    CACHE_INT(L"xBee2ndSlotRetryCount", 0, x.xBee2ndSlotRetryCount, BYTE);
-    CACHE_INT(L"xBeeTXRetryCount", 0, x.xBeeTXRetryCount, int);
-    CACHE_INT(L"xBeeValidEncryptionKeyDetected", 0, x.xBeeValidEncryptionKeyDetected, BYTE);
-    CACHE_INT(L"xBeeInvalidKeyReadCount", 0, x.xBeeInvalidKeyReadCount, int);
-    CACHE_INT(L"xBeeVQLinkValidEncryptionKeyDetected", 0, x.xBeeVQLinkValidEncryptionKeyDetected, BYTE);
-    CACHE_INT(L"xBeeVQLinkInvalidKeyReadCount", 0, x.xBeeVQLinkInvalidKeyReadCount, BYTE);
-    CACHE_INT(L"xBeeVQLinkAwakeTime", 0, x.xBeeVQLinkAwakeTime, int);
-    CACHE_INT(L"xBeeVQLinkSleepTime", 0, x.xBeeVQLinkSleepTime, BYTE);
-    CACHE_INT(L"xBeeVQLinkIdleAwakeTime", 0, x.xBeeVQLinkIdleAwakeTime, int);
-    CACHE_INT(L"xBeeVQLinkIdleSleepTime", 0, x.xBeeVQLinkIdleSleepTime, BYTE);
-    CACHE_INT(L"xBeeVQLinkIdleCycleNum", 0, x.xBeeVQLinkIdleCycleNum, int);
-    CACHE_INT(L"xBeeVQLinkIdleRXChar", 0, x.xBeeVQLinkIdleRXChar, BYTE);
-    CACHE_INT(L"xBeeVQLinkWakeRXChar", 0, x.xBeeVQLinkWakeRXChar, BYTE);
-    CACHE_INT(L"xBeeVQLinkConnectNum", 0, x.xBeeVQLinkConnectNum, int);
-    CACHE_INT(L"xBeeRetryRetry", -1, x.xBeeRetryRetry, signed char);
-    CACHE_INT(L"rs485UniaxialSrDelay", 0, r.rs485UniaxialSrDelay, int);
-    if (!inRange(v, 1, 10000))
-        r.rs485UniaxialSrDelay = 2500;
-    CACHE_INT(L"rs485BiaxialSrDelay", 0, r.rs485BiaxialSrDelay, int);
-    if (!inRange(v, 1, 10000))
-        r.rs485BiaxialSrDelay = 2500;
-    CACHE_TEXT_REQUIRED(L"LoggerLabel", r.LoggerLabel);
-    GetDouble(sec, L"HeadLength", &d, 0.0); // optional
-    r.HeadLength = static_cast<float>(d);
-    GetBool(sec, L"ModBusNodesPresent", &r.ModBusNodesPresent, FALSE); // optional
-    CACHE_INT(L"LastUpdateDate", 0, r.LastUpdateDate, DWORD);
-    r.m_LastUpdateDate2 = r.LastUpdateDate;
-    CACHE_INT(L"CalConfigAdvanced", 0, r.CalConfigAdvanced, BYTE);
-    CACHE_INT_RANGE(L"SensorMode", 0, 1, 10000, v);
-    r.SensorMode = static_cast<signed char>(v);
-    // The schedule table holds 16 entries; a larger count cannot be stored and the file is refused.
-    CACHE_INT_RANGE(L"IntervalNum", 0, 1, 10000, v);
-    if (v > INTERVAL_TABLE_SIZE || !m_View.pReadIntervals || v > m_View.nReadIntervals)
-        return FALSE;
-    r.IntervalNum = v;
-    CACHE_INT_RANGE(L"IntervalNumMulti", 0, 1, 10000, r.IntervalNumMulti);
-    for (int k = 0; k < r.IntervalNum; ++k) {
-        CIntervalEntry& en = m_View.pReadIntervals[k];
-        CString key;
-        key.Format(L"IntervalStructH%d", k);
-        CACHE_INT(key, 0, en.IntervalStructH, signed char);
-        key.Format(L"IntervalStructM%d", k);
-        CACHE_INT(key, 0, en.IntervalStructM, signed char);
-        key.Format(L"IntervalStructS%d", k);
-        CACHE_INT(key, 0, en.IntervalStructS, signed char);
-        key.Format(L"IntervalStructIter%d", k);
-        CACHE_INT(key, 0, en.IntervalStructIter, DWORD);
-    }
-    if (!GetDateTime(sec, L"TimeStart", &r.TimeStart, CTime(2000, 1, 1, 0, 0, 0, -1)))
-        return failMissing();
-    // Tilt volts per step and the tilt coefficients scale readings: full precision, no rounding.
-    CACHE_DOUBLE(L"TiltBitsToVolts", 0.0, r.TiltBitsToVolts, float);
-    CACHE_INT(L"TiltSensorTypeA", 0, r.TiltSensorTypeA, int);
-    CACHE_INT(L"TiltSensorTypeB", 0, r.TiltSensorTypeB, int);
-    for (int k = 0; k < 8; ++k) {
-        CString key;
-        key.Format(L"TiltCoeffA%d", k);
-        CACHE_DOUBLE(key, 0.0, r.TiltCoeffA[k], float);
-        key.Format(L"TiltCoeffB%d", k);
-        CACHE_DOUBLE(key, 0.0, r.TiltCoeffB[k], float);
-    }
-    CACHE_TEXT_REQUIRED(L"LoggerModel", r.LoggerModel);
-    CACHE_INT(L"ScanTimeMin", 0, r.ScanTimeMin, DWORD);
-    CACHE_INT(L"ScanTimeWarning", 0, r.ScanTimeWarning, DWORD);
-    CACHE_INT(L"VQBusNodeNumMax", 0, r.VQBusNodeNumMax, BYTE);
-
-#undef CACHE_INT_RANGE
-#undef CACHE_INT
-#undef CACHE_TEXT_REQUIRED
-#undef CACHE_DOUBLE
 
     // The sensor lists are rebuilt from the file.
     m_View.currentSensors.Clear();
@@ -446,6 +556,7 @@ BOOL CConfigFile::LoadSettingsCache(CLoggerRecord* pRecord)
     if (!LoadCacheSensors())
         return failMissing();
 
+    int v = 0;
     if (!GetInt(sec, L"FlashPageSizeComp", &v, 512))
         return failMissing();
     SetCompPageLen(v);

@@ -345,6 +345,9 @@ typedef NMHDR* LPNMHDR;
 #define BS_PUSHBOX 0x0Au
 #define BS_OWNERDRAW 0x0Bu
 #define BS_TYPEMASK 0x0Fu
+// The low five style bits that the icon button takes as its type and replaces by BS_OWNERDRAW: BS_TYPEMASK and the
+// unused bit 0x10 with it.
+#define BS_TYPEBITS 0x1Fu
 #define BS_LEFTTEXT 0x20u
 #define BS_ICON 0x40u
 #define BS_BITMAP 0x80u

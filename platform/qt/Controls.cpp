@@ -1,6 +1,6 @@
 // The common controls over Qt widgets: the factory that makes each kind's widget, the text and style calls and the
 // default procedure by kind, and the notifications that what a user does sends to the parent. Each kind's widget and
-// messages are in its own file (ControlsButton.cpp, ControlsEdit.cpp, ... ListCtrl.cpp).
+// messages are in its own file (ControlsButton.cpp, ControlsEdit.cpp, ... ListView.cpp).
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 // Inside the controls: what the files of the control kinds (platform/qt/Controls*.cpp) share, and each kind's entry
-// points (the list view's are in ListCtrl.cpp), which the factory, the text and style calls and the default procedure
+// points (the list view's are in ListView.cpp), which the factory, the text and style calls and the default procedure
 // of Controls.cpp call by the record's kind.
 
 #include <functional>
@@ -106,7 +106,7 @@ LRESULT ComboProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled);
 QWidget* MakeListBoxWidget(WindowData* wd, QWidget* parent);
 LRESULT ListBoxProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled);
 
-// List views (ListCtrl.cpp).
+// List views (ListView.cpp).
 QWidget* MakeListViewWidget(WindowData* wd, QWidget* parent);
 void ApplyListViewStyle(WindowData* wd);
 LRESULT ListViewDefProc(WindowData* wd, UINT msg, WPARAM w, LPARAM l, bool* handled);

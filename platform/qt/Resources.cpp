@@ -663,31 +663,34 @@ private:
         DialogControlTemplate c;
         DWORD def = 0;
         bool hasText = true;
+        // A control statement of its own: its window class, the styles it implies, and whether a text comes first.
         struct Std {
             const char* kw;
             const wchar_t* cls;
             DWORD style;
-            bool text;
+            bool takesText; ///< the statement starts with the control's text (or an icon's resource number)
         };
+        // clang-format off
         static const Std table[] = {
-            {"LTEXT", WC_STATIC, SS_LEFT | WS_GROUP, true},
-            {"CTEXT", WC_STATIC, SS_CENTER | WS_GROUP, true},
-            {"RTEXT", WC_STATIC, SS_RIGHT | WS_GROUP, true},
-            {"PUSHBUTTON", WC_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, true},
-            {"DEFPUSHBUTTON", WC_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, true},
-            {"CHECKBOX", WC_BUTTON, BS_CHECKBOX | WS_TABSTOP, true},
-            {"AUTOCHECKBOX", WC_BUTTON, BS_AUTOCHECKBOX | WS_TABSTOP, true},
-            {"RADIOBUTTON", WC_BUTTON, BS_RADIOBUTTON, true},
-            {"AUTORADIOBUTTON", WC_BUTTON, BS_AUTORADIOBUTTON, true},
-            {"STATE3", WC_BUTTON, BS_3STATE | WS_TABSTOP, true},
-            {"AUTO3STATE", WC_BUTTON, BS_AUTO3STATE | WS_TABSTOP, true},
-            {"GROUPBOX", WC_BUTTON, BS_GROUPBOX, true},
-            {"EDITTEXT", WC_EDIT, ES_LEFT | WS_BORDER | WS_TABSTOP, false},
-            {"COMBOBOX", WC_COMBOBOX, CBS_SIMPLE | WS_TABSTOP, false},
-            {"LISTBOX", WC_LISTBOX, LBS_NOTIFY | WS_BORDER, false},
-            {"SCROLLBAR", WC_SCROLLBAR, SBS_HORZ, false},
-            {"ICON", WC_STATIC, SS_ICON, true},
+            {.kw = "LTEXT", .cls = WC_STATIC, .style = SS_LEFT | WS_GROUP, .takesText = true},
+            {.kw = "CTEXT", .cls = WC_STATIC, .style = SS_CENTER | WS_GROUP, .takesText = true},
+            {.kw = "RTEXT", .cls = WC_STATIC, .style = SS_RIGHT | WS_GROUP, .takesText = true},
+            {.kw = "PUSHBUTTON", .cls = WC_BUTTON, .style = BS_PUSHBUTTON | WS_TABSTOP, .takesText = true},
+            {.kw = "DEFPUSHBUTTON", .cls = WC_BUTTON, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .takesText = true},
+            {.kw = "CHECKBOX", .cls = WC_BUTTON, .style = BS_CHECKBOX | WS_TABSTOP, .takesText = true},
+            {.kw = "AUTOCHECKBOX", .cls = WC_BUTTON, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .takesText = true},
+            {.kw = "RADIOBUTTON", .cls = WC_BUTTON, .style = BS_RADIOBUTTON, .takesText = true},
+            {.kw = "AUTORADIOBUTTON", .cls = WC_BUTTON, .style = BS_AUTORADIOBUTTON, .takesText = true},
+            {.kw = "STATE3", .cls = WC_BUTTON, .style = BS_3STATE | WS_TABSTOP, .takesText = true},
+            {.kw = "AUTO3STATE", .cls = WC_BUTTON, .style = BS_AUTO3STATE | WS_TABSTOP, .takesText = true},
+            {.kw = "GROUPBOX", .cls = WC_BUTTON, .style = BS_GROUPBOX, .takesText = true},
+            {.kw = "EDITTEXT", .cls = WC_EDIT, .style = ES_LEFT | WS_BORDER | WS_TABSTOP, .takesText = false},
+            {.kw = "COMBOBOX", .cls = WC_COMBOBOX, .style = CBS_SIMPLE | WS_TABSTOP, .takesText = false},
+            {.kw = "LISTBOX", .cls = WC_LISTBOX, .style = LBS_NOTIFY | WS_BORDER, .takesText = false},
+            {.kw = "SCROLLBAR", .cls = WC_SCROLLBAR, .style = SBS_HORZ, .takesText = false},
+            {.kw = "ICON", .cls = WC_STATIC, .style = SS_ICON, .takesText = true},
         };
+        // clang-format on
         const Std* std = nullptr;
         for (const Std& s : table)
             if (kw == s.kw)
@@ -724,7 +727,7 @@ private:
             Fail("unknown control statement '" + kwTok.text + "'", kwTok);
         c.className = std->cls;
         def = std->style;
-        hasText = std->text;
+        hasText = std->takesText;
         if (hasText) {
             if (Peek().kind == Token::String)
                 c.text = ExpectString();

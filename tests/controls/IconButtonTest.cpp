@@ -125,7 +125,7 @@ TEST_F(IconButtonTest, Subclass_TemplateStyles_GiveTypeDefaultAndCheckMode)
         EXPECT_EQ(c.type, b.GetButtonType());
         EXPECT_EQ(c.isDefault, b.IsDefaultButton());
         EXPECT_EQ(c.checkMode, b.IsCheckMode());
-        EXPECT_EQ((DWORD)BS_OWNERDRAW, b.GetStyle() & 31u);
+        EXPECT_EQ((DWORD)BS_OWNERDRAW, b.GetStyle() & BS_TYPEBITS);
     }
 }
 
@@ -135,12 +135,12 @@ TEST_F(IconButtonTest, SetStyle_DefaultTypeKeepsDefault_PushTypeClearsIt_StaysOw
     b.SetButtonStyle(BS_DEFPUSHBUTTON);
     EXPECT_TRUE(b.IsDefaultButton());
     EXPECT_TRUE(b.SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON);
-    EXPECT_EQ((DWORD)BS_OWNERDRAW, b.GetStyle() & 31u);
+    EXPECT_EQ((DWORD)BS_OWNERDRAW, b.GetStyle() & BS_TYPEBITS);
 
     b.SetButtonStyle(BS_PUSHBUTTON);
     EXPECT_FALSE(b.IsDefaultButton());
     EXPECT_TRUE(b.SendMessage(WM_GETDLGCODE) & DLGC_UNDEFPUSHBUTTON);
-    EXPECT_EQ((DWORD)BS_OWNERDRAW, b.GetStyle() & 31u);
+    EXPECT_EQ((DWORD)BS_OWNERDRAW, b.GetStyle() & BS_TYPEBITS);
 }
 
 TEST_F(IconButtonTest, CheckMode_EveryClickToggles_DrawsPressed_ParentSeesEachClick)

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the persistence tests: a temporary device root, a fast clock, raw file access by handheld path, and the
-// logger stand-in of FakeLogger.h.
+// Shared by the persistence tests: a temporary device root, a fast clock, raw file access by handheld path, the
+// replacement of one key's line in a file text, and the logger stand-in of FakeLogger.h.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -62,5 +62,20 @@ protected:
 
     std::filesystem::path m_root;
 };
+
+// Replaces the value of the key's line in the file text, or removes the line when value is null.
+inline std::string WithKey(std::string text, const std::string& key, const char* value)
+{
+    const std::string needle = "\r\n" + key + "=";
+    size_t at = text.find(needle);
+    if (at == std::string::npos)
+        return text;
+    size_t end = text.find("\r\n", at + needle.size());
+    if (value)
+        text.replace(at + needle.size(), end - at - needle.size(), value);
+    else
+        text.erase(at, end - at);
+    return text;
+}
 
 } // namespace persist_test

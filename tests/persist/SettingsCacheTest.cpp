@@ -6,6 +6,7 @@
 
 using persist_test::FakeLogger;
 using persist_test::TempRootTest;
+using persist_test::WithKey;
 
 namespace {
 
@@ -87,21 +88,6 @@ CSensorRecord* Rec(int kind, int serial = 0)
     r->SensorPosition = 5.0f;
     r->ConfigOptions = 1;
     return r;
-}
-
-// Replaces the value of the key's line in the file text, or removes the line when value is null.
-std::string WithKey(std::string text, const std::string& key, const char* value)
-{
-    const std::string needle = "\r\n" + key + "=";
-    size_t at = text.find(needle);
-    if (at == std::string::npos)
-        return text;
-    size_t end = text.find("\r\n", at + needle.size());
-    if (value)
-        text.replace(at + needle.size(), end - at - needle.size(), value);
-    else
-        text.erase(at, end - at);
-    return text;
 }
 
 class SettingsCacheTest : public TempRootTest {
