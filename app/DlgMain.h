@@ -61,6 +61,10 @@ public:
     // After a settings read (code 8 with detail 400 or 300): lamps green, the family's sensor page reloads its list,
     // the family's tabs are unlocked (once), an open progress window closes.
     void SetupPagesForLogger();
+    // Whether a device type keeps its third tab out of the locking rules (the digital-bus loggers).
+    static bool KeepsThirdTabUnlocked(int deviceType);
+    // Whether the next start connects to a device type by itself (the type is remembered once connected).
+    static bool RemembersLogger(int deviceType);
 
     // ---- For the dispatcher's callers and the tests --------------------------------------------------------------
     // The worker's status code; returns 0. The dialog's data exchange toward the controls runs after it.

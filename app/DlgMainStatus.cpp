@@ -103,13 +103,17 @@ const TCHAR kRestartTask[] = _T("Restarting Logger...");
 constexpr int kEeErrorWord1 = 61;
 constexpr int kEeErrorWord2 = 106;
 
-// The digital-bus loggers keep their third tab out of the locking rules.
-bool IsBusLogger(int type)
+} // namespace
+
+bool CDlgMain::KeepsThirdTabUnlocked(int type)
 {
     return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
 }
 
-} // namespace
+bool CDlgMain::RemembersLogger(int type)
+{
+    return LoggerModel(type).pagedMemory || type == DEVICE_VQ3170 || type == DEVICE_REMOTE;
+}
 
 // ---- Lamps and hint ---------------------------------------------------------------------------------------------
 
@@ -206,7 +210,7 @@ void CDlgMain::LockTabs()
         m_tabCtrl.EnableTab(1, TRUE); // a two-tab set: tab 1 is "Exit"
     else
         m_tabCtrl.EnableTab(2, FALSE);
-    if (!IsBusLogger(DeviceType()) && n >= 4)
+    if (!KeepsThirdTabUnlocked(DeviceType()) && n >= 4)
         m_tabCtrl.EnableTab(3, FALSE);
     rec.m_bLoggerReady = FALSE;
     m_tabCtrl.Invalidate();
@@ -225,7 +229,7 @@ void CDlgMain::UnlockForSetup()
         m_tabCtrl.EnableTab(1, TRUE);
     else
         m_tabCtrl.EnableTab(2, TRUE);
-    if (!IsBusLogger(DeviceType()) && n >= 4)
+    if (!KeepsThirdTabUnlocked(DeviceType()) && n >= 4)
         m_tabCtrl.EnableTab(3, TRUE);
     rec.m_bLoggerReady = TRUE;
     m_tabCtrl.Invalidate();
@@ -241,7 +245,7 @@ void CDlgMain::UnlockOnConnected()
         m_tabCtrl.EnableTab(1, TRUE);
     if (n >= 3)
         m_tabCtrl.EnableTab(2, TRUE);
-    if (n >= 4 && !IsBusLogger(DeviceType()))
+    if (n >= 4 && !KeepsThirdTabUnlocked(DeviceType()))
         m_tabCtrl.EnableTab(3, TRUE);
     m_tabCtrl.Invalidate();
 }
@@ -535,7 +539,7 @@ void CDlgMain::RememberConnectedLogger(int type)
     CMainApp* pApp = theApp();
     // The loggers the next start connects to by itself: the page loggers, the first single-channel one (on the
     // cable) and the radio hub.
-    if (pApp && (LoggerModel(type).pagedMemory || type == DEVICE_VQ3170 || type == DEVICE_REMOTE)) {
+    if (pApp && RemembersLogger(type)) {
         pApp->m_settings.DeviceID = (DWORD)type;
         pApp->m_settings.useUSBPort = type == DEVICE_VQ3170 ? 0 : 1;
     }

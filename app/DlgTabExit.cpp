@@ -34,13 +34,12 @@ const ModelPicture kModels[] = {
     {1442, _T("VQLink: the radio hub that reaches remote loggers and downloads them by radio.")},
 };
 
-// The loggers that leave live monitoring through REQUEST_MONITOR_STOP at exit.
-bool EndsMonitorAtExit(int type)
+} // namespace
+
+bool CDlgTabExit::EndsMonitorAtExit(int type)
 {
     return LoggerModel(type).pagedMemory || type == DEVICE_REMOTE;
 }
-
-} // namespace
 
 CDlgTabExit::CDlgTabExit() : CLoggerTabPage(IDD) {}
 

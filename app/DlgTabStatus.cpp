@@ -343,6 +343,69 @@ void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
     }
 }
 
+bool CDlgTabStatus::ShowsRecordCount(int type)
+{
+    switch (type) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3460:
+    case DEVICE_TILT_L:
+    case DEVICE_VQ3170B:
+    case DEVICE_VQ3520B:
+    case DEVICE_VQ5280:
+    case DEVICE_TILT_LOG:
+    case DEVICE_VQ3690:
+    case DEVICE_VQ3810:
+    case DEVICE_VQ3740:
+    case DEVICE_VQ3170:
+        return true;
+    default:
+        return false;
+    }
+}
+
+COLORREF CDlgTabStatus::BatteryBlinkColour(int type, double v)
+{
+    COLORREF crBlink = 0;
+    bool bBlink = false;
+    switch (type) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3460:
+    case DEVICE_TILT_L:
+    case DEVICE_VQ3170B:
+    case DEVICE_VQ3520B:
+    case DEVICE_VQ5280:
+    case DEVICE_TILT_LOG:
+    case DEVICE_VQ3690:
+    case DEVICE_VQ3810:
+    case DEVICE_VQ3740:
+    case DEVICE_VQ3170:
+        if (type == DEVICE_VQ3170) {
+            bBlink = v < 2.0;
+            crBlink = kBatteryLow;
+        } else if (v < 2.9) {
+            bBlink = true;
+            crBlink = kBatteryLow;
+        } else if (v < 3.0) {
+            bBlink = true;
+            crBlink = kBatteryWarning;
+        }
+        break;
+    case DEVICE_ZELK_G:
+    case DEVICE_ZELK_C:
+        bBlink = v < 3.2;
+        crBlink = kBatteryLow;
+        break;
+    default:
+        break;
+    }
+    return bBlink ? crBlink : 0;
+}
+
+bool CDlgTabStatus::HasBatteryLevels(int type)
+{
+    return type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || LoggerModel(type).pagedMemory || type == DEVICE_VQ3170;
+}
+
 void CDlgTabStatus::RefreshFields()
 {
     const BOOL copied = m_pLogger->GetStatusCopyIfChanged(m_status, m_nStatusSerial);
@@ -382,50 +445,18 @@ void CDlgTabStatus::RefreshFields()
         ShowSampling(SamplingText(type, rec, m_status.schedule, m_timeNow));
     }
 
-    const double v = rec.m_BatteryValues[0];
-    COLORREF crBlink = 0;
-    bool bBlink = false;
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-    case DEVICE_VQ3170:
+    if (ShowsRecordCount(type)) {
         SetIfChanged(m_staticRecNum, m_strRecNumShown, rec.m_RecordCountText);
         m_staticRecNum.ShowWindow(SW_SHOW);
         m_staticRecLabel.ShowWindow(SW_SHOW);
-        if (type == DEVICE_VQ3170) {
-            bBlink = v < 2.0;
-            crBlink = kBatteryLow;
-        } else if (v < 2.9) {
-            bBlink = true;
-            crBlink = kBatteryLow;
-        } else if (v < 3.0) {
-            bBlink = true;
-            crBlink = kBatteryWarning;
-        }
-        break;
-    case DEVICE_ZELK_G:
-    case DEVICE_ZELK_C:
-        bBlink = v < 3.2;
-        crBlink = kBatteryLow;
-        break;
-    default:
-        break;
     }
-    if (bBlink) {
+    const COLORREF crBlink = BatteryBlinkColour(type, rec.m_BatteryValues[0]);
+    if (crBlink != 0) {
         if (m_nBatteryBlink > 15)
             m_staticBattery.SetBkColor(crBlink);
         else if (m_nBatteryBlink > 7)
             m_staticBattery.SetBkColor(kWhite);
-    } else if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || LoggerModel(type).pagedMemory ||
-               type == DEVICE_VQ3170) {
+    } else if (HasBatteryLevels(type)) {
         if (m_staticBattery.GetBkColor() != kWhite)
             m_staticBattery.SetBkColor(kWhite);
     }
@@ -521,6 +552,40 @@ CString CDlgTabStatus::SamplingText(int type, const CLoggerRecordFields& rec, co
 
 // ---- Notices ------------------------------------------------------------------------------------------------------
 
+CString CDlgTabStatus::ConnectedText(int type)
+{
+    static const struct {
+        int type;
+        const TCHAR* text;
+    } kConnected[] = {{DEVICE_VQ3170, _T("Connected to VQ3170")},   {DEVICE_VQ3520, _T("Connected to VQ3520")},
+                      {DEVICE_VQ3520B, _T("Connected to VQ3520B")}, {DEVICE_VQ3460, _T("Connected to VQ3460")},
+                      {DEVICE_TILT_L, _T("Connected to MR7713L")},  {DEVICE_TILT_LOG, _T("Connected to VQL480B-2B")},
+                      {DEVICE_ZELK_G, _T("Connected to ZELK")},     {DEVICE_ZELK_C, _T("Connected to ZELK")},
+                      {DEVICE_VQ3170B, _T("Connected to VQ3170B")}, {DEVICE_VQ5280, _T("Connected to VQ5280")},
+                      {DEVICE_VQ3690, _T("Connected to VQ3690")},   {DEVICE_VQ3810, _T("Connected to VQ3810")},
+                      {DEVICE_VQ3740, _T("Connected to VQ3740")},   {DEVICE_REMOTE, _T("VQLink Hub Ready")}};
+    for (const auto& c : kConnected)
+        if (c.type == type)
+            return c.text;
+    return _T("Connected to Unknown");
+}
+
+CString CDlgTabStatus::SettingsReadText(int type)
+{
+    static const struct {
+        int type;
+        const TCHAR* text;
+    } kRead[] = {{DEVICE_VQ3170, _T("VQ3170 settings read")},   {DEVICE_VQ3520, _T("VQ3520 settings read")},
+                 {DEVICE_VQ3520B, _T("VQ3520B settings read")}, {DEVICE_VQ3460, _T("VQ3460 settings read")},
+                 {DEVICE_TILT_L, _T("MR7713L settings read")},  {DEVICE_TILT_LOG, _T("VQL480B settings read")},
+                 {DEVICE_ZELK_G, _T("ZELK settings read")},     {DEVICE_ZELK_C, _T("ZELK settings read")},
+                 {DEVICE_VQ3170B, _T("VQ3170B settings read")}};
+    for (const auto& c : kRead)
+        if (c.type == type)
+            return c.text;
+    return _T("Device settings read");
+}
+
 CString CDlgTabStatus::StatusLineText(int code, int detail)
 {
     const int type = m_pLogger->GetDeviceType();
@@ -543,21 +608,7 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
             return _T("Connecting");
         if (type == DEVICE_REMOTE)
             SetBusy(FALSE);
-        static const struct {
-            int type;
-            const TCHAR* text;
-        } kConnected[] = {
-            {DEVICE_VQ3170, _T("Connected to VQ3170")},   {DEVICE_VQ3520, _T("Connected to VQ3520")},
-            {DEVICE_VQ3520B, _T("Connected to VQ3520B")}, {DEVICE_VQ3460, _T("Connected to VQ3460")},
-            {DEVICE_TILT_L, _T("Connected to MR7713L")},  {DEVICE_TILT_LOG, _T("Connected to VQL480B-2B")},
-            {DEVICE_ZELK_G, _T("Connected to ZELK")},     {DEVICE_ZELK_C, _T("Connected to ZELK")},
-            {DEVICE_VQ3170B, _T("Connected to VQ3170B")}, {DEVICE_VQ5280, _T("Connected to VQ5280")},
-            {DEVICE_VQ3690, _T("Connected to VQ3690")},   {DEVICE_VQ3810, _T("Connected to VQ3810")},
-            {DEVICE_VQ3740, _T("Connected to VQ3740")},   {DEVICE_REMOTE, _T("VQLink Hub Ready")}};
-        for (const auto& c : kConnected)
-            if (c.type == type)
-                return c.text;
-        return _T("Connected to Unknown");
+        return ConnectedText(type);
     }
     case NOTICE_SETTINGS: {
         if (detail == 0) {
@@ -566,18 +617,7 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
             return CString(_T("Reading device settings")) + CString(_T('.'), m_nReadDots);
         }
         SetBusy(FALSE);
-        static const struct {
-            int type;
-            const TCHAR* text;
-        } kRead[] = {{DEVICE_VQ3170, _T("VQ3170 settings read")},   {DEVICE_VQ3520, _T("VQ3520 settings read")},
-                     {DEVICE_VQ3520B, _T("VQ3520B settings read")}, {DEVICE_VQ3460, _T("VQ3460 settings read")},
-                     {DEVICE_TILT_L, _T("MR7713L settings read")},  {DEVICE_TILT_LOG, _T("VQL480B settings read")},
-                     {DEVICE_ZELK_G, _T("ZELK settings read")},     {DEVICE_ZELK_C, _T("ZELK settings read")},
-                     {DEVICE_VQ3170B, _T("VQ3170B settings read")}};
-        for (const auto& c : kRead)
-            if (c.type == type)
-                return c.text;
-        return _T("Device settings read");
+        return SettingsReadText(type);
     }
     case NOTICE_NEW_DEVICE:
         SetBusy(TRUE);

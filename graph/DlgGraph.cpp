@@ -14,15 +14,23 @@ namespace {
 
 const double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
 
+const wchar_t* SpanLabel(int nPoints)
+{
+    const int nIndex = CDlgGraphOptions::SpanIndexOf(nPoints);
+    return CDlgGraphOptions::SpanText(nIndex >= 0 ? nIndex : 1);
+}
+
+} // namespace
+
 // Logger types whose linked-temperature and thermistor readings are resistances.
-bool ReportsResistance(int nType)
+bool CDlgGraph::ReportsResistance(int nType)
 {
     return nType == DEVICE_VQ3520 || nType == DEVICE_VQ3460 || nType == DEVICE_VQ3170B || nType == DEVICE_VQ3520B ||
            nType == DEVICE_VQ3810;
 }
 
 // The channels a logger type allows: -1 when the type sets no limit.
-int ChannelLimit(int nType, int nModelVariant, int nSensors)
+int CDlgGraph::ChannelLimit(int nType, int nModelVariant, int nSensors)
 {
     switch (nType) {
     case DEVICE_VQ3520:
@@ -48,14 +56,6 @@ int ChannelLimit(int nType, int nModelVariant, int nSensors)
         return -1;
     }
 }
-
-const wchar_t* SpanLabel(int nPoints)
-{
-    const int nIndex = CDlgGraphOptions::SpanIndexOf(nPoints);
-    return CDlgGraphOptions::SpanText(nIndex >= 0 ? nIndex : 1);
-}
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(CDlgGraph, CDialog)
 ON_WM_TIMER()

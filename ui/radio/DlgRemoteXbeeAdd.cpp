@@ -50,6 +50,11 @@ int CDlgRemoteXbeeAdd::TypeOfEntry(int index)
     return index >= 0 && index < kTypeCount ? kTypes[index].type : DEVICE_NONE;
 }
 
+CString CDlgRemoteXbeeAdd::EntryText(int index)
+{
+    return index >= 0 && index < kTypeCount ? CString(kTypes[index].text) : CString();
+}
+
 int CDlgRemoteXbeeAdd::EntryOfType(int type)
 {
     for (int i = 0; i < kTypeCount; ++i)
@@ -73,8 +78,8 @@ BOOL CDlgRemoteXbeeAdd::OnInitDialog()
     if (AfxGetResourceHandle() != AfxGetInstanceHandle())
         m_comboType.SetFont(&m_font.m_font, TRUE);
     m_comboType.ResetContent();
-    for (const TypeEntry& e : kTypes)
-        m_comboType.AddString(e.text);
+    for (int i = 0; i < kTypeCount; ++i)
+        m_comboType.AddString(EntryText(i));
     m_comboType.SetCurSel(0);
     if (m_bEditMode) {
         m_editAddrHigh.SetWindowText(m_strAddrHigh);

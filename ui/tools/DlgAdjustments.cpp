@@ -60,6 +60,17 @@ bool CDlgAdjustments::HasThermistorDelay(int type, float firmware)
     return (type == DEVICE_VQ3460 || type == DEVICE_VQ3520B || type == DEVICE_VQ5280) && firmware >= 3.33f;
 }
 
+bool CDlgAdjustments::HasBusScanRetry(int type)
+{
+    return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
+}
+
+bool CDlgAdjustments::TakesRadioRetry(int type)
+{
+    return IsDeviceTypeIn(type, {DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_TILT_LOG,
+                                 DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740, DEVICE_JEX5930});
+}
+
 void CDlgAdjustments::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
@@ -118,7 +129,7 @@ BOOL CDlgAdjustments::OnInitDialog()
         EnableField(IDC_SCAN_DELAY, FALSE);
     }
     const int type = DeviceType();
-    if (type == DEVICE_VQ3690 || type == DEVICE_VQ3810) {
+    if (HasBusScanRetry(type)) {
         EnableField(IDC_SCAN_RETRY, TRUE);
         m_chkAutoStop.SetCheck((m_byScanFlags & kAutoStopBit) ? BST_CHECKED : BST_UNCHECKED);
         const BOOL retry = (m_byScanFlags & kScanRetryBit) != 0;
@@ -381,7 +392,7 @@ BOOL TakeAdjustments(CWnd* pParent, CLogger& logger, CLoggerRecord& r, CTimedMes
     auto connected = [&] { return logger.m_Serial.m_bConnected != 0; };
     DWORD misc = 0;
     bool thermistorChanged = false;
-    if (type != DEVICE_VQ3690 && type != DEVICE_VQ3810) {
+    if (!CDlgAdjustments::HasBusScanRetry(type)) {
         if (dlg.m_byScanDelay != cur.DelayBeforeScan)
             misc |= MISC_SCAN_SETTINGS;
         thermistorChanged = CDlgAdjustments::HasThermistorDelay(type, cur.Firmware) &&
@@ -405,9 +416,7 @@ BOOL TakeAdjustments(CWnd* pParent, CLogger& logger, CLoggerRecord& r, CTimedMes
             return FALSE;
         misc |= MISC_THERM_DELAY;
     }
-    if (dlg.m_nHubRetry >= 0 &&
-        IsDeviceTypeIn(type, {DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_TILT_LOG,
-                              DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740, DEVICE_JEX5930}))
+    if (dlg.m_nHubRetry >= 0 && CDlgAdjustments::TakesRadioRetry(type))
         misc |= MISC_VQLINK_RETRY;
 
     r.rs485UniaxialSrDelay = dlg.m_nUniaxialDelay;

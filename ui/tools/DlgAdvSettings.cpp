@@ -92,13 +92,54 @@ bool CDlgAdvSettings::OffersTestVW() const
     if (!m_pLogger)
         return false;
     const CLoggerRecord& cur = m_pLogger->m_CurrentRecord;
-    return IsDeviceTypeIn(DeviceType(), {DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ3810}) &&
-           cur.m_Variant != kVariantWithoutVWTest && static_cast<double>(cur.Firmware) > kTestVWFirmware;
+    return OffersTestVW(DeviceType(), cur.m_Variant, cur.Firmware);
+}
+
+bool CDlgAdvSettings::OffersTestVW(int type, int variant, float firmware)
+{
+    return IsDeviceTypeIn(type, {DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ3810}) && variant != kVariantWithoutVWTest &&
+           static_cast<double>(firmware) > kTestVWFirmware;
 }
 
 bool CDlgAdvSettings::OffersHzCal() const
 {
-    return IsDeviceTypeIn(DeviceType(), {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B});
+    return OffersHzCal(DeviceType());
+}
+
+bool CDlgAdvSettings::OffersHzCal(int type)
+{
+    return IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B});
+}
+
+bool CDlgAdvSettings::HasBatterySettings(int type)
+{
+    return IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_VQ3520B,
+                                 DEVICE_VQ5280, DEVICE_TILT_LOG, DEVICE_VQ3690, DEVICE_VQ3740});
+}
+
+bool CDlgAdvSettings::OffersAdjustments(int type)
+{
+    return (HasBatterySettings(type) || type == DEVICE_VQ3810) && type != DEVICE_VQ3170;
+}
+
+CString CDlgAdvSettings::FactoryDefaultsText(int type)
+{
+    switch (type) {
+    case DEVICE_VQ3520:
+    case DEVICE_VQ3520B:
+        return _T("5 VW and 5 TH sensors.");
+    case DEVICE_VQ3460:
+        return _T("20 VW and 20 TH sensors.");
+    case DEVICE_VQ5280:
+        return _T("5 4 to 20 and 5 TH sensors.");
+    default:
+        return CString();
+    }
+}
+
+bool CDlgAdvSettings::OffersFactoryReset(int type)
+{
+    return IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ5280});
 }
 
 BOOL CDlgAdvSettings::OnInitDialog()
@@ -125,8 +166,7 @@ BOOL CDlgAdvSettings::OnInitDialog()
         for (int id : {IDC_SET_BATTERY_TYPE, IDC_INIT_BATTERY, IDC_USB_SPEED, IDC_BATTERY_LABEL, IDC_USB_SPEED_LABEL,
                        IDC_ADJUSTMENTS, IDC_TEST_VW})
             Show(id, FALSE);
-    } else if (IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_VQ3520B,
-                                     DEVICE_VQ5280, DEVICE_TILT_LOG, DEVICE_VQ3690, DEVICE_VQ3740})) {
+    } else if (HasBatterySettings(type)) {
         if (CWnd* w = GetDlgItem(IDC_INIT_BATTERY))
             w->EnableWindow(TRUE);
         Show(IDC_USB_SPEED, TRUE);
@@ -159,7 +199,7 @@ BOOL CDlgAdvSettings::OnInitDialog()
     } else {
         m_chkHzCal.SetCheck(BST_UNCHECKED);
     }
-    Show(IDC_FACTORY_RESET, IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ5280}));
+    Show(IDC_FACTORY_RESET, OffersFactoryReset(type));
     if (type == DEVICE_VQ3170) {
         const CAppSettings* settings = persist::GetActiveSettings();
         Show(IDC_NEW_FILE_FORMAT, TRUE);
@@ -260,21 +300,12 @@ void CDlgAdvSettings::OnBnClickedFactoryReset()
         return;
     CString question = _T("Are you sure you want to reset all logger configuration to factory defaults?\r\nAll ")
                        _T("sensor calibration will be erased and loaded with ");
-    switch (DeviceType()) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3520B:
-        question += _T("5 VW and 5 TH sensors.");
-        break;
-    case DEVICE_VQ3460:
-        question += _T("20 VW and 20 TH sensors.");
-        break;
-    case DEVICE_VQ5280:
-        question += _T("5 4 to 20 and 5 TH sensors.");
-        break;
-    default:
+    const CString sensors = FactoryDefaultsText(DeviceType());
+    if (sensors.IsEmpty()) {
         AfxMessageBox(_T("Unknown device detected"), MB_OK);
         return;
     }
+    question += sensors;
     if (AfxMessageBox(question, MB_YESNO | MB_ICONINFORMATION | MB_TOPMOST) != IDYES)
         return;
     if (!m_pLogger->PostRequest(REQUEST_FACTORY_RESET)) {

@@ -82,7 +82,12 @@ BOOL CDlgDataView::SingleChannelLayout() const
 
 BOOL CDlgDataView::KnownModel() const
 {
-    switch (m_nModel) {
+    return KnownModel(m_nModel);
+}
+
+BOOL CDlgDataView::KnownModel(int model)
+{
+    switch (model) {
     case DEVICE_VQ3170:
     case DEVICE_VQ3520:
     case DEVICE_VQ3460:

@@ -111,6 +111,18 @@ BOOL CDlgOptions::Post(DWORD mask)
     return FALSE;
 }
 
+bool CDlgOptions::OffersLoadCells(int type)
+{
+    return IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B});
+}
+
+bool CDlgOptions::OffersCustomUnits(int type)
+{
+    return IsDeviceTypeIn(type,
+                          {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_ZELK_G, DEVICE_VQ3520B,
+                           DEVICE_ZELK_C, DEVICE_VQ5280, DEVICE_TILT_LOG, DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740});
+}
+
 BOOL CDlgOptions::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -127,7 +139,7 @@ BOOL CDlgOptions::OnInitDialog()
     m_chkStatusCache.SetCheck(cur.m_UseCacheForVQ3690 ? BST_CHECKED : BST_UNCHECKED);
     const int type = DeviceType();
 
-    const BOOL loadCells = IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B});
+    const BOOL loadCells = OffersLoadCells(type);
     for (int id : {IDC_LOAD_CELL, IDC_LOAD_CELLS, IDC_LOAD_CELL_GROUP})
         Show(id, loadCells);
     m_cmbLoadCells.ResetContent();
@@ -148,9 +160,7 @@ BOOL CDlgOptions::OnInitDialog()
 
     const int kUnits[] = {IDC_UNITS_GROUP, IDC_UNITS_LABEL_TEXT, IDC_UNITS_FACTOR_TEXT,
                           IDC_UNITS_LABEL, IDC_UNITS_FACTOR,     IDC_CUSTOM_UNITS};
-    const BOOL units = IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_ZELK_G,
-                                             DEVICE_VQ3520B, DEVICE_ZELK_C, DEVICE_VQ5280, DEVICE_TILT_LOG,
-                                             DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740});
+    const BOOL units = OffersCustomUnits(type);
     for (int id : kUnits)
         Show(id, units);
     if (units) {
