@@ -107,12 +107,12 @@ constexpr int kEeErrorWord2 = 106;
 
 bool CDlgMain::KeepsThirdTabUnlocked(int type)
 {
-    return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
+    return LoggerModel(type).thirdTabUnlocked;
 }
 
 bool CDlgMain::RemembersLogger(int type)
 {
-    return LoggerModel(type).pagedMemory || type == DEVICE_VQ3170 || type == DEVICE_REMOTE;
+    return LoggerModel(type).startLink != CLoggerModel::kStartNone;
 }
 
 // ---- Lamps and hint ---------------------------------------------------------------------------------------------
@@ -537,13 +537,12 @@ void CDlgMain::ShowResultNotice(int detail)
 void CDlgMain::RememberConnectedLogger(int type)
 {
     CMainApp* pApp = theApp();
-    // The loggers the next start connects to by itself: the page loggers, the first single-channel one (on the
-    // cable) and the radio hub.
+    // The loggers the next start connects to by itself, on the link they are reached by.
     if (pApp && RemembersLogger(type)) {
         pApp->m_settings.DeviceID = (DWORD)type;
-        pApp->m_settings.useUSBPort = type == DEVICE_VQ3170 ? 0 : 1;
+        pApp->m_settings.useUSBPort = LoggerModel(type).startLink == CLoggerModel::kStartCable ? 0 : 1;
     }
-    if (type == DEVICE_REMOTE && m_pTabStatus && m_pTabStatus->m_btnVQLink.GetSafeHwnd())
+    if (LoggerModel(type).radioHub && m_pTabStatus && m_pTabStatus->m_btnVQLink.GetSafeHwnd())
         m_pTabStatus->m_btnVQLink.ShowWindow(SW_SHOW);
 }
 
@@ -586,7 +585,7 @@ void CDlgMain::OnDownloadComplete()
     const CRadioNetworkRecord& radio = m_logger.m_CurrentRecord.m_Radio;
     const bool bRadioHubLink = radio.xBeeCapable == 1 && radio.xBeeEnabled == 1 && radio.xBeeModuleDetected == 1;
     const int type = DeviceType();
-    if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C)
+    if (LoggerModel(type).zelk)
         m_dlgDownlMsg.m_strMessage = _T("Data downloaded successfully.\nDo you want to append new data or overwrite ")
                                      _T("existing data records and graph display?");
     else if (bRadioHubLink)
@@ -730,7 +729,7 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
             RememberConnectedLogger(type);
             SetLamps(kLampGreen, kLampGreen);
             SetHint(CString());
-            if (type != DEVICE_REMOTE && !rec.m_bLoggerReady)
+            if (!LoggerModel(type).radioHub && !rec.m_bLoggerReady)
                 UnlockOnConnected();
             SetHint(CString());
             for (int& n : m_nRetries)

@@ -38,7 +38,7 @@ const ModelPicture kModels[] = {
 
 bool CDlgTabExit::EndsMonitorAtExit(int type)
 {
-    return LoggerModel(type).pagedMemory || type == DEVICE_REMOTE;
+    return LoggerModel(type).endsMonitorAtExit;
 }
 
 CDlgTabExit::CDlgTabExit() : CLoggerTabPage(IDD) {}
@@ -107,7 +107,7 @@ void CDlgTabExit::OnExit()
             Sleep(100);
             pApp->m_bMonitorRunning = FALSE;
         }
-        if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C)
+        if (LoggerModel(type).zelk)
             serial.SendCmdStr(_T("Exit"), 1, 0);
         Sleep(500);
         if (serial.m_bConnected && serial.m_bRadioLink == 1) {

@@ -64,7 +64,7 @@ public:
     void RefreshNow() { OnTimer(kTimerId); }
     // The Connect button and a new choice in the device combo.
     void OnConnect();
-    // The stored DeviceID as the page starts with it: below 6 or not one of the listed types gives 0.
+    // The stored DeviceID as the page starts with it: a type the program does not connect to by itself gives 0.
     static DWORD ValidDeviceId(DWORD id);
     // The combo entry (kSelect...) a device type selects.
     static int SelectionForDevice(DWORD id);

@@ -8,6 +8,8 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 
+#include "model/LoggerModels.h"
+
 IMPLEMENT_DYNCREATE(CDlgGraph, CDialog)
 
 namespace {
@@ -22,39 +24,17 @@ const wchar_t* SpanLabel(int nPoints)
 
 } // namespace
 
-// Logger types whose linked-temperature and thermistor readings are resistances.
 bool CDlgGraph::ReportsResistance(int nType)
 {
-    return nType == DEVICE_VQ3520 || nType == DEVICE_VQ3460 || nType == DEVICE_VQ3170B || nType == DEVICE_VQ3520B ||
-           nType == DEVICE_VQ3810;
+    return LoggerModel(nType).graphThermistorInOhms;
 }
 
-// The channels a logger type allows: -1 when the type sets no limit.
 int CDlgGraph::ChannelLimit(int nType, int nModelVariant, int nSensors)
 {
-    switch (nType) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ5280:
-        return 10;
-    case DEVICE_VQ3460:
-        return 40;
-    case DEVICE_VQ3170:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_TILT_LOG:
-        return 2;
-    case DEVICE_ZELK_G:
-    case DEVICE_ZELK_C:
-        return 1;
-    case DEVICE_VQ3520B:
-        return nModelVariant == 2 ? 18 : 10;
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
+    const int n = LoggerModel(nType, nModelVariant).graphChannels;
+    if (n == CLoggerModel::kGraphEverySensor)
         return nSensors;
-    default:
-        return -1;
-    }
+    return n > 0 ? n : -1;
 }
 
 BEGIN_MESSAGE_MAP(CDlgGraph, CDialog)

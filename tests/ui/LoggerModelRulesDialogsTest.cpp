@@ -324,3 +324,26 @@ TEST(LoggerModelRulesDialogs, RemoteTypeFromName_SearchOrder)
     for (const auto& c : cases)
         EXPECT_EQ(c.type, CDlgRemoteXbee::TypeFromName(Text(c.name))) << c.name;
 }
+
+// The sensors page that reloads its list once a logger's settings are read.
+TEST(LoggerModelRulesDialogs, SensorsPageAfterASettingsRead_EveryDeviceType)
+{
+    using M = CLoggerModel;
+    // clang-format off
+    const M::SensorsPage pages[kTypes] = {
+        M::kSensorsNone,     M::kSensorsNone,     M::kSensorsNone,         M::kSensorsNone,     // 0-3
+        M::kSensorsNone,     M::kSensorsNone,     M::kSensorsStandard,     M::kSensors40,       // 4-7
+        M::kSensorsSingle,   M::kSensorsNone,     M::kSensorsNone,         M::kSensorsTilt,     // 8-11
+        M::kSensorsSingle,   M::kSensorsZelk,     M::kSensorsNone,         M::kSensorsStandard, // 12-15
+        M::kSensorsZelk,     M::kSensorsNone,     M::kSensors420,          M::kSensorsTilt,     // 16-19
+        M::kSensorsNone,     M::kSensorsNone,     M::kSensorsNone,         M::kSensorsBus,      // 20-23
+        M::kSensorsAnalogAndBus, M::kSensorsNone, M::kSensorsStrain,       M::kSensorsNone,     // 24-27
+    };
+    // clang-format on
+    for (int t = 0; t < kTypes; ++t) {
+        SCOPED_TRACE(CCodeTexts::DeviceTypeName(t).ToUtf8());
+        EXPECT_EQ(pages[t], CDlgMain::SensorsPageOf(t, 0));
+    }
+    EXPECT_EQ(M::kSensorsZelk, CDlgMain::SensorsPageOf(DEVICE_VQ3520B, 2));
+    EXPECT_EQ(M::kSensorsStandard, CDlgMain::SensorsPageOf(DEVICE_VQ3520B, 1));
+}

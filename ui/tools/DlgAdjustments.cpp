@@ -11,6 +11,7 @@
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "ui/tools/DlgPsw.h"
 
@@ -57,18 +58,17 @@ CDlgAdjustments::~CDlgAdjustments() = default;
 bool CDlgAdjustments::HasThermistorDelay(int type, float firmware)
 {
     // Compared as float: the version is held as a float, and 3.33f lies just below the double 3.33.
-    return (type == DEVICE_VQ3460 || type == DEVICE_VQ3520B || type == DEVICE_VQ5280) && firmware >= 3.33f;
+    return LoggerModel(type).thermistorDelay && firmware >= 3.33f;
 }
 
 bool CDlgAdjustments::HasBusScanRetry(int type)
 {
-    return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
+    return LoggerModel(type).busScanRetry;
 }
 
 bool CDlgAdjustments::TakesRadioRetry(int type)
 {
-    return IsDeviceTypeIn(type, {DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_TILT_LOG,
-                                 DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740, DEVICE_JEX5930});
+    return LoggerModel(type).radioRetry;
 }
 
 void CDlgAdjustments::DoDataExchange(CDataExchange* pDX)
@@ -155,7 +155,7 @@ BOOL CDlgAdjustments::OnInitDialog()
         SetFieldText(IDC_THERM_DELAY, kUnchanged);
         EnableField(IDC_THERM_DELAY, FALSE);
     }
-    const BOOL hub = type == DEVICE_REMOTE;
+    const BOOL hub = LoggerModel(type).radioHub;
     for (int id : {IDC_HUB_RETRY, IDC_HUB_RETRY_LABEL, IDC_HUB_RETRY_DEFAULT})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(hub ? SW_HIDE : SW_SHOW);
@@ -193,7 +193,7 @@ void CDlgAdjustments::OnOK()
     const float firmware = m_pLogger ? m_pLogger->m_CurrentRecord.Firmware : 0.0f;
     const bool thermistor = HasThermistorDelay(type, firmware);
     const bool busRetry = m_chkScanRetry.GetCheck() == BST_CHECKED;
-    const bool hubShown = type != DEVICE_REMOTE;
+    const bool hubShown = !LoggerModel(type).radioHub;
 
     // Empty fields first, in the order of the form.
     struct Required {

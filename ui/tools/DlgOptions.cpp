@@ -10,6 +10,7 @@
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "ui/tools/CacheClear.h"
 
@@ -113,14 +114,12 @@ BOOL CDlgOptions::Post(DWORD mask)
 
 bool CDlgOptions::OffersLoadCells(int type)
 {
-    return IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B});
+    return LoggerModel(type).offersLoadCells;
 }
 
 bool CDlgOptions::OffersCustomUnits(int type)
 {
-    return IsDeviceTypeIn(type,
-                          {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_ZELK_G, DEVICE_VQ3520B,
-                           DEVICE_ZELK_C, DEVICE_VQ5280, DEVICE_TILT_LOG, DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740});
+    return LoggerModel(type).customUnits;
 }
 
 BOOL CDlgOptions::OnInitDialog()
@@ -181,7 +180,7 @@ BOOL CDlgOptions::OnInitDialog()
 
     const int kPower[] = {IDC_BACKLIGHT_ON_TEXT, IDC_POWER_DOWN_TEXT, IDC_ZELK_GROUP,  IDC_BACKLIGHT_ON,
                           IDC_POWER_DOWN,        IDC_BACKLIGHT,       IDC_UPDATE_POWER};
-    const BOOL power = type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
+    const BOOL power = LoggerModel(type).zelk;
     for (int id : kPower)
         Show(id, power);
     m_cmbPowerDown.ResetContent();
