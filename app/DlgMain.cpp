@@ -236,35 +236,7 @@ LRESULT CDlgMain::OnLoggerStatusMessage(WPARAM wParam, LPARAM lParam)
 
 CLoggerModel::SensorsPage CDlgMain::SensorsPageOf(int type, int variant)
 {
-    switch (type) {
-    case DEVICE_VQ3170:
-    case DEVICE_VQ3170B:
-        return CLoggerModel::kSensorsSingle;
-    case DEVICE_VQ3520:
-        return CLoggerModel::kSensorsStandard;
-    case DEVICE_VQ3520B:
-        if (variant == 2)
-            return CLoggerModel::kSensorsZelk;
-        return CLoggerModel::kSensorsStandard;
-    case DEVICE_VQ3460:
-        return CLoggerModel::kSensors40;
-    case DEVICE_TILT_L:
-    case DEVICE_TILT_LOG:
-        return CLoggerModel::kSensorsTilt;
-    case DEVICE_ZELK_G:
-    case DEVICE_ZELK_C:
-        return CLoggerModel::kSensorsZelk;
-    case DEVICE_VQ5280:
-        return CLoggerModel::kSensors420;
-    case DEVICE_VQ3690:
-        return CLoggerModel::kSensorsBus;
-    case DEVICE_VQ3810:
-        return CLoggerModel::kSensorsAnalogAndBus;
-    case DEVICE_VQ3740:
-        return CLoggerModel::kSensorsStrain;
-    default:
-        return CLoggerModel::kSensorsNone;
-    }
+    return LoggerModel(type, variant).sensorsPage;
 }
 
 void CDlgMain::SetupPagesForLogger()

@@ -395,7 +395,7 @@ void CDlgMain::OpenProgress(DWORD mask)
         if (!(mask & t.bit))
             continue;
         if (t.bit == PROGRESS_MEMORY_DUMP) {
-            if (DeviceType() == DEVICE_VQ3170) {
+            if (LoggerModel(DeviceType()).singleChannel) {
                 m_arrProgressTasks.Add(_T("Downloading FLASH memory contents..."));
                 m_arrProgressTasks.Add(_T("Downloading RTC memory contents..."));
                 m_arrProgressTasks.Add(_T("Downloading EEPROM memory contents..."));

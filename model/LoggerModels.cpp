@@ -75,6 +75,7 @@ const CLoggerModel kModels[] = {
         .graphChannels = 10, .offersHzCalibration = true, .batterySettings = true, .offersAdjustments = true,
         .factoryDefaultsText = L"5 VW and 5 TH sensors.", .offersLoadCells = true, .customUnits = true,
         .dataViewer = true, .remoteListName = L"VQ3520", .remoteSearchName = L"VQ3520", .remoteSearchRank = 7,
+        .sensorsPage = CLoggerModel::kSensorsStandard,
     },
     {
         .type = DEVICE_VQ3460, .name = L"VQ3460", .hardwareCode = 0x40,
@@ -92,6 +93,7 @@ const CLoggerModel kModels[] = {
         .factoryDefaultsText = L"20 VW and 20 TH sensors.", .offersLoadCells = true, .customUnits = true,
         .dataViewer = true, .remoteListName = L"VQ3460", .remoteSearchName = L"VQ3460", .remoteSearchRank = 8,
         .remoteAddName = L"VQ3460", .remoteAddEntry = 1,
+        .sensorsPage = CLoggerModel::kSensors40,
     },
     {
         .type = DEVICE_VQ3170, .name = L"VQ3170",
@@ -105,6 +107,7 @@ const CLoggerModel kModels[] = {
         .fixedRecordCount = 32000, .connectedText = L"Connected to VQ3170",
         .settingsReadText = L"VQ3170 settings read", .graphChannels = 2, .dataViewer = true,
         .remoteListName = L"VQ3170", .remoteSearchName = L"VQ3170", .remoteSearchRank = 12,
+        .sensorsPage = CLoggerModel::kSensorsSingle,
     },
     {
         .type = DEVICE_PX846, .name = L"PX846",
@@ -137,6 +140,7 @@ const CLoggerModel kModels[] = {
         .settingsReadText = L"MR7713L settings read", .endsMonitorAtExit = true, .graphChannels = 2,
         .batterySettings = true, .offersAdjustments = true, .customUnits = true, .dataViewer = true,
         .remoteListName = L"TILT L",
+        .sensorsPage = CLoggerModel::kSensorsTilt,
     },
     {
         .type = DEVICE_VQ3170B, .name = L"VQ3170B", .hardwareCode = 0x11,
@@ -152,6 +156,7 @@ const CLoggerModel kModels[] = {
         .graphChannels = 2, .radioRetry = true, .offersHzCalibration = true, .batterySettings = true,
         .offersAdjustments = true, .customUnits = true, .dataViewer = true, .remoteListName = L"VQ3170B",
         .remoteSearchName = L"VQ3170B", .remoteSearchRank = 11, .remoteAddName = L"VQ3170B", .remoteAddEntry = 2,
+        .sensorsPage = CLoggerModel::kSensorsSingle,
     },
     {
         .type = DEVICE_ZELK_G, .name = L"ZELK G",
@@ -165,6 +170,7 @@ const CLoggerModel kModels[] = {
         .settingsReadText = L"ZELK settings read", .endsMonitorAtExit = true, .graphChannels = 1,
         .customUnits = true, .dataViewer = true, .remoteListName = L"ZELK G",
         .remoteSearchName = L"ZELK G", .remoteSearchRank = 13, .remoteAddName = L"ZELK G", .remoteAddEntry = 3,
+        .sensorsPage = CLoggerModel::kSensorsZelk,
     },
     {
         .type = DEVICE_PX4471B, .name = L"PX4471B",
@@ -191,6 +197,7 @@ const CLoggerModel kModels[] = {
         .factoryDefaultsText = L"5 VW and 5 TH sensors.", .offersLoadCells = true, .customUnits = true,
         .dataViewer = true, .remoteListName = L"VQ3520B", .remoteSearchName = L"VQ3520B", .remoteSearchRank = 6,
         .remoteAddName = L"VQ3520B", .remoteAddEntry = 5,
+        .sensorsPage = CLoggerModel::kSensorsStandard,
     },
     {
         .type = DEVICE_ZELK_C, .name = L"ZELK C", .hardwareCode = 0xCC,
@@ -204,6 +211,7 @@ const CLoggerModel kModels[] = {
         .settingsReadText = L"ZELK settings read", .endsMonitorAtExit = true, .graphChannels = 1,
         .customUnits = true, .dataViewer = true, .remoteListName = L"ZELK C",
         .remoteSearchName = L"ZELK C", .remoteSearchRank = 14, .remoteAddName = L"ZELK C", .remoteAddEntry = 4,
+        .sensorsPage = CLoggerModel::kSensorsZelk,
     },
     {
         .type = DEVICE_RTU, .name = L"RTU", .hardwareCode = 0x90,
@@ -228,6 +236,7 @@ const CLoggerModel kModels[] = {
         .batterySettings = true, .offersAdjustments = true, .factoryDefaultsText = L"5 4 to 20 and 5 TH sensors.",
         .customUnits = true, .dataViewer = true, .remoteListName = L"VQ5280",
         .remoteSearchName = L"VQ5280", .remoteSearchRank = 16, .remoteAddName = L"VQ5280", .remoteAddEntry = 6,
+        .sensorsPage = CLoggerModel::kSensors420,
     },
     {
         .type = DEVICE_TILT_LOG, .name = L"Tilt Log", .hardwareCode = 0x65,
@@ -243,6 +252,7 @@ const CLoggerModel kModels[] = {
         .radioRetry = true, .batterySettings = true, .offersAdjustments = true, .customUnits = true,
         .dataViewer = true, .remoteListName = L"TILT L B", .remoteSearchName = L"TILT", .remoteSearchRank = 17,
         .remoteAddName = L"VQL480B-2B", .remoteAddEntry = 7,
+        .sensorsPage = CLoggerModel::kSensorsTilt,
     },
     {
         .type = DEVICE_REMOTE, .name = L"Remote",
@@ -285,6 +295,7 @@ const CLoggerModel kModels[] = {
         .busScanRetry = true, .radioRetry = true, .batterySettings = true, .offersAdjustments = true,
         .customUnits = true, .dataViewer = true, .remoteListName = L"VQ3690",
         .remoteSearchName = L"VQ3690", .remoteSearchRank = 18, .remoteAddName = L"VQ3690", .remoteAddEntry = 8,
+        .sensorsPage = CLoggerModel::kSensorsBus,
     },
     {
         .type = DEVICE_VQ3810, .name = L"VQ3810", .hardwareCode = 0x33,
@@ -301,6 +312,7 @@ const CLoggerModel kModels[] = {
         .offersTestVW = true, .offersAdjustments = true, .customUnits = true, .dataViewer = true,
         .remoteListName = L"VQ3810", .remoteSearchName = L"VQ3810", .remoteSearchRank = 19,
         .remoteAddName = L"VQ3810", .remoteAddEntry = 9,
+        .sensorsPage = CLoggerModel::kSensorsAnalogAndBus,
     },
     {
         .type = DEVICE_VQ3930, .name = L"VQ3930",
@@ -325,6 +337,7 @@ const CLoggerModel kModels[] = {
         .batterySettings = true, .offersAdjustments = true, .customUnits = true, .dataViewer = true,
         .remoteListName = L"VQ3740", .remoteSearchName = L"VQ3740", .remoteSearchRank = 21,
         .remoteAddName = L"VQ3740", .remoteAddEntry = 10,
+        .sensorsPage = CLoggerModel::kSensorsStrain,
     },
     {
         .type = DEVICE_JEX5930, .name = L"JEX5930", .hardwareCode = 0xAA,
@@ -357,6 +370,7 @@ const CLoggerModel kVQ3930AsVQ3520B =
         .batterySettings = true, .offersAdjustments = true, .factoryDefaultsText = L"5 VW and 5 TH sensors.",
         .offersLoadCells = true, .customUnits = true, .dataViewer = true, .remoteListName = L"VQ3520B",
         .remoteSearchName = L"VQ3520B", .remoteSearchRank = 6, .remoteAddName = L"VQ3520B", .remoteAddEntry = 5,
+        .sensorsPage = CLoggerModel::kSensorsZelk,
     };
 // clang-format on
 

@@ -347,3 +347,14 @@ TEST(LoggerModelRulesDialogs, SensorsPageAfterASettingsRead_EveryDeviceType)
     EXPECT_EQ(M::kSensorsZelk, CDlgMain::SensorsPageOf(DEVICE_VQ3520B, 2));
     EXPECT_EQ(M::kSensorsStandard, CDlgMain::SensorsPageOf(DEVICE_VQ3520B, 1));
 }
+
+// The Options dialog's groups that only one model has, and the size of the load-cell list.
+TEST(LoggerModelRulesDialogs, OptionsOfOneModel_EveryDeviceType)
+{
+    for (int t = 0; t < kTypes; ++t) {
+        SCOPED_TRACE(CCodeTexts::DeviceTypeName(t).ToUtf8());
+        EXPECT_EQ(t == DEVICE_VQ3460 ? 10 : 3, CDlgOptions::MostLoadCells(t));
+        EXPECT_EQ(t == DEVICE_VQ3460, CDlgOptions::OffersMonitorOrder(t));
+        EXPECT_EQ(t == DEVICE_VQ3690, CDlgOptions::OffersBusNodeTools(t));
+    }
+}

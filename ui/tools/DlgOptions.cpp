@@ -117,6 +117,21 @@ bool CDlgOptions::OffersLoadCells(int type)
     return LoggerModel(type).offersLoadCells;
 }
 
+int CDlgOptions::MostLoadCells(int type)
+{
+    return type == DEVICE_VQ3460 ? kLargeLoadCells : kSmallLoadCells;
+}
+
+bool CDlgOptions::OffersMonitorOrder(int type)
+{
+    return type == DEVICE_VQ3460;
+}
+
+bool CDlgOptions::OffersBusNodeTools(int type)
+{
+    return type == DEVICE_VQ3690;
+}
+
 bool CDlgOptions::OffersCustomUnits(int type)
 {
     return LoggerModel(type).customUnits;
@@ -143,7 +158,7 @@ BOOL CDlgOptions::OnInitDialog()
         Show(id, loadCells);
     m_cmbLoadCells.ResetContent();
     m_cmbLoadCells.AddString(_T("All Sensors"));
-    const int most = type == DEVICE_VQ3460 ? kLargeLoadCells : kSmallLoadCells;
+    const int most = MostLoadCells(type);
     for (int n = 2; n <= most; ++n) {
         CString text;
         text.Format(_T("%d"), n);
@@ -176,7 +191,7 @@ BOOL CDlgOptions::OnInitDialog()
     CheckRadioButton(IDC_SEQUENTIAL, IDC_PICK, pick ? IDC_PICK : IDC_SEQUENTIAL);
     CheckRadioButton(IDC_SELECT, IDC_LIST, list ? IDC_LIST : IDC_SELECT);
     for (int id : {IDC_MONITOR_GROUP, IDC_SEQUENTIAL, IDC_PICK, IDC_UPDATE_MONITOR})
-        Show(id, type == DEVICE_VQ3460);
+        Show(id, OffersMonitorOrder(type));
 
     const int kPower[] = {IDC_BACKLIGHT_ON_TEXT, IDC_POWER_DOWN_TEXT, IDC_ZELK_GROUP,  IDC_BACKLIGHT_ON,
                           IDC_POWER_DOWN,        IDC_BACKLIGHT,       IDC_UPDATE_POWER};
@@ -196,7 +211,7 @@ BOOL CDlgOptions::OnInitDialog()
         m_chkBacklight.SetCheck(z.m_nBacklight ? BST_CHECKED : BST_UNCHECKED);
     }
 
-    if (type == DEVICE_VQ3690) {
+    if (OffersBusNodeTools(type)) {
         for (int id : {IDC_NODE_GROUP, IDC_NODE_SERIAL, IDC_GET, IDC_MONITOR_GROUP, IDC_UPDATE_MONITOR, IDC_SELECT,
                        IDC_LIST, IDC_CLEAR, IDC_STATUS_CACHE, IDC_UPDATE_CACHE})
             Show(id, TRUE);
@@ -362,7 +377,7 @@ void CDlgOptions::OnBnClickedClearCache()
 
 void CDlgOptions::OnBnClickedUpdateCache()
 {
-    if (m_pLogger && DeviceType() == DEVICE_VQ3690)
+    if (m_pLogger && OffersBusNodeTools(DeviceType()))
         Current().m_UseCacheForVQ3690 = m_chkStatusCache.GetCheck() == BST_CHECKED ? 1 : 0;
 }
 
