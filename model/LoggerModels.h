@@ -56,8 +56,10 @@ struct CLoggerModel {
     bool offersAdjustments = false;   ///< Advanced Settings offers the Adjustments dialog
     /// The sensors the factory defaults load, as the question names them; nullptr: no factory reset is offered.
     const wchar_t* factoryDefaultsText = nullptr;
-    bool offersLoadCells = false;              ///< Options offers the load-cell group
+    int loadCells = 0;                         ///< Options offers the load-cell group, up to so many at once; 0: none
     bool customUnits = false;                  ///< Options offers the custom units group
+    bool monitorOrderOption = false;           ///< Options offers the monitoring order (sequential or picked)
+    bool busNodeTools = false;                 ///< Options offers the bus node tools and the status cache
     bool dataViewer = false;                   ///< the data viewer shows the model's data files
     const wchar_t* remoteListName = nullptr;   ///< the type column of the remote-logger list; nullptr: "Unknown"
     const wchar_t* remoteSearchName = nullptr; ///< the name a remote list's type text is searched for

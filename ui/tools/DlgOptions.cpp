@@ -37,8 +37,7 @@ const TCHAR kUnsupported[] = _T("unsup");
 const TCHAR* const kPowerDown[] = {_T("5  Min"), _T("15 Min"), _T("30 Min"), _T("60 Min"), _T("90 Min")};
 const TCHAR* const kBacklightOn[] = {_T("15 Sec"), _T("30 Sec"), _T("60 Sec"), _T("120 Sec"), _T("240 Sec")};
 const TCHAR* const kSpinner[] = {_T("/"), _T("--"), _T("\\")};
-constexpr int kSmallLoadCells = 3;  ///< load cells of the VQ3520 and VQ3520B
-constexpr int kLargeLoadCells = 10; ///< load cells of the VQ3460
+constexpr int kListedLoadCells = 3; ///< the list of a model without load cells
 
 } // namespace
 
@@ -114,22 +113,24 @@ BOOL CDlgOptions::Post(DWORD mask)
 
 bool CDlgOptions::OffersLoadCells(int type)
 {
-    return LoggerModel(type).offersLoadCells;
+    return LoggerModel(type).loadCells > 0;
 }
 
 int CDlgOptions::MostLoadCells(int type)
 {
-    return type == DEVICE_VQ3460 ? kLargeLoadCells : kSmallLoadCells;
+    // A model without the group keeps the short list behind it.
+    const int most = LoggerModel(type).loadCells;
+    return most > 0 ? most : kListedLoadCells;
 }
 
 bool CDlgOptions::OffersMonitorOrder(int type)
 {
-    return type == DEVICE_VQ3460;
+    return LoggerModel(type).monitorOrderOption;
 }
 
 bool CDlgOptions::OffersBusNodeTools(int type)
 {
-    return type == DEVICE_VQ3690;
+    return LoggerModel(type).busNodeTools;
 }
 
 bool CDlgOptions::OffersCustomUnits(int type)
