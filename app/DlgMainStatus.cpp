@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 
 #include "app/DlgTabStatus.h"
+#include "app/PageSets.h"
 #include "app/MainApp.h"
 #include "ui/monitor/DlgTabMonitor.h"
 #include "ui/monitor/DlgTabMonitorLCell.h"
@@ -261,103 +262,106 @@ void CDlgMain::AddPage(CLoggerTabPage* pPage, LPCTSTR caption, int image)
 
 void CDlgMain::BuildPageSet(int code)
 {
+    using app_pages::MonitorTab;
+    using app_pages::SensorsTab;
+    const app_pages::CPageSet* set = app_pages::PageSetOf(code);
+    if (!set)
+        return;
     const CLoggerRecord& rec = m_logger.m_CurrentRecord;
     const double firmware = rec.Firmware;
     CMainApp* pApp = theApp();
     const BOOL bMonitorPick = pApp && pApp->m_settings.MonitorPick;
 
-    if (code == STATUS_PAGES_VQ3170B)
-        Sleep(100);
+    if (set->settleMs > 0)
+        Sleep(set->settleMs);
     m_tabCtrl.SelectTab(0);
     for (int i = m_tabCtrl.GetItemCount() - 1; i >= 1; --i)
         m_tabCtrl.DeleteTab(i);
 
-    int exitImage = 4;
-    switch (code) {
-    case STATUS_PAGES_NONE:
-    case STATUS_PAGES_REMOTE:
-        exitImage = 1;
+    switch (set->monitor) {
+    case MonitorTab::None:
         break;
-    case STATUS_PAGES_VQ3520:
+    case MonitorTab::Analog:
+        AddPage(m_pTabMonitor, _T("Monitor"), 1);
+        break;
+    case MonitorTab::AnalogOrLoadCell:
+    case MonitorTab::AnalogPickOrLoadCell:
         if (rec.m_bLoadCellShown)
             AddPage(m_pTabMonitorLCell, _T("Mon LC"), 1);
+        else if (bMonitorPick && set->monitor == MonitorTab::AnalogPickOrLoadCell)
+            AddPage(m_pTabMonitorPick, _T("Mon Pick"), 1);
         else
             AddPage(m_pTabMonitor, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Single:
+        AddPage(m_pTabMonitorSingle, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Tilt:
+        AddPage(m_pTabMonitorTilt, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Zelk:
+        AddPage(m_pTabMonitorZELK, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Bus:
+        if (LoggerModel(DeviceType()).busListMonitor)
+            AddPage(m_pTabMonitorVQBusList, _T("Monitor"), 1);
+        else
+            AddPage(m_pTabMonitorVQBus, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Skinny:
+        AddPage(m_pTabMonitorSkinny, _T("Monitor"), 1);
+        break;
+    }
+    if (set->monitor != MonitorTab::None)
         AddPage(m_pTabLogging, _T("Logging"), 2);
-        if (rec.m_Variant == 2)
+
+    int exitImage = set->exitImage;
+    switch (set->sensors) {
+    case SensorsTab::None:
+        break;
+    case SensorsTab::Analog:
+        AddPage(m_pTabSensors, _T("Sensors"), 3);
+        break;
+    case SensorsTab::AnalogOrLinear:
+        // The board of the linear-potentiometer logger reports this page set in its hardware variant.
+        if (rec.m_Variant == app_pages::kLinearBoardVariant)
             AddPage(m_pTabSensorsZELK, _T("Sensors"), 3);
         else
             AddPage(m_pTabSensors, _T("Sensors"), 3);
         break;
-    case STATUS_PAGES_VQ3460:
-        if (rec.m_bLoadCellShown)
-            AddPage(m_pTabMonitorLCell, _T("Mon LC"), 1);
-        else if (bMonitorPick)
-            AddPage(m_pTabMonitorPick, _T("Mon Pick"), 1);
-        else
-            AddPage(m_pTabMonitor, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
-        AddPage(m_pTabSensors, _T("Sensors"), 3);
-        break;
-    case STATUS_PAGES_VQ3170:
-    case STATUS_PAGES_VQ3170B:
-        AddPage(m_pTabMonitorSingle, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
-        AddPage(m_pTabSensors, _T("Sensors"), 3);
-        break;
-    case STATUS_PAGES_TILT:
-        AddPage(m_pTabMonitorTilt, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Tilt:
         AddPage(m_pTabSensorsTilt, _T("Sensors"), 3);
         break;
-    case STATUS_PAGES_ZELK:
-        AddPage(m_pTabMonitorZELK, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Zelk:
         AddPage(m_pTabSensorsZELK, _T("Sensors"), 3);
         break;
-    case STATUS_PAGES_VQ5280:
-        AddPage(m_pTabMonitor, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Loop420:
         AddPage(m_pTabSensors420, _T("Sensors"), 3);
         break;
-    case STATUS_PAGES_VQ3690:
-        if (DeviceType() == DEVICE_VQ3690)
-            AddPage(m_pTabMonitorVQBusList, _T("Monitor"), 1);
-        else
-            AddPage(m_pTabMonitorVQBus, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::BusOrModbus:
         if (firmware < 3.5)
             AddPage(m_pTabSensorsVQBus, _T("VQBus"), 3);
         else
             AddPage(m_pTabSensorsMODBus, _T("VQBus"), 3);
         break;
-    case STATUS_PAGES_VQ3810:
-        AddPage(m_pTabMonitorSkinny, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::AnalogAndBus:
         if (rec.m_HasSkinnyIni) {
             AddPage(m_pTabSensors, _T("VWT"), 3);
             AddPage(m_pTabSensorsVQBus, _T("IPI"), 4);
-            exitImage = 5;
         } else {
-            exitImage = 3;
+            exitImage = set->exitImageWithoutSensors;
         }
         break;
-    case STATUS_PAGES_MODBUS:
-        AddPage(m_pTabMonitorSkinny, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Modbus:
         AddPage(m_pTabSensorsMODBus, _T("VQBus"), 3);
-        exitImage = 5;
         break;
-    case STATUS_PAGES_VQ3740:
-        AddPage(m_pTabMonitorZELK, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Strain:
         AddPage(m_pTabSensorsStrain, _T("Sensors"), 3);
-        break;
-    default:
         break;
     }
     AddPage(m_pTabExit, _T("Exit"), exitImage);
-    if (code == STATUS_PAGES_NONE || code == STATUS_PAGES_REMOTE) {
+    // Without logger pages the Status and Exit tabs are both open.
+    if (set->monitor == MonitorTab::None) {
         m_tabCtrl.EnableTab(0, TRUE);
         m_tabCtrl.EnableTab(1, TRUE);
     }
@@ -840,27 +844,14 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
     case STATUS_BOOTLOADER:
         AfxMessageBox(_T("Bootloader error. Please reinstall logger firmware."), MB_ICONERROR);
         break;
-    case STATUS_PAGES_NONE:
-    case STATUS_PAGES_VQ3520:
-    case STATUS_PAGES_VQ3460:
-    case STATUS_PAGES_VQ3170:
-    case STATUS_PAGES_TILT:
-    case STATUS_PAGES_ZELK:
-    case STATUS_PAGES_VQ3170B:
-    case STATUS_PAGES_VQ5280:
-    case STATUS_PAGES_VQ3690:
-    case STATUS_PAGES_VQ3810:
-    case STATUS_PAGES_MODBUS:
-    case STATUS_PAGES_VQ3740:
-    case STATUS_PAGES_REMOTE:
-        BuildPageSet(code);
-        break;
     case STATUS_INVALID_HUB_RADIO:
         SetHintColor(kHintRed);
         SetHint(_T("Invalid VQLink module."));
         break;
     default:
-        // 0, 2, 6, 9, 11, 14, 15, 18, 22-28, 34, 35, 37, 38, 40-44, 57, 59, 61 and above 62: nothing.
+        // A page-set code rebuilds the tabs (app/PageSets.cpp). 0, 2, 6, 9, 11, 14, 15, 18, 22-28, 34, 35, 37, 38,
+        // 40-44, 57, 59, 61 and above 62: nothing.
+        BuildPageSet(code);
         break;
     }
     if (m_hWnd)

@@ -59,6 +59,7 @@ struct CLoggerModel {
     int loadCells = 0;                         ///< Options offers the load-cell group, up to so many at once; 0: none
     bool customUnits = false;                  ///< Options offers the custom units group
     bool monitorOrderOption = false;           ///< Options offers the monitoring order (sequential or picked)
+    bool busListMonitor = false;               ///< the bus page set monitors in the list form
     bool busNodeTools = false;                 ///< Options offers the bus node tools and the status cache
     bool dataViewer = false;                   ///< the data viewer shows the model's data files
     const wchar_t* remoteListName = nullptr;   ///< the type column of the remote-logger list; nullptr: "Unknown"

@@ -1,5 +1,5 @@
 // What each logger model answers to the per-model questions of the Status and Exit tabs, the main dialog (its page
-// sets too), the graph, the tool dialogs and the remote-logger dialogs, held as literal tables: one row per device type.
+// sets too), the graph, the tool dialogs and the remote-logger dialogs, held as literal tables: a row per device type.
 
 #include <gtest/gtest.h>
 
