@@ -234,6 +234,11 @@ LRESULT CDlgMain::OnLoggerStatusMessage(WPARAM wParam, LPARAM lParam)
     return OnLoggerStatus(wParam, lParam);
 }
 
+CLoggerModel::SensorsPage CDlgMain::SensorsPageOf(int type, int variant)
+{
+    return LoggerModel(type, variant).sensorsPage;
+}
+
 void CDlgMain::SetupPagesForLogger()
 {
     CLoggerRecord& rec = m_logger.m_CurrentRecord;
@@ -243,47 +248,38 @@ void CDlgMain::SetupPagesForLogger()
 
     if (!rec.m_bSkipPageSetup) {
         const double firmware = rec.Firmware;
-        switch (DeviceType()) {
-        case DEVICE_VQ3170:
-        case DEVICE_VQ3170B:
+        switch (SensorsPageOf(DeviceType(), rec.m_Variant)) {
+        case CLoggerModel::kSensorsSingle:
             m_pTabSensors->ReloadSensorListSingle();
             break;
-        case DEVICE_VQ3520:
+        case CLoggerModel::kSensorsStandard:
             m_pTabSensors->ReloadSensorList();
             break;
-        case DEVICE_VQ3520B:
-            if (rec.m_Variant == 2)
-                m_pTabSensorsZELK->ReloadSensorList();
-            else
-                m_pTabSensors->ReloadSensorList();
-            break;
-        case DEVICE_VQ3460:
+        case CLoggerModel::kSensors40:
             m_pTabSensors->ReloadSensorList40Chan();
             break;
-        case DEVICE_TILT_L:
-        case DEVICE_TILT_LOG:
+        case CLoggerModel::kSensorsTilt:
             m_pTabSensorsTilt->ReloadSensorList();
             break;
-        case DEVICE_ZELK_G:
-        case DEVICE_ZELK_C:
+        case CLoggerModel::kSensorsZelk:
             m_pTabSensorsZELK->ReloadSensorList();
             break;
-        case DEVICE_VQ5280:
+        case CLoggerModel::kSensors420:
             m_pTabSensors420->ReloadSensorList();
             break;
-        case DEVICE_VQ3690:
+        case CLoggerModel::kSensorsBus:
             if (firmware < 3.5)
                 m_pTabSensorsVQBus->ReloadSensorList();
             else
                 m_pTabSensorsMODBus->ReloadSensorList();
             break;
-        case DEVICE_VQ3810:
+        case CLoggerModel::kSensorsAnalogAndBus:
             if (rec.m_HasSkinnyIni) {
                 m_pTabSensors->ReloadSensorList();
                 m_pTabSensorsVQBus->ReloadSensorList();
             }
             break;
-        case DEVICE_VQ3740:
+        case CLoggerModel::kSensorsStrain:
             m_pTabSensorsStrain->ReloadSensorList();
             break;
         default:

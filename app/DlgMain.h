@@ -17,6 +17,7 @@
 #include "controls/ProgressTaskDlg.h"
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "model/LoggerModels.h"
 #include "persist/IniFile.h"
 
 class CLoggerTabPage;
@@ -61,6 +62,12 @@ public:
     // After a settings read (code 8 with detail 400 or 300): lamps green, the family's sensor page reloads its list,
     // the family's tabs are unlocked (once), an open progress window closes.
     void SetupPagesForLogger();
+    // The sensors page that reloads its list after a settings read of a device type (in its hardware variant).
+    static CLoggerModel::SensorsPage SensorsPageOf(int deviceType, int variant);
+    // Whether a device type keeps its third tab out of the locking rules (the digital-bus loggers).
+    static bool KeepsThirdTabUnlocked(int deviceType);
+    // Whether the next start connects to a device type by itself (the type is remembered once connected).
+    static bool RemembersLogger(int deviceType);
 
     // ---- For the dispatcher's callers and the tests --------------------------------------------------------------
     // The worker's status code; returns 0. The dialog's data exchange toward the controls runs after it.

@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 
 #include "app/DlgTabStatus.h"
+#include "app/PageSets.h"
 #include "app/MainApp.h"
 #include "ui/monitor/DlgTabMonitor.h"
 #include "ui/monitor/DlgTabMonitorLCell.h"
@@ -103,13 +104,17 @@ const TCHAR kRestartTask[] = _T("Restarting Logger...");
 constexpr int kEeErrorWord1 = 61;
 constexpr int kEeErrorWord2 = 106;
 
-// The digital-bus loggers keep their third tab out of the locking rules.
-bool IsBusLogger(int type)
+} // namespace
+
+bool CDlgMain::KeepsThirdTabUnlocked(int type)
 {
-    return type == DEVICE_VQ3690 || type == DEVICE_VQ3810;
+    return LoggerModel(type).thirdTabUnlocked;
 }
 
-} // namespace
+bool CDlgMain::RemembersLogger(int type)
+{
+    return LoggerModel(type).startLink != CLoggerModel::kStartNone;
+}
 
 // ---- Lamps and hint ---------------------------------------------------------------------------------------------
 
@@ -206,7 +211,7 @@ void CDlgMain::LockTabs()
         m_tabCtrl.EnableTab(1, TRUE); // a two-tab set: tab 1 is "Exit"
     else
         m_tabCtrl.EnableTab(2, FALSE);
-    if (!IsBusLogger(DeviceType()) && n >= 4)
+    if (!KeepsThirdTabUnlocked(DeviceType()) && n >= 4)
         m_tabCtrl.EnableTab(3, FALSE);
     rec.m_bLoggerReady = FALSE;
     m_tabCtrl.Invalidate();
@@ -225,7 +230,7 @@ void CDlgMain::UnlockForSetup()
         m_tabCtrl.EnableTab(1, TRUE);
     else
         m_tabCtrl.EnableTab(2, TRUE);
-    if (!IsBusLogger(DeviceType()) && n >= 4)
+    if (!KeepsThirdTabUnlocked(DeviceType()) && n >= 4)
         m_tabCtrl.EnableTab(3, TRUE);
     rec.m_bLoggerReady = TRUE;
     m_tabCtrl.Invalidate();
@@ -241,7 +246,7 @@ void CDlgMain::UnlockOnConnected()
         m_tabCtrl.EnableTab(1, TRUE);
     if (n >= 3)
         m_tabCtrl.EnableTab(2, TRUE);
-    if (n >= 4 && !IsBusLogger(DeviceType()))
+    if (n >= 4 && !KeepsThirdTabUnlocked(DeviceType()))
         m_tabCtrl.EnableTab(3, TRUE);
     m_tabCtrl.Invalidate();
 }
@@ -257,103 +262,106 @@ void CDlgMain::AddPage(CLoggerTabPage* pPage, LPCTSTR caption, int image)
 
 void CDlgMain::BuildPageSet(int code)
 {
+    using app_pages::MonitorTab;
+    using app_pages::SensorsTab;
+    const app_pages::CPageSet* set = app_pages::PageSetOf(code);
+    if (!set)
+        return;
     const CLoggerRecord& rec = m_logger.m_CurrentRecord;
     const double firmware = rec.Firmware;
     CMainApp* pApp = theApp();
     const BOOL bMonitorPick = pApp && pApp->m_settings.MonitorPick;
 
-    if (code == STATUS_PAGES_VQ3170B)
-        Sleep(100);
+    if (set->settleMs > 0)
+        Sleep(set->settleMs);
     m_tabCtrl.SelectTab(0);
     for (int i = m_tabCtrl.GetItemCount() - 1; i >= 1; --i)
         m_tabCtrl.DeleteTab(i);
 
-    int exitImage = 4;
-    switch (code) {
-    case STATUS_PAGES_NONE:
-    case STATUS_PAGES_REMOTE:
-        exitImage = 1;
+    switch (set->monitor) {
+    case MonitorTab::None:
         break;
-    case STATUS_PAGES_VQ3520:
+    case MonitorTab::Analog:
+        AddPage(m_pTabMonitor, _T("Monitor"), 1);
+        break;
+    case MonitorTab::AnalogOrLoadCell:
+    case MonitorTab::AnalogPickOrLoadCell:
         if (rec.m_bLoadCellShown)
             AddPage(m_pTabMonitorLCell, _T("Mon LC"), 1);
+        else if (bMonitorPick && set->monitor == MonitorTab::AnalogPickOrLoadCell)
+            AddPage(m_pTabMonitorPick, _T("Mon Pick"), 1);
         else
             AddPage(m_pTabMonitor, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Single:
+        AddPage(m_pTabMonitorSingle, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Tilt:
+        AddPage(m_pTabMonitorTilt, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Zelk:
+        AddPage(m_pTabMonitorZELK, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Bus:
+        if (LoggerModel(DeviceType()).busListMonitor)
+            AddPage(m_pTabMonitorVQBusList, _T("Monitor"), 1);
+        else
+            AddPage(m_pTabMonitorVQBus, _T("Monitor"), 1);
+        break;
+    case MonitorTab::Skinny:
+        AddPage(m_pTabMonitorSkinny, _T("Monitor"), 1);
+        break;
+    }
+    if (set->monitor != MonitorTab::None)
         AddPage(m_pTabLogging, _T("Logging"), 2);
-        if (rec.m_Variant == 2)
+
+    int exitImage = set->exitImage;
+    switch (set->sensors) {
+    case SensorsTab::None:
+        break;
+    case SensorsTab::Analog:
+        AddPage(m_pTabSensors, _T("Sensors"), 3);
+        break;
+    case SensorsTab::AnalogOrLinear:
+        // The board of the linear-potentiometer logger reports this page set in its hardware variant.
+        if (rec.m_Variant == app_pages::kLinearBoardVariant)
             AddPage(m_pTabSensorsZELK, _T("Sensors"), 3);
         else
             AddPage(m_pTabSensors, _T("Sensors"), 3);
         break;
-    case STATUS_PAGES_VQ3460:
-        if (rec.m_bLoadCellShown)
-            AddPage(m_pTabMonitorLCell, _T("Mon LC"), 1);
-        else if (bMonitorPick)
-            AddPage(m_pTabMonitorPick, _T("Mon Pick"), 1);
-        else
-            AddPage(m_pTabMonitor, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
-        AddPage(m_pTabSensors, _T("Sensors"), 3);
-        break;
-    case STATUS_PAGES_VQ3170:
-    case STATUS_PAGES_VQ3170B:
-        AddPage(m_pTabMonitorSingle, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
-        AddPage(m_pTabSensors, _T("Sensors"), 3);
-        break;
-    case STATUS_PAGES_TILT:
-        AddPage(m_pTabMonitorTilt, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Tilt:
         AddPage(m_pTabSensorsTilt, _T("Sensors"), 3);
         break;
-    case STATUS_PAGES_ZELK:
-        AddPage(m_pTabMonitorZELK, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Zelk:
         AddPage(m_pTabSensorsZELK, _T("Sensors"), 3);
         break;
-    case STATUS_PAGES_VQ5280:
-        AddPage(m_pTabMonitor, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Loop420:
         AddPage(m_pTabSensors420, _T("Sensors"), 3);
         break;
-    case STATUS_PAGES_VQ3690:
-        if (DeviceType() == DEVICE_VQ3690)
-            AddPage(m_pTabMonitorVQBusList, _T("Monitor"), 1);
-        else
-            AddPage(m_pTabMonitorVQBus, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::BusOrModbus:
         if (firmware < 3.5)
             AddPage(m_pTabSensorsVQBus, _T("VQBus"), 3);
         else
             AddPage(m_pTabSensorsMODBus, _T("VQBus"), 3);
         break;
-    case STATUS_PAGES_VQ3810:
-        AddPage(m_pTabMonitorSkinny, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::AnalogAndBus:
         if (rec.m_HasSkinnyIni) {
             AddPage(m_pTabSensors, _T("VWT"), 3);
             AddPage(m_pTabSensorsVQBus, _T("IPI"), 4);
-            exitImage = 5;
         } else {
-            exitImage = 3;
+            exitImage = set->exitImageWithoutSensors;
         }
         break;
-    case STATUS_PAGES_MODBUS:
-        AddPage(m_pTabMonitorSkinny, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Modbus:
         AddPage(m_pTabSensorsMODBus, _T("VQBus"), 3);
-        exitImage = 5;
         break;
-    case STATUS_PAGES_VQ3740:
-        AddPage(m_pTabMonitorZELK, _T("Monitor"), 1);
-        AddPage(m_pTabLogging, _T("Logging"), 2);
+    case SensorsTab::Strain:
         AddPage(m_pTabSensorsStrain, _T("Sensors"), 3);
-        break;
-    default:
         break;
     }
     AddPage(m_pTabExit, _T("Exit"), exitImage);
-    if (code == STATUS_PAGES_NONE || code == STATUS_PAGES_REMOTE) {
+    // Without logger pages the Status and Exit tabs are both open.
+    if (set->monitor == MonitorTab::None) {
         m_tabCtrl.EnableTab(0, TRUE);
         m_tabCtrl.EnableTab(1, TRUE);
     }
@@ -391,7 +399,7 @@ void CDlgMain::OpenProgress(DWORD mask)
         if (!(mask & t.bit))
             continue;
         if (t.bit == PROGRESS_MEMORY_DUMP) {
-            if (DeviceType() == DEVICE_VQ3170) {
+            if (LoggerModel(DeviceType()).singleChannel) {
                 m_arrProgressTasks.Add(_T("Downloading FLASH memory contents..."));
                 m_arrProgressTasks.Add(_T("Downloading RTC memory contents..."));
                 m_arrProgressTasks.Add(_T("Downloading EEPROM memory contents..."));
@@ -533,13 +541,12 @@ void CDlgMain::ShowResultNotice(int detail)
 void CDlgMain::RememberConnectedLogger(int type)
 {
     CMainApp* pApp = theApp();
-    // The loggers the next start connects to by itself: the page loggers, the first single-channel one (on the
-    // cable) and the radio hub.
-    if (pApp && (LoggerModel(type).pagedMemory || type == DEVICE_VQ3170 || type == DEVICE_REMOTE)) {
+    // The loggers the next start connects to by itself, on the link they are reached by.
+    if (pApp && RemembersLogger(type)) {
         pApp->m_settings.DeviceID = (DWORD)type;
-        pApp->m_settings.useUSBPort = type == DEVICE_VQ3170 ? 0 : 1;
+        pApp->m_settings.useUSBPort = LoggerModel(type).startLink == CLoggerModel::kStartCable ? 0 : 1;
     }
-    if (type == DEVICE_REMOTE && m_pTabStatus && m_pTabStatus->m_btnVQLink.GetSafeHwnd())
+    if (LoggerModel(type).radioHub && m_pTabStatus && m_pTabStatus->m_btnVQLink.GetSafeHwnd())
         m_pTabStatus->m_btnVQLink.ShowWindow(SW_SHOW);
 }
 
@@ -582,7 +589,7 @@ void CDlgMain::OnDownloadComplete()
     const CRadioNetworkRecord& radio = m_logger.m_CurrentRecord.m_Radio;
     const bool bRadioHubLink = radio.xBeeCapable == 1 && radio.xBeeEnabled == 1 && radio.xBeeModuleDetected == 1;
     const int type = DeviceType();
-    if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C)
+    if (LoggerModel(type).zelk)
         m_dlgDownlMsg.m_strMessage = _T("Data downloaded successfully.\nDo you want to append new data or overwrite ")
                                      _T("existing data records and graph display?");
     else if (bRadioHubLink)
@@ -726,7 +733,7 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
             RememberConnectedLogger(type);
             SetLamps(kLampGreen, kLampGreen);
             SetHint(CString());
-            if (type != DEVICE_REMOTE && !rec.m_bLoggerReady)
+            if (!LoggerModel(type).radioHub && !rec.m_bLoggerReady)
                 UnlockOnConnected();
             SetHint(CString());
             for (int& n : m_nRetries)
@@ -837,27 +844,14 @@ LRESULT CDlgMain::OnLoggerStatus(WPARAM wParam, LPARAM lParam)
     case STATUS_BOOTLOADER:
         AfxMessageBox(_T("Bootloader error. Please reinstall logger firmware."), MB_ICONERROR);
         break;
-    case STATUS_PAGES_NONE:
-    case STATUS_PAGES_VQ3520:
-    case STATUS_PAGES_VQ3460:
-    case STATUS_PAGES_VQ3170:
-    case STATUS_PAGES_TILT:
-    case STATUS_PAGES_ZELK:
-    case STATUS_PAGES_VQ3170B:
-    case STATUS_PAGES_VQ5280:
-    case STATUS_PAGES_VQ3690:
-    case STATUS_PAGES_VQ3810:
-    case STATUS_PAGES_MODBUS:
-    case STATUS_PAGES_VQ3740:
-    case STATUS_PAGES_REMOTE:
-        BuildPageSet(code);
-        break;
     case STATUS_INVALID_HUB_RADIO:
         SetHintColor(kHintRed);
         SetHint(_T("Invalid VQLink module."));
         break;
     default:
-        // 0, 2, 6, 9, 11, 14, 15, 18, 22-28, 34, 35, 37, 38, 40-44, 57, 59, 61 and above 62: nothing.
+        // A page-set code rebuilds the tabs (app/PageSets.cpp). 0, 2, 6, 9, 11, 14, 15, 18, 22-28, 34, 35, 37, 38,
+        // 40-44, 57, 59, 61 and above 62: nothing.
+        BuildPageSet(code);
         break;
     }
     if (m_hWnd)

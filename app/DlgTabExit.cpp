@@ -34,13 +34,12 @@ const ModelPicture kModels[] = {
     {1442, _T("VQLink: the radio hub that reaches remote loggers and downloads them by radio.")},
 };
 
-// The loggers that leave live monitoring through REQUEST_MONITOR_STOP at exit.
-bool EndsMonitorAtExit(int type)
-{
-    return LoggerModel(type).pagedMemory || type == DEVICE_REMOTE;
-}
-
 } // namespace
+
+bool CDlgTabExit::EndsMonitorAtExit(int type)
+{
+    return LoggerModel(type).endsMonitorAtExit;
+}
 
 CDlgTabExit::CDlgTabExit() : CLoggerTabPage(IDD) {}
 
@@ -108,7 +107,7 @@ void CDlgTabExit::OnExit()
             Sleep(100);
             pApp->m_bMonitorRunning = FALSE;
         }
-        if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C)
+        if (LoggerModel(type).zelk)
             serial.SendCmdStr(_T("Exit"), 1, 0);
         Sleep(500);
         if (serial.m_bConnected && serial.m_bRadioLink == 1) {

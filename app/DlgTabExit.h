@@ -25,6 +25,8 @@ public:
     BOOL IsExiting() const { return m_bExiting; }
     // The description a tap on a model's picture shows; empty for another id.
     static CString ModelDescription(UINT nID);
+    // Whether a device type leaves live monitoring through REQUEST_MONITOR_STOP at exit.
+    static bool EndsMonitorAtExit(int deviceType);
 
     CIconButton m_btnExit;
 

@@ -90,21 +90,22 @@ void CDlgTabStatus::DoDataExchange(CDataExchange* pDX)
 
 DWORD CDlgTabStatus::ValidDeviceId(DWORD id)
 {
-    // Below 6 nothing is a logger; from 9 on only the page loggers and the radio hub are.
-    if (id < DEVICE_VQ3520)
-        return 0;
-    if (id < DEVICE_PX846)
-        return id;
-    return (LoggerModel((int)id).pagedMemory || id == DEVICE_REMOTE) ? id : 0;
+    // Only a model the program connects to by itself at start-up is kept.
+    return LoggerModel((int)id).startLink != CLoggerModel::kStartNone ? id : 0;
 }
 
 int CDlgTabStatus::SelectionForDevice(DWORD id)
 {
-    if (id == DEVICE_VQ3170)
+    switch (LoggerModel((int)id).startLink) {
+    case CLoggerModel::kStartCable:
         return kSelectRS232;
-    if (id == DEVICE_REMOTE)
+    case CLoggerModel::kStartUsb:
+        return kSelectUSB;
+    case CLoggerModel::kStartHub:
         return kSelectRemote;
-    return EndsMonitorByRequest((int)id) ? kSelectUSB : kSelectNone;
+    default:
+        return kSelectNone;
+    }
 }
 
 BOOL CDlgTabStatus::OnInitDialog()
@@ -343,6 +344,26 @@ void CDlgTabStatus::OnTimer(UINT_PTR nIDEvent)
     }
 }
 
+bool CDlgTabStatus::ShowsRecordCount(int type)
+{
+    return LoggerModel(type).showsRecordCount;
+}
+
+COLORREF CDlgTabStatus::BatteryBlinkColour(int type, double v)
+{
+    const CLoggerModel& model = LoggerModel(type);
+    if (!HasBatteryLevels(type))
+        return 0;
+    if (v < model.batteryLowVolts)
+        return kBatteryLow;
+    return v < model.batteryWarningVolts ? kBatteryWarning : 0;
+}
+
+bool CDlgTabStatus::HasBatteryLevels(int type)
+{
+    return LoggerModel(type).batteryLowVolts > 0;
+}
+
 void CDlgTabStatus::RefreshFields()
 {
     const BOOL copied = m_pLogger->GetStatusCopyIfChanged(m_status, m_nStatusSerial);
@@ -382,54 +403,22 @@ void CDlgTabStatus::RefreshFields()
         ShowSampling(SamplingText(type, rec, m_status.schedule, m_timeNow));
     }
 
-    const double v = rec.m_BatteryValues[0];
-    COLORREF crBlink = 0;
-    bool bBlink = false;
-    switch (type) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_VQ3520B:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-    case DEVICE_VQ3170:
+    if (ShowsRecordCount(type)) {
         SetIfChanged(m_staticRecNum, m_strRecNumShown, rec.m_RecordCountText);
         m_staticRecNum.ShowWindow(SW_SHOW);
         m_staticRecLabel.ShowWindow(SW_SHOW);
-        if (type == DEVICE_VQ3170) {
-            bBlink = v < 2.0;
-            crBlink = kBatteryLow;
-        } else if (v < 2.9) {
-            bBlink = true;
-            crBlink = kBatteryLow;
-        } else if (v < 3.0) {
-            bBlink = true;
-            crBlink = kBatteryWarning;
-        }
-        break;
-    case DEVICE_ZELK_G:
-    case DEVICE_ZELK_C:
-        bBlink = v < 3.2;
-        crBlink = kBatteryLow;
-        break;
-    default:
-        break;
     }
-    if (bBlink) {
+    const COLORREF crBlink = BatteryBlinkColour(type, rec.m_BatteryValues[0]);
+    if (crBlink != 0) {
         if (m_nBatteryBlink > 15)
             m_staticBattery.SetBkColor(crBlink);
         else if (m_nBatteryBlink > 7)
             m_staticBattery.SetBkColor(kWhite);
-    } else if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C || LoggerModel(type).pagedMemory ||
-               type == DEVICE_VQ3170) {
+    } else if (HasBatteryLevels(type)) {
         if (m_staticBattery.GetBkColor() != kWhite)
             m_staticBattery.SetBkColor(kWhite);
     }
-    const bool bZelk = type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
+    const bool bZelk = LoggerModel(type).zelk;
     m_btnGraph.ShowWindow(bZelk ? SW_SHOW : SW_HIDE);
     m_btnAlarm.ShowWindow(bZelk ? SW_SHOW : SW_HIDE);
     if (++m_nBatteryBlink > 16)
@@ -457,10 +446,11 @@ CString CDlgTabStatus::DateTimeText(const CTime& t)
 CString CDlgTabStatus::FillTimeText(int type, const CLoggerRecordFields& rec, const CIntervalEntry* schedule,
                                     const CTime& start)
 {
+    const CLoggerModel& model = LoggerModel(type);
     double capacity = 0;
-    if (type == DEVICE_VQ3170)
-        capacity = 32000;
-    else if (LoggerModel(type).pagedMemory)
+    if (model.fixedRecordCount > 0)
+        capacity = model.fixedRecordCount;
+    else if (model.pagedMemory)
         capacity = double(rec.FlashPageNum - rec.m_nMemoryStartPage) * rec.RecordsPerPage;
     else
         return _T("---");
@@ -521,6 +511,18 @@ CString CDlgTabStatus::SamplingText(int type, const CLoggerRecordFields& rec, co
 
 // ---- Notices ------------------------------------------------------------------------------------------------------
 
+CString CDlgTabStatus::ConnectedText(int type)
+{
+    const wchar_t* text = LoggerModel(type).connectedText;
+    return text ? CString(text) : CString(_T("Connected to Unknown"));
+}
+
+CString CDlgTabStatus::SettingsReadText(int type)
+{
+    const wchar_t* text = LoggerModel(type).settingsReadText;
+    return text ? CString(text) : CString(_T("Device settings read"));
+}
+
 CString CDlgTabStatus::StatusLineText(int code, int detail)
 {
     const int type = m_pLogger->GetDeviceType();
@@ -541,23 +543,9 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
     case NOTICE_CONNECTED: {
         if (detail != CONNECTED_LOGGER)
             return _T("Connecting");
-        if (type == DEVICE_REMOTE)
+        if (LoggerModel(type).radioHub)
             SetBusy(FALSE);
-        static const struct {
-            int type;
-            const TCHAR* text;
-        } kConnected[] = {
-            {DEVICE_VQ3170, _T("Connected to VQ3170")},   {DEVICE_VQ3520, _T("Connected to VQ3520")},
-            {DEVICE_VQ3520B, _T("Connected to VQ3520B")}, {DEVICE_VQ3460, _T("Connected to VQ3460")},
-            {DEVICE_TILT_L, _T("Connected to MR7713L")},  {DEVICE_TILT_LOG, _T("Connected to VQL480B-2B")},
-            {DEVICE_ZELK_G, _T("Connected to ZELK")},     {DEVICE_ZELK_C, _T("Connected to ZELK")},
-            {DEVICE_VQ3170B, _T("Connected to VQ3170B")}, {DEVICE_VQ5280, _T("Connected to VQ5280")},
-            {DEVICE_VQ3690, _T("Connected to VQ3690")},   {DEVICE_VQ3810, _T("Connected to VQ3810")},
-            {DEVICE_VQ3740, _T("Connected to VQ3740")},   {DEVICE_REMOTE, _T("VQLink Hub Ready")}};
-        for (const auto& c : kConnected)
-            if (c.type == type)
-                return c.text;
-        return _T("Connected to Unknown");
+        return ConnectedText(type);
     }
     case NOTICE_SETTINGS: {
         if (detail == 0) {
@@ -566,18 +554,7 @@ CString CDlgTabStatus::StatusLineText(int code, int detail)
             return CString(_T("Reading device settings")) + CString(_T('.'), m_nReadDots);
         }
         SetBusy(FALSE);
-        static const struct {
-            int type;
-            const TCHAR* text;
-        } kRead[] = {{DEVICE_VQ3170, _T("VQ3170 settings read")},   {DEVICE_VQ3520, _T("VQ3520 settings read")},
-                     {DEVICE_VQ3520B, _T("VQ3520B settings read")}, {DEVICE_VQ3460, _T("VQ3460 settings read")},
-                     {DEVICE_TILT_L, _T("MR7713L settings read")},  {DEVICE_TILT_LOG, _T("VQL480B settings read")},
-                     {DEVICE_ZELK_G, _T("ZELK settings read")},     {DEVICE_ZELK_C, _T("ZELK settings read")},
-                     {DEVICE_VQ3170B, _T("VQ3170B settings read")}};
-        for (const auto& c : kRead)
-            if (c.type == type)
-                return c.text;
-        return _T("Device settings read");
+        return SettingsReadText(type);
     }
     case NOTICE_NEW_DEVICE:
         SetBusy(TRUE);

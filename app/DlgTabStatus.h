@@ -64,10 +64,19 @@ public:
     void RefreshNow() { OnTimer(kTimerId); }
     // The Connect button and a new choice in the device combo.
     void OnConnect();
-    // The stored DeviceID as the page starts with it: below 6 or not one of the listed types gives 0.
+    // The stored DeviceID as the page starts with it: a type the program does not connect to by itself gives 0.
     static DWORD ValidDeviceId(DWORD id);
     // The combo entry (kSelect...) a device type selects.
     static int SelectionForDevice(DWORD id);
+    // Whether the page shows the record count of a device type.
+    static bool ShowsRecordCount(int deviceType);
+    // The colour the battery field blinks in at voltage `volts`; 0 when it does not blink.
+    static COLORREF BatteryBlinkColour(int deviceType, double volts);
+    // Whether the battery field of a device type has levels at all (it turns white again when the battery is good).
+    static bool HasBatteryLevels(int deviceType);
+    // The status line once a logger is connected, and once its settings are read.
+    static CString ConnectedText(int deviceType);
+    static CString SettingsReadText(int deviceType);
 
     // ---- The sampling lines (pure; the tests use them) ----------------------------------------------------------
     // "%H Hour  %M Min  %S Sec" of a schedule entry; 0 h 0 min 0 s is a day.

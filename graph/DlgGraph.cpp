@@ -8,46 +8,13 @@
 #include "platform/Time.h"
 #include "platform/Window.h"
 
+#include "model/LoggerModels.h"
+
 IMPLEMENT_DYNCREATE(CDlgGraph, CDialog)
 
 namespace {
 
 const double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
-
-// Logger types whose linked-temperature and thermistor readings are resistances.
-bool ReportsResistance(int nType)
-{
-    return nType == DEVICE_VQ3520 || nType == DEVICE_VQ3460 || nType == DEVICE_VQ3170B || nType == DEVICE_VQ3520B ||
-           nType == DEVICE_VQ3810;
-}
-
-// The channels a logger type allows: -1 when the type sets no limit.
-int ChannelLimit(int nType, int nModelVariant, int nSensors)
-{
-    switch (nType) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ5280:
-        return 10;
-    case DEVICE_VQ3460:
-        return 40;
-    case DEVICE_VQ3170:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_TILT_LOG:
-        return 2;
-    case DEVICE_ZELK_G:
-    case DEVICE_ZELK_C:
-        return 1;
-    case DEVICE_VQ3520B:
-        return nModelVariant == 2 ? 18 : 10;
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-        return nSensors;
-    default:
-        return -1;
-    }
-}
 
 const wchar_t* SpanLabel(int nPoints)
 {
@@ -56,6 +23,19 @@ const wchar_t* SpanLabel(int nPoints)
 }
 
 } // namespace
+
+bool CDlgGraph::ReportsResistance(int nType)
+{
+    return LoggerModel(nType).graphThermistorInOhms;
+}
+
+int CDlgGraph::ChannelLimit(int nType, int nModelVariant, int nSensors)
+{
+    const int n = LoggerModel(nType, nModelVariant).graphChannels;
+    if (n == CLoggerModel::kGraphEverySensor)
+        return nSensors;
+    return n > 0 ? n : -1;
+}
 
 BEGIN_MESSAGE_MAP(CDlgGraph, CDialog)
 ON_WM_TIMER()

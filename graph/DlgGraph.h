@@ -41,6 +41,10 @@ public:
     CString ConvertReading(double v, double& e);
     /// The leading decimal number of the text; FALSE (and 0) when the text does not begin with one.
     static BOOL ParseReading(const CString& text, double* pValue);
+    /// Whether a logger type's linked-temperature and thermistor readings are resistances.
+    static bool ReportsResistance(int deviceType);
+    /// The channels a logger type (in its hardware variant) lets the graph show: -1 when it sets no limit.
+    static int ChannelLimit(int deviceType, int variant, int sensors);
     void SetupGraph();
     void UpdatePlot();
     void RefreshGraph();

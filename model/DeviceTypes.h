@@ -1,8 +1,6 @@
 #pragma once
 // The codes that select per-model, per-sensor and per-unit behaviour everywhere in the program.
 
-#include <initializer_list>
-
 /// Device type of a logger as identification reports it (0-27); every per-model choice tests it.
 enum LoggerDeviceType {
     DEVICE_NONE = 0,
@@ -76,13 +74,4 @@ inline bool IsBusNodeOpener(int kind)
 {
     return kind == SENSOR_BUS_TILT_A || kind == SENSOR_BUS_THERM_ARRAY || kind == SENSOR_BUS_PRESSURE ||
            kind == SENSOR_MODBUS;
-}
-
-/// True when type is one of types: the dialogs offer a control to a list of logger families.
-inline bool IsDeviceTypeIn(int type, std::initializer_list<int> types)
-{
-    for (int t : types)
-        if (t == type)
-            return true;
-    return false;
 }

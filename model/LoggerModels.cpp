@@ -15,6 +15,7 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .remoteListName = L"None", .remoteAddName = L"Unknown", .remoteAddEntry = 0,
     },
     {
         .type = DEVICE_PX5582, .name = L"PX5582",
@@ -31,6 +32,7 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .remoteListName = L"PX4471", .remoteSearchName = L"PX4471", .remoteSearchRank = 2,
     },
     {
         .type = DEVICE_PX9, .name = L"PX9",
@@ -39,6 +41,7 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .remoteListName = L"PX9", .remoteSearchName = L"PX9", .remoteSearchRank = 3,
     },
     {
         .type = DEVICE_PX617, .name = L"PX617",
@@ -47,6 +50,7 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .remoteListName = L"PX617", .remoteSearchName = L"PX617", .remoteSearchRank = 4,
     },
     {
         .type = DEVICE_PX238, .name = L"PX238",
@@ -55,6 +59,7 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .remoteListName = L"PX238", .remoteSearchName = L"PX238", .remoteSearchRank = 5,
     },
     {
         .type = DEVICE_VQ3520, .name = L"VQ3520",
@@ -79,6 +84,13 @@ const CLoggerModel kModels[] = {
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
         .thermistorUnitsOnSinglePage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ3520",
+        .settingsReadText = L"VQ3520 settings read", .endsMonitorAtExit = true, .graphThermistorInOhms = true,
+        .graphChannels = 10, .offersHzCalibration = true, .batterySettings = true, .offersAdjustments = true,
+        .factoryDefaultsText = L"5 VW and 5 TH sensors.", .loadCells = 3, .customUnits = true,
+        .dataViewer = true, .remoteListName = L"VQ3520", .remoteSearchName = L"VQ3520", .remoteSearchRank = 7,
+        .sensorsPage = CLoggerModel::kSensorsStandard,
     },
     {
         .type = DEVICE_VQ3460, .name = L"VQ3460", .hardwareCode = 0x40,
@@ -104,6 +116,16 @@ const CLoggerModel kModels[] = {
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
         .thermistorUnitsOnSinglePage = true, .monitorStartsOnPickPage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ3460",
+        .settingsReadText = L"VQ3460 settings read", .endsMonitorAtExit = true, .graphThermistorInOhms = true,
+        .graphChannels = 40, .thermistorDelay = true, .radioRetry = true, .offersTestVW = true,
+        .offersHzCalibration = true, .batterySettings = true, .offersAdjustments = true,
+        .factoryDefaultsText = L"20 VW and 20 TH sensors.", .loadCells = 10, .customUnits = true,
+        .monitorOrderOption = true,
+        .dataViewer = true, .remoteListName = L"VQ3460", .remoteSearchName = L"VQ3460", .remoteSearchRank = 8,
+        .remoteAddName = L"VQ3460", .remoteAddEntry = 1,
+        .sensorsPage = CLoggerModel::kSensors40,
     },
     {
         .type = DEVICE_VQ3170, .name = L"VQ3170",
@@ -116,6 +138,11 @@ const CLoggerModel kModels[] = {
         // pages
         .sensorsPageSingleChannel = true,
         // dialogs
+        .startLink = CLoggerModel::kStartCable, .showsRecordCount = true, .batteryLowVolts = 2.0,
+        .fixedRecordCount = 32000, .connectedText = L"Connected to VQ3170",
+        .settingsReadText = L"VQ3170 settings read", .graphChannels = 2, .dataViewer = true,
+        .remoteListName = L"VQ3170", .remoteSearchName = L"VQ3170", .remoteSearchRank = 12,
+        .sensorsPage = CLoggerModel::kSensorsSingle,
     },
     {
         .type = DEVICE_PX846, .name = L"PX846",
@@ -124,6 +151,7 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .remoteListName = L"PX846", .remoteSearchName = L"PX846", .remoteSearchRank = 9,
     },
     {
         .type = DEVICE_PX592, .name = L"PX592",
@@ -132,6 +160,7 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .remoteListName = L"PX592", .remoteSearchName = L"PX592", .remoteSearchRank = 10,
     },
     {
         .type = DEVICE_TILT_L, .name = L"Tilt L",
@@ -146,6 +175,12 @@ const CLoggerModel kModels[] = {
         // pages
         .endsMonitorOnTiltPage = true, .tiltSensorsPage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to MR7713L",
+        .settingsReadText = L"MR7713L settings read", .endsMonitorAtExit = true, .graphChannels = 2,
+        .batterySettings = true, .offersAdjustments = true, .customUnits = true, .dataViewer = true,
+        .remoteListName = L"TILT L",
+        .sensorsPage = CLoggerModel::kSensorsTilt,
     },
     {
         .type = DEVICE_VQ3170B, .name = L"VQ3170B", .hardwareCode = 0x11,
@@ -168,6 +203,13 @@ const CLoggerModel kModels[] = {
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnSinglePage = true,
         .thermistorUnitsOnSinglePage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ3170B",
+        .settingsReadText = L"VQ3170B settings read", .endsMonitorAtExit = true, .graphThermistorInOhms = true,
+        .graphChannels = 2, .radioRetry = true, .offersHzCalibration = true, .batterySettings = true,
+        .offersAdjustments = true, .customUnits = true, .dataViewer = true, .remoteListName = L"VQ3170B",
+        .remoteSearchName = L"VQ3170B", .remoteSearchRank = 11, .remoteAddName = L"VQ3170B", .remoteAddEntry = 2,
+        .sensorsPage = CLoggerModel::kSensorsSingle,
     },
     {
         .type = DEVICE_ZELK_G, .name = L"ZELK G",
@@ -182,6 +224,11 @@ const CLoggerModel kModels[] = {
         // pages
         .zelkSensorsPage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .batteryLowVolts = 3.2, .connectedText = L"Connected to ZELK",
+        .settingsReadText = L"ZELK settings read", .endsMonitorAtExit = true, .graphChannels = 1,
+        .customUnits = true, .dataViewer = true, .remoteListName = L"ZELK G",
+        .remoteSearchName = L"ZELK G", .remoteSearchRank = 13, .remoteAddName = L"ZELK G", .remoteAddEntry = 3,
+        .sensorsPage = CLoggerModel::kSensorsZelk,
     },
     {
         .type = DEVICE_PX4471B, .name = L"PX4471B",
@@ -190,6 +237,7 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .remoteListName = L"PX4471B", .remoteSearchName = L"PX4471B", .remoteSearchRank = 1,
     },
     {
         .type = DEVICE_VQ3520B, .name = L"VQ3520B", .hardwareCode = 0x55,
@@ -214,6 +262,15 @@ const CLoggerModel kModels[] = {
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
         .thermistorUnitsOnSinglePage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ3520B",
+        .settingsReadText = L"VQ3520B settings read", .endsMonitorAtExit = true, .graphThermistorInOhms = true,
+        .graphChannels = 10, .thermistorDelay = true, .radioRetry = true, .offersTestVW = true,
+        .offersHzCalibration = true, .batterySettings = true, .offersAdjustments = true,
+        .factoryDefaultsText = L"5 VW and 5 TH sensors.", .loadCells = 3, .customUnits = true,
+        .dataViewer = true, .remoteListName = L"VQ3520B", .remoteSearchName = L"VQ3520B", .remoteSearchRank = 6,
+        .remoteAddName = L"VQ3520B", .remoteAddEntry = 5,
+        .sensorsPage = CLoggerModel::kSensorsStandard,
     },
     {
         .type = DEVICE_ZELK_C, .name = L"ZELK C", .hardwareCode = 0xCC,
@@ -228,6 +285,11 @@ const CLoggerModel kModels[] = {
         // pages
         .zelkSensorsPage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .batteryLowVolts = 3.2, .connectedText = L"Connected to ZELK",
+        .settingsReadText = L"ZELK settings read", .endsMonitorAtExit = true, .graphChannels = 1,
+        .customUnits = true, .dataViewer = true, .remoteListName = L"ZELK C",
+        .remoteSearchName = L"ZELK C", .remoteSearchRank = 14, .remoteAddName = L"ZELK C", .remoteAddEntry = 4,
+        .sensorsPage = CLoggerModel::kSensorsZelk,
     },
     {
         .type = DEVICE_RTU, .name = L"RTU", .hardwareCode = 0x90,
@@ -236,6 +298,7 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .remoteListName = L"RTU", .remoteSearchName = L"RTU", .remoteSearchRank = 15,
     },
     {
         .type = DEVICE_VQ5280, .name = L"VQ5280", .hardwareCode = 0x42,
@@ -253,6 +316,13 @@ const CLoggerModel kModels[] = {
         .endsMonitorOnSensorsPage = true, .loopSensorsPage = true,
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ5280",
+        .endsMonitorAtExit = true, .graphChannels = 10, .thermistorDelay = true, .radioRetry = true,
+        .batterySettings = true, .offersAdjustments = true, .factoryDefaultsText = L"5 4 to 20 and 5 TH sensors.",
+        .customUnits = true, .dataViewer = true, .remoteListName = L"VQ5280",
+        .remoteSearchName = L"VQ5280", .remoteSearchRank = 16, .remoteAddName = L"VQ5280", .remoteAddEntry = 6,
+        .sensorsPage = CLoggerModel::kSensors420,
     },
     {
         .type = DEVICE_TILT_LOG, .name = L"Tilt Log", .hardwareCode = 0x65,
@@ -267,6 +337,13 @@ const CLoggerModel kModels[] = {
         // pages
         .endsMonitorOnSensorsPage = true, .endsMonitorOnTiltPage = true, .tiltSensorsPage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQL480B-2B",
+        .settingsReadText = L"VQL480B settings read", .endsMonitorAtExit = true, .graphChannels = 2,
+        .radioRetry = true, .batterySettings = true, .offersAdjustments = true, .customUnits = true,
+        .dataViewer = true, .remoteListName = L"TILT L B", .remoteSearchName = L"TILT", .remoteSearchRank = 17,
+        .remoteAddName = L"VQL480B-2B", .remoteAddEntry = 7,
+        .sensorsPage = CLoggerModel::kSensorsTilt,
     },
     {
         .type = DEVICE_REMOTE, .name = L"Remote",
@@ -276,6 +353,8 @@ const CLoggerModel kModels[] = {
         // data
         // pages
         // dialogs
+        .startLink = CLoggerModel::kStartHub, .connectedText = L"VQLink Hub Ready", .endsMonitorAtExit = true,
+        .remoteListName = L"Remote",
     },
     {
         .type = DEVICE_PX5582B, .name = L"PX5582B",
@@ -309,6 +388,14 @@ const CLoggerModel kModels[] = {
         .endsMonitorOnSensorsPage = true, .endsMonitorOnBusPage = true, .busSensorsPage = true,
         .busPageShowsLastUpdate = true, .busNodeControlsAlways = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ3690",
+        .endsMonitorAtExit = true, .thirdTabUnlocked = true, .graphChannels = CLoggerModel::kGraphEverySensor,
+        .busScanRetry = true, .radioRetry = true, .batterySettings = true, .offersAdjustments = true,
+        .customUnits = true, .busListMonitor = true, .busNodeTools = true, .dataViewer = true,
+        .remoteListName = L"VQ3690",
+        .remoteSearchName = L"VQ3690", .remoteSearchRank = 18, .remoteAddName = L"VQ3690", .remoteAddEntry = 8,
+        .sensorsPage = CLoggerModel::kSensorsBus,
     },
     {
         .type = DEVICE_VQ3810, .name = L"VQ3810", .hardwareCode = 0x33,
@@ -326,6 +413,14 @@ const CLoggerModel kModels[] = {
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
         .verifiesWholeSensorList = true, .twoSensorGroups = true, .endsMonitorOnBusPage = true, .busSensorsPage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ3810",
+        .endsMonitorAtExit = true, .thirdTabUnlocked = true, .graphThermistorInOhms = true,
+        .graphChannels = CLoggerModel::kGraphEverySensor, .busScanRetry = true, .radioRetry = true,
+        .offersTestVW = true, .offersAdjustments = true, .customUnits = true, .dataViewer = true,
+        .remoteListName = L"VQ3810", .remoteSearchName = L"VQ3810", .remoteSearchRank = 19,
+        .remoteAddName = L"VQ3810", .remoteAddEntry = 9,
+        .sensorsPage = CLoggerModel::kSensorsAnalogAndBus,
     },
     {
         .type = DEVICE_VQ3930, .name = L"VQ3930",
@@ -335,6 +430,7 @@ const CLoggerModel kModels[] = {
         // pages
         .endsMonitorOnSensorsPage = true, .zelkSensorsPage = true,
         // dialogs
+        .remoteListName = L"VQ3930", .remoteSearchName = L"VQ3930", .remoteSearchRank = 20,
     },
     {
         .type = DEVICE_VQ3740, .name = L"VQ3740", .hardwareCode = 0x35,
@@ -348,6 +444,13 @@ const CLoggerModel kModels[] = {
         // pages
         .strainSensorsPage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ3740",
+        .endsMonitorAtExit = true, .graphChannels = CLoggerModel::kGraphEverySensor, .radioRetry = true,
+        .batterySettings = true, .offersAdjustments = true, .customUnits = true, .dataViewer = true,
+        .remoteListName = L"VQ3740", .remoteSearchName = L"VQ3740", .remoteSearchRank = 21,
+        .remoteAddName = L"VQ3740", .remoteAddEntry = 10,
+        .sensorsPage = CLoggerModel::kSensorsStrain,
     },
     {
         .type = DEVICE_JEX5930, .name = L"JEX5930", .hardwareCode = 0xAA,
@@ -359,6 +462,7 @@ const CLoggerModel kModels[] = {
         .sensorWalk = CLoggerModel::SensorWalk::Acoustic,
         // pages
         // dialogs
+        .radioRetry = true, .remoteListName = L"JEX5930", .remoteSearchName = L"JEX5930", .remoteSearchRank = 22,
     },
 };
 // clang-format on
@@ -391,6 +495,14 @@ const CLoggerModel kVQ3930AsVQ3520B =
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
         .thermistorUnitsOnSinglePage = true,
         // dialogs
+        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
+        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ3520B",
+        .settingsReadText = L"VQ3520B settings read", .endsMonitorAtExit = true, .graphThermistorInOhms = true,
+        .graphChannels = 18, .thermistorDelay = true, .radioRetry = true, .offersHzCalibration = true,
+        .batterySettings = true, .offersAdjustments = true, .factoryDefaultsText = L"5 VW and 5 TH sensors.",
+        .loadCells = 3, .customUnits = true, .dataViewer = true, .remoteListName = L"VQ3520B",
+        .remoteSearchName = L"VQ3520B", .remoteSearchRank = 6, .remoteAddName = L"VQ3520B", .remoteAddEntry = 5,
+        .sensorsPage = CLoggerModel::kSensorsZelk,
     };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include "ui/radio/DlgRemoteXbee.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -12,6 +13,7 @@
 
 #include "logger/LoggerCodes.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "ui/radio/DlgVQLinkSettings.h"
 #include "ui/tools/DlgAdjustments.h"
@@ -47,34 +49,8 @@ const TCHAR kColumns[] = _T("N/F, 70; Type, 150; Serial, 100; Download Time, 180
 // same texts fit, and the serial number shows beside the type.
 const TCHAR kColumnsSmall[] = _T("N/F, 35; Type, 75; Serial, 50; Download Time, 90;  Label, 110; Rec # , 50; ")
                               _T("Radio Address, 110; Net ID, 45");
-// The type names of the list, by LoggerDeviceType.
-struct TypeNameEntry {
-    int type;
-    const TCHAR* name;
-};
-const TypeNameEntry kTypeNames[] = {
-    {DEVICE_NONE, _T("None")},         {DEVICE_PX4471, _T("PX4471")},   {DEVICE_PX9, _T("PX9")},
-    {DEVICE_PX617, _T("PX617")},       {DEVICE_PX238, _T("PX238")},     {DEVICE_VQ3520, _T("VQ3520")},
-    {DEVICE_VQ3460, _T("VQ3460")},     {DEVICE_VQ3170, _T("VQ3170")},   {DEVICE_PX846, _T("PX846")},
-    {DEVICE_PX592, _T("PX592")},       {DEVICE_TILT_L, _T("TILT L")},   {DEVICE_VQ3170B, _T("VQ3170B")},
-    {DEVICE_ZELK_G, _T("ZELK G")},     {DEVICE_PX4471B, _T("PX4471B")}, {DEVICE_VQ3520B, _T("VQ3520B")},
-    {DEVICE_ZELK_C, _T("ZELK C")},     {DEVICE_RTU, _T("RTU")},         {DEVICE_VQ5280, _T("VQ5280")},
-    {DEVICE_TILT_LOG, _T("TILT L B")}, {DEVICE_REMOTE, _T("Remote")},   {DEVICE_VQ3690, _T("VQ3690")},
-    {DEVICE_VQ3810, _T("VQ3810")},     {DEVICE_VQ3930, _T("VQ3930")},   {DEVICE_VQ3740, _T("VQ3740")},
-    {DEVICE_JEX5930, _T("JEX5930")},
-};
-
-// Model names searched in a type text, in this order: the first found decides.
-const TypeNameEntry kTypeSearch[] = {
-    {DEVICE_PX4471B, _T("PX4471B")}, {DEVICE_PX4471, _T("PX4471")},   {DEVICE_PX9, _T("PX9")},
-    {DEVICE_PX617, _T("PX617")},     {DEVICE_PX238, _T("PX238")},     {DEVICE_VQ3520B, _T("VQ3520B")},
-    {DEVICE_VQ3520, _T("VQ3520")},   {DEVICE_VQ3460, _T("VQ3460")},   {DEVICE_PX846, _T("PX846")},
-    {DEVICE_PX592, _T("PX592")},     {DEVICE_VQ3170B, _T("VQ3170B")}, {DEVICE_VQ3170, _T("VQ3170")},
-    {DEVICE_ZELK_G, _T("ZELK G")},   {DEVICE_ZELK_C, _T("ZELK C")},   {DEVICE_RTU, _T("RTU")},
-    {DEVICE_VQ5280, _T("VQ5280")},   {DEVICE_TILT_LOG, _T("TILT")},   {DEVICE_VQ3690, _T("VQ3690")},
-    {DEVICE_VQ3810, _T("VQ3810")},   {DEVICE_VQ3930, _T("VQ3930")},   {DEVICE_VQ3740, _T("VQ3740")},
-    {DEVICE_JEX5930, _T("JEX5930")},
-};
+// Every device type has a row in the model table.
+constexpr int kRemoteListTypes = DEVICE_JEX5930 + 1;
 
 // The serial numbers of the linear-potentiometer loggers that report themselves as VQ3520B.
 constexpr int kVQ3930SerialFirst = 1000;
@@ -125,18 +101,26 @@ CString CDlgRemoteXbee::TypeName(const CRemoteNodeRecord& node)
 {
     if (node.LoggerID == DEVICE_VQ3520B && IsVQ3930Serial(node.SerialNum))
         return _T("VQ3930");
-    for (const TypeNameEntry& e : kTypeNames)
-        if (e.type == node.LoggerID)
-            return e.name;
-    return _T("Unknown");
+    const wchar_t* name = LoggerModel(node.LoggerID).remoteListName;
+    return name ? CString(name) : CString(_T("Unknown"));
 }
 
 int CDlgRemoteXbee::TypeFromName(CString name)
 {
     name.MakeUpper();
-    for (const TypeNameEntry& e : kTypeSearch)
-        if (name.Find(e.name) >= 0)
-            return e.type;
+    // The models in their search order: a model whose name holds another's comes before it.
+    static const std::vector<int> order = [] {
+        std::vector<int> types;
+        for (int t = 0; t < kRemoteListTypes; ++t)
+            if (LoggerModel(t).remoteSearchRank > 0)
+                types.push_back(t);
+        std::sort(types.begin(), types.end(),
+                  [](int a, int b) { return LoggerModel(a).remoteSearchRank < LoggerModel(b).remoteSearchRank; });
+        return types;
+    }();
+    for (int t : order)
+        if (name.Find(LoggerModel(t).remoteSearchName) >= 0)
+            return t;
     return DEVICE_NONE;
 }
 
@@ -441,7 +425,7 @@ BOOL CDlgRemoteXbee::OnInitDialog()
     m_btnStop.EnableWindow(FALSE);
     m_chkStatusCache.SetCheck(Rec().m_UseCacheOverRadio ? BST_CHECKED : BST_UNCHECKED);
     const CSerial& serial = m_pLogger->m_Serial;
-    const bool hub = serial.m_nDeviceType == DEVICE_REMOTE;
+    const bool hub = LoggerModel(serial.m_nDeviceType).radioHub;
     if (!hub && serial.m_bRadioLink)
         m_btnDisconnect.EnableWindow(TRUE);
     const CAppSettings* settings = persist::GetActiveSettings();
@@ -608,7 +592,7 @@ void CDlgRemoteXbee::EditEdit()
         return;
     // A type the list does not offer (the tilt logger's first model, the VQ3930) opens as "Unknown": left there, it
     // keeps the node's type rather than erasing it.
-    const bool offered = CDlgRemoteXbeeAdd::EntryOfType(node->LoggerID) != 0 || node->LoggerID == DEVICE_NONE;
+    const bool offered = LoggerModel(node->LoggerID).remoteAddName != nullptr;
     if (m_dlgAdd.m_nType != DEVICE_NONE || offered)
         node->LoggerID = m_dlgAdd.m_nType;
     node->SerialNum = SerialWithoutZeros(m_dlgAdd.m_strSerial);
@@ -730,7 +714,7 @@ void CDlgRemoteXbee::OnBnClickedSettings()
         return;
     const UINT command = TrackMenu(m_menuSettings, m_btnSettings);
     if (command == ID_SETTINGS_SETTINGS) {
-        if (m_pLogger->GetDeviceType() != DEVICE_REMOTE) {
+        if (!LoggerModel(m_pLogger->GetDeviceType()).radioHub) {
             AfxMessageBox(_T("Remote Hub not connected"), MB_OK);
             return;
         }

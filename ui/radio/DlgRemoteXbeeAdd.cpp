@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgRemoteXbeeAdd, CDialog)
 
@@ -15,18 +16,19 @@ END_MESSAGE_MAP()
 
 namespace {
 
-struct TypeEntry {
-    const TCHAR* text;
-    int type;
-};
+// Every device type has a row in the model table.
+constexpr int kAddDialogTypes = DEVICE_JEX5930 + 1;
 
-// The types a remote logger can be entered as, in the order of the combo box.
-const TypeEntry kTypes[CDlgRemoteXbeeAdd::kTypeCount] = {
-    {_T("Unknown"), DEVICE_NONE},  {_T("VQ3460"), DEVICE_VQ3460},       {_T("VQ3170B"), DEVICE_VQ3170B},
-    {_T("ZELK G"), DEVICE_ZELK_G}, {_T("ZELK C"), DEVICE_ZELK_C},       {_T("VQ3520B"), DEVICE_VQ3520B},
-    {_T("VQ5280"), DEVICE_VQ5280}, {_T("VQL480B-2B"), DEVICE_TILT_LOG}, {_T("VQ3690"), DEVICE_VQ3690},
-    {_T("VQ3810"), DEVICE_VQ3810}, {_T("VQ3740"), DEVICE_VQ3740},
-};
+// The device type at a place of the combo box's type list; -1 when none is there.
+int OfferedTypeAt(int index)
+{
+    for (int t = 0; t < kAddDialogTypes; ++t) {
+        const CLoggerModel& model = LoggerModel(t);
+        if (model.remoteAddName && model.remoteAddEntry == index)
+            return t;
+    }
+    return -1;
+}
 
 const TCHAR kHexDigits[] = _T("0123456789ABCDEFabcdef");
 
@@ -47,15 +49,20 @@ bool CDlgRemoteXbeeAdd::IsAddressHalf(const CString& text)
 
 int CDlgRemoteXbeeAdd::TypeOfEntry(int index)
 {
-    return index >= 0 && index < kTypeCount ? kTypes[index].type : DEVICE_NONE;
+    const int type = OfferedTypeAt(index);
+    return type >= 0 ? type : DEVICE_NONE;
+}
+
+CString CDlgRemoteXbeeAdd::EntryText(int index)
+{
+    const int type = OfferedTypeAt(index);
+    return type >= 0 ? CString(LoggerModel(type).remoteAddName) : CString();
 }
 
 int CDlgRemoteXbeeAdd::EntryOfType(int type)
 {
-    for (int i = 0; i < kTypeCount; ++i)
-        if (kTypes[i].type == type)
-            return i;
-    return 0;
+    const CLoggerModel& model = LoggerModel(type);
+    return model.remoteAddName ? model.remoteAddEntry : 0;
 }
 
 void CDlgRemoteXbeeAdd::DoDataExchange(CDataExchange* pDX)
@@ -73,8 +80,8 @@ BOOL CDlgRemoteXbeeAdd::OnInitDialog()
     if (AfxGetResourceHandle() != AfxGetInstanceHandle())
         m_comboType.SetFont(&m_font.m_font, TRUE);
     m_comboType.ResetContent();
-    for (const TypeEntry& e : kTypes)
-        m_comboType.AddString(e.text);
+    for (int i = 0; i < kTypeCount; ++i)
+        m_comboType.AddString(EntryText(i));
     m_comboType.SetCurSel(0);
     if (m_bEditMode) {
         m_editAddrHigh.SetWindowText(m_strAddrHigh);

@@ -37,6 +37,8 @@ public:
     static int TypeOfEntry(int index);
     /// The type-list entry of a LoggerDeviceType; 0 ("Unknown") for a type the list does not offer.
     static int EntryOfType(int type);
+    /// The text of a type-list entry (empty outside the list).
+    static CString EntryText(int index);
 
     CFontHolder m_font;
     CString m_strAddrHigh, m_strAddrLow; ///< the address halves; after OK eight characters each

@@ -7,6 +7,7 @@
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "ui/radio/DlgKAVEXsettings.h"
 #include "ui/radio/DlgVQLinkLoggerSettings.h"
 
@@ -160,7 +161,7 @@ bool CDlgWireless::InitBranch(CString& notice, COLORREF& colour)
     CString module;
     module.Format(_T("MO %d,M %d,MH %d"), (int)radio.m_byRadioOption, (int)radio.ModuleType,
                   (int)radio.m_byFoundModuleType);
-    if (m_pLogger->GetDeviceType() == DEVICE_REMOTE) {
+    if (LoggerModel(m_pLogger->GetDeviceType()).radioHub) {
         Show(IDC_SET, FALSE);
         Show(IDC_KAVEX_SETTINGS, FALSE);
         Show(IDC_COMPRESS, TRUE);
@@ -504,7 +505,7 @@ void CDlgWireless::OnBnClickedVQLinkSettings()
     CDlgVQLinkLoggerSettings dlg(this);
     dlg.m_pLogger = m_pLogger;
     dlg.m_pRecord = m_pRecord;
-    if (m_pLogger && m_pLogger->GetDeviceType() == DEVICE_REMOTE) {
+    if (m_pLogger && LoggerModel(m_pLogger->GetDeviceType()).radioHub) {
         AfxMessageBox(_T("VQLink Hub settings in Remote dialog."), MB_OK);
         return;
     }

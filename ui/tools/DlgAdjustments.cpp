@@ -11,6 +11,7 @@
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "ui/tools/DlgPsw.h"
 
@@ -57,7 +58,17 @@ CDlgAdjustments::~CDlgAdjustments() = default;
 bool CDlgAdjustments::HasThermistorDelay(int type, float firmware)
 {
     // Compared as float: the version is held as a float, and 3.33f lies just below the double 3.33.
-    return (type == DEVICE_VQ3460 || type == DEVICE_VQ3520B || type == DEVICE_VQ5280) && firmware >= 3.33f;
+    return LoggerModel(type).thermistorDelay && firmware >= 3.33f;
+}
+
+bool CDlgAdjustments::HasBusScanRetry(int type)
+{
+    return LoggerModel(type).busScanRetry;
+}
+
+bool CDlgAdjustments::TakesRadioRetry(int type)
+{
+    return LoggerModel(type).radioRetry;
 }
 
 void CDlgAdjustments::DoDataExchange(CDataExchange* pDX)
@@ -118,7 +129,7 @@ BOOL CDlgAdjustments::OnInitDialog()
         EnableField(IDC_SCAN_DELAY, FALSE);
     }
     const int type = DeviceType();
-    if (type == DEVICE_VQ3690 || type == DEVICE_VQ3810) {
+    if (HasBusScanRetry(type)) {
         EnableField(IDC_SCAN_RETRY, TRUE);
         m_chkAutoStop.SetCheck((m_byScanFlags & kAutoStopBit) ? BST_CHECKED : BST_UNCHECKED);
         const BOOL retry = (m_byScanFlags & kScanRetryBit) != 0;
@@ -144,7 +155,7 @@ BOOL CDlgAdjustments::OnInitDialog()
         SetFieldText(IDC_THERM_DELAY, kUnchanged);
         EnableField(IDC_THERM_DELAY, FALSE);
     }
-    const BOOL hub = type == DEVICE_REMOTE;
+    const BOOL hub = LoggerModel(type).radioHub;
     for (int id : {IDC_HUB_RETRY, IDC_HUB_RETRY_LABEL, IDC_HUB_RETRY_DEFAULT})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(hub ? SW_HIDE : SW_SHOW);
@@ -182,7 +193,7 @@ void CDlgAdjustments::OnOK()
     const float firmware = m_pLogger ? m_pLogger->m_CurrentRecord.Firmware : 0.0f;
     const bool thermistor = HasThermistorDelay(type, firmware);
     const bool busRetry = m_chkScanRetry.GetCheck() == BST_CHECKED;
-    const bool hubShown = type != DEVICE_REMOTE;
+    const bool hubShown = !LoggerModel(type).radioHub;
 
     // Empty fields first, in the order of the form.
     struct Required {
@@ -381,7 +392,7 @@ BOOL TakeAdjustments(CWnd* pParent, CLogger& logger, CLoggerRecord& r, CTimedMes
     auto connected = [&] { return logger.m_Serial.m_bConnected != 0; };
     DWORD misc = 0;
     bool thermistorChanged = false;
-    if (type != DEVICE_VQ3690 && type != DEVICE_VQ3810) {
+    if (!CDlgAdjustments::HasBusScanRetry(type)) {
         if (dlg.m_byScanDelay != cur.DelayBeforeScan)
             misc |= MISC_SCAN_SETTINGS;
         thermistorChanged = CDlgAdjustments::HasThermistorDelay(type, cur.Firmware) &&
@@ -405,9 +416,7 @@ BOOL TakeAdjustments(CWnd* pParent, CLogger& logger, CLoggerRecord& r, CTimedMes
             return FALSE;
         misc |= MISC_THERM_DELAY;
     }
-    if (dlg.m_nHubRetry >= 0 &&
-        IsDeviceTypeIn(type, {DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B, DEVICE_VQ5280, DEVICE_TILT_LOG,
-                              DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740, DEVICE_JEX5930}))
+    if (dlg.m_nHubRetry >= 0 && CDlgAdjustments::TakesRadioRetry(type))
         misc |= MISC_VQLINK_RETRY;
 
     r.rs485UniaxialSrDelay = dlg.m_nUniaxialDelay;

@@ -45,8 +45,12 @@ public:
     explicit CDlgAdjustments(CWnd* pParent = nullptr);
     ~CDlgAdjustments() override;
 
-    /// Whether the thermistor read delay applies to the connected logger (types 7, 15, 18 from firmware 3.33).
+    /// Whether the thermistor read delay applies to the connected logger (the models that have it, from firmware 3.33).
     static bool HasThermistorDelay(int deviceType, float firmware);
+    /// Whether a device type has the bus scan-retry settings (retry channels, power-off time, auto stop).
+    static bool HasBusScanRetry(int deviceType);
+    /// Whether a device type takes the radio retry setting.
+    static bool TakesRadioRetry(int deviceType);
 
     CLogger* m_pLogger = nullptr; ///< set by the opener; not owned
     int m_nUniaxialDelay = 0;     ///< ms

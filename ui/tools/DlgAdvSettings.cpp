@@ -5,6 +5,7 @@
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "ui/tools/DlgAdjustments.h"
 #include "ui/tools/DlgHyperTerm.h"
@@ -30,7 +31,6 @@ const TCHAR* const kBatteryNames[] = {_T("Not set"), _T("LSH20"),     _T("LSH14L
                                       _T("LS26500"), _T("AA2500MAH"), _T("AAL3000MAH")};
 const TCHAR* const kUsbSpeeds[] = {_T("Normal"), _T("Slow"), _T("Slowest")};
 constexpr double kTestVWFirmware = 2.02; ///< from the firmware above it the logger can test for a VW sensor
-constexpr signed char kVariantWithoutVWTest = 2;
 
 } // namespace
 
@@ -92,13 +92,43 @@ bool CDlgAdvSettings::OffersTestVW() const
     if (!m_pLogger)
         return false;
     const CLoggerRecord& cur = m_pLogger->m_CurrentRecord;
-    return IsDeviceTypeIn(DeviceType(), {DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ3810}) &&
-           cur.m_Variant != kVariantWithoutVWTest && static_cast<double>(cur.Firmware) > kTestVWFirmware;
+    return OffersTestVW(DeviceType(), cur.m_Variant, cur.Firmware);
+}
+
+bool CDlgAdvSettings::OffersTestVW(int type, int variant, float firmware)
+{
+    return LoggerModel(type, variant).offersTestVW && static_cast<double>(firmware) > kTestVWFirmware;
 }
 
 bool CDlgAdvSettings::OffersHzCal() const
 {
-    return IsDeviceTypeIn(DeviceType(), {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3170B, DEVICE_VQ3520B});
+    return OffersHzCal(DeviceType());
+}
+
+bool CDlgAdvSettings::OffersHzCal(int type)
+{
+    return LoggerModel(type).offersHzCalibration;
+}
+
+bool CDlgAdvSettings::HasBatterySettings(int type)
+{
+    return LoggerModel(type).batterySettings;
+}
+
+bool CDlgAdvSettings::OffersAdjustments(int type)
+{
+    return LoggerModel(type).offersAdjustments;
+}
+
+CString CDlgAdvSettings::FactoryDefaultsText(int type)
+{
+    const wchar_t* text = LoggerModel(type).factoryDefaultsText;
+    return text ? CString(text) : CString();
+}
+
+bool CDlgAdvSettings::OffersFactoryReset(int type)
+{
+    return LoggerModel(type).factoryDefaultsText != nullptr;
 }
 
 BOOL CDlgAdvSettings::OnInitDialog()
@@ -120,24 +150,23 @@ BOOL CDlgAdvSettings::OnInitDialog()
         return TRUE;
     }
     const int type = DeviceType();
+    const CLoggerModel& model = LoggerModel(type);
     CLoggerRecord& cur = Current();
-    if (type == DEVICE_VQ3170) {
+    if (model.singleChannel) {
         for (int id : {IDC_SET_BATTERY_TYPE, IDC_INIT_BATTERY, IDC_USB_SPEED, IDC_BATTERY_LABEL, IDC_USB_SPEED_LABEL,
-                       IDC_ADJUSTMENTS, IDC_TEST_VW})
+                       IDC_TEST_VW})
             Show(id, FALSE);
-    } else if (IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_VQ3520B,
-                                     DEVICE_VQ5280, DEVICE_TILT_LOG, DEVICE_VQ3690, DEVICE_VQ3740})) {
+    } else if (HasBatterySettings(type)) {
         if (CWnd* w = GetDlgItem(IDC_INIT_BATTERY))
             w->EnableWindow(TRUE);
         Show(IDC_USB_SPEED, TRUE);
-        Show(IDC_ADJUSTMENTS, TRUE);
         m_chkTestVW.SetCheck(cur.TestForVWbeforeReading == 1 ? BST_CHECKED : BST_UNCHECKED);
         Show(IDC_BATTERY, TRUE);
         m_cmbBattery.ResetContent();
         for (const TCHAR* name : kBatteryNames)
             m_cmbBattery.AddString(name);
         m_cmbBattery.SetCurSel(cur.BatteryType < kBatteryTypes ? cur.BatteryType + 1 : 0);
-    } else if (type == DEVICE_ZELK_G || type == DEVICE_ZELK_C) {
+    } else if (model.zelk) {
         Show(IDC_INIT_BATTERY, FALSE);
         Show(IDC_USB_SPEED, TRUE);
         Show(IDC_TEST_VW, FALSE);
@@ -159,16 +188,15 @@ BOOL CDlgAdvSettings::OnInitDialog()
     } else {
         m_chkHzCal.SetCheck(BST_UNCHECKED);
     }
-    Show(IDC_FACTORY_RESET, IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B, DEVICE_VQ5280}));
-    if (type == DEVICE_VQ3170) {
+    Show(IDC_FACTORY_RESET, OffersFactoryReset(type));
+    if (model.singleChannel) {
         const CAppSettings* settings = persist::GetActiveSettings();
         Show(IDC_NEW_FILE_FORMAT, TRUE);
         m_chkNewFileFormat.SetCheck(settings && settings->VQ3170_NewDataFileFormat ? BST_CHECKED : BST_UNCHECKED);
     } else {
         Show(IDC_NEW_FILE_FORMAT, FALSE);
     }
-    if (type == DEVICE_VQ3810)
-        Show(IDC_ADJUSTMENTS, TRUE);
+    Show(IDC_ADJUSTMENTS, OffersAdjustments(type));
     m_cmbUsbSpeed.ResetContent();
     for (const TCHAR* s : kUsbSpeeds)
         m_cmbUsbSpeed.AddString(s);
@@ -226,7 +254,7 @@ void CDlgAdvSettings::OnBnClickedUpdate()
             mask = UPLOAD_MISC;
         }
     }
-    if (DeviceType() == DEVICE_VQ3170) {
+    if (LoggerModel(DeviceType()).singleChannel) {
         if (CAppSettings* settings = persist::GetActiveSettings())
             settings->VQ3170_NewDataFileFormat = m_chkNewFileFormat.GetCheck() == BST_CHECKED ? 1 : 0;
     }
@@ -260,21 +288,12 @@ void CDlgAdvSettings::OnBnClickedFactoryReset()
         return;
     CString question = _T("Are you sure you want to reset all logger configuration to factory defaults?\r\nAll ")
                        _T("sensor calibration will be erased and loaded with ");
-    switch (DeviceType()) {
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3520B:
-        question += _T("5 VW and 5 TH sensors.");
-        break;
-    case DEVICE_VQ3460:
-        question += _T("20 VW and 20 TH sensors.");
-        break;
-    case DEVICE_VQ5280:
-        question += _T("5 4 to 20 and 5 TH sensors.");
-        break;
-    default:
+    const CString sensors = FactoryDefaultsText(DeviceType());
+    if (sensors.IsEmpty()) {
         AfxMessageBox(_T("Unknown device detected"), MB_OK);
         return;
     }
+    question += sensors;
     if (AfxMessageBox(question, MB_YESNO | MB_ICONINFORMATION | MB_TOPMOST) != IDYES)
         return;
     if (!m_pLogger->PostRequest(REQUEST_FACTORY_RESET)) {

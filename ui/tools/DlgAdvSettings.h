@@ -48,6 +48,17 @@ public:
     explicit CDlgAdvSettings(CWnd* pParent = nullptr);
     ~CDlgAdvSettings() override;
 
+    // The per-model answers of the dialog for a device type (in its hardware variant and firmware).
+    static bool OffersTestVW(int deviceType, int variant, float firmware);
+    static bool OffersHzCal(int deviceType);
+    /// The battery type, battery initialisation, USB speed and Adjustments controls.
+    static bool HasBatterySettings(int deviceType);
+    /// The Adjustments button.
+    static bool OffersAdjustments(int deviceType);
+    static bool OffersFactoryReset(int deviceType);
+    /// The sensors the factory defaults load, as the question names them; empty for a type without them.
+    static CString FactoryDefaultsText(int deviceType);
+
     int m_nBitReadDelay = BIT_DELAY_NORMAL; ///< copied in and back by the opener
     CLogger* m_pLogger = nullptr;           ///< set by the opener; not owned
     CLoggerRecord* m_pRecord = nullptr;     ///< the Logging tab's upload record; not owned

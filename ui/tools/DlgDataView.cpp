@@ -6,6 +6,7 @@
 
 #include "logger/download/DataFileReader.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "platform/Gdi.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
@@ -77,29 +78,17 @@ void CDlgDataView::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgDataView::SingleChannelLayout() const
 {
-    return m_nModel == DEVICE_VQ3170 && m_pReader && m_pReader->m_bLegacySingleChannel;
+    return LoggerModel(m_nModel).singleChannel && m_pReader && m_pReader->m_bLegacySingleChannel;
 }
 
 BOOL CDlgDataView::KnownModel() const
 {
-    switch (m_nModel) {
-    case DEVICE_VQ3170:
-    case DEVICE_VQ3520:
-    case DEVICE_VQ3460:
-    case DEVICE_TILT_L:
-    case DEVICE_VQ3170B:
-    case DEVICE_ZELK_G:
-    case DEVICE_VQ3520B:
-    case DEVICE_ZELK_C:
-    case DEVICE_VQ5280:
-    case DEVICE_TILT_LOG:
-    case DEVICE_VQ3690:
-    case DEVICE_VQ3810:
-    case DEVICE_VQ3740:
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return KnownModel(m_nModel);
+}
+
+BOOL CDlgDataView::KnownModel(int model)
+{
+    return LoggerModel(model).dataViewer;
 }
 
 // The table's font on a context of the table, for measuring its column texts.

@@ -46,6 +46,8 @@ public:
     static int StepUnit(int records);
     /// The page multiplier after `repeat` page commands in a row (1: unchanged `current`).
     static int PageStep(int repeat, int unit, int current);
+    /// Whether the viewer shows the data files of a model.
+    static BOOL KnownModel(int model);
 
     CDataFileReader* m_pReader = nullptr; ///< set by the file view; open while the table runs
     int m_nModel = 0;                     ///< LoggerDeviceType of the file, set by the file view
@@ -75,6 +77,7 @@ protected:
 private:
     BOOL SingleChannelLayout() const;
     BOOL KnownModel() const;
+
     class CTableMeasure;
     int RowsPerPage();
     void SetUpSingleChannelColumns();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "platform/FileSystem.h"
 #include "platform/Gdi.h"
@@ -132,7 +133,7 @@ void CDlgFileView::RebuildHeaderPanel()
             AddInfoRow(L"Error reading file header.", CString());
         } else {
             const CDownloadInfoRecord& info = m_reader.m_info;
-            const bool single = m_nModel == DEVICE_VQ3170;
+            const bool single = LoggerModel(m_nModel).singleChannel;
             CString records;
             records.Format(L"%d", info.m_nRecordCount);
             const CString values[kLabelCount] = {

@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 
 #include "logger/Logger.h"
+#include "model/LoggerModels.h"
 
 IMPLEMENT_DYNAMIC(CDlgMulti, CDialog)
 
@@ -53,7 +54,7 @@ int CDlgMulti::MemoryCapacity() const
 {
     if (!m_pLogger)
         return 0;
-    if (m_pLogger->GetDeviceType() == DEVICE_VQ3170)
+    if (LoggerModel(m_pLogger->GetDeviceType()).singleChannel)
         return kSingleChannelCapacity;
     const CLoggerRecord& r = m_pLogger->m_CurrentRecord;
     const long long records = static_cast<long long>(r.FlashPageNum - r.m_nMemoryStartPage) * r.RecordsPerPage;

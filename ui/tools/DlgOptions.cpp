@@ -10,6 +10,7 @@
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
 #include "model/DeviceTypes.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "ui/tools/CacheClear.h"
 
@@ -36,8 +37,7 @@ const TCHAR kUnsupported[] = _T("unsup");
 const TCHAR* const kPowerDown[] = {_T("5  Min"), _T("15 Min"), _T("30 Min"), _T("60 Min"), _T("90 Min")};
 const TCHAR* const kBacklightOn[] = {_T("15 Sec"), _T("30 Sec"), _T("60 Sec"), _T("120 Sec"), _T("240 Sec")};
 const TCHAR* const kSpinner[] = {_T("/"), _T("--"), _T("\\")};
-constexpr int kSmallLoadCells = 3;  ///< load cells of the VQ3520 and VQ3520B
-constexpr int kLargeLoadCells = 10; ///< load cells of the VQ3460
+constexpr int kListedLoadCells = 3; ///< the list of a model without load cells
 
 } // namespace
 
@@ -111,6 +111,33 @@ BOOL CDlgOptions::Post(DWORD mask)
     return FALSE;
 }
 
+bool CDlgOptions::OffersLoadCells(int type)
+{
+    return LoggerModel(type).loadCells > 0;
+}
+
+int CDlgOptions::MostLoadCells(int type)
+{
+    // A model without the group keeps the short list behind it.
+    const int most = LoggerModel(type).loadCells;
+    return most > 0 ? most : kListedLoadCells;
+}
+
+bool CDlgOptions::OffersMonitorOrder(int type)
+{
+    return LoggerModel(type).monitorOrderOption;
+}
+
+bool CDlgOptions::OffersBusNodeTools(int type)
+{
+    return LoggerModel(type).busNodeTools;
+}
+
+bool CDlgOptions::OffersCustomUnits(int type)
+{
+    return LoggerModel(type).customUnits;
+}
+
 BOOL CDlgOptions::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -127,12 +154,12 @@ BOOL CDlgOptions::OnInitDialog()
     m_chkStatusCache.SetCheck(cur.m_UseCacheForVQ3690 ? BST_CHECKED : BST_UNCHECKED);
     const int type = DeviceType();
 
-    const BOOL loadCells = IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_VQ3520B});
+    const BOOL loadCells = OffersLoadCells(type);
     for (int id : {IDC_LOAD_CELL, IDC_LOAD_CELLS, IDC_LOAD_CELL_GROUP})
         Show(id, loadCells);
     m_cmbLoadCells.ResetContent();
     m_cmbLoadCells.AddString(_T("All Sensors"));
-    const int most = type == DEVICE_VQ3460 ? kLargeLoadCells : kSmallLoadCells;
+    const int most = MostLoadCells(type);
     for (int n = 2; n <= most; ++n) {
         CString text;
         text.Format(_T("%d"), n);
@@ -148,9 +175,7 @@ BOOL CDlgOptions::OnInitDialog()
 
     const int kUnits[] = {IDC_UNITS_GROUP, IDC_UNITS_LABEL_TEXT, IDC_UNITS_FACTOR_TEXT,
                           IDC_UNITS_LABEL, IDC_UNITS_FACTOR,     IDC_CUSTOM_UNITS};
-    const BOOL units = IsDeviceTypeIn(type, {DEVICE_VQ3520, DEVICE_VQ3460, DEVICE_TILT_L, DEVICE_VQ3170B, DEVICE_ZELK_G,
-                                             DEVICE_VQ3520B, DEVICE_ZELK_C, DEVICE_VQ5280, DEVICE_TILT_LOG,
-                                             DEVICE_VQ3690, DEVICE_VQ3810, DEVICE_VQ3740});
+    const BOOL units = OffersCustomUnits(type);
     for (int id : kUnits)
         Show(id, units);
     if (units) {
@@ -167,11 +192,11 @@ BOOL CDlgOptions::OnInitDialog()
     CheckRadioButton(IDC_SEQUENTIAL, IDC_PICK, pick ? IDC_PICK : IDC_SEQUENTIAL);
     CheckRadioButton(IDC_SELECT, IDC_LIST, list ? IDC_LIST : IDC_SELECT);
     for (int id : {IDC_MONITOR_GROUP, IDC_SEQUENTIAL, IDC_PICK, IDC_UPDATE_MONITOR})
-        Show(id, type == DEVICE_VQ3460);
+        Show(id, OffersMonitorOrder(type));
 
     const int kPower[] = {IDC_BACKLIGHT_ON_TEXT, IDC_POWER_DOWN_TEXT, IDC_ZELK_GROUP,  IDC_BACKLIGHT_ON,
                           IDC_POWER_DOWN,        IDC_BACKLIGHT,       IDC_UPDATE_POWER};
-    const BOOL power = type == DEVICE_ZELK_G || type == DEVICE_ZELK_C;
+    const BOOL power = LoggerModel(type).zelk;
     for (int id : kPower)
         Show(id, power);
     m_cmbPowerDown.ResetContent();
@@ -187,7 +212,7 @@ BOOL CDlgOptions::OnInitDialog()
         m_chkBacklight.SetCheck(z.m_nBacklight ? BST_CHECKED : BST_UNCHECKED);
     }
 
-    if (type == DEVICE_VQ3690) {
+    if (OffersBusNodeTools(type)) {
         for (int id : {IDC_NODE_GROUP, IDC_NODE_SERIAL, IDC_GET, IDC_MONITOR_GROUP, IDC_UPDATE_MONITOR, IDC_SELECT,
                        IDC_LIST, IDC_CLEAR, IDC_STATUS_CACHE, IDC_UPDATE_CACHE})
             Show(id, TRUE);
@@ -353,7 +378,7 @@ void CDlgOptions::OnBnClickedClearCache()
 
 void CDlgOptions::OnBnClickedUpdateCache()
 {
-    if (m_pLogger && DeviceType() == DEVICE_VQ3690)
+    if (m_pLogger && OffersBusNodeTools(DeviceType()))
         Current().m_UseCacheForVQ3690 = m_chkStatusCache.GetCheck() == BST_CHECKED ? 1 : 0;
 }
 

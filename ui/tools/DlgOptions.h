@@ -58,6 +58,15 @@ public:
         IDC_LIST = 1524,
     };
     enum { kNodeTimer = 37, kClearTimer = 43, kTimerPeriodMs = 2000, kNoticeSeconds = 3 };
+    /// Whether a device type offers the load-cell group, and the custom units group.
+    static bool OffersLoadCells(int deviceType);
+    static bool OffersCustomUnits(int deviceType);
+    /// The most load cells the list offers to activate at once.
+    static int MostLoadCells(int deviceType);
+    /// Whether a device type offers the monitoring order (sequential or picked), and the bus node tools (a node's
+    /// serial number, the status cache, the monitor's select or list form, clearing the cache).
+    static bool OffersMonitorOrder(int deviceType);
+    static bool OffersBusNodeTools(int deviceType);
     enum { kMaxUnitsLabel = 5 };
     static constexpr COLORREF kDoneColor = 0xB4FFB4;
     static constexpr COLORREF kFailedColor = 0xB4B4FF;

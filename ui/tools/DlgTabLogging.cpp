@@ -9,6 +9,7 @@
 
 #include "logger/Logger.h"
 #include "logger/LoggerCodes.h"
+#include "model/LoggerModels.h"
 #include "persist/AppSettings.h"
 #include "ui/radio/DlgWireless.h"
 #include "ui/tools/DlgAdvSettings.h"
@@ -161,7 +162,7 @@ int CDlgTabLogging::DeviceType() const
 
 bool CDlgTabLogging::IsConvergence() const
 {
-    return DeviceType() == DEVICE_ZELK_G || DeviceType() == DEVICE_ZELK_C;
+    return LoggerModel(DeviceType()).zelk;
 }
 
 bool CDlgTabLogging::NetworkMode() const
@@ -320,7 +321,7 @@ void CDlgTabLogging::OnSetFocus(CWnd* pOldWnd)
         m_editCheck.SetTextColor(kBlack);
         m_editCheck.SetBkColor(GetSysColor(COLOR_BTNFACE));
     }
-    EnableControl(IDC_OPTIONS, DeviceType() != DEVICE_VQ3170);
+    EnableControl(IDC_OPTIONS, !LoggerModel(DeviceType()).singleChannel);
     Fill();
 }
 
@@ -651,7 +652,7 @@ void CDlgTabLogging::OnBnClickedOptions()
     CMenu* popup = m_menuOptions.GetSubMenu(0);
     if (!popup)
         return;
-    const BOOL wireless = DeviceType() != DEVICE_VQ3170 && Current().m_Radio.xBeeCapable == 1;
+    const BOOL wireless = !LoggerModel(DeviceType()).singleChannel && Current().m_Radio.xBeeCapable == 1;
     popup->EnableMenuItem(ID_OPTIONS_WIRELESS, MF_BYCOMMAND | (wireless ? MF_ENABLED : MF_GRAYED));
     CRect rect;
     m_btnOptions.GetWindowRect(&rect);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "logger/Logger.h"
+#include "model/LoggerModels.h"
 #include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -136,7 +137,7 @@ BOOL CDlgVW::OnInitDialog()
         if (CWnd* w = GetDlgItem(id))
             w->EnableWindow(bEdit);
     }
-    const bool single = m_pLogger && m_pLogger->GetDeviceType() == DEVICE_VQ3170;
+    const bool single = m_pLogger && LoggerModel(m_pLogger->GetDeviceType()).singleChannel;
     m_btnCustom.ShowWindow(single ? SW_HIDE : SW_SHOW);
     m_btnCustom.EnableWindow(bEdit);
     m_btnSave.ShowWindow(!single || m_bReadOnly ? SW_SHOW : SW_HIDE);
