@@ -324,7 +324,7 @@ void CDlgMain::BuildPageSet(int code)
         break;
     case SensorsTab::AnalogOrLinear:
         // The board of the linear-potentiometer logger reports this page set in its hardware variant.
-        if (rec.m_Variant == app_pages::kLinearBoardVariant)
+        if (rec.m_Variant == VARIANT_VQ3930)
             AddPage(m_pTabSensorsZELK, _T("Sensors"), 3);
         else
             AddPage(m_pTabSensors, _T("Sensors"), 3);

@@ -33,9 +33,6 @@ enum class SensorsTab {
     Strain,
 };
 
-/// The hardware variant in which the linear-potentiometer logger's board reports the AnalogOrLinear page set.
-constexpr int kLinearBoardVariant = 2;
-
 struct CPageSet {
     int code = 0; ///< the page-set code (STATUS_PAGES_...)
     MonitorTab monitor = MonitorTab::None;

@@ -39,8 +39,7 @@ std::vector<CSensorRecord*> Channels()
 
 void BM_SensorsPage_VQ3930EveryChannel(benchmark::State& state)
 {
-    bench::PageBenchSession session(DEVICE_VQ3520B, CDlgTabSensorsZELK::kVariantVQ3930, STATUS_PAGES_VQ3520,
-                                    Channels());
+    bench::PageBenchSession session(DEVICE_VQ3520B, VARIANT_VQ3930, STATUS_PAGES_VQ3520, Channels());
     CDlgTabSensorsZELK* page = session.Page<CDlgTabSensorsZELK>();
     if (!page) {
         state.SkipWithError("the Sensors page did not open");

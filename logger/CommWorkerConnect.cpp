@@ -529,7 +529,7 @@ void CCommWorker::UpdateRemoteNode()
         serial.Remove(L'B');
     }
     serial.TrimLeft(L'0');
-    const bool typeKnown = r.m_Variant != 1 && r.m_Variant != 2;
+    const bool typeKnown = !MeasuresLinearPots(r.m_Variant);
     const int type = logger.m_Serial.m_nDeviceType;
     ChangeNode([&](CRemoteNodeRecord& node) {
         node.SerialNum = serial;

@@ -114,7 +114,7 @@ int CLogger::ReadModelName()
         return 0;
     }
     CString model = line.Mid(blank + 1);
-    if (m_CurrentRecord.m_Variant == 1) {
+    if (m_CurrentRecord.m_Variant == VARIANT_LINEAR_POT) {
         model += L" - LP"; // the low-power form of the model
     }
     m_CurrentRecord.LoggerModel = model;

@@ -2,12 +2,14 @@
 
 #include "model/LoggerModels.h"
 
+#include "model/LoggerRecord.h"
+
 namespace {
 
 // Row i is device type i. Each row lists only the columns where the model differs from the default, grouped as the
 // header groups them.
 // clang-format off
-const CLoggerModel kModels[] = {
+constexpr CLoggerModel kModels[] = {
     {
         .type = DEVICE_NONE, .name = L"None",
         // rules every layer asks
@@ -468,48 +470,30 @@ const CLoggerModel kModels[] = {
 // clang-format on
 static_assert(sizeof kModels / sizeof kModels[0] == DEVICE_JEX5930 + 1, "one row per device type");
 
-// The VQ3930: a VQ3520B board of hardware variant 2 that measures linear potentiometers.
-// clang-format off
-const CLoggerModel kVQ3930AsVQ3520B =
-    {
-        .type = DEVICE_VQ3520B, .variant = 2, .name = L"VQ3520B", .hardwareCode = 0x55,
-        // rules every layer asks
-        .pagedMemory = true,
-        // worker
-        .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
-        .monitorStopSequence = true, .oldResetPair = L" V T", .oldResetPairs = 5, .restartZeroAboveFirmware = 3.09,
-        .recordRangeFirst = true, .twoGroupRecordRangeFirst = true, .recordFixedForm = true,
-        .twoGroupRecordFixedForm = true, .sweepTypeIsSetting = true,
-        // data
-        .dataFileModel = L"VQ3520B", .dataFileLoadCells = 3, .thermistorOhmsInRecords = true,
-        .thermistorOhmsOnRow = true, .vwLinkedOhmsOnRow = true, .vwLinkedOhmsOnLoadCell = true,
-        .thermistorOhmsOnLoadCell = true, .sensorWalk = CLoggerModel::SensorWalk::VQ3930, .variant2WalksAsVQ3930 = true,
-        // pages
-        .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
-        .sweepCodeCompared = true, .configFileMostSensors = 10,
-        .configFileTooMany = L"Too many sensors detected.\nThis could be VQ3460 logger file.",
-        .configFileBadType =
-            L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.",
-        .configFileTooFew = L"Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured",
-        .verifiesWholeSensorList = true, .removeAllKeepsTwo = true, .zelkSensorsPage = true,
-        .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
-        .thermistorUnitsOnSinglePage = true,
-        // dialogs
-        .startLink = CLoggerModel::kStartUsb, .showsRecordCount = true,
-        .batteryLowVolts = 2.9, .batteryWarningVolts = 3.0, .connectedText = L"Connected to VQ3520B",
-        .settingsReadText = L"VQ3520B settings read", .endsMonitorAtExit = true, .graphThermistorInOhms = true,
-        .graphChannels = 18, .thermistorDelay = true, .radioRetry = true, .offersHzCalibration = true,
-        .batterySettings = true, .offersAdjustments = true, .factoryDefaultsText = L"5 VW and 5 TH sensors.",
-        .loadCells = 3, .customUnits = true, .dataViewer = true, .remoteListName = L"VQ3520B",
-        .remoteSearchName = L"VQ3520B", .remoteSearchRank = 6, .remoteAddName = L"VQ3520B", .remoteAddEntry = 5,
-        .sensorsPage = CLoggerModel::kSensorsZelk,
-    };
-// clang-format on
+// The VQ3930: a VQ3520B board of hardware variant 2 that measures linear potentiometers. It answers as the VQ3520B
+// but where its linear-potentiometer channels are written, read, shown and graphed.
+constexpr CLoggerModel VQ3930Of(CLoggerModel m)
+{
+    m.variant = VARIANT_VQ3930;
+    // worker
+    m.recordRangeFirst = true;
+    m.twoGroupRecordRangeFirst = true;
+    m.recordFixedForm = true;
+    m.twoGroupRecordFixedForm = true;
+    // data
+    m.sensorWalk = CLoggerModel::SensorWalk::VQ3930;
+    // pages
+    m.zelkSensorsPage = true;
+    // dialogs
+    m.graphChannels = 18;
+    m.offersTestVW = false;
+    m.sensorsPage = CLoggerModel::kSensorsZelk;
+    return m;
+}
+constexpr CLoggerModel kVQ3930AsVQ3520B = VQ3930Of(kModels[DEVICE_VQ3520B]);
 
 // Any type no model has: every rule at its default.
-const CLoggerModel kUnknownModel = {};
-
-constexpr int kVQ3930Variant = 2;
+constexpr CLoggerModel kUnknownModel = {};
 
 } // namespace
 
@@ -522,7 +506,7 @@ const CLoggerModel& LoggerModel(int type)
 
 const CLoggerModel& LoggerModel(int type, int variant)
 {
-    if (type == DEVICE_VQ3520B && variant == kVQ3930Variant)
+    if (type == DEVICE_VQ3520B && variant == VARIANT_VQ3930)
         return kVQ3930AsVQ3520B;
     return LoggerModel(type);
 }

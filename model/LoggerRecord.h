@@ -177,7 +177,7 @@ struct CLoggerRecordFields {
     DWORD m_Aux8 = 0;              ///< kept by the assignment
     CString m_Text5;               ///< kept by the assignment
     DWORD m_Aux9 = 0, m_Aux10 = 0; ///< kept by the assignment
-    signed char m_Variant = 0;     ///< hardware variant; 2 marks the VQ3930 variant of the VQ3520/VQ3520B
+    signed char m_Variant = 0;     ///< hardware variant (BoardVariant)
     int BoardRev = 0;
     CString BoardRevStr;
     DWORD m_ZelkOption1 = 0, m_ZelkOption2 = 0, m_ZelkOption3 = 0;
@@ -376,6 +376,15 @@ struct CLoggerRecordFields {
     CTime m_tClockToSet;      ///< local time the clock step sets
     BYTE m_nLoadCellsCfg = 0; ///< load cells from a loaded sensor configuration file, 0 none
 };
+
+/// Hardware variants of a VQ3520-family board as its image gives them (CLoggerRecord::m_Variant): variants 1 and 2
+/// measure linear potentiometers, and variant 2 is the VQ3930.
+enum BoardVariant { VARIANT_STANDARD = 0, VARIANT_LINEAR_POT = 1, VARIANT_VQ3930 = 2 };
+/// True for a variant whose board measures linear potentiometers.
+inline bool MeasuresLinearPots(int variant)
+{
+    return variant == VARIANT_LINEAR_POT || variant == VARIANT_VQ3930;
+}
 
 /// The settings record of one logger. Plain holder: it validates nothing. Copied by assignment.
 class CLoggerRecord : public CObject, public CLoggerRecordFields {

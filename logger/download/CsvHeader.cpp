@@ -42,7 +42,7 @@ int CLogger::WriteCsvFileHeader()
     CLineWriter out(csv);
     CString line;
     line.Format(L"Model,%s", CsvCellText(r.LoggerModel).GetString());
-    if (r.m_Variant == readers::VARIANT_LINEAR_POT) {
+    if (r.m_Variant == VARIANT_LINEAR_POT) {
         line += L",,,,Linear Pot";
     }
     out.Line(line);

@@ -24,15 +24,6 @@ namespace readers {
 
 struct CReaderProfile; // SettingsReader.h
 
-/// Hardware variants of a VQ3520-family board as its image gives them (the record's m_Variant): variants 1 and 2
-/// measure linear potentiometers, and variant 2 is the VQ3930.
-enum BoardVariant { VARIANT_LINEAR_POT = 1, VARIANT_VQ3930 = 2 };
-/// True for a variant whose board measures linear potentiometers.
-inline bool MeasuresLinearPots(int variant)
-{
-    return variant == VARIANT_LINEAR_POT || variant == VARIANT_VQ3930;
-}
-
 constexpr int kSettingsImageSize = 2000; ///< bytes of the settings image buffer; byte i holds logger address 16 + i
 constexpr int kSettingsImageBase = 16;   ///< logger address of the image buffer's first byte
 constexpr int kSensorPageSize = 528;     ///< bytes of one sensor-configuration page

@@ -178,11 +178,10 @@ void PutCalibration(BYTE* r, const CCalibrationRecord& c)
 enum class Layout { Main, TwoGroup, Acoustic };
 
 /// The hardware variant of a board built as the VQ3930, which takes both layouts' changes whatever its device type.
-constexpr int kSensorPageVQ3930Variant = 2;
 
 bool RangeGroup(const CLogger& L, Layout layout)
 {
-    if (L.m_CurrentRecord.m_Variant == kSensorPageVQ3930Variant)
+    if (L.m_CurrentRecord.m_Variant == VARIANT_VQ3930)
         return true;
     const CLoggerModel& model = LoggerModel(L.GetDeviceType());
     return layout == Layout::Main ? model.recordRangeFirst : model.twoGroupRecordRangeFirst;
@@ -190,7 +189,7 @@ bool RangeGroup(const CLogger& L, Layout layout)
 
 bool FixedFormGroup(const CLogger& L, Layout layout)
 {
-    if (L.m_CurrentRecord.m_Variant == kSensorPageVQ3930Variant)
+    if (L.m_CurrentRecord.m_Variant == VARIANT_VQ3930)
         return true;
     const CLoggerModel& model = LoggerModel(L.GetDeviceType());
     return layout == Layout::Main ? model.recordFixedForm : model.twoGroupRecordFixedForm;

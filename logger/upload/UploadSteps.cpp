@@ -11,7 +11,6 @@ namespace upload {
 namespace {
 
 /// The hardware variant of a VQ3520 or VQ3520B board built as the VQ3930.
-constexpr int kZelkStepVQ3930Variant = 2;
 
 // ---- One miscellaneous setting ----------------------------------------------------------------------------------
 
@@ -340,7 +339,7 @@ void StepZelkGroup(CUploadRun& u)
         if (!u.L.WriteSensorPageVW(u.L.m_DesiredSensors))
             u.stepFailed = true;
         u.Pause(500);
-        const bool vq3930 = u.cur.m_Variant == kZelkStepVQ3930Variant;
+        const bool vq3930 = u.cur.m_Variant == VARIANT_VQ3930;
         if (!vq3930) {
             u.WriteFloat(616, z.GraphYAxisAbsMaxZELK);
             u.Pause(500);

@@ -35,7 +35,6 @@ namespace data_rules {
 
 using test_support::kDeviceTypes;
 using test_support::NameOf;
-constexpr int kVQ3930Variant = 2;
 
 // The settings readers, by name.
 enum Reader { NO_READER, VQ3520, VQ3460, TILT, VQ3690, VQ3810, VQ3170B, VQ3740, JEX5930, ZELK, VQ5280, EEPROM };
@@ -133,7 +132,7 @@ TEST(LoggerModelRulesData, Families_EveryDeviceType)
         ExpectFamily(row, LoggerFamily(row.type));
     }
     // The VQ3930 built as a VQ3520B reads and files as a VQ3520B (its channel table differs).
-    ExpectFamily(kFamilyRows[DEVICE_VQ3520B], LoggerFamily(DEVICE_VQ3520B, kVQ3930Variant));
+    ExpectFamily(kFamilyRows[DEVICE_VQ3520B], LoggerFamily(DEVICE_VQ3520B, VARIANT_VQ3930));
     // Outside 0-27 a type has no family.
     for (int type : {-1, kDeviceTypes, 255}) {
         SCOPED_TRACE(type);
@@ -592,6 +591,6 @@ TEST_F(SensorWalkTest, EveryDeviceTypeAndTheVariantOfTheVQ3930)
         ASSERT_EQ(i, row.type);
         SCOPED_TRACE(NameOf(row.type));
         EXPECT_EQ(kWalkOutcomes[row.walk], Outcome(row.type, 0));
-        EXPECT_EQ(kWalkOutcomes[row.variant2], Outcome(row.type, kVQ3930Variant));
+        EXPECT_EQ(kWalkOutcomes[row.variant2], Outcome(row.type, VARIANT_VQ3930));
     }
 }

@@ -293,6 +293,9 @@ TEST(LoggerModelRulesDialogs, VQ3930BuiltAsVQ3520B)
     EXPECT_FALSE(CDlgAdvSettings::OffersTestVW(DEVICE_VQ3520B, 2, 3.0f));
     EXPECT_TRUE(CDlgAdvSettings::OffersTestVW(DEVICE_VQ3520B, 1, 3.0f));
     EXPECT_EQ(10, CDlgGraph::ChannelLimit(DEVICE_VQ3520B, 1, 7));
+    // A board of the VQ3930 variant has no VW channel to test, whichever VW model it reports.
+    for (int type : {DEVICE_VQ3460, DEVICE_VQ3810})
+        EXPECT_FALSE(CDlgAdvSettings::OffersTestVW(type, 2, 3.0f)) << type;
 }
 
 TEST(LoggerModelRulesDialogs, RemoteDialogTypeLists_EveryDeviceType)

@@ -121,7 +121,7 @@ TEST(LoggerModelRulesSensorPages, ZelkPageServesEveryTypeOfVariant2)
 {
     for (int type = 0; type < kDeviceTypes; ++type) {
         SCOPED_TRACE(CCodeTexts::DeviceTypeName(type).ToUtf8());
-        EXPECT_TRUE(CDlgTabSensorsZELK::ServesLogger(type, CDlgTabSensorsZELK::kVariantVQ3930));
+        EXPECT_TRUE(CDlgTabSensorsZELK::ServesLogger(type, VARIANT_VQ3930));
     }
 }
 

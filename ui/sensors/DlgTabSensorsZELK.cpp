@@ -36,13 +36,13 @@ CDlgTabSensorsZELK::CDlgTabSensorsZELK(CWnd* pParent) : CLinearSensorPage(IDD, p
 
 BOOL CDlgTabSensorsZELK::IsVQ3930() const
 {
-    return m_pLogger && Current().m_Variant == kVariantVQ3930;
+    return m_pLogger && Current().m_Variant == VARIANT_VQ3930;
 }
 
 BOOL CDlgTabSensorsZELK::ServesLogger(int type, int variant)
 {
     // A VQ3930 board shows its own layout here under whatever type it reports.
-    return LoggerModel(type, variant).zelkSensorsPage || variant == kVariantVQ3930;
+    return LoggerModel(type, variant).zelkSensorsPage || variant == VARIANT_VQ3930;
 }
 
 BOOL CDlgTabSensorsZELK::IsPageLogger() const

@@ -19,7 +19,7 @@ public:
     enum { IDD = 163 };
     // The axis scale boxes and their captions (the captions are this program's own: the boxes need names).
     enum { IDC_AXIS_MAX = 1082, IDC_AXIS_MIN = 1083, IDC_AXIS_MAX_LABEL = 1084, IDC_AXIS_MIN_LABEL = 1085 };
-    enum { kVariantVQ3930 = 2, kMaxChannelsZELK = 2, kMaxChannelsVQ3930 = 18 };
+    enum { kMaxChannelsZELK = 2, kMaxChannelsVQ3930 = 18 };
 
     explicit CDlgTabSensorsZELK(CWnd* pParent = nullptr);
 

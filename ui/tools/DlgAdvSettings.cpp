@@ -97,7 +97,9 @@ bool CDlgAdvSettings::OffersTestVW() const
 
 bool CDlgAdvSettings::OffersTestVW(int type, int variant, float firmware)
 {
-    return LoggerModel(type, variant).offersTestVW && static_cast<double>(firmware) > kTestVWFirmware;
+    // A board of the linear-potentiometer variant has no VW channel to test, whatever model it reports.
+    return LoggerModel(type, variant).offersTestVW && variant != VARIANT_VQ3930 &&
+           static_cast<double>(firmware) > kTestVWFirmware;
 }
 
 bool CDlgAdvSettings::OffersHzCal() const
