@@ -75,7 +75,7 @@ constexpr CLoggerFamily kFamilyVQ3930AsVQ3520B =
 #undef PROFILE_READERS
 
 constexpr int kFamilyTableSize = static_cast<int>(sizeof kFamilyTable / sizeof kFamilyTable[0]);
-static_assert(kFamilyTableSize == DEVICE_JEX5930 + 1, "one row per device type");
+static_assert(kFamilyTableSize == kDeviceTypeCount, "one row per device type");
 
 constexpr bool FamilyRowsInTypeOrder()
 {

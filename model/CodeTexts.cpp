@@ -167,7 +167,7 @@ CString CCodeTexts::DeviceTypeName(int type)
 
 int CCodeTexts::DeviceTypeFromHardwareCode(int code)
 {
-    for (int type = DEVICE_NONE; type <= DEVICE_JEX5930; ++type)
+    for (int type = DEVICE_NONE; type < kDeviceTypeCount; ++type)
         if (LoggerModel(type).hardwareCode == code)
             return type;
     return DEVICE_NONE;

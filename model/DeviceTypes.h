@@ -32,6 +32,8 @@ enum LoggerDeviceType {
     DEVICE_VQ3740 = 26,
     DEVICE_JEX5930 = 27,
 };
+/// Number of device types (0 up to the newest model): the size of every table with a row per type.
+constexpr int kDeviceTypeCount = DEVICE_JEX5930 + 1;
 
 /// Kind of a configured sensor, kept in CSensorRecord::SensorType.
 enum SensorKind {

@@ -468,7 +468,7 @@ constexpr CLoggerModel kModels[] = {
     },
 };
 // clang-format on
-static_assert(sizeof kModels / sizeof kModels[0] == DEVICE_JEX5930 + 1, "one row per device type");
+static_assert(sizeof kModels / sizeof kModels[0] == kDeviceTypeCount, "one row per device type");
 
 // The VQ3930: a VQ3520B board of hardware variant 2 that measures linear potentiometers. It answers as the VQ3520B
 // but where its linear-potentiometer channels are written, read, shown and graphed.

@@ -18,7 +18,7 @@ int ModelOfLine(const CString& line)
 {
     int found = 0;
     size_t foundLength = 0;
-    for (int type = DEVICE_NONE; type <= DEVICE_JEX5930; ++type) {
+    for (int type = DEVICE_NONE; type < kDeviceTypeCount; ++type) {
         const wchar_t* text = LoggerModel(type).dataFileModel;
         if (text && std::wcslen(text) > foundLength && line.Find(text) >= 0) {
             found = type;

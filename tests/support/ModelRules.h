@@ -5,10 +5,11 @@
 #include <string>
 
 #include "model/CodeTexts.h"
+#include "model/DeviceTypes.h"
 
 namespace test_support {
 
-constexpr int kDeviceTypes = 28; // 0-27
+constexpr int kDeviceTypes = kDeviceTypeCount;
 
 inline std::string NameOf(int type)
 {

@@ -255,7 +255,7 @@ TEST(LoggerModelRulesDialogs, StatusMainAndExitTabs_EveryDeviceType)
         EXPECT_EQ(Text(row.settingsRead), CDlgTabStatus::SettingsReadText(row.type));
     }
     // A stored id beyond the types is no logger.
-    EXPECT_EQ(0u, CDlgTabStatus::ValidDeviceId(DEVICE_JEX5930 + 1));
+    EXPECT_EQ(0u, CDlgTabStatus::ValidDeviceId(kDeviceTypeCount));
     EXPECT_EQ(0u, CDlgTabStatus::ValidDeviceId(0xFFFFFFFFu));
     EXPECT_EQ(CDlgTabStatus::kSelectNone, CDlgTabStatus::SelectionForDevice(0xFFFFFFFFu));
 }

@@ -50,7 +50,7 @@ const TCHAR kColumns[] = _T("N/F, 70; Type, 150; Serial, 100; Download Time, 180
 const TCHAR kColumnsSmall[] = _T("N/F, 35; Type, 75; Serial, 50; Download Time, 90;  Label, 110; Rec # , 50; ")
                               _T("Radio Address, 110; Net ID, 45");
 // Every device type has a row in the model table.
-constexpr int kRemoteListTypes = DEVICE_JEX5930 + 1;
+constexpr int kRemoteListTypes = kDeviceTypeCount;
 
 // The serial numbers of the linear-potentiometer loggers that report themselves as VQ3520B.
 constexpr int kVQ3930SerialFirst = 1000;

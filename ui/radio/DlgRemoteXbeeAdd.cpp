@@ -17,7 +17,7 @@ END_MESSAGE_MAP()
 namespace {
 
 // Every device type has a row in the model table.
-constexpr int kAddDialogTypes = DEVICE_JEX5930 + 1;
+constexpr int kAddDialogTypes = kDeviceTypeCount;
 
 // The device type at a place of the combo box's type list; -1 when none is there.
 int OfferedTypeAt(int index)
