@@ -160,7 +160,7 @@ private:
     std::map<UINT, MenuTemplate> m_menus;
     std::map<UINT, ImageResource> m_images;
     std::map<UINT, CString> m_strings;
-    std::map<std::string, long> m_symbols;
+    std::map<std::string, long, std::less<>> m_symbols; ///< found by a name's view while scripts are read
 };
 
 // Gives the program's own set (call once, from a static object of the executable, or from a test). A bundle that

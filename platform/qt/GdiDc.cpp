@@ -37,7 +37,7 @@ QImage& DummyImage()
 QImage* DcState::Target()
 {
     if (memory)
-        return bitmap ? &bitmap->image : &DummyImage();
+        return bitmap ? &bitmap->Image() : &DummyImage();
     return surface ? &surface->Image() : &DummyImage();
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QFont>
@@ -52,9 +53,30 @@ struct DcState;
 
 struct BitmapObj : Object {
     BitmapObj() : Object(GdiKind::Bitmap) {}
-    QImage image; ///< Format_RGB32
+    /// The pixels, Format_RGB32. A bitmap loaded from a resource keeps its image file until they are first asked for
+    /// (drawn, selected, measured): the pictures of a page not shown yet cost nothing at start-up.
+    QImage& Image()
+    {
+        std::call_once(m_decoded, [this] { DecodeFile(); });
+        return m_image;
+    }
+    /// The pixels from the start (a bitmap made or loaded as it is).
+    void SetImage(QImage image)
+    {
+        std::call_once(m_decoded, [] {});
+        m_image = std::move(image);
+    }
+    /// The pixels from an image file (PNG or BMP), decoded when Image() is first asked for.
+    void SetImageFile(std::vector<BYTE> file) { m_file = std::move(file); }
+
     DcState* selectedIn = nullptr;
     bool deletePending = false; ///< DeleteObject came while selected: deleted when deselected
+
+private:
+    void DecodeFile();
+    QImage m_image;
+    std::vector<BYTE> m_file; ///< the image file not decoded yet
+    std::once_flag m_decoded;
 };
 // Marks a bitmap as no longer selected (and deletes it when its deletion was put off).
 void Deselect(const std::shared_ptr<BitmapObj>& b);

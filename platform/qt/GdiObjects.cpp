@@ -5,7 +5,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QImageReader>
 
 #include "platform/qt/GdiInternal.h"
 #include "platform/qt/Surface.h"
@@ -378,7 +380,8 @@ int GetObject(HGDIOBJ hObject, int cbBuffer, LPVOID lpvObject)
         if (cbBuffer < (int)sizeof(BITMAP))
             return 0;
         auto b = std::static_pointer_cast<BitmapObj>(obj);
-        BITMAP bm{0, b->image.width(), b->image.height(), (LONG)b->image.bytesPerLine(), 1, 32, nullptr};
+        const QImage& image = b->Image();
+        BITMAP bm{0, image.width(), image.height(), (LONG)image.bytesPerLine(), 1, 32, nullptr};
         std::memcpy(lpvObject, &bm, sizeof bm);
         return sizeof bm;
     }
@@ -597,8 +600,16 @@ CFont* CFont::FromHandle(HFONT hFont)
 static HGDIOBJ NewBitmap(QImage image)
 {
     auto b = std::make_shared<BitmapObj>();
-    b->image = std::move(image);
+    b->SetImage(std::move(image));
     return Register(std::move(b));
+}
+
+void BitmapObj::DecodeFile()
+{
+    QImage image;
+    if (!m_file.empty() && image.loadFromData(m_file.data(), (int)m_file.size()))
+        m_image = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<BYTE>().swap(m_file);
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* /*pDC*/, int nWidth, int nHeight)
@@ -654,16 +665,24 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     if (!g_bitmapLoader(nIDResource, &bytes) || bytes.empty())
         return FALSE;
     platform::qt::EnsureApplication();
-    QImage img;
-    if (!img.loadFromData(bytes.data(), (int)bytes.size()) || img.isNull())
+    // The file's header says whether it is an image; its pixels are decoded when the bitmap is first used.
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), (qsizetype)bytes.size());
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    if (!reader.canRead() || reader.size().isEmpty())
         return FALSE;
-    return Attach(NewBitmap(img.convertToFormat(QImage::Format_RGB32)));
+    auto b = std::make_shared<BitmapObj>();
+    b->SetImageFile(std::move(bytes));
+    return Attach(Register(std::move(b)));
 }
 
 CSize CBitmap::GetBitmapDimension() const
 {
     auto b = LookupAs<BitmapObj>(m_hObject, GdiKind::Bitmap);
-    return b ? CSize(b->image.width(), b->image.height()) : CSize();
+    if (!b)
+        return CSize();
+    const QImage& image = b->Image();
+    return CSize(image.width(), image.height());
 }
 
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
@@ -848,7 +867,7 @@ HICON CreateIconFromImage(const QImage& image)
 QImage BitmapImage(HBITMAP hBitmap)
 {
     auto b = LookupAs<BitmapObj>(hBitmap, GdiKind::Bitmap);
-    return b ? b->image.copy() : QImage();
+    return b ? b->Image().copy() : QImage();
 }
 
 QImage IconImage(HICON hIcon)

@@ -5,13 +5,14 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <tuple>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
@@ -26,9 +27,10 @@ namespace {
 // ---- Names the scripts may use
 // --------------------------------------------------------------------------------------------
 
-const std::map<std::string, long>& BuiltinSymbols()
+// (Keyed by views of the names' literals; styles name several of them in every control statement.)
+const std::unordered_map<std::string_view, long>& BuiltinSymbols()
 {
-    static const std::map<std::string, long> table = {
+    static const std::unordered_map<std::string_view, long> table = {
 #define S(x) {#x, (long)(x)}
         S(WS_OVERLAPPED),
         S(WS_POPUP),
@@ -211,43 +213,79 @@ const std::map<std::string, long>& BuiltinSymbols()
 // ---- Tokens
 // ---------------------------------------------------------------------------------------------------------------
 
+// A token's text is a view: of the script for names, numbers and punctuation, and of a string's decoded text (the
+// script itself when the string holds no escape, else the lexer's own copy, which lives as long as the tokens).
 struct Token {
     enum Kind { End, Name, Number, String, Punct } kind = End;
-    std::string text; ///< name, punctuation or the decoded string (UTF-8)
+    std::string_view text; ///< name, number, punctuation or the decoded string (UTF-8)
     long value = 0;
     int line = 0;
 };
 
+struct Tokens {
+    std::vector<Token> list;
+    std::deque<std::string> decoded; ///< the strings that held escapes, decoded (a deque never moves its elements)
+};
+
+// Character classes of the script language (ASCII; bytes above 0x7F belong to none).
+bool IsSpaceChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigitChar(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsAlphaChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsAlnumChar(char c)
+{
+    return IsDigitChar(c) || IsAlphaChar(c);
+}
+bool IsHexChar(char c)
+{
+    return IsDigitChar(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+char UpperChar(char c)
+{
+    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+}
+
 class Lexer {
 public:
-    Lexer(const std::string& src, std::string name) : m_src(src), m_name(std::move(name)) {}
+    Lexer(std::string_view src, std::string name) : m_src(src), m_name(std::move(name)) {}
 
-    std::vector<Token> Run(std::string* pError)
+    // The script's tokens, ended by an End token; empty with *pError set when the script holds a bad token.
+    Tokens Run(std::string* pError)
     {
-        std::vector<Token> out;
+        Tokens out;
+        out.list.reserve(m_src.size() / 4 + 1);
+        const char* const s = m_src.data();
         size_t i = 0;
         int line = 1;
         const size_t n = m_src.size();
         while (i < n) {
-            const char c = m_src[i];
+            const char c = s[i];
             if (c == '\n') {
                 ++line;
                 ++i;
                 continue;
             }
-            if (std::isspace((unsigned char)c)) {
+            if (IsSpaceChar(c)) {
                 ++i;
                 continue;
             }
-            if (c == ';' || (c == '/' && i + 1 < n && m_src[i + 1] == '/')) {
-                while (i < n && m_src[i] != '\n')
+            if (c == ';' || (c == '/' && i + 1 < n && s[i + 1] == '/')) {
+                while (i < n && s[i] != '\n')
                     ++i;
                 continue;
             }
-            if (c == '/' && i + 1 < n && m_src[i + 1] == '*') {
+            if (c == '/' && i + 1 < n && s[i + 1] == '*') {
                 i += 2;
-                while (i + 1 < n && !(m_src[i] == '*' && m_src[i + 1] == '/')) {
-                    if (m_src[i] == '\n')
+                while (i + 1 < n && !(s[i] == '*' && s[i + 1] == '/')) {
+                    if (s[i] == '\n')
                         ++line;
                     ++i;
                 }
@@ -258,113 +296,154 @@ public:
             t.line = line;
             if (c == '"') {
                 ++i;
-                std::string s;
-                bool closed = false;
-                while (i < n) {
-                    char d = m_src[i];
-                    if (d == '\n')
-                        break;
-                    if (d == '"') {
-                        if (i + 1 < n && m_src[i + 1] == '"') {
-                            s += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
+                // Most strings hold no escape: their text is the script's own.
+                size_t j = i;
+                while (j < n && s[j] != '"' && s[j] != '\\' && s[j] != '\n')
+                    ++j;
+                if (j < n && s[j] == '"' && !(j + 1 < n && s[j + 1] == '"')) {
+                    t.text = m_src.substr(i, j - i);
+                    i = j + 1;
+                } else {
+                    std::string& d = out.decoded.emplace_back(m_src.substr(i, j - i));
+                    i = j;
+                    if (!DecodeString(&i, &d)) {
+                        *pError = Where(line) + "unterminated string";
+                        return {};
                     }
-                    if (d == '\\' && i + 1 < n) {
-                        char e = m_src[i + 1];
-                        i += 2;
-                        switch (e) {
-                        case 'n':
-                            s += '\n';
-                            break;
-                        case 'r':
-                            s += '\r';
-                            break;
-                        case 't':
-                            s += '\t';
-                            break;
-                        case '\\':
-                            s += '\\';
-                            break;
-                        case '"':
-                            s += '"';
-                            break;
-                        case 'x': {
-                            int v = 0, k = 0;
-                            while (k < 4 && i < n && std::isxdigit((unsigned char)m_src[i])) {
-                                v = v * 16 + (std::isdigit((unsigned char)m_src[i])
-                                                  ? m_src[i] - '0'
-                                                  : (std::tolower(m_src[i]) - 'a' + 10));
-                                ++i;
-                                ++k;
-                            }
-                            AppendUtf8(s, (unsigned)v);
-                            break;
-                        }
-                        default:
-                            s += e;
-                            break;
-                        }
-                        continue;
-                    }
-                    s += d;
-                    ++i;
-                }
-                if (!closed) {
-                    *pError = Where(line) + "unterminated string";
-                    return {};
+                    t.text = d;
                 }
                 t.kind = Token::String;
-                t.text = s;
-            } else if (std::isdigit((unsigned char)c) ||
-                       (c == '-' && i + 1 < n && std::isdigit((unsigned char)m_src[i + 1]))) {
+            } else if (IsDigitChar(c) || (c == '-' && i + 1 < n && IsDigitChar(s[i + 1]))) {
                 size_t j = i + 1;
-                while (j < n && (std::isalnum((unsigned char)m_src[j])))
+                while (j < n && IsAlnumChar(s[j]))
                     ++j;
-                std::string num = m_src.substr(i, j - i);
+                std::string_view num = m_src.substr(i, j - i);
                 // A trailing L (long) is allowed, as resource compilers do.
                 if (!num.empty() && (num.back() == 'L' || num.back() == 'l'))
-                    num.pop_back();
-                char* end = nullptr;
-                const long v = std::strtol(num.c_str(), &end, 0);
-                if (!end || *end) {
-                    *pError = Where(line) + "bad number '" + num + "'";
+                    num.remove_suffix(1);
+                if (!NumberOf(num, &t.value)) {
+                    *pError = Where(line) + "bad number '" + std::string(num) + "'";
                     return {};
                 }
                 t.kind = Token::Number;
-                t.value = v;
                 t.text = num;
                 i = j;
-            } else if (std::isalpha((unsigned char)c) || c == '_' || c == '#') {
+            } else if (IsAlphaChar(c) || c == '_' || c == '#') {
                 size_t j = i + 1;
-                while (j < n && (std::isalnum((unsigned char)m_src[j]) || m_src[j] == '_'))
+                while (j < n && (IsAlnumChar(s[j]) || s[j] == '_'))
                     ++j;
                 t.kind = Token::Name;
                 t.text = m_src.substr(i, j - i);
                 i = j;
             } else if (c == ',' || c == '|' || c == '{' || c == '}' || c == '(' || c == ')' || c == '+') {
                 t.kind = Token::Punct;
-                t.text = std::string(1, c);
+                t.text = m_src.substr(i, 1);
                 ++i;
             } else {
                 *pError = Where(line) + "unexpected character '" + std::string(1, c) + "'";
                 return {};
             }
-            out.push_back(t);
+            out.list.push_back(t);
         }
         Token e;
         e.line = line;
-        out.push_back(e);
+        out.list.push_back(e);
         return out;
     }
 
     std::string Where(int line) const { return m_name + ":" + std::to_string(line) + ": "; }
 
 private:
+    // The rest of a string from *pAt (just past its plain start) to its closing quote, decoded onto *pText; *pAt ends
+    // past the quote. FALSE when the line or the script ends first.
+    bool DecodeString(size_t* pAt, std::string* pText) const
+    {
+        const char* const s = m_src.data();
+        const size_t n = m_src.size();
+        size_t i = *pAt;
+        std::string& out = *pText;
+        while (i < n) {
+            const char d = s[i];
+            if (d == '\n')
+                break;
+            if (d == '"') {
+                if (i + 1 < n && s[i + 1] == '"') {
+                    out += '"';
+                    i += 2;
+                    continue;
+                }
+                *pAt = i + 1;
+                return true;
+            }
+            if (d == '\\' && i + 1 < n) {
+                const char e = s[i + 1];
+                i += 2;
+                switch (e) {
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '"':
+                    out += '"';
+                    break;
+                case 'x': {
+                    int v = 0, k = 0;
+                    while (k < 4 && i < n && IsHexChar(s[i])) {
+                        v = v * 16 + (IsDigitChar(s[i]) ? s[i] - '0' : (UpperChar(s[i]) - 'A' + 10));
+                        ++i;
+                        ++k;
+                    }
+                    AppendUtf8(out, (unsigned)v);
+                    break;
+                }
+                default:
+                    out += e;
+                    break;
+                }
+                continue;
+            }
+            out += d;
+            ++i;
+        }
+        return false;
+    }
+
+    // A number as strtol reads it with base 0 (decimal, 0x hex, 0 octal, an optional minus), the whole text; FALSE
+    // when part of it is no digit of its base.
+    static bool NumberOf(std::string_view num, long* pValue)
+    {
+        // Plain decimals (most numbers) without the library's call.
+        const bool negative = !num.empty() && num.front() == '-';
+        const std::string_view digits = negative ? num.substr(1) : num;
+        if (!digits.empty() && digits.size() <= 18 && (digits.front() != '0' || digits.size() == 1)) {
+            long v = 0;
+            bool plain = true;
+            for (const char c : digits) {
+                if (!IsDigitChar(c)) {
+                    plain = false;
+                    break;
+                }
+                v = v * 10 + (c - '0');
+            }
+            if (plain) {
+                *pValue = negative ? -v : v;
+                return true;
+            }
+        }
+        const std::string text(num);
+        char* end = nullptr;
+        *pValue = std::strtol(text.c_str(), &end, 0);
+        return end && !*end;
+    }
+
     static void AppendUtf8(std::string& s, unsigned c)
     {
         if (c < 0x80)
@@ -378,7 +457,7 @@ private:
             s += (char)(0x80 | (c & 0x3F));
         }
     }
-    const std::string& m_src;
+    std::string_view m_src;
     std::string m_name;
 };
 
@@ -388,9 +467,9 @@ struct ParseError {
 
 class Parser {
 public:
-    Parser(std::vector<Token> toks, std::string name, std::map<std::string, long>& symbols,
+    Parser(Tokens toks, std::string name, std::map<std::string, long, std::less<>>& symbols,
            const std::map<std::string, std::vector<BYTE>>& files)
-        : m_t(std::move(toks)), m_name(std::move(name)), m_symbols(symbols), m_files(files)
+        : m_tokens(std::move(toks)), m_t(m_tokens.list), m_name(std::move(name)), m_symbols(symbols), m_files(files)
     {
     }
 
@@ -408,9 +487,10 @@ public:
 
 private:
     const Token& Peek(size_t k = 0) const { return m_t[std::min(m_pos + k, m_t.size() - 1)]; }
-    Token Next()
+    // The token read (it stays where it is while the parser lives).
+    const Token& Next()
     {
-        Token t = Peek();
+        const Token& t = Peek();
         if (m_pos < m_t.size() - 1)
             ++m_pos;
         return t;
@@ -419,16 +499,27 @@ private:
     {
         throw ParseError{m_name + ":" + std::to_string(at.line) + ": " + what};
     }
-    bool IsName(const Token& t, const char* kw) const { return t.kind == Token::Name && Upper(t.text) == kw; }
-    static std::string Upper(std::string s)
+    // t is the keyword kw (upper case), in any case.
+    static bool IsName(const Token& t, std::string_view kw)
     {
+        if (t.kind != Token::Name || t.text.size() != kw.size())
+            return false;
+        for (size_t i = 0; i < kw.size(); ++i)
+            if (UpperChar(t.text[i]) != kw[i])
+                return false;
+        return true;
+    }
+    static std::string Upper(std::string_view text)
+    {
+        std::string s(text);
         for (char& c : s)
-            c = (char)std::toupper((unsigned char)c);
+            c = UpperChar(c);
         return s;
     }
+    static bool IsPunct(const Token& t, char punct) { return t.kind == Token::Punct && t.text[0] == punct; }
     bool Accept(const char* punct)
     {
-        if (Peek().kind == Token::Punct && Peek().text == punct) {
+        if (IsPunct(Peek(), punct[0])) {
             Next();
             return true;
         }
@@ -441,15 +532,16 @@ private:
     }
     bool OnLineOf(const Token& a, const Token& b) const { return a.line == b.line; }
 
-    bool LookupSymbol(const std::string& name, long* pValue) const
+    bool LookupSymbol(std::string_view name, long* pValue) const
     {
         auto it = m_symbols.find(name);
         if (it != m_symbols.end()) {
             *pValue = it->second;
             return true;
         }
-        auto b = BuiltinSymbols().find(name);
-        if (b != BuiltinSymbols().end()) {
+        const auto& builtins = BuiltinSymbols();
+        auto b = builtins.find(name);
+        if (b != builtins.end()) {
             *pValue = b->second;
             return true;
         }
@@ -458,10 +550,10 @@ private:
 
     long Term()
     {
-        Token t = Next();
+        const Token& t = Next();
         if (t.kind == Token::Number)
             return t.value;
-        if (t.kind == Token::Punct && t.text == "(") {
+        if (IsPunct(t, '(')) {
             long v = Expression(nullptr);
             Expect(")");
             return v;
@@ -470,7 +562,7 @@ private:
             long v;
             if (LookupSymbol(t.text, &v))
                 return v;
-            Fail("unknown name '" + t.text + "'", t);
+            Fail("unknown name '" + std::string(t.text) + "'", t);
         }
         Fail("expected a number or a name", t);
     }
@@ -481,7 +573,7 @@ private:
         long v = 0;
         for (;;) {
             if (IsName(Peek(), "NOT")) {
-                const Token n = Next();
+                const Token& n = Next();
                 const long r = Term();
                 if (!pRemove)
                     Fail("NOT is only allowed in styles", n);
@@ -499,7 +591,7 @@ private:
 
     CString ExpectString()
     {
-        Token t = Next();
+        const Token& t = Next();
         if (t.kind != Token::String)
             Fail("expected a string", t);
         return Str(t);
@@ -507,12 +599,12 @@ private:
 
     int Int() { return (int)Expression(nullptr); }
 
-    void Block(const std::function<void()>& body)
+    template <class Body> void Block(const Body& body)
     {
-        if (!(IsName(Peek(), "BEGIN") || (Peek().kind == Token::Punct && Peek().text == "{")))
+        if (!(IsName(Peek(), "BEGIN") || IsPunct(Peek(), '{')))
             Fail("expected BEGIN", Peek());
         Next();
-        while (!(IsName(Peek(), "END") || (Peek().kind == Token::Punct && Peek().text == "}"))) {
+        while (!(IsName(Peek(), "END") || IsPunct(Peek(), '}'))) {
             if (Peek().kind == Token::End)
                 Fail("missing END", Peek());
             body();
@@ -522,16 +614,16 @@ private:
 
     void Statement()
     {
-        const Token t = Peek();
+        const Token& t = Peek();
         if (t.kind == Token::Name && t.text == "#define") {
             Next();
-            const Token name = Next();
+            const Token& name = Next();
             if (name.kind != Token::Name)
                 Fail("expected a name after #define", name);
             long v = 0;
             if (OnLineOf(Peek(), name) && Peek().kind != Token::End)
                 v = Expression(nullptr);
-            m_symbols[name.text] = v;
+            m_symbols[std::string(name.text)] = v;
             return;
         }
         if (t.kind == Token::Name &&
@@ -555,7 +647,7 @@ private:
             return;
         }
         // "<id> <TYPE> ...": the id is a number, a defined name or (dialogs) a template name.
-        const Token idTok = Next();
+        const Token& idTok = Next();
         UINT id = 0;
         CString name;
         if (idTok.kind == Token::Number) {
@@ -569,7 +661,7 @@ private:
         } else {
             Fail("expected a resource id", idTok);
         }
-        const Token type = Next();
+        const Token& type = Next();
         const std::string kw = type.kind == Token::Name ? Upper(type.text) : std::string();
         if (kw == "DIALOG" || kw == "DIALOGEX") {
             if (!name.IsEmpty()) {
@@ -589,17 +681,17 @@ private:
             img.id = id;
             img.isIcon = kw == "ICON";
             do {
-                const Token f = Next();
+                const Token& f = Next();
                 if (f.kind != Token::String)
                     Fail("expected a file name", f);
-                auto it = m_files.find(f.text);
+                auto it = m_files.find(std::string(f.text));
                 if (it == m_files.end())
-                    Fail("file '" + f.text + "' is not in the bundle", f);
+                    Fail("file '" + std::string(f.text) + "' is not in the bundle", f);
                 img.images.push_back(it->second);
             } while (Accept(","));
             images[id] = std::move(img);
         } else {
-            Fail("unknown resource type '" + type.text + "'", type);
+            Fail("unknown resource type '" + std::string(type.text) + "'", type);
         }
     }
 
@@ -617,7 +709,7 @@ private:
         d.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
         bool styleGiven = false;
         for (;;) {
-            const Token t = Peek();
+            const Token& t = Peek();
             if (IsName(t, "STYLE")) {
                 Next();
                 long remove = 0;
@@ -642,7 +734,7 @@ private:
                     Int();
             } else if (IsName(t, "MENU") || IsName(t, "CLASS") || IsName(t, "LANGUAGE") ||
                        IsName(t, "CHARACTERISTICS") || IsName(t, "VERSION")) {
-                const Token k = Next();
+                const Token& k = Next();
                 while (Peek().kind != Token::End && OnLineOf(Peek(), k))
                     Next();
             } else {
@@ -656,16 +748,17 @@ private:
 
     DialogControlTemplate Control()
     {
-        const Token kwTok = Next();
+        const Token& kwTok = Next();
         if (kwTok.kind != Token::Name)
             Fail("expected a control statement", kwTok);
         const std::string kw = Upper(kwTok.text);
+        const std::string_view kwView = kw;
         DialogControlTemplate c;
         DWORD def = 0;
         bool hasText = true;
         // A control statement of its own: its window class, the styles it implies, and whether a text comes first.
         struct Std {
-            const char* kw;
+            std::string_view kw;
             const wchar_t* cls;
             DWORD style;
             bool takesText; ///< the statement starts with the control's text (or an icon's resource number)
@@ -693,14 +786,14 @@ private:
         // clang-format on
         const Std* std = nullptr;
         for (const Std& s : table)
-            if (kw == s.kw)
+            if (kwView == s.kw)
                 std = &s;
-        if (kw == "CONTROL") {
+        if (kwView == std::string_view("CONTROL")) {
             c.text = Peek().kind == Token::String ? ExpectString() : CString(std::to_wstring(Int()).c_str());
             Expect(",");
             c.id = Int();
             Expect(",");
-            const Token cls = Next();
+            const Token& cls = Next();
             if (cls.kind == Token::String)
                 c.className = Str(cls);
             else if (cls.kind == Token::Name)
@@ -724,7 +817,7 @@ private:
             return c;
         }
         if (!std)
-            Fail("unknown control statement '" + kwTok.text + "'", kwTok);
+            Fail("unknown control statement '" + std::string(kwTok.text) + "'", kwTok);
         c.className = std->cls;
         def = std->style;
         hasText = std->takesText;
@@ -740,7 +833,7 @@ private:
         c.x = Int();
         Expect(",");
         c.y = Int();
-        if (kw == "ICON") {
+        if (kwView == std::string_view("ICON")) {
             c.cx = c.cy = 0;
             if (Accept(",")) {
                 c.cx = Int();
@@ -767,7 +860,7 @@ private:
     void MenuItems(std::vector<MenuItemTemplate>& items)
     {
         Block([&] {
-            const Token t = Next();
+            const Token& t = Next();
             if (IsName(t, "POPUP")) {
                 MenuItemTemplate m;
                 m.text = ExpectString();
@@ -786,7 +879,7 @@ private:
                     Expect(",");
                     m.id = (UINT)Int();
                     while (Accept(",")) {
-                        const Token f = Peek();
+                        const Token& f = Peek();
                         if (IsName(f, "GRAYED")) {
                             Next();
                             m.flags |= MF_GRAYED;
@@ -819,10 +912,11 @@ private:
         menus[id] = std::move(m);
     }
 
-    std::vector<Token> m_t;
+    Tokens m_tokens;
+    const std::vector<Token>& m_t;
     size_t m_pos = 0;
     std::string m_name;
-    std::map<std::string, long>& m_symbols;
+    std::map<std::string, long, std::less<>>& m_symbols;
     const std::map<std::string, std::vector<BYTE>>& m_files;
 };
 
@@ -883,13 +977,13 @@ BOOL ResourceSet::LoadScript(const std::string& script, const std::string& name,
 {
     std::string err;
     Lexer lex(script, name);
-    std::vector<Token> toks = lex.Run(&err);
+    Tokens toks = lex.Run(&err);
     if (!err.empty()) {
         if (pError)
             *pError = err;
         return FALSE;
     }
-    std::map<std::string, long> symbols = m_symbols;
+    std::map<std::string, long, std::less<>> symbols = m_symbols;
     Parser p(std::move(toks), name, symbols, files);
     try {
         p.Run();

@@ -31,6 +31,9 @@ std::recursive_mutex g_tableLock;
 namespace {
 
 std::map<uintptr_t, std::unique_ptr<WindowData>> g_windows; // ordered by handle = creation order
+// The windows of g_windows by their parent's handle, ordered by handle as g_windows is: finding a dialog's controls
+// reads the dialog's own list, not every window there is.
+std::unordered_map<HWND, std::vector<HWND>> g_children;
 std::unordered_map<const QObject*, HWND> g_widgetMap;
 uintptr_t g_nextHandle = 0x10000;
 std::vector<std::unique_ptr<WindowData>> g_graveyard;
@@ -136,13 +139,45 @@ std::vector<HWND> AllWindows()
     return out;
 }
 
+namespace {
+
+// The windows whose parent is hParent (null when there are none).
+const std::vector<HWND>* ChildListOf(HWND hParent)
+{
+    if (!hParent)
+        return nullptr;
+    auto it = g_children.find(hParent);
+    return it == g_children.end() ? nullptr : &it->second;
+}
+
+void AddChild(HWND hParent, HWND hChild)
+{
+    if (!hParent)
+        return;
+    std::vector<HWND>& list = g_children[hParent];
+    const auto byHandle = [](HWND a, HWND b) {
+        return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+    };
+    list.insert(std::lower_bound(list.begin(), list.end(), hChild, byHandle), hChild);
+}
+
+void RemoveChild(HWND hParent, HWND hChild)
+{
+    auto it = hParent ? g_children.find(hParent) : g_children.end();
+    if (it == g_children.end())
+        return;
+    std::vector<HWND>& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), hChild), list.end());
+    if (list.empty())
+        g_children.erase(it);
+}
+
+} // namespace
+
 std::vector<HWND> ChildrenOf(HWND hParent)
 {
-    std::vector<HWND> out;
-    for (auto& [h, wd] : g_windows)
-        if (wd->parent == hParent && hParent)
-            out.push_back(wd->hwnd);
-    return out;
+    const std::vector<HWND>* list = ChildListOf(hParent);
+    return list ? *list : std::vector<HWND>();
 }
 
 QString ToQString(const CString& s)
@@ -284,6 +319,7 @@ HWND CreateWindowRecord(const CreateParams& p)
     {
         std::lock_guard<std::recursive_mutex> g(g_tableLock);
         g_windows[reinterpret_cast<uintptr_t>(hwnd)] = std::move(wd);
+        AddChild(w->parent, hwnd);
     }
 
     QWidget* parentWidget = parentWd ? parentWd->widget.data() : nullptr;
@@ -405,6 +441,7 @@ void DestroyWindowRecord(HWND hWnd)
         auto it = g_windows.find(reinterpret_cast<uintptr_t>(hWnd));
         rec = std::move(it->second);
         g_windows.erase(it);
+        RemoveChild(rec->parent, hWnd);
     }
     for (auto& old : rec->retiredObjects)
         old->m_hWnd = nullptr;
@@ -1071,11 +1108,12 @@ int CWnd::SetDlgCtrlID(int nID)
 
 CWnd* CWnd::GetDlgItem(int nID) const
 {
-    for (HWND child : ChildrenOf(m_hWnd)) {
-        WindowData* wd = Find(child);
-        if (wd && !wd->destroying && wd->id == nID)
-            return wd->pWnd;
-    }
+    if (const std::vector<HWND>* children = ChildListOf(m_hWnd))
+        for (HWND child : *children) {
+            WindowData* wd = Find(child);
+            if (wd && !wd->destroying && wd->id == nID)
+                return wd->pWnd;
+        }
     return nullptr;
 }
 
@@ -1199,8 +1237,12 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent)
         wd->widget->setParent(np->widget);
         wd->widget->setGeometry(g);
         wd->widget->setVisible(vis);
-        wd->parent = np->hwnd;
-        // Keep the table's child order: re-insert is not needed (handles stay ordered by creation).
+        {
+            std::lock_guard<std::recursive_mutex> g(g_tableLock);
+            RemoveChild(wd->parent, m_hWnd);
+            wd->parent = np->hwnd;
+            AddChild(wd->parent, m_hWnd); // among its new siblings by handle, as it would be in the table
+        }
     }
     return old;
 }

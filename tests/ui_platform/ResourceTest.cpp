@@ -2,6 +2,9 @@
 
 #include "UiTestSupport.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include "platform/Controls.h"
 #include "platform/Menu.h"
 
@@ -176,6 +179,54 @@ TEST_F(ResourceTest, ResourceLibrary_LoadedByName_TakesOverAndFallsBackToTheProg
     EXPECT_EQ(AfxGetResourceHandle(), AfxGetInstanceHandle());
     EXPECT_FALSE(FreeLibrary(lib));
     EXPECT_FALSE(AfxLoadString(501, s));
+}
+
+// A template's picture shows at the size its file gives, drawn when its dialog is painted; a file that is no image
+// leaves its static without a picture.
+TEST_F(ResourceTest, TemplateBitmap_ShownAtItsFilesSize_AFileThatIsNoImageGivesNone)
+{
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(QColor(0, 128, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    std::string err;
+    auto set =
+        std::make_shared<platform::ResourceSet>(Parse(R"(
+150 BITMAP "pic.png"
+151 BITMAP "bad.png"
+410 DIALOG 0, 0, 100, 60
+STYLE WS_POPUP | WS_VISIBLE
+FONT 8, "MS Sans Serif"
+BEGIN
+    CONTROL "#150", 1120, "Static", SS_BITMAP, 4, 4, 40, 30
+    CONTROL "#151", 1121, "Static", SS_BITMAP, 50, 4, 40, 30
+END
+)",
+                                                      &err,
+                                                      {{"pic.png", std::vector<BYTE>(png.begin(), png.end())},
+                                                       {"bad.png", std::vector<BYTE>{'n', 'o', 't', 'a', 'n', 'i'}}}));
+    ASSERT_EQ(err, "");
+    const HINSTANCE module = reinterpret_cast<HINSTANCE>(0x5150);
+    platform::InstallResourceSet(module, set);
+    AfxSetResourceHandle(module);
+    CDialog dlg(410);
+    ASSERT_TRUE(dlg.Create(410, nullptr));
+    auto* shown = static_cast<CStatic*>(dlg.GetDlgItem(1120));
+    auto* bad = static_cast<CStatic*>(dlg.GetDlgItem(1121));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(td::GrabPixel(shown, 20, 12), RGB(0, 128, 255));
+    EXPECT_NE(td::GrabPixel(shown, 30, 12), RGB(0, 128, 255)) << "nothing beyond the picture's width";
+    BITMAP bm{};
+    ASSERT_NE(shown->GetBitmap(), nullptr);
+    ASSERT_EQ(GetObject(shown->GetBitmap(), sizeof bm, &bm), (int)sizeof bm);
+    EXPECT_EQ(bm.bmWidth, 24);
+    EXPECT_EQ(bm.bmHeight, 16);
+    EXPECT_EQ(bad->GetBitmap(), nullptr);
+    dlg.DestroyWindow();
+    AfxSetResourceHandle(AfxGetInstanceHandle());
+    platform::InstallResourceSet(module, nullptr);
 }
 
 TEST_F(ResourceTest, MenuFromResources_TrackPopupReturnsTheScriptedCommand)
