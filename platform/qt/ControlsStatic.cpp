@@ -1,11 +1,16 @@
 // Statics over Qt: text, frames, rectangles, icons and bitmaps, painted in the parent's colours; a notifying static
 // reports taps.
 
+#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/qt/ControlsInternal.h"
 
@@ -16,6 +21,133 @@ namespace {
 struct StaticState {
     HICON icon = nullptr;
     HBITMAP bitmap = nullptr;
+};
+
+// The laid-out lines of a static's text without word wrap, kept from paint to paint: laying a text out (shaping its
+// glyphs) costs several times what drawing it does, and a status field whose clock line changes each second would
+// otherwise lay out all its lines again each second. Each line is laid out on its own, with the line separator that
+// ends it, and placed and drawn as QPainter::drawText places and draws the lines of such a text: one under the other
+// on whole pixels with the font's leading between them, lines past the bottom of the rectangle left out, aligned
+// line by line. A paint draws only the lines whose glyphs reach into the part it repaints.
+class StaticTextLines {
+public:
+    // Whether drawing a text with these flags comes out as drawText's: no word wrap, left to right, and none of the
+    // marks drawText treats on its own (a mnemonic '&' when mnemonics are shown, length variants) nor a decorated
+    // font.
+    static bool Suits(const QString& text, int flags, const QPainter& p)
+    {
+        if ((flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::AlignJustify |
+                      Qt::AlignBottom | Qt::TextExpandTabs | Qt::TextDontClip | Qt::TextSingleLine)) ||
+            p.layoutDirection() != Qt::LeftToRight || text.isEmpty())
+            return false;
+        const QFont& f = p.font();
+        if (f.underline() || f.overline() || f.strikeOut())
+            return false;
+        if ((flags & Qt::TextShowMnemonic) && text.contains(QChar('&')))
+            return false;
+        return !text.contains(QChar(ushort(0x9c)));
+    }
+
+    // Draws `text` (its lines apart by '\n') in `r` with the painter's font, pen and `flags`, where `exposed` is
+    // repainted.
+    void Draw(QPainter& p, const QRectF& r, int flags, const QString& text, const QRect& exposed)
+    {
+        Prepare(p.font(), text);
+        // Place the lines: whole pixels, each the previous one's height and the leading below it.
+        const qreal leading = m_leading;
+        qreal height = -leading, width = 0;
+        size_t shown = 0;
+        while (shown < m_lines.size()) {
+            KeptLine& k = m_lines[shown++];
+            height = std::ceil(height + leading);
+            k.y = height;
+            height += k.height;
+            width = std::max(width, k.naturalWidth);
+            if (height >= r.height())
+                break;
+        }
+        qreal yoff = 0, xoff = 0;
+        if (flags & Qt::AlignVCenter)
+            yoff = (r.height() - height) / 2;
+        if (flags & Qt::AlignRight)
+            xoff = r.width() - width;
+        else if (flags & Qt::AlignHCenter)
+            xoff = (r.width() - width) / 2;
+        const bool clip = !r.contains(QRectF(r.x() + xoff, r.y() + yoff, width, height));
+        if (clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        for (size_t i = 0; i < shown; ++i) {
+            KeptLine& k = m_lines[i];
+            QTextLine line = k.layout->lineAt(0);
+            const qreal advance = line.horizontalAdvance();
+            xoff = 0;
+            if (flags & Qt::AlignRight)
+                xoff = r.width() - advance;
+            else if (flags & Qt::AlignHCenter)
+                xoff = (r.width() - advance) / 2;
+            const QPointF at(r.x() + xoff, r.y() + yoff);
+            if (!k.ink.translated(at.x(), at.y() + k.y).intersects(QRectF(exposed)))
+                continue;
+            line.setPosition(QPointF(0, k.y));
+            line.draw(&p, at);
+        }
+        if (clip)
+            p.restore();
+    }
+
+private:
+    struct KeptLine {
+        QString text;
+        std::unique_ptr<QTextLayout> layout;
+        qreal height = 0;       ///< ascent and descent
+        qreal naturalWidth = 0; ///< the glyphs' width
+        QRectF ink;             ///< where its glyphs paint, the line at the top left
+        qreal y = 0;
+    };
+
+    void Prepare(const QFont& font, const QString& text)
+    {
+        if (!(font == m_font)) {
+            m_lines.clear();
+            m_font = font;
+            m_leading = QFontMetricsF(font).leading();
+        }
+        // drawText turns tabs into spaces when it does not expand them.
+        QStringList lines = text.split(QChar('\n'));
+        m_lines.resize(static_cast<size_t>(lines.size()));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            lines[i].replace(QChar('\t'), QChar(' '));
+            if (i + 1 < lines.size())
+                lines[i] += QChar(QChar::LineSeparator);
+            KeptLine& k = m_lines[static_cast<size_t>(i)];
+            if (k.layout && k.text == lines[i])
+                continue;
+            k.text = lines[i];
+            k.layout = std::make_unique<QTextLayout>(k.text, font);
+            QTextOption option;
+            option.setAlignment(Qt::AlignLeft); // aligned line by line when drawn
+            option.setTextDirection(Qt::LeftToRight);
+            k.layout->setTextOption(option);
+            k.layout->setCacheEnabled(true);
+            k.layout->beginLayout();
+            QTextLine line = k.layout->createLine();
+            line.setLineWidth(0x01000000);
+            k.layout->endLayout();
+            k.height = line.ascent() + line.descent();
+            k.naturalWidth = line.naturalTextWidth();
+            // Antialiasing reaches a pixel past a glyph's box; a pixel more for rounding.
+            k.ink = QRectF(0, 0, line.naturalTextWidth(), k.height);
+            for (const QGlyphRun& run : line.glyphRuns())
+                k.ink |= run.boundingRect();
+            k.ink.adjust(-2, -2, 2, 2);
+        }
+    }
+
+    QFont m_font;
+    qreal m_leading = 0;
+    std::vector<KeptLine> m_lines;
 };
 
 class StaticWidget : public QWidget {
@@ -124,7 +256,10 @@ protected:
         QString t = m_text;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         t.remove(QChar('\r'));
-        p.drawText(rect(), flags, t);
+        if (StaticTextLines::Suits(t, flags, p))
+            m_lines.Draw(p, QRectF(rect()), flags, t, ev->rect());
+        else
+            p.drawText(rect(), flags, t);
         if (wd->style & (SS_SUNKEN | WS_BORDER)) {
             p.setPen(Qt::gray);
             p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -146,6 +281,7 @@ protected:
 
 private:
     HWND m_hwnd;
+    StaticTextLines m_lines;
 };
 
 } // namespace
