@@ -34,13 +34,12 @@ public:
     // Whether drawing a text with these flags comes out as drawText's: no word wrap, left to right, and none of the
     // marks drawText treats on its own (a mnemonic '&' when mnemonics are shown, length variants) nor a decorated
     // font.
-    static bool Suits(const QString& text, int flags, const QPainter& p)
+    static bool Suits(const QString& text, int flags, const QFont& f, Qt::LayoutDirection direction)
     {
         if ((flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::AlignJustify |
                       Qt::AlignBottom | Qt::TextExpandTabs | Qt::TextDontClip | Qt::TextSingleLine)) ||
-            p.layoutDirection() != Qt::LeftToRight || text.isEmpty())
+            direction != Qt::LeftToRight || text.isEmpty())
             return false;
-        const QFont& f = p.font();
         if (f.underline() || f.overline() || f.strikeOut())
             return false;
         if ((flags & Qt::TextShowMnemonic) && text.contains(QChar('&')))
@@ -53,15 +52,13 @@ public:
     void Draw(QPainter& p, const QRectF& r, int flags, const QString& text, const QRect& exposed)
     {
         Prepare(p.font(), text);
-        // Place the lines: whole pixels, each the previous one's height and the leading below it.
-        const qreal leading = m_leading;
-        qreal height = -leading, width = 0;
+        Place();
+        // The lines past the one that reaches the bottom are left out.
+        qreal height = 0, width = 0;
         size_t shown = 0;
         while (shown < m_lines.size()) {
-            KeptLine& k = m_lines[shown++];
-            height = std::ceil(height + leading);
-            k.y = height;
-            height += k.height;
+            const KeptLine& k = m_lines[shown++];
+            height = k.y + k.height;
             width = std::max(width, k.naturalWidth);
             if (height >= r.height())
                 break;
@@ -97,6 +94,37 @@ public:
             p.restore();
     }
 
+    // What changing the text of a static drawn last from these lines (at the left, from the top) to `now` paints anew:
+    // the glyphs of each changed line before and after, when the lines keep their places; all of `whole` when a line
+    // moves. False when the lines kept are not the ones drawn in `font` with as many lines as `now` has. The changed
+    // lines are laid out here, ready for the paint.
+    bool ChangedInk(const QFont& font, const QString& now, const QRect& whole, QRect* changed)
+    {
+        if (m_lines.empty() || !(font == m_font) || now.count(QChar('\n')) + 1 != qsizetype(m_lines.size()))
+            return false;
+        std::vector<std::pair<QString, QRectF>> was;
+        was.reserve(m_lines.size());
+        for (const KeptLine& k : m_lines)
+            was.emplace_back(k.text, k.ink.translated(0, k.y));
+        std::vector<qreal> wasY;
+        for (const KeptLine& k : m_lines)
+            wasY.push_back(k.y);
+        Prepare(font, now);
+        Place();
+        QRectF band;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            const KeptLine& k = m_lines[i];
+            if (k.y != wasY[i]) {
+                *changed = whole;
+                return true;
+            }
+            if (k.text != was[i].first)
+                band |= was[i].second | k.ink.translated(0, k.y);
+        }
+        *changed = band.toAlignedRect();
+        return !changed->isEmpty();
+    }
+
 private:
     struct KeptLine {
         QString text;
@@ -106,6 +134,17 @@ private:
         QRectF ink;             ///< where its glyphs paint, the line at the top left
         qreal y = 0;
     };
+
+    // Each line a whole pixel down, under the previous one and the font's leading.
+    void Place()
+    {
+        qreal height = -m_leading;
+        for (KeptLine& k : m_lines) {
+            height = std::ceil(height + m_leading);
+            k.y = height;
+            height += k.height;
+        }
+    }
 
     void Prepare(const QFont& font, const QString& text)
     {
@@ -138,10 +177,11 @@ private:
             k.height = line.ascent() + line.descent();
             k.naturalWidth = line.naturalTextWidth();
             // Antialiasing reaches a pixel past a glyph's box; a pixel more for rounding.
-            k.ink = QRectF(0, 0, line.naturalTextWidth(), k.height);
+            k.ink = QRectF();
             for (const QGlyphRun& run : line.glyphRuns())
                 k.ink |= run.boundingRect();
-            k.ink.adjust(-2, -2, 2, 2);
+            if (!k.ink.isEmpty())
+                k.ink.adjust(-2, -2, 2, 2);
         }
     }
 
@@ -150,10 +190,45 @@ private:
     std::vector<KeptLine> m_lines;
 };
 
+// A static's text with its line ends as drawn: each line ends with '\n'; a lone '\r' is dropped.
+QString DrawnText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.remove(QChar('\r'));
+    return t;
+}
+
+// How a text static's style lays its text out.
+int TextFlags(const WindowData* wd)
+{
+    const UINT type = wd->style & SS_TYPEMASK;
+    int flags = (wd->style & SS_NOPREFIX) ? 0 : int(Qt::TextShowMnemonic);
+    if (type == SS_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (type == SS_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    flags |= (wd->style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+    if (type != SS_LEFTNOWORDWRAP)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
 class StaticWidget : public QWidget {
 public:
     StaticWidget(HWND hwnd, QWidget* parent) : QWidget(parent), m_hwnd(hwnd) {}
     QString m_text;
+
+    // The part a change of its text to `now` paints anew, from the lines it drew last; false when they cannot tell.
+    bool ChangedInk(const WindowData* wd, const QString& now, QRect* changed)
+    {
+        const QString t = DrawnText(now);
+        const QFont f(font(), this); // as a painter on this widget takes it
+        return StaticTextLines::Suits(t, TextFlags(wd), f, layoutDirection()) &&
+               m_lines.ChangedInk(f, t, rect(), changed);
+    }
 
 protected:
     void paintEvent(QPaintEvent* ev) override
@@ -235,28 +310,12 @@ protected:
         default:
             break;
         }
-        int flags = Qt::TextShowMnemonic;
-        if (wd->style & SS_NOPREFIX)
-            flags = 0;
-        if (type == SS_CENTER)
-            flags |= Qt::AlignHCenter;
-        else if (type == SS_RIGHT)
-            flags |= Qt::AlignRight;
-        else
-            flags |= Qt::AlignLeft;
-        if (wd->style & SS_CENTERIMAGE)
-            flags |= Qt::AlignVCenter;
-        else
-            flags |= Qt::AlignTop;
-        if (type != SS_LEFTNOWORDWRAP)
-            flags |= Qt::TextWordWrap;
+        const int flags = TextFlags(wd);
         p.setFont(font());
         // A disabled static is greyed whatever colour its parent gives it.
         p.setPen(!isEnabled() ? Q(GetSysColor(COLOR_GRAYTEXT)) : answered ? text : Q(GetSysColor(COLOR_WINDOWTEXT)));
-        QString t = m_text;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        t.remove(QChar('\r'));
-        if (StaticTextLines::Suits(t, flags, p))
+        const QString t = DrawnText(m_text);
+        if (StaticTextLines::Suits(t, flags, p.font(), p.layoutDirection()))
             m_lines.Draw(p, QRectF(rect()), flags, t, ev->rect());
         else
             p.drawText(rect(), flags, t);
@@ -305,21 +364,21 @@ namespace {
 
 QStringList DrawnLines(const QString& text)
 {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.remove(QChar('\r'));
-    return t.split(QChar('\n'));
+    return DrawnText(text).split(QChar('\n'));
 }
 
 // What a change of text from `was` to `now` repaints. A top-aligned text without word wrap keeps every line at its
-// place while the number of lines stays: only the band of the lines that differ is painted again (a status field
-// whose clock line changes every second repaints that line, not the whole field). Anything else repaints the whole
-// static.
-QRect ChangedTextRect(const WindowData* wd, const QWidget* w, const QString& was, const QString& now)
+// place while the number of lines stays: only the lines that differ are painted again (a status field whose clock
+// line changes every second repaints that line, not the whole field), where their glyphs were and will be when the
+// static keeps the lines it drew, else the band of those lines. Anything else repaints the whole static.
+QRect ChangedTextRect(const WindowData* wd, StaticWidget* w, const QString& was, const QString& now)
 {
     const UINT type = wd->style & SS_TYPEMASK;
     if (type != SS_LEFTNOWORDWRAP || (wd->style & SS_CENTERIMAGE))
         return w->rect();
+    QRect ink;
+    if (w->ChangedInk(wd, now, &ink))
+        return ink.intersected(w->rect());
     const QStringList a = DrawnLines(was), b = DrawnLines(now);
     if (a.size() != b.size())
         return w->rect();
