@@ -59,6 +59,39 @@ bool EndsMonitorByRequest(int type)
     return LoggerModel(type).pagedMemory;
 }
 
+// "%.4d/%.2d/%.2d<gap>%.2d:%.2d:%.2d" of t's local fields (all 0 for a time without them), from one conversion to local
+// time: the sampling lines show three such times each second.
+CString StatusDateTime(const CTime& t, const TCHAR* gap)
+{
+    struct tm fields {};
+    const bool local = t.GetLocalTm(&fields) != nullptr;
+    const int values[] = {local ? fields.tm_year + 1900 : 0, local ? fields.tm_mon + 1 : 0, local ? fields.tm_mday : 0,
+                          local ? fields.tm_hour : 0,        local ? fields.tm_min : 0,     local ? fields.tm_sec : 0};
+    CString text;
+    for (int i = 0; i < 6; ++i) {
+        if (values[i] < 0) { // a sign before the digits: the general formatting writes it
+            CString format;
+            format.Format(_T("%%.4d/%%.2d/%%.2d%s%%.2d:%%.2d:%%.2d"), gap);
+            text.Format(format, values[0], values[1], values[2], values[3], values[4], values[5]);
+            return text;
+        }
+    }
+    const TCHAR* const before[] = {_T(""), _T("/"), _T("/"), gap, _T(":"), _T(":")};
+    TCHAR out[96]; // six fields of at most ten digits and their short separators
+    int length = 0;
+    for (int i = 0; i < 6; ++i) {
+        for (const TCHAR* c = before[i]; *c; ++c)
+            out[length++] = *c;
+        TCHAR digits[12];
+        int n = 0;
+        for (int v = values[i]; v > 0 || n < (i == 0 ? 4 : 2); v /= 10)
+            digits[n++] = static_cast<TCHAR>(_T('0') + v % 10);
+        while (n > 0)
+            out[length++] = digits[--n];
+    }
+    return CString(out, length);
+}
+
 } // namespace
 
 CDlgTabStatus::CDlgTabStatus() : CLoggerTabPage(IDD) {}
@@ -437,10 +470,7 @@ CString CDlgTabStatus::IntervalText(const CIntervalEntry& e)
 
 CString CDlgTabStatus::DateTimeText(const CTime& t)
 {
-    CString text;
-    text.Format(_T("%.4d/%.2d/%.2d  %.2d:%.2d:%.2d"), t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetMinute(),
-                t.GetSecond());
-    return text;
+    return StatusDateTime(t, _T("  "));
 }
 
 CString CDlgTabStatus::FillTimeText(int type, const CLoggerRecordFields& rec, const CIntervalEntry* schedule,
@@ -479,11 +509,7 @@ CString CDlgTabStatus::FillTimeText(int type, const CLoggerRecordFields& rec, co
     }
     if (total > kSecondsLimit30Years)
         return _T(">30 Years");
-    const CTime fill = start + CTimeSpan((__time64_t)total);
-    CString text;
-    text.Format(_T("%.4d/%.2d/%.2d %.2d:%.2d:%.2d"), fill.GetYear(), fill.GetMonth(), fill.GetDay(), fill.GetHour(),
-                fill.GetMinute(), fill.GetSecond());
-    return text;
+    return StatusDateTime(start + CTimeSpan((__time64_t)total), _T(" "));
 }
 
 CString CDlgTabStatus::SamplingText(int type, const CLoggerRecordFields& rec, const CIntervalEntry* schedule,

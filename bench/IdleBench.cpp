@@ -1,14 +1,16 @@
 // The program left alone with a connected logger: the application object, its main dialog and the worker run headless
 // (Qt's offscreen platform) in this process against the simulated demonstration logger on a pseudo-terminal, in real
 // time (clock scale 1). Once the worker has connected, read the settings and gone idle, the program's threads are
-// watched for kIdleSeconds: the share of one core they used (utime + stime) and how often they were woken (voluntary
-// and involuntary context switches), both from /proc/self/task, in all and split into the user-interface thread, the
+// watched for kIdleSeconds: the share of one core they used (utime + stime, and the scheduler's nanosecond count of
+// their time on a core) and how often they were woken (voluntary and involuntary context switches), all from
+// /proc/self/task, in all and split into the user-interface thread, the
 // program's other threads (the worker and the serial port's reader) and Qt's own helper threads. The simulated
 // logger's threads and the watching thread itself are left out: they exist before the program starts. Also reported:
 // the status refreshes the logger saw meanwhile, so the refresh pace can be checked against the figures.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,17 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 #include "app/MainApp.h"
 #include "tests/sim/SimDemo.h"
 #include "tests/sim/SimLogger.h"
@@ -36,6 +49,7 @@ constexpr int kSettleSeconds = 6;
 struct TaskFigures {
     std::string name;
     long long ticks = 0;       // utime + stime, clock ticks
+    long long runNs = 0;       // time on a core, nanoseconds (the scheduler's own count, finer than ticks)
     long long switches = 0;    // voluntary + involuntary context switches
     long long involuntary = 0; // of them: taken off the core by the scheduler (a busy machine)
 };
@@ -77,6 +91,8 @@ bool ReadTask(long tid, TaskFigures* out)
             stime = std::atoll(field.c_str());
     }
     out->ticks = utime + stime;
+    // schedstat: time on a core (ns), time waiting for one (ns), time slices.
+    out->runNs = std::atoll(ReadText(dir + "/schedstat").c_str());
     std::istringstream status(ReadText(dir + "/status"));
     std::string line;
     out->switches = 0;
@@ -147,7 +163,8 @@ void BM_IdleConnected(benchmark::State& state)
     setenv("MORVANE_CLOCK_SCALE", "1", 1);
 
     const long mainTid = static_cast<long>(syscall(SYS_gettid));
-    double cpuShare = -1.0, wakeups = -1.0, mainWakeups = -1.0, otherWakeups = -1.0, qtWakeups = -1.0;
+    double cpuShare = -1.0, runShare = -1.0, uiRunShare = -1.0, wakeups = -1.0, mainWakeups = -1.0, otherWakeups = -1.0,
+           qtWakeups = -1.0;
     int refreshes = 0, programThreads = 0;
     std::string failure;
 
@@ -167,29 +184,55 @@ void BM_IdleConnected(benchmark::State& state)
                 std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
                 logger.ClearCommands();
                 const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+                // Under callgrind (valgrind --tool=callgrind --separate-threads=yes) the user-interface thread's
+                // instruction counts cover the watched time only: it zeroes them, and dumps them at the end, as a
+                // posted call (callgrind's requests act on the calling thread).
+                const bool profiled = RUNNING_ON_VALGRIND;
+                if (profiled)
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(), [] { CALLGRIND_ZERO_STATS; }, Qt::QueuedConnection);
                 const auto start = ProgramTasks(mainTid, before, self);
                 const auto t0 = std::chrono::steady_clock::now();
                 std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
                 const auto end = ProgramTasks(mainTid, before, self);
+                if (profiled) {
+                    std::atomic<bool> dumped{false};
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [&dumped] {
+                            CALLGRIND_DUMP_STATS_AT("idle");
+                            dumped = true;
+                        },
+                        Qt::QueuedConnection);
+                    for (int i = 0; i < 600 && !dumped; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
                 const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                long long ticks = 0, switches = 0, mainSwitches = 0, qtSwitches = 0;
+                long long ticks = 0, runNs = 0, mainRunNs = 0, switches = 0, mainSwitches = 0, qtSwitches = 0;
                 for (const auto& [tid, f] : end) {
                     const auto was = start.find(tid);
                     const long long dt = f.ticks - (was == start.end() ? 0 : was->second.ticks);
                     const long long ds = f.switches - (was == start.end() ? 0 : was->second.switches);
                     const long long di = f.involuntary - (was == start.end() ? 0 : was->second.involuntary);
+                    const long long dn = f.runNs - (was == start.end() ? 0 : was->second.runNs);
                     ticks += dt;
+                    runNs += dn;
                     switches += ds;
-                    if (tid == mainTid)
+                    if (tid == mainTid) {
                         mainSwitches = ds;
-                    else if (f.name != start.at(mainTid).name)
+                        mainRunNs = dn;
+                    } else if (f.name != start.at(mainTid).name)
                         qtSwitches += ds; // Qt's own helper threads (its thread pool) name themselves
-                    std::fprintf(stderr, "thread %ld (%s): %.3f %% of a core, %.2f wake-ups/s (%.2f involuntary)\n",
-                                 tid, f.name.c_str(), 100.0 * dt / ticksPerSecond / seconds, ds / seconds,
-                                 di / seconds);
+                    std::fprintf(stderr,
+                                 "thread %ld (%s): %.3f %% of a core (%.4f %% on the scheduler's count), %.2f "
+                                 "wake-ups/s (%.2f involuntary)\n",
+                                 tid, f.name.c_str(), 100.0 * dt / ticksPerSecond / seconds, 1e-7 * dn / seconds,
+                                 ds / seconds, di / seconds);
                 }
                 programThreads = static_cast<int>(end.size());
                 cpuShare = 100.0 * static_cast<double>(ticks) / ticksPerSecond / seconds;
+                runShare = 1e-7 * static_cast<double>(runNs) / seconds;
+                uiRunShare = 1e-7 * static_cast<double>(mainRunNs) / seconds;
                 wakeups = static_cast<double>(switches) / seconds;
                 mainWakeups = static_cast<double>(mainSwitches) / seconds;
                 qtWakeups = static_cast<double>(qtSwitches) / seconds;
@@ -213,6 +256,10 @@ void BM_IdleConnected(benchmark::State& state)
         return;
     }
     state.counters["cpu_percent"] = cpuShare;
+    // The same share from the scheduler's nanosecond count: the ticks above come in steps of 1/100 s, a step of
+    // 0.033 % over the watched time.
+    state.counters["cpu_percent_ns"] = runShare;
+    state.counters["ui_cpu_percent_ns"] = uiRunShare;
     state.counters["wakeups_per_s"] = wakeups;
     state.counters["ui_wakeups_per_s"] = mainWakeups;
     state.counters["worker_wakeups_per_s"] = otherWakeups; // the worker and the serial port's reader

@@ -73,7 +73,9 @@ protected:
             const int top = fm.height() / 2;
             p.setPen(palette().color(QPalette::Mid));
             p.drawRect(QRect(0, top, width() - 1, height() - top - 1));
-            if (!text().isEmpty()) {
+            // The caption is measured and drawn only where it is repainted: a field inside the box that repaints one
+            // line repaints the box behind that line, not its caption (a band with room for glyphs past the line).
+            if (!text().isEmpty() && ev->rect().intersects(QRect(0, -fm.height(), width(), 3 * fm.height()))) {
                 const QString t = text();
                 const int tw = fm.horizontalAdvance(t) + 4;
                 p.fillRect(QRect(6, 0, tw, fm.height()), fill);

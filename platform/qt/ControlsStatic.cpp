@@ -1,11 +1,16 @@
 // Statics over Qt: text, frames, rectangles, icons and bitmaps, painted in the parent's colours; a notifying static
 // reports taps.
 
+#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/qt/ControlsInternal.h"
 
@@ -18,10 +23,212 @@ struct StaticState {
     HBITMAP bitmap = nullptr;
 };
 
+// The laid-out lines of a static's text without word wrap, kept from paint to paint: laying a text out (shaping its
+// glyphs) costs several times what drawing it does, and a status field whose clock line changes each second would
+// otherwise lay out all its lines again each second. Each line is laid out on its own, with the line separator that
+// ends it, and placed and drawn as QPainter::drawText places and draws the lines of such a text: one under the other
+// on whole pixels with the font's leading between them, lines past the bottom of the rectangle left out, aligned
+// line by line. A paint draws only the lines whose glyphs reach into the part it repaints.
+class StaticTextLines {
+public:
+    // Whether drawing a text with these flags comes out as drawText's: no word wrap, left to right, and none of the
+    // marks drawText treats on its own (a mnemonic '&' when mnemonics are shown, length variants) nor a decorated
+    // font.
+    static bool Suits(const QString& text, int flags, const QFont& f, Qt::LayoutDirection direction)
+    {
+        if ((flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced | Qt::AlignJustify |
+                      Qt::AlignBottom | Qt::TextExpandTabs | Qt::TextDontClip | Qt::TextSingleLine)) ||
+            direction != Qt::LeftToRight || text.isEmpty())
+            return false;
+        if (f.underline() || f.overline() || f.strikeOut())
+            return false;
+        if ((flags & Qt::TextShowMnemonic) && text.contains(QChar('&')))
+            return false;
+        return !text.contains(QChar(ushort(0x9c)));
+    }
+
+    // Draws `text` (its lines apart by '\n') in `r` with the painter's font, pen and `flags`, where `exposed` is
+    // repainted.
+    void Draw(QPainter& p, const QRectF& r, int flags, const QString& text, const QRect& exposed)
+    {
+        Prepare(p.font(), text);
+        Place();
+        // The lines past the one that reaches the bottom are left out.
+        qreal height = 0, width = 0;
+        size_t shown = 0;
+        while (shown < m_lines.size()) {
+            const KeptLine& k = m_lines[shown++];
+            height = k.y + k.height;
+            width = std::max(width, k.naturalWidth);
+            if (height >= r.height())
+                break;
+        }
+        qreal yoff = 0, xoff = 0;
+        if (flags & Qt::AlignVCenter)
+            yoff = (r.height() - height) / 2;
+        if (flags & Qt::AlignRight)
+            xoff = r.width() - width;
+        else if (flags & Qt::AlignHCenter)
+            xoff = (r.width() - width) / 2;
+        const bool clip = !r.contains(QRectF(r.x() + xoff, r.y() + yoff, width, height));
+        if (clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        for (size_t i = 0; i < shown; ++i) {
+            KeptLine& k = m_lines[i];
+            QTextLine line = k.layout->lineAt(0);
+            const qreal advance = line.horizontalAdvance();
+            xoff = 0;
+            if (flags & Qt::AlignRight)
+                xoff = r.width() - advance;
+            else if (flags & Qt::AlignHCenter)
+                xoff = (r.width() - advance) / 2;
+            const QPointF at(r.x() + xoff, r.y() + yoff);
+            if (!k.ink.translated(at.x(), at.y() + k.y).intersects(QRectF(exposed)))
+                continue;
+            line.setPosition(QPointF(0, k.y));
+            line.draw(&p, at);
+        }
+        if (clip)
+            p.restore();
+    }
+
+    // What changing the text of a static drawn last from these lines (at the left, from the top) to `now` paints anew:
+    // the glyphs of each changed line before and after, when the lines keep their places; all of `whole` when a line
+    // moves. False when the lines kept are not the ones drawn in `font` with as many lines as `now` has. The changed
+    // lines are laid out here, ready for the paint.
+    bool ChangedInk(const QFont& font, const QString& now, const QRect& whole, QRect* changed)
+    {
+        if (m_lines.empty() || !(font == m_font) || now.count(QChar('\n')) + 1 != qsizetype(m_lines.size()))
+            return false;
+        std::vector<std::pair<QString, QRectF>> was;
+        was.reserve(m_lines.size());
+        for (const KeptLine& k : m_lines)
+            was.emplace_back(k.text, k.ink.translated(0, k.y));
+        std::vector<qreal> wasY;
+        for (const KeptLine& k : m_lines)
+            wasY.push_back(k.y);
+        Prepare(font, now);
+        Place();
+        QRectF band;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            const KeptLine& k = m_lines[i];
+            if (k.y != wasY[i]) {
+                *changed = whole;
+                return true;
+            }
+            if (k.text != was[i].first)
+                band |= was[i].second | k.ink.translated(0, k.y);
+        }
+        *changed = band.toAlignedRect();
+        return !changed->isEmpty();
+    }
+
+private:
+    struct KeptLine {
+        QString text;
+        std::unique_ptr<QTextLayout> layout;
+        qreal height = 0;       ///< ascent and descent
+        qreal naturalWidth = 0; ///< the glyphs' width
+        QRectF ink;             ///< where its glyphs paint, the line at the top left
+        qreal y = 0;
+    };
+
+    // Each line a whole pixel down, under the previous one and the font's leading.
+    void Place()
+    {
+        qreal height = -m_leading;
+        for (KeptLine& k : m_lines) {
+            height = std::ceil(height + m_leading);
+            k.y = height;
+            height += k.height;
+        }
+    }
+
+    void Prepare(const QFont& font, const QString& text)
+    {
+        if (!(font == m_font)) {
+            m_lines.clear();
+            m_font = font;
+            m_leading = QFontMetricsF(font).leading();
+        }
+        // drawText turns tabs into spaces when it does not expand them.
+        QStringList lines = text.split(QChar('\n'));
+        m_lines.resize(static_cast<size_t>(lines.size()));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            lines[i].replace(QChar('\t'), QChar(' '));
+            if (i + 1 < lines.size())
+                lines[i] += QChar(QChar::LineSeparator);
+            KeptLine& k = m_lines[static_cast<size_t>(i)];
+            if (k.layout && k.text == lines[i])
+                continue;
+            k.text = lines[i];
+            k.layout = std::make_unique<QTextLayout>(k.text, font);
+            QTextOption option;
+            option.setAlignment(Qt::AlignLeft); // aligned line by line when drawn
+            option.setTextDirection(Qt::LeftToRight);
+            k.layout->setTextOption(option);
+            k.layout->setCacheEnabled(true);
+            k.layout->beginLayout();
+            QTextLine line = k.layout->createLine();
+            line.setLineWidth(0x01000000);
+            k.layout->endLayout();
+            k.height = line.ascent() + line.descent();
+            k.naturalWidth = line.naturalTextWidth();
+            // Antialiasing reaches a pixel past a glyph's box; a pixel more for rounding.
+            k.ink = QRectF();
+            for (const QGlyphRun& run : line.glyphRuns())
+                k.ink |= run.boundingRect();
+            if (!k.ink.isEmpty())
+                k.ink.adjust(-2, -2, 2, 2);
+        }
+    }
+
+    QFont m_font;
+    qreal m_leading = 0;
+    std::vector<KeptLine> m_lines;
+};
+
+// A static's text with its line ends as drawn: each line ends with '\n'; a lone '\r' is dropped.
+QString DrawnText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.remove(QChar('\r'));
+    return t;
+}
+
+// How a text static's style lays its text out.
+int TextFlags(const WindowData* wd)
+{
+    const UINT type = wd->style & SS_TYPEMASK;
+    int flags = (wd->style & SS_NOPREFIX) ? 0 : int(Qt::TextShowMnemonic);
+    if (type == SS_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (type == SS_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    flags |= (wd->style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+    if (type != SS_LEFTNOWORDWRAP)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
 class StaticWidget : public QWidget {
 public:
     StaticWidget(HWND hwnd, QWidget* parent) : QWidget(parent), m_hwnd(hwnd) {}
     QString m_text;
+
+    // The part a change of its text to `now` paints anew, from the lines it drew last; false when they cannot tell.
+    bool ChangedInk(const WindowData* wd, const QString& now, QRect* changed)
+    {
+        const QString t = DrawnText(now);
+        const QFont f(font(), this); // as a painter on this widget takes it
+        return StaticTextLines::Suits(t, TextFlags(wd), f, layoutDirection()) &&
+               m_lines.ChangedInk(f, t, rect(), changed);
+    }
 
 protected:
     void paintEvent(QPaintEvent* ev) override
@@ -103,28 +310,15 @@ protected:
         default:
             break;
         }
-        int flags = Qt::TextShowMnemonic;
-        if (wd->style & SS_NOPREFIX)
-            flags = 0;
-        if (type == SS_CENTER)
-            flags |= Qt::AlignHCenter;
-        else if (type == SS_RIGHT)
-            flags |= Qt::AlignRight;
-        else
-            flags |= Qt::AlignLeft;
-        if (wd->style & SS_CENTERIMAGE)
-            flags |= Qt::AlignVCenter;
-        else
-            flags |= Qt::AlignTop;
-        if (type != SS_LEFTNOWORDWRAP)
-            flags |= Qt::TextWordWrap;
+        const int flags = TextFlags(wd);
         p.setFont(font());
         // A disabled static is greyed whatever colour its parent gives it.
         p.setPen(!isEnabled() ? Q(GetSysColor(COLOR_GRAYTEXT)) : answered ? text : Q(GetSysColor(COLOR_WINDOWTEXT)));
-        QString t = m_text;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        t.remove(QChar('\r'));
-        p.drawText(rect(), flags, t);
+        const QString t = DrawnText(m_text);
+        if (StaticTextLines::Suits(t, flags, p.font(), p.layoutDirection()))
+            m_lines.Draw(p, QRectF(rect()), flags, t, ev->rect());
+        else
+            p.drawText(rect(), flags, t);
         if (wd->style & (SS_SUNKEN | WS_BORDER)) {
             p.setPen(Qt::gray);
             p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -146,6 +340,7 @@ protected:
 
 private:
     HWND m_hwnd;
+    StaticTextLines m_lines;
 };
 
 } // namespace
@@ -169,21 +364,21 @@ namespace {
 
 QStringList DrawnLines(const QString& text)
 {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.remove(QChar('\r'));
-    return t.split(QChar('\n'));
+    return DrawnText(text).split(QChar('\n'));
 }
 
 // What a change of text from `was` to `now` repaints. A top-aligned text without word wrap keeps every line at its
-// place while the number of lines stays: only the band of the lines that differ is painted again (a status field
-// whose clock line changes every second repaints that line, not the whole field). Anything else repaints the whole
-// static.
-QRect ChangedTextRect(const WindowData* wd, const QWidget* w, const QString& was, const QString& now)
+// place while the number of lines stays: only the lines that differ are painted again (a status field whose clock
+// line changes every second repaints that line, not the whole field), where their glyphs were and will be when the
+// static keeps the lines it drew, else the band of those lines. Anything else repaints the whole static.
+QRect ChangedTextRect(const WindowData* wd, StaticWidget* w, const QString& was, const QString& now)
 {
     const UINT type = wd->style & SS_TYPEMASK;
     if (type != SS_LEFTNOWORDWRAP || (wd->style & SS_CENTERIMAGE))
         return w->rect();
+    QRect ink;
+    if (w->ChangedInk(wd, now, &ink))
+        return ink.intersected(w->rect());
     const QStringList a = DrawnLines(was), b = DrawnLines(now);
     if (a.size() != b.size())
         return w->rect();

@@ -34,6 +34,13 @@ TEST(StatusTabLines, IntervalText)
     EXPECT_EQ(CDlgTabStatus::IntervalText(Entry(0, 0, 0, 0)), CString(L"24 Hour  00 Min  00 Sec"));
 }
 
+TEST(StatusTabLines, DateTimeText)
+{
+    EXPECT_EQ(CDlgTabStatus::DateTimeText(CTime(2026, 12, 17, 8, 15, 7)), CString(L"2026/12/17  08:15:07"));
+    EXPECT_EQ(CDlgTabStatus::DateTimeText(CTime(2030, 1, 1, 0, 0, 0)), CString(L"2030/01/01  00:00:00"));
+    EXPECT_EQ(CDlgTabStatus::DateTimeText(CTime(1999, 10, 31, 23, 59, 59)), CString(L"1999/10/31  23:59:59"));
+}
+
 TEST(StatusTabLines, FillTime_Cases)
 {
     CLoggerRecordFields rec;

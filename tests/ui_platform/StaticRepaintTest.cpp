@@ -1,12 +1,14 @@
 // What a static repaints when the program sets its text: nothing for the text it shows already, the band of the lines
 // that changed for a top-aligned text without word wrap, the whole static otherwise; and afterwards the window shows
-// the new text wherever it differs from the old.
+// the new text wherever it differs from the old. A static's text comes out as Qt's own text drawing draws it, whether
+// the static keeps its laid-out lines or not.
 
 #include "UiTestSupport.h"
 
 #include <QEvent>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPixmap>
 #include <QRegion>
@@ -14,6 +16,7 @@
 #include <QWidget>
 
 #include "platform/Controls.h"
+#include "platform/Gdi.h"
 #include "platform/qt/WindowBackend.h"
 
 using uitest::UiTest;
@@ -125,4 +128,92 @@ TEST_F(StaticRepaintTest, SettingItsText_RepaintsWhatChanged_AndShowsTheNewText)
         }
         field.DestroyWindow();
     }
+}
+
+// A static painted whole (a grab) against its background and Qt's drawText of its text with the flags its style asks
+// for, in the static's font and the default colours (the host answers no colour query); for fonts of three sizes. The
+// texts: lines of different lengths and an empty one, a tab, a text ending with a line break, more lines than fit
+// (the last ones left out), a line wider than the static, centred upright, an '&' shown or taken as a mnemonic.
+TEST_F(StaticRepaintTest, DrawnText_IsQtsTextDrawing)
+{
+    const wchar_t kFive[] =
+        L"LOGGING\r\nFIXED\r\n00 Hour  01 Min  00 Sec\r\n2026/12/17  08:00:00\r\n2026/12/17  08:15:07";
+    struct DrawCase {
+        const char* what;
+        DWORD style;
+        int flags;
+        const wchar_t* text;
+    };
+    constexpr int kTop = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
+    // clang-format off
+    const DrawCase cases[] = {
+        {"five lines", SS_LEFTNOWORDWRAP, kTop, kFive},
+        {"an empty line and a tab", SS_LEFTNOWORDWRAP, kTop, L"Bat: 3.61 V\r\n\r\nLife:\t80% gy"},
+        {"a line break at the end", SS_LEFTNOWORDWRAP, kTop, L"READY\r\n"},
+        {"more lines than fit", SS_LEFTNOWORDWRAP, kTop,
+         L"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n17\r\n18\r\n19"},
+        {"wider than the static", SS_LEFTNOWORDWRAP, kTop,
+         L"A line far wider than the static it is shown in, cut at its right edge\r\nshort"},
+        {"centred upright", SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, kTop & ~Qt::AlignTop | Qt::AlignVCenter,
+         L"one\r\ntwo lines"},
+        {"an '&' as it stands", SS_LEFTNOWORDWRAP | SS_NOPREFIX, Qt::AlignLeft | Qt::AlignTop, L"R&D\r\nA&B"},
+        {"a mnemonic", SS_LEFTNOWORDWRAP, kTop, L"&Name:\r\nline"},
+        {"word wrap", SS_LEFT, kTop | Qt::TextWordWrap, L"Bat Life: 80%, a longer line that wraps in the field"},
+    };
+    // clang-format on
+    CFont small, large;
+    ASSERT_TRUE(small.CreatePointFont(80, L"MS Sans Serif"));
+    ASSERT_TRUE(large.CreatePointFont(190, L"Arial"));
+    for (CFont* font : {static_cast<CFont*>(nullptr), &small, &large}) {
+        for (const DrawCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(font == &small ? "small font" : font ? "large font" : "default font");
+            CStatic field;
+            ASSERT_TRUE(field.Create(c.text, WS_CHILD | WS_VISIBLE | c.style, CRect(4, 4, 200, 124), &host, 1009));
+            if (font)
+                field.SetFont(font);
+            platform::test::Run(20);
+            QWidget* w = WidgetOf(field);
+            const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+            QImage drawn(shown.size(), QImage::Format_RGB32);
+            drawn.setDevicePixelRatio(shown.devicePixelRatio());
+            const COLORREF face = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_WINDOWTEXT);
+            drawn.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+            {
+                QPainter p(&drawn);
+                p.setFont(w->font());
+                p.setPen(QColor(GetRValue(ink), GetGValue(ink), GetBValue(ink)));
+                QString text = QString::fromWCharArray(c.text);
+                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                p.drawText(w->rect(), c.flags, text);
+            }
+            EXPECT_EQ(drawn, shown);
+            field.DestroyWindow();
+        }
+    }
+}
+
+// A group box repainted in bands (as a field inside it repaints one line): wherever a band falls, the window shows
+// the box as drawn afresh, its caption whole.
+TEST_F(StaticRepaintTest, GroupBoxRepaintedInBands_ShowsItsCaptionWhole)
+{
+    CButton box;
+    ASSERT_TRUE(box.Create(L"Sampling", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(4, 4, 300, 180), &host, 1010));
+    QWidget* w = WidgetOf(box);
+    platform::test::Run(50);
+    const int line = w->fontMetrics().height();
+    for (const QRect band : {QRect(0, line / 2, w->width(), 2), QRect(0, line - 1, w->width(), 3),
+                             QRect(0, 2 * line, w->width(), line), QRect(40, 0, 20, line)}) {
+        SCOPED_TRACE(band.y());
+        w->update(band);
+        platform::test::Run(50);
+        const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+        const QImage screen = w->screen()
+                                  ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(w->grab().toImage().convertToFormat(QImage::Format_RGB32), screen);
+    }
+    box.DestroyWindow();
 }
