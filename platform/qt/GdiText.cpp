@@ -175,7 +175,8 @@ void DrawRun(DcState& st, QPoint ref, const QString& text, UINT align, const int
     }
     if (!dx) {
         // The text's pixels depend on the font, the text, the turn and the cell around the reference point.
-        thread_local platform::qt::FontTextCache<std::shared_ptr<const TextPixels>> rendered;
+        // A rendered text holds a few kilobytes: fewer of them are kept per font than widths.
+        thread_local platform::qt::FontTextCache<std::shared_ptr<const TextPixels>, 256> rendered;
         const QString key = QString::number(esc) + QLatin1Char(' ') + QString::number(ox) + QLatin1Char(' ') +
                             QString::number(oy) + QLatin1Char(' ') + text;
         const auto pixels = rendered.Get(font, key, [&] {
