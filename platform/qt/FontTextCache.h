@@ -16,7 +16,7 @@
 
 namespace platform::qt {
 
-template <class Value> class FontTextCache {
+template <class Value, qsizetype TextsPerFont = 1024> class FontTextCache {
 public:
     /// The measure of `text` in `font`: the one kept, or measure() (a Value from nothing), which is then kept.
     template <class Measure> Value Get(const QFont& font, const QString& text, Measure&& measure)
@@ -34,7 +34,7 @@ public:
 
 private:
     static constexpr size_t kFonts = 8;
-    static constexpr qsizetype kTextsPerFont = 1024;
+    static constexpr qsizetype kTextsPerFont = TextsPerFont;
     struct PerFont {
         QFont font;
         QHash<QString, Value> values;

@@ -95,11 +95,11 @@ void InitDefaults(DcState& st)
     st.a.font = LookupAs<FontObj>(st.a.hFont, GdiKind::Font);
 }
 
-Clip EffectiveClip(DcState& st)
+namespace {
+
+Clip WorkOutClip(const DcState& st, const QRect& full)
 {
     Clip c;
-    const QImage* img = st.Target();
-    const QRect full(0, 0, img->width(), img->height());
     if (!st.a.hasClip) {
         c.bounds = full;
         return c;
@@ -119,6 +119,24 @@ Clip EffectiveClip(DcState& st)
     if (r.isEmpty())
         c.bounds = QRect();
     return c;
+}
+
+} // namespace
+
+Clip EffectiveClip(DcState& st)
+{
+    // The clip depends on the context's region and the target's size alone: the one worked out last is kept with them.
+    const QImage* img = st.Target();
+    const QSize size(img->width(), img->height());
+    ClipMemo& m = st.clipMemo;
+    if (m.valid && m.size == size && m.hasClip == st.a.hasClip && (!st.a.hasClip || m.clip == st.a.clip))
+        return m.result;
+    m.result = WorkOutClip(st, QRect(QPoint(0, 0), size));
+    m.valid = true;
+    m.size = size;
+    m.hasClip = st.a.hasClip;
+    m.clip = st.a.hasClip ? st.a.clip : QRegion();
+    return m.result;
 }
 
 } // namespace platform::gdi

@@ -578,18 +578,19 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
             return TRUE;
         const Clip clip = EffectiveClip(*st);
         const Pixels px(*st->Target());
-        FillClipped(clip, px, r.adjusted(1, 1, -1, -1), BrushSource(*st), st->a.rop2);
+        if (r.width() > 2 && r.height() > 2) // a box of one or two pixels across is all outline
+            FillClipped(clip, px, r.adjusted(1, 1, -1, -1), BrushSource(*st), st->a.rop2);
+        if (!PatternOf(st->a.pen->style) && st->a.rop2 == R2_COPYPEN && clip.simple) {
+            // Solid and copied, the four lines cover every edge pixel of the box once or more, except in a box of
+            // one pixel, where all four are empty. The dash position is left as it was.
+            if (r.width() > 1 || r.height() > 1)
+                FrameSolid(px, clip.bounds, r, ToRgb(st->a.pen->color) | 0xFF000000u);
+            return TRUE;
+        }
         const QPoint c[4] = {r.topLeft(), QPoint(r.right(), r.top()), r.bottomRight(), QPoint(r.left(), r.bottom())};
         const int saved = st->a.styleStep; // the outline is a figure of its own
         st->a.styleStep = 0;
         const ThinPen pen(*st);
-        if (!pen.pat && pen.rop2 == R2_COPYPEN && clip.simple) {
-            // Solid and copied, the four lines cover every edge pixel of the box once or more, except in a box of
-            // one pixel, where all four are empty.
-            if (r.width() > 1 || r.height() > 1)
-                FrameSolid(px, clip.bounds, r, pen.color | 0xFF000000u);
-            return TRUE;
-        }
         for (int i = 0; i < 4; ++i)
             ThinLine(*st, pen, clip, px, c[i].x(), c[i].y(), c[(i + 1) % 4].x(), c[(i + 1) % 4].y());
         st->a.styleStep = saved;

@@ -133,6 +133,28 @@ struct Attributes {
     int styleStep = 0; ///< position in the dash pattern of the current line run
 };
 
+// What may be drawn: the clip region within the target image.
+struct Clip {
+    QRect bounds;       ///< bounding rectangle (empty: nothing may be drawn)
+    bool simple = true; ///< the region is bounds itself
+    QRegion region;
+    bool Contains(int x, int y) const
+    {
+        if (x < bounds.left() || x > bounds.right() || y < bounds.top() || y > bounds.bottom())
+            return false;
+        return simple || region.contains(QPoint(x, y));
+    }
+};
+
+// The clip last worked out for a context, with what it was worked out from (a drawing call asks for it each time).
+struct ClipMemo {
+    bool valid = false;
+    bool hasClip = false;
+    QRegion clip; ///< the context's region then (empty without one)
+    QSize size;   ///< the target image's size then
+    Clip result;
+};
+
 struct DcState {
     bool memory = false;
     platform::qt::Surface* surface = nullptr; ///< window contexts
@@ -142,6 +164,7 @@ struct DcState {
     Attributes a;
     std::vector<std::pair<Attributes, std::pair<std::shared_ptr<BitmapObj>, HGDIOBJ>>> saved;
     std::unique_ptr<CDC> wrapper; ///< CDC::FromHandle
+    ClipMemo clipMemo;            ///< for EffectiveClip
 
     QImage* Target();
 };
@@ -167,18 +190,6 @@ void DropWrapper(HGDIOBJ h);
 
 namespace platform::gdi {
 
-// What may be drawn: the clip region within the target image.
-struct Clip {
-    QRect bounds;       ///< bounding rectangle (empty: nothing may be drawn)
-    bool simple = true; ///< the region is bounds itself
-    QRegion region;
-    bool Contains(int x, int y) const
-    {
-        if (x < bounds.left() || x > bounds.right() || y < bounds.top() || y > bounds.bottom())
-            return false;
-        return simple || region.contains(QPoint(x, y));
-    }
-};
 Clip EffectiveClip(DcState& st);
 
 // A colour source: solid, or a hatch whose gaps take the background colour (or are skipped).

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cwchar>
+#include <memory>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -38,6 +40,77 @@ int Height(const QFontMetrics& fm)
     return fm.ascent() + fm.descent();
 }
 
+// The pixels a run of text sets, relative to its reference point: runs of pixels along rows. What QPainter renders
+// for a text depends on the font, the text, its turn and where the reference point sits in the text's cell, not on
+// where the text is drawn (at whole pixels), so a graph's labels, drawn again at every frame, are laid out and
+// rendered once.
+struct TextPixels {
+    struct Span {
+        int y, from, to; ///< from..to inclusive
+    };
+    std::vector<Span> spans;
+};
+
+// Renders the text into a coverage mask (the cell turned, widened by the widest glyph) and keeps its set pixels.
+std::shared_ptr<const TextPixels> RenderTextPixels(const QFont& font, const QFontMetrics& fm, const QString& text,
+                                                   const QTransform& turn, const QRect& cell)
+{
+    auto out = std::make_shared<TextPixels>();
+    const QRect area = turn.mapRect(QRectF(cell))
+                           .toAlignedRect()
+                           .adjusted(-2, -2, 2, 2)
+                           .adjusted(-fm.maxWidth(), -2, fm.maxWidth(), 2);
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (mask.isNull())
+        return out;
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.translate(-area.x(), -area.y());
+        p.setTransform(turn, true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QPoint(cell.x(), cell.y() + fm.ascent()), text);
+    }
+    for (int my = 0; my < mask.height(); ++my) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(mask.constScanLine(my));
+        for (int mx = 0; mx < mask.width();) {
+            if (qAlpha(row[mx]) < 128) {
+                ++mx;
+                continue;
+            }
+            const int from = mx;
+            while (mx < mask.width() && qAlpha(row[mx]) >= 128)
+                ++mx;
+            out->spans.push_back({area.y() + my, area.x() + from, area.x() + mx - 1});
+        }
+    }
+    return out;
+}
+
+// Sets the text's pixels at `ref` in one colour, within the clip.
+void SetTextPixels(DcState& st, const TextPixels& px, QPoint ref, QRgb color)
+{
+    const Clip clip = EffectiveClip(st);
+    if (clip.bounds.isEmpty() || px.spans.empty())
+        return;
+    const Pixels target(*st.Target());
+    const QRgb c = color | 0xFF000000u;
+    for (const TextPixels::Span& s : px.spans) {
+        const int y = ref.y() + s.y;
+        if (y < clip.bounds.top() || y > clip.bounds.bottom())
+            continue;
+        const int from = std::max(ref.x() + s.from, clip.bounds.left());
+        const int to = std::min(ref.x() + s.to, clip.bounds.right());
+        QRgb* row = target.Row(y);
+        for (int x = from; x <= to; ++x)
+            if (clip.simple || clip.region.contains(QPoint(x, y)))
+                row[x] = c;
+    }
+}
+
 // Draws one run of text with its reference point at device point `ref`, aligned by `align` (TA_*), in the context's
 // font and colours. `dx`: optional advances per character. `opaqueBk`: fill the text's cell first.
 void DrawRun(DcState& st, QPoint ref, const QString& text, UINT align, const int* dx, bool opaqueBk)
@@ -51,7 +124,7 @@ void DrawRun(DcState& st, QPoint ref, const QString& text, UINT align, const int
         for (int i = 0; i < text.size(); ++i)
             width += dx[i];
     } else {
-        width = fm.horizontalAdvance(text);
+        width = platform::qt::TextWidthOf(font, text);
     }
     const int height = Height(fm);
     int ox = 0, oy = 0;
@@ -100,6 +173,21 @@ void DrawRun(DcState& st, QPoint ref, const QString& text, UINT align, const int
             FillMask(st, mask, origin, SolidSource(st.a.bk), R2_COPYPEN);
         }
     }
+    if (!dx) {
+        // The text's pixels depend on the font, the text, the turn and the cell around the reference point.
+        // A rendered text holds a few kilobytes: fewer of them are kept per font than widths.
+        thread_local platform::qt::FontTextCache<std::shared_ptr<const TextPixels>, 256> rendered;
+        const QString key = QString::number(esc) + QLatin1Char(' ') + QString::number(ox) + QLatin1Char(' ') +
+                            QString::number(oy) + QLatin1Char(' ') + text;
+        const auto pixels = rendered.Get(font, key, [&] {
+            QTransform turn;
+            if (esc % 3600 != 0)
+                turn.rotate(-esc / 10.0);
+            return RenderTextPixels(font, fm, text, turn, cell);
+        });
+        SetTextPixels(st, *pixels, ref, ToRgb(st.a.text));
+        return;
+    }
     QPoint origin;
     QImage mask = RenderMask(
         st, area.adjusted(-fm.maxWidth(), -2, fm.maxWidth(), 2),
@@ -107,14 +195,10 @@ void DrawRun(DcState& st, QPoint ref, const QString& text, UINT align, const int
             p.setTransform(t, true);
             p.setFont(font);
             p.setPen(Qt::white);
-            if (dx) {
-                int x = ox;
-                for (int i = 0; i < text.size(); ++i) {
-                    p.drawText(QPoint(x, oy + fm.ascent()), QString(text[i]));
-                    x += dx[i];
-                }
-            } else {
-                p.drawText(QPoint(ox, oy + fm.ascent()), text);
+            int x = ox;
+            for (int i = 0; i < text.size(); ++i) {
+                p.drawText(QPoint(x, oy + fm.ascent()), QString(text[i]));
+                x += dx[i];
             }
         },
         &origin);
@@ -280,7 +364,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     auto drawAll = [&] {
         int ly = firstY;
         for (const QString& l : lines) {
-            const int w = fm.horizontalAdvance(l);
+            const int w = platform::qt::TextWidthOf(FontOf(*st), l);
             int x = lpRect->left;
             if (nFormat & DT_CENTER)
                 x = lpRect->left + (boxWidth - w) / 2;

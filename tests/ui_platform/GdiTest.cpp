@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -369,6 +370,73 @@ TEST(Gdi, TransparentText_KeepsTheBackground)
     cv.dc.TextOut(4, 4, CString(_T("H1")));
     EXPECT_EQ(cv.Bounds(kGreen), CRect(4, 4, 4 + ext.cx, 4 + ext.cy));
     EXPECT_EQ(cv.Count(kBlue) + cv.Count(kRed), ext.cx * ext.cy);
+    cv.dc.SelectObject(old);
+}
+
+// A text drawn again, elsewhere and under clips that change between the drawings, sets the pixels of its first
+// drawing moved to the new place, and only those within the clip in force: a clip region of two parts, then each of
+// two rectangles of one size, whose pixels together are the whole text.
+TEST(Gdi, TextDrawnAgain_SamePixelsMovedAndCutByTheClipInForce)
+{
+    Canvas cv(200, 60);
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(100, _T("Arial")));
+    CFont* old = cv.dc.SelectObject(&font);
+    cv.dc.SetTextColor(kRed);
+    cv.dc.SetBkMode(TRANSPARENT);
+    const CString text(_T("Wq8,"));
+    const CSize ext = cv.dc.GetTextExtent(text);
+    ASSERT_LT(ext.cx, 90);
+    const auto redAt = [&](int x0, int y0) { // the red pixels of the text's cell at (x0, y0), row by row
+        std::vector<bool> on;
+        for (int y = y0; y < y0 + ext.cy; ++y)
+            for (int x = x0; x < x0 + ext.cx; ++x)
+                on.push_back(cv.dc.GetPixel(x, y) == kRed);
+        return on;
+    };
+    cv.dc.TextOut(2, 2, text);
+    const std::vector<bool> first = redAt(2, 2);
+    ASSERT_GT(std::count(first.begin(), first.end(), true), 30);
+
+    const int x0 = 100, y0 = 20, half = ext.cx / 2;
+    CRgn left, right, both;
+    ASSERT_TRUE(left.CreateRectRgn(x0, y0, x0 + half, y0 + ext.cy));
+    ASSERT_TRUE(right.CreateRectRgn(x0 + half, y0, x0 + 2 * half, y0 + ext.cy));
+    ASSERT_TRUE(both.CreateRectRgn(0, 0, 1, 1));
+    both.CombineRgn(&left, &right, RGN_OR);
+    CRgn twoParts, top, bottom;
+    ASSERT_TRUE(top.CreateRectRgn(x0, y0, x0 + half, y0 + ext.cy / 2));
+    ASSERT_TRUE(bottom.CreateRectRgn(x0 + half, y0 + ext.cy / 2, x0 + ext.cx, y0 + ext.cy));
+    ASSERT_TRUE(twoParts.CreateRectRgn(0, 0, 1, 1));
+    twoParts.CombineRgn(&top, &bottom, RGN_OR);
+    const struct {
+        CRgn* clips[2];  ///< the text drawn under each in turn
+        CRect inside[2]; ///< relative to the cell
+    } cases[] = {
+        {{nullptr, nullptr}, {CRect(0, 0, ext.cx, ext.cy), CRect()}},
+        {{&twoParts, nullptr}, {CRect(0, 0, half, ext.cy / 2), CRect(half, ext.cy / 2, ext.cx, ext.cy)}},
+        {{&left, &right}, {CRect(0, 0, half, ext.cy), CRect(half, 0, 2 * half, ext.cy)}},
+    };
+    for (const auto& c : cases) {
+        cv.dc.SelectClipRgn(nullptr);
+        cv.dc.FillSolidRect(0, 0, 200, 60, kWhite);
+        for (int i = 0; i < 2; ++i) {
+            if (i == 0 || c.clips[i]) { // the first drawing may be without a clip
+                cv.dc.SelectClipRgn(c.clips[i]);
+                cv.dc.TextOut(x0, y0, text);
+            }
+        }
+        cv.dc.SelectClipRgn(nullptr);
+        const std::vector<bool> again = redAt(x0, y0);
+        int mismatches = 0;
+        for (int y = 0; y < ext.cy; ++y)
+            for (int x = 0; x < ext.cx; ++x) {
+                const bool inside = c.inside[0].PtInRect(CPoint(x, y)) || c.inside[1].PtInRect(CPoint(x, y));
+                mismatches += again[(size_t)(y * ext.cx + x)] != (inside && first[(size_t)(y * ext.cx + x)]);
+            }
+        EXPECT_EQ(mismatches, 0) << (c.clips[0] ? "under a clip" : "without a clip");
+        EXPECT_EQ(cv.Count(kRed), (int)std::count(again.begin(), again.end(), true)); // nothing outside the cell
+    }
     cv.dc.SelectObject(old);
 }
 
