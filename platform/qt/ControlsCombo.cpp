@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -74,6 +77,16 @@ private:
     bool m_closeUpPending = false;
 };
 
+// The completer an editable box's field holds while the box is given the field (none of its own is then made). It
+// belongs to the application and serves no field.
+QCompleter* UnusedCompleter()
+{
+    static QPointer<QCompleter> unused;
+    if (!unused)
+        unused = new QCompleter(QCoreApplication::instance());
+    return unused;
+}
+
 QComboBox* ComboOf(WindowData* wd)
 {
     return qobject_cast<QComboBox*>(wd->widget.data());
@@ -89,9 +102,16 @@ QWidget* MakeComboWidget(WindowData* wd, QWidget* parent)
     wd->control = st;
     const UINT type = wd->style & 3u;
     if (type == CBS_DROPDOWN || type == CBS_SIMPLE) {
-        cb->setEditable(true);
-        cb->setInsertPolicy(QComboBox::NoInsert);
+        // The field is given to the box as setEditable gives it, less two things the box would make at once and never
+        // use: its list (made when it first opens instead, as for a drop-down list) and a completer (the handheld's
+        // combos complete nothing). The box makes a completer for a field that has none: the field holds the shared
+        // unused one while it is given, and lets it go.
+        auto* le = new QLineEdit(cb);
+        le->setPalette(cb->palette());
+        le->setCompleter(UnusedCompleter());
+        cb->setLineEdit(le);
         cb->setCompleter(nullptr);
+        cb->setInsertPolicy(QComboBox::NoInsert);
         InstallInputFilter(cb->lineEdit(), hwnd);
         // Leaving the field chooses nothing on the handheld; Qt would make an entry with the typed text current.
         QObject::disconnect(cb->lineEdit(), &QLineEdit::editingFinished, cb, nullptr);

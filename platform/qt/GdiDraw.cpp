@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include <QPainter>
@@ -109,11 +110,10 @@ namespace {
 // `n` pixels of one colour from `p` on; white and black rows are a byte fill.
 void FillSpan(QRgb* p, int n, QRgb c)
 {
-    const uint8_t b = static_cast<uint8_t>(c);
-    if (c == 0x01010101u * b)
-        std::memset(p, b, static_cast<size_t>(n) * sizeof(QRgb));
-    else
-        std::fill_n(p, n, c);
+    // The C library fills a span of 32-bit units many at a time (wchar_t is such a unit here); a plain loop stores
+    // one pixel at a time, and a window's background is a few hundred thousand of them.
+    static_assert(sizeof(wchar_t) == sizeof(QRgb), "a wide character is one pixel");
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(c), static_cast<size_t>(n));
 }
 
 // FillDeviceRect with the clip and the pixels already at hand.

@@ -401,7 +401,14 @@ void ApplyListViewStyle(WindowData* wd)
         return;
     QTreeView* tree = st->tree;
     tree->header()->setSectionsClickable(!(wd->style & LVS_NOSORTHEADER));
-    tree->setHeaderHidden((wd->style & LVS_NOCOLUMNHEADER) != 0);
+    // The view gives its header its size each time it lays itself out. Shown before it has a size, the header would
+    // size itself at once by measuring its headings (in the bold font Qt measures headings in), for a list that may
+    // not be shown for a long time: it waits for the view instead.
+    QHeaderView* header = tree->header();
+    const bool noHeader = (wd->style & LVS_NOCOLUMNHEADER) != 0;
+    if (!noHeader && !header->testAttribute(Qt::WA_Resized))
+        header->resize(header->size());
+    tree->setHeaderHidden(noHeader);
     const Qt::ScrollBarPolicy bars = (wd->style & LVS_NOSCROLL) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     tree->setHorizontalScrollBarPolicy(bars);
     tree->setVerticalScrollBarPolicy(bars);

@@ -1,10 +1,15 @@
 // The common controls: what the program sets and reads, and what a person's actions notify.
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QScrollBar>
+
 #include "UiTestSupport.h"
 #include "../support/Contrast.h"
 
 #include "platform/Controls.h"
 #include "platform/Grid.h"
+#include "platform/qt/WindowBackend.h"
 
 using namespace uitest;
 namespace td = platform::test;
@@ -132,6 +137,31 @@ TEST_F(ControlTest, ComboBox_SortedEntriesDataAndSelection)
     EXPECT_EQ(combo.GetLBTextLen(7), CB_ERR);
     combo.ResetContent();
     EXPECT_EQ(combo.GetCount(), 0);
+}
+
+// An editable combo's list is made when it first opens, long after the box became editable: it is still the list of
+// an editable box, which scrolls with a scroll bar, and a tapped entry fills the field.
+TEST_F(ControlTest, ComboBox_EditableBoxOfManyEntries_ItsListScrollsAndATappedEntryFillsTheField)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWN | WS_VSCROLL | WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 100), &dlg, 3001));
+    for (int i = 0; i < 40; ++i) {
+        CString s;
+        s.Format(L"entry %d", i);
+        combo.AddString(s);
+    }
+    auto* box = qobject_cast<QComboBox*>(platform::qt::Find(combo.m_hWnd)->widget.data());
+    ASSERT_TRUE(box && box->lineEdit());
+    EXPECT_EQ(box->completer(), nullptr) << "typing completes nothing";
+    combo.ShowDropDown(TRUE);
+    ASSERT_TRUE(box->view()->isVisible());
+    EXPECT_TRUE(box->view()->verticalScrollBar()->isVisible());
+    combo.ShowDropDown(FALSE);
+    ASSERT_TRUE(td::Pick(&dlg, 3001, 35));
+    EXPECT_EQ(combo.GetCurSel(), 35);
+    CString t;
+    combo.GetWindowText(t);
+    EXPECT_EQ(t, CString(L"entry 35"));
 }
 
 TEST_F(ControlTest, ListBox_UserChoiceNotifies_ProgramChoiceDoesNot)
