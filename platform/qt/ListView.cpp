@@ -34,6 +34,13 @@ void ListView::showEvent(QShowEvent* e)
     QTreeView::showEvent(e);
 }
 
+bool ListView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Paint && model)
+        model->TellRows();
+    return QTreeView::viewportEvent(e);
+}
+
 void LayOutNow(ListViewState* st)
 {
     if (st->tree)

@@ -62,6 +62,43 @@ bool IsVQ3930Serial(const CString& serial)
     return n >= kVQ3930SerialFirst && n <= kVQ3930SerialLast;
 }
 
+// How many of a serial number's first characters are zeros.
+int LeadingZeros(const CString& serial)
+{
+    const wchar_t* const text = serial.GetString();
+    int i = 0;
+    while (i < serial.GetLength() && text[i] == L'0')
+        ++i;
+    return i;
+}
+
+// A serial number without its leading zeros ("00000" when nothing remains) as a key of the rows by serial number.
+std::wstring SerialKey(const CString& serial)
+{
+    const int zeros = LeadingZeros(serial);
+    if (zeros == serial.GetLength())
+        return L"00000";
+    return std::wstring(serial.GetString() + zeros, static_cast<size_t>(serial.GetLength() - zeros));
+}
+
+// value in base 10 or 16 (capitals), right-aligned with spaces in at least width characters: what "%*d" and "%*X"
+// make of a value that is not negative, without the general formatter (a discovery tick fills thousands of cells).
+CString DigitsText(unsigned value, unsigned base, int width)
+{
+    wchar_t digits[16];
+    wchar_t* const end = digits + sizeof digits / sizeof digits[0];
+    wchar_t* at = end;
+    do {
+        *--at = L"0123456789ABCDEF"[value % base];
+        value /= base;
+    } while (value != 0);
+    while (end - at < width)
+        *--at = L' ';
+    CString text;
+    text.SetString(at, static_cast<int>(end - at));
+    return text;
+}
+
 } // namespace
 
 CDlgRemoteXbee::CDlgRemoteXbee(CWnd* pParent) : CDialog(IDD, pParent), m_msgBox(this), m_dlgAdd(this), m_dlgBrowse(this)
@@ -126,19 +163,13 @@ int CDlgRemoteXbee::TypeFromName(CString name)
 
 CString CDlgRemoteXbee::SerialWithoutZeros(const CString& serial)
 {
-    CString s = serial;
-    s.TrimLeft(_T('0'));
-    return s.IsEmpty() ? CString(_T("00000")) : s;
+    const int zeros = LeadingZeros(serial);
+    return zeros == serial.GetLength() ? CString(_T("00000")) : serial.Mid(zeros);
 }
 
 CString CDlgRemoteXbee::NetIdText(int netId)
 {
-    CString text;
-    if (netId >= 0)
-        text.Format(_T("%4X"), netId);
-    else
-        text = _T("---");
-    return text;
+    return netId >= 0 ? DigitsText(static_cast<unsigned>(netId), 16, 4) : CString(_T("---"));
 }
 
 CString CDlgRemoteXbee::RemoteListPath()
@@ -166,10 +197,9 @@ void CDlgRemoteXbee::SetRow(int row, const CRemoteNodeRecord& node, const CStrin
     m_listNodes.SetItemText(row, m_nColSerial, node.SerialNum);
     m_listNodes.SetItemText(row, m_nColDownloadTime, node.DownloadTime);
     m_listNodes.SetItemText(row, m_nColLabel, node.Label);
-    CString count;
-    if (node.m_nRecordCount > 0)
-        count.Format(_T("%d"), node.m_nRecordCount);
-    m_listNodes.SetItemText(row, m_nColRecords, count);
+    m_listNodes.SetItemText(row, m_nColRecords,
+                            node.m_nRecordCount > 0 ? DigitsText(static_cast<unsigned>(node.m_nRecordCount), 10, 0)
+                                                    : CString());
     m_listNodes.SetItemText(row, m_nColAddress, node.RemoteSerialNumHigh + node.RemoteSerialNumLow);
     m_listNodes.SetItemText(row, m_nColNetID, NetIdText(node.NetID));
 }
@@ -182,9 +212,9 @@ void CDlgRemoteXbee::InsertRow(int row, CRemoteNodeRecord* node, const CString& 
         return;
     m_listNodes.SetItemData(row, reinterpret_cast<DWORD_PTR>(node));
     SetRow(row, *node, typeText);
-    // Every cell of the row (a column outside the list's: all of them, the Found column to the Net ID), in one call
-    // that repaints the list once rather than once a cell.
-    m_listNodes.SetItemBkColor(row, -1, colour, TRUE);
+    // Every cell of the row (a column outside the list's: all of them, the Found column to the Net ID). The list
+    // paints the new row with its colours when it shows the row, so nothing else is repainted.
+    m_listNodes.SetItemBkColor(row, -1, colour, FALSE);
 }
 
 void CDlgRemoteXbee::FillNodeList()
@@ -362,8 +392,7 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
     firstRow.reserve(static_cast<size_t>(rows));
     std::vector<int> nextRow(static_cast<size_t>(rows), -1);
     for (int row = rows - 1; row >= 0; --row) { // from the end, so that each serial's chain runs down the list
-        const CString serial = SerialWithoutZeros(m_listNodes.GetItemText(row, m_nColSerial));
-        const auto [at, added] = firstRow.try_emplace(std::wstring(serial.GetString(), serial.GetLength()), row);
+        const auto [at, added] = firstRow.try_emplace(SerialKey(m_listNodes.GetItemText(row, m_nColSerial)), row);
         if (!added) {
             nextRow[static_cast<size_t>(row)] = at->second;
             at->second = row;
@@ -377,8 +406,7 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
         CRemoteNodeRecord& found = *heard;
         // The discovered copy keeps its record count (the assignment leaves it out).
         const int records = found.m_nRecordCount;
-        const CString serial = SerialWithoutZeros(found.SerialNum);
-        const auto listed = firstRow.find(std::wstring(serial.GetString(), serial.GetLength()));
+        const auto listed = firstRow.find(SerialKey(found.SerialNum));
         for (int row = listed == firstRow.end() ? -1 : listed->second; row >= 0;
              row = nextRow[static_cast<size_t>(row)]) {
             found.m_bMerged = 1;
