@@ -5,7 +5,8 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -72,14 +73,22 @@ int LeadingZeros(const CString& serial)
     return i;
 }
 
-// A serial number without its leading zeros ("00000" when nothing remains) as a key of the rows by serial number.
-std::wstring SerialKey(const CString& serial)
+// A serial number without its leading zeros ("00000" when nothing remains) as a key of the rows by serial number: a
+// view of serial's text, which must outlive it.
+std::wstring_view SerialKey(const CString& serial)
 {
     const int zeros = LeadingZeros(serial);
     if (zeros == serial.GetLength())
         return L"00000";
-    return std::wstring(serial.GetString() + zeros, static_cast<size_t>(serial.GetLength() - zeros));
+    return std::wstring_view(serial.GetString() + zeros, static_cast<size_t>(serial.GetLength() - zeros));
 }
+
+// A row's serial number key and the row, as the rows by serial number hold them, ordered by key and then row.
+using SerialRow = std::pair<std::wstring_view, int>;
+struct SerialRowKeyOrder {
+    bool operator()(const SerialRow& a, std::wstring_view key) const { return a.first < key; }
+    bool operator()(std::wstring_view key, const SerialRow& a) const { return key < a.first; }
+};
 
 // value in base 10 or 16 (capitals), right-aligned with spaces in at least width characters: what "%*d" and "%*X"
 // make of a value that is not negative, without the general formatter (a discovery tick fills thousands of cells).
@@ -385,19 +394,23 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
     if (count <= m_nMergedCount)
         return;
     // The rows by serial number (without leading zeros), made once a tick so that a discovered node finds its rows
-    // at once however long the list is. A serial on several rows leads from its first row to the next (nextRow), so
-    // each of them is updated, in the list's order. Rows added below are not in it: a serial heard twice in a tick and
+    // at once however long the list is: the keys in one text, and (key, row) in order, so that a serial on several
+    // rows finds each of them in the list's order. Rows added below are not in it: a serial heard twice in a tick and
     // listed on no row gives two rows, as each node is matched against the rows listed before the tick.
-    std::unordered_map<std::wstring, int> firstRow;
-    firstRow.reserve(static_cast<size_t>(rows));
-    std::vector<int> nextRow(static_cast<size_t>(rows), -1);
-    for (int row = rows - 1; row >= 0; --row) { // from the end, so that each serial's chain runs down the list
-        const auto [at, added] = firstRow.try_emplace(SerialKey(m_listNodes.GetItemText(row, m_nColSerial)), row);
-        if (!added) {
-            nextRow[static_cast<size_t>(row)] = at->second;
-            at->second = row;
-        }
+    std::wstring keys;
+    std::vector<std::pair<size_t, size_t>> spans; // of each row's key in keys
+    spans.reserve(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        const CString serial = m_listNodes.GetItemText(row, m_nColSerial);
+        const std::wstring_view key = SerialKey(serial);
+        spans.emplace_back(keys.size(), key.size());
+        keys.append(key);
     }
+    std::vector<SerialRow> byKey;
+    byKey.reserve(spans.size());
+    for (size_t row = 0; row < spans.size(); ++row)
+        byKey.emplace_back(std::wstring_view(keys).substr(spans[row].first, spans[row].second), static_cast<int>(row));
+    std::sort(byKey.begin(), byKey.end());
     for (int i = m_nMergedCount; i < count; ++i) {
         // Read straight into a record of its own, which becomes the new row's when no row lists the serial.
         auto heard = std::make_unique<CRemoteNodeRecord>();
@@ -406,9 +419,10 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
         CRemoteNodeRecord& found = *heard;
         // The discovered copy keeps its record count (the assignment leaves it out).
         const int records = found.m_nRecordCount;
-        const auto listed = firstRow.find(SerialKey(found.SerialNum));
-        for (int row = listed == firstRow.end() ? -1 : listed->second; row >= 0;
-             row = nextRow[static_cast<size_t>(row)]) {
+        const auto listed =
+            std::equal_range(byKey.begin(), byKey.end(), SerialKey(found.SerialNum), SerialRowKeyOrder());
+        for (auto at = listed.first; at != listed.second; ++at) {
+            const int row = at->second;
             found.m_bMerged = 1;
             CRemoteNodeRecord* node = RowRecord(row);
             if (node == nullptr)
