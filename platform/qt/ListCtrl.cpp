@@ -1,8 +1,8 @@
 // The report-view list control (CListCtrl) and its header: what the control's methods do with its table.
 //
 // The rows live in the control's own table (texts per column, image, item data, state bits); the view of
-// ListView.cpp shows them through the model of ListModel.cpp, so setting a cell copies nothing into Qt and tells the
-// view about that one cell only.
+// ListView.cpp shows them through the model of ListModel.cpp, so setting a cell copies nothing into Qt and only marks
+// the cell for the view, which hears of all the cells changed meanwhile at once.
 
 #include <QFontMetrics>
 #include <QPalette>

@@ -1,5 +1,7 @@
 // The list view's model: the view's window on the list control's table. The table holds the data; the model tells
-// the view what changed, and a hidden view hears of the rows and columns made at the table's end in one insert.
+// the view what changed: of the rows made at the table's end in one insert and of the changed cells in one change, when
+// the event loop next turns or before the view paints or is asked where something is, and of the columns a hidden
+// list makes at its end in one insert.
 
 #include <algorithm>
 
@@ -35,6 +37,7 @@ void ListModel::SetTable(std::shared_ptr<ListViewState> st)
     if (!bothEmpty)
         beginResetModel();
     KeepRows();
+    ForgetCells();
     m_st = std::move(st);
     m_told = (int)m_st->rows.size();
     m_toldColumns = (int)m_st->cols.size();
@@ -45,12 +48,38 @@ void ListModel::SetTable(std::shared_ptr<ListViewState> st)
 void ListModel::TellRows()
 {
     TellColumns();
+    TellCells();
     const int rows = (int)m_st->rows.size();
     if (m_told >= rows)
         return;
     beginInsertRows(QModelIndex(), m_told, rows - 1);
     m_told = rows;
     endInsertRows();
+}
+
+void ListModel::TellCells()
+{
+    const int last = std::min(m_dirtyRows[1], m_told - 1);
+    const int lastCol = std::min(m_dirtyCols[1], columnCount() - 1);
+    const int first = m_dirtyRows[0], firstCol = m_dirtyCols[0];
+    ForgetCells();
+    if (first <= last && firstCol <= lastCol)
+        emit dataChanged(index(first, firstCol), index(last, lastCol));
+}
+
+void ListModel::TellLater()
+{
+    if (m_tellPosted)
+        return;
+    m_tellPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_tellPosted = false;
+            if (m_view->isVisible())
+                TellRows();
+        },
+        Qt::QueuedConnection);
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const
@@ -93,8 +122,10 @@ LvRow ListModel::NewRow(size_t texts)
 
 void ListModel::InsertRow(int at, LvRow r)
 {
-    if (at >= m_told && !m_view->isVisible()) {
+    if (at >= m_told) {
         m_st->rows.insert(m_st->rows.begin() + at, std::move(r)); // told of later
+        if (m_view->isVisible())
+            TellLater();
         return;
     }
     TellRows();
@@ -110,6 +141,7 @@ void ListModel::RemoveRow(int at)
         m_st->rows.erase(m_st->rows.begin() + at); // one the view has not heard of
         return;
     }
+    TellCells(); // of the rows as they stand
     beginRemoveRows(QModelIndex(), at, at);
     m_st->rows.erase(m_st->rows.begin() + at);
     --m_told;
@@ -120,6 +152,7 @@ void ListModel::ClearRows()
 {
     beginResetModel();
     KeepRows();
+    ForgetCells();
     m_st->rows.clear();
     m_told = 0;
     endResetModel();
@@ -131,9 +164,13 @@ void ListModel::CellChanged(int row, int col)
         m_view->RelayoutLater();
         return;
     }
-    TellRows();
-    const QModelIndex i = index(row, col);
-    emit dataChanged(i, i);
+    if (row >= m_told)
+        return; // the view hears of the whole row
+    m_dirtyRows[0] = std::min(m_dirtyRows[0], row);
+    m_dirtyRows[1] = std::max(m_dirtyRows[1], row);
+    m_dirtyCols[0] = std::min(m_dirtyCols[0], col);
+    m_dirtyCols[1] = std::max(m_dirtyCols[1], col);
+    TellLater();
 }
 
 void ListModel::AllChanged()
@@ -154,6 +191,7 @@ void ListModel::InsertColumn(int at, const LvColumn& c)
         return;
     }
     TellColumns();
+    TellCells(); // of the columns as they stand
     const bool grows = !m_st->cols.empty();
     if (grows)
         beginInsertColumns(QModelIndex(), at, at);
@@ -171,6 +209,7 @@ void ListModel::InsertColumn(int at, const LvColumn& c)
 void ListModel::RemoveColumn(int at)
 {
     TellColumns();
+    TellCells();
     const bool shrinks = m_st->cols.size() > 1;
     if (shrinks)
         beginRemoveColumns(QModelIndex(), at, at);

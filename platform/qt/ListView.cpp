@@ -34,6 +34,13 @@ void ListView::showEvent(QShowEvent* e)
     QTreeView::showEvent(e);
 }
 
+bool ListView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Paint && model)
+        model->TellRows();
+    return QTreeView::viewportEvent(e);
+}
+
 void LayOutNow(ListViewState* st)
 {
     if (st->tree)
@@ -198,9 +205,11 @@ public:
             p->fillRect(cell, ToQColor(back));
         }
         if (st->ext & LVS_EX_GRIDLINES) {
-            p->setPen(QColor(192, 192, 192));
-            p->drawLine(cell.bottomLeft(), cell.bottomRight());
-            p->drawLine(cell.topRight(), cell.bottomRight());
+            // The cell's bottom and right lines, a pixel wide: filled as rectangles, which the painter fills without
+            // the pen's stroking (the same pixels).
+            const QColor grid(192, 192, 192);
+            p->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), grid);
+            p->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), grid);
         }
         QRect content = cell.adjusted(2, 0, -2, 0);
         if (col == 0 && (st->ext & LVS_EX_CHECKBOXES)) {

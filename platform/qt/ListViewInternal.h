@@ -6,6 +6,7 @@
 //
 // Threads: the user-interface thread only.
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,8 @@ protected:
         QTreeView::updateGeometries();
     }
     void showEvent(QShowEvent* e) override;
+    // What the view has not yet heard of is told before it paints.
+    bool viewportEvent(QEvent* e) override;
     void hideEvent(QHideEvent* e) override
     {
         m_shown = false;
@@ -144,11 +147,13 @@ public:
     // view shows next. From one empty table to another the view has nothing to hear.
     void SetTable(std::shared_ptr<ListViewState> st);
 
-    // The rows the view has been told of: a hidden view hears of the rows added at the table's end in one insert,
-    // when it is shown or asked where something is (a page of rows made before the list shows costs one insert, not
-    // one a row). The cells are drawn from the table whenever they are painted.
+    // The rows the view has been told of: the view hears of the rows added at the table's end in one insert, when it
+    // is next painted, shown or asked where something is, or else when the event loop next turns (a page of rows
+    // made before the list shows, or a thousand rows a timer adds, costs one insert, not one a row). So it is with
+    // the cells that change on the rows it knows: it hears of them as one block of rows and columns. The cells are
+    // drawn from the table whenever they are painted.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_told; }
-    // Tells the view of the columns and rows it has not yet heard of.
+    // Tells the view of the columns, rows and changed cells it has not yet heard of.
     void TellRows();
     // So it is with the columns a hidden list makes at its end: the view hears of them in one insert, their widths
     // given to the header then.
@@ -181,12 +186,20 @@ private:
 
     // The table's rows, about to go, kept for NewRow (a page or two of them).
     void KeepRows();
+    // Tells the view of the block of changed cells, if any.
+    void TellCells();
+    // Has the view told of what changed when the event loop next turns (once however much changes meanwhile).
+    void TellLater();
+    void ForgetCells() { m_dirtyRows[0] = m_dirtyCols[0] = INT_MAX, m_dirtyRows[1] = m_dirtyCols[1] = -1; }
 
     std::shared_ptr<ListViewState> m_st;
     ListView* m_view;      ///< the parent, which outlives this
     int m_told = 0;        ///< the table's first rows, which the view has heard of
     int m_toldColumns = 0; ///< the table's first columns, which the view has heard of
     std::vector<LvRow> m_spare;
+    int m_dirtyRows[2] = {INT_MAX, -1}; ///< the first and last changed row the view has not heard of (of the told ones)
+    int m_dirtyCols[2] = {INT_MAX, -1}; ///< and their first and last changed column
+    bool m_tellPosted = false;          ///< TellLater's call waits in the event loop
 };
 
 // The view laid out as it would be by now (its layout waits while it is hidden): before the list tells where

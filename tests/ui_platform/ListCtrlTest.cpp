@@ -125,6 +125,31 @@ TEST_F(ListCtrlTest, ShownList_ACellSetRedrawsThatCellAndNoOtherRow)
     EXPECT_TRUE(dlg.m_painted.empty());
 }
 
+// A shown list hears of the rows added and the cells set in a burst together: a picture taken at once shows them all
+// (the view is told before it paints), and so does the loop's next turn, with every row laid out under the others.
+TEST_F(ListCtrlTest, ShownList_RowsAndCellsSetInABurst_AreDrawnInAPictureTakenAtOnce)
+{
+    Fill();
+    ShowAndPaint();
+    CListCtrl& list = dlg.m_list;
+    dlg.m_painted.clear();
+    for (int i = 3; i < 6; ++i)
+        ASSERT_EQ(list.InsertItem(i, L"new"), i);
+    ASSERT_TRUE(list.SetItemText(4, 1, L"7.5"));
+    ASSERT_TRUE(list.SetItemText(0, 1, L"-1"));
+    EXPECT_FALSE(platform::test::GrabPng(&dlg).empty());
+    for (const auto& cell : {std::pair<int, int>{0, 1}, {3, 0}, {4, 1}, {5, 0}})
+        EXPECT_TRUE(dlg.m_painted.count(cell)) << "cell " << cell.first << "," << cell.second;
+    dlg.m_painted.clear();
+    ASSERT_TRUE(list.SetItemText(5, 1, L"8"));
+    platform::test::Run(50);
+    EXPECT_TRUE(dlg.m_painted.count({5, 1}));
+    CRect r0, r5;
+    ASSERT_TRUE(list.GetItemRect(0, &r0, LVIR_BOUNDS));
+    ASSERT_TRUE(list.GetItemRect(5, &r5, LVIR_BOUNDS));
+    EXPECT_EQ(r5.top, r0.top + 5 * r0.Height());
+}
+
 // Columns inserted or deleted among others: every other column keeps its width and its cells, and the cells sit
 // where the widths say. Each case starts from the columns A (30), B (50), C (70) on one row "a", "b", "c", made on
 // the list in sight and on the list hidden (whose view hears of the columns only when it is shown again).

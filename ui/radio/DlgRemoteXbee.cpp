@@ -5,7 +5,8 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -60,6 +61,51 @@ bool IsVQ3930Serial(const CString& serial)
 {
     const int n = _wtoi(serial);
     return n >= kVQ3930SerialFirst && n <= kVQ3930SerialLast;
+}
+
+// How many of a serial number's first characters are zeros.
+int LeadingZeros(const CString& serial)
+{
+    const wchar_t* const text = serial.GetString();
+    int i = 0;
+    while (i < serial.GetLength() && text[i] == L'0')
+        ++i;
+    return i;
+}
+
+// A serial number without its leading zeros ("00000" when nothing remains) as a key of the rows by serial number: a
+// view of serial's text, which must outlive it.
+std::wstring_view SerialKey(const CString& serial)
+{
+    const int zeros = LeadingZeros(serial);
+    if (zeros == serial.GetLength())
+        return L"00000";
+    return std::wstring_view(serial.GetString() + zeros, static_cast<size_t>(serial.GetLength() - zeros));
+}
+
+// A row's serial number key and the row, as the rows by serial number hold them, ordered by key and then row.
+using SerialRow = std::pair<std::wstring_view, int>;
+struct SerialRowKeyOrder {
+    bool operator()(const SerialRow& a, std::wstring_view key) const { return a.first < key; }
+    bool operator()(std::wstring_view key, const SerialRow& a) const { return key < a.first; }
+};
+
+// value in base 10 or 16 (capitals), right-aligned with spaces in at least width characters: what "%*d" and "%*X"
+// make of a value that is not negative, without the general formatter (a discovery tick fills thousands of cells).
+CString DigitsText(unsigned value, unsigned base, int width)
+{
+    wchar_t digits[16];
+    wchar_t* const end = digits + sizeof digits / sizeof digits[0];
+    wchar_t* at = end;
+    do {
+        *--at = L"0123456789ABCDEF"[value % base];
+        value /= base;
+    } while (value != 0);
+    while (end - at < width)
+        *--at = L' ';
+    CString text;
+    text.SetString(at, static_cast<int>(end - at));
+    return text;
 }
 
 } // namespace
@@ -126,19 +172,13 @@ int CDlgRemoteXbee::TypeFromName(CString name)
 
 CString CDlgRemoteXbee::SerialWithoutZeros(const CString& serial)
 {
-    CString s = serial;
-    s.TrimLeft(_T('0'));
-    return s.IsEmpty() ? CString(_T("00000")) : s;
+    const int zeros = LeadingZeros(serial);
+    return zeros == serial.GetLength() ? CString(_T("00000")) : serial.Mid(zeros);
 }
 
 CString CDlgRemoteXbee::NetIdText(int netId)
 {
-    CString text;
-    if (netId >= 0)
-        text.Format(_T("%4X"), netId);
-    else
-        text = _T("---");
-    return text;
+    return netId >= 0 ? DigitsText(static_cast<unsigned>(netId), 16, 4) : CString(_T("---"));
 }
 
 CString CDlgRemoteXbee::RemoteListPath()
@@ -166,10 +206,9 @@ void CDlgRemoteXbee::SetRow(int row, const CRemoteNodeRecord& node, const CStrin
     m_listNodes.SetItemText(row, m_nColSerial, node.SerialNum);
     m_listNodes.SetItemText(row, m_nColDownloadTime, node.DownloadTime);
     m_listNodes.SetItemText(row, m_nColLabel, node.Label);
-    CString count;
-    if (node.m_nRecordCount > 0)
-        count.Format(_T("%d"), node.m_nRecordCount);
-    m_listNodes.SetItemText(row, m_nColRecords, count);
+    m_listNodes.SetItemText(row, m_nColRecords,
+                            node.m_nRecordCount > 0 ? DigitsText(static_cast<unsigned>(node.m_nRecordCount), 10, 0)
+                                                    : CString());
     m_listNodes.SetItemText(row, m_nColAddress, node.RemoteSerialNumHigh + node.RemoteSerialNumLow);
     m_listNodes.SetItemText(row, m_nColNetID, NetIdText(node.NetID));
 }
@@ -182,9 +221,9 @@ void CDlgRemoteXbee::InsertRow(int row, CRemoteNodeRecord* node, const CString& 
         return;
     m_listNodes.SetItemData(row, reinterpret_cast<DWORD_PTR>(node));
     SetRow(row, *node, typeText);
-    // Every cell of the row (a column outside the list's: all of them, the Found column to the Net ID), in one call
-    // that repaints the list once rather than once a cell.
-    m_listNodes.SetItemBkColor(row, -1, colour, TRUE);
+    // Every cell of the row (a column outside the list's: all of them, the Found column to the Net ID). The list
+    // paints the new row with its colours when it shows the row, so nothing else is repainted.
+    m_listNodes.SetItemBkColor(row, -1, colour, FALSE);
 }
 
 void CDlgRemoteXbee::FillNodeList()
@@ -355,20 +394,23 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
     if (count <= m_nMergedCount)
         return;
     // The rows by serial number (without leading zeros), made once a tick so that a discovered node finds its rows
-    // at once however long the list is. A serial on several rows leads from its first row to the next (nextRow), so
-    // each of them is updated, in the list's order. Rows added below are not in it: a serial heard twice in a tick and
+    // at once however long the list is: the keys in one text, and (key, row) in order, so that a serial on several
+    // rows finds each of them in the list's order. Rows added below are not in it: a serial heard twice in a tick and
     // listed on no row gives two rows, as each node is matched against the rows listed before the tick.
-    std::unordered_map<std::wstring, int> firstRow;
-    firstRow.reserve(static_cast<size_t>(rows));
-    std::vector<int> nextRow(static_cast<size_t>(rows), -1);
-    for (int row = rows - 1; row >= 0; --row) { // from the end, so that each serial's chain runs down the list
-        const CString serial = SerialWithoutZeros(m_listNodes.GetItemText(row, m_nColSerial));
-        const auto [at, added] = firstRow.try_emplace(std::wstring(serial.GetString(), serial.GetLength()), row);
-        if (!added) {
-            nextRow[static_cast<size_t>(row)] = at->second;
-            at->second = row;
-        }
+    std::wstring keys;
+    std::vector<std::pair<size_t, size_t>> spans; // of each row's key in keys
+    spans.reserve(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        const CString serial = m_listNodes.GetItemText(row, m_nColSerial);
+        const std::wstring_view key = SerialKey(serial);
+        spans.emplace_back(keys.size(), key.size());
+        keys.append(key);
     }
+    std::vector<SerialRow> byKey;
+    byKey.reserve(spans.size());
+    for (size_t row = 0; row < spans.size(); ++row)
+        byKey.emplace_back(std::wstring_view(keys).substr(spans[row].first, spans[row].second), static_cast<int>(row));
+    std::sort(byKey.begin(), byKey.end());
     for (int i = m_nMergedCount; i < count; ++i) {
         // Read straight into a record of its own, which becomes the new row's when no row lists the serial.
         auto heard = std::make_unique<CRemoteNodeRecord>();
@@ -377,10 +419,10 @@ void CDlgRemoteXbee::MergeDiscoveredNodes()
         CRemoteNodeRecord& found = *heard;
         // The discovered copy keeps its record count (the assignment leaves it out).
         const int records = found.m_nRecordCount;
-        const CString serial = SerialWithoutZeros(found.SerialNum);
-        const auto listed = firstRow.find(std::wstring(serial.GetString(), serial.GetLength()));
-        for (int row = listed == firstRow.end() ? -1 : listed->second; row >= 0;
-             row = nextRow[static_cast<size_t>(row)]) {
+        const auto listed =
+            std::equal_range(byKey.begin(), byKey.end(), SerialKey(found.SerialNum), SerialRowKeyOrder());
+        for (auto at = listed.first; at != listed.second; ++at) {
+            const int row = at->second;
             found.m_bMerged = 1;
             CRemoteNodeRecord* node = RowRecord(row);
             if (node == nullptr)
