@@ -6,60 +6,42 @@
 
 namespace {
 
+// The .cfg notices that several VW models share.
+constexpr const wchar_t* kCouldBeVQ3460File = L"Too many sensors detected.\nThis could be VQ3460 logger file.";
+constexpr const wchar_t* kOnlyVWOrTempVQ3520VQ3460 =
+    L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.";
+constexpr const wchar_t* kVQ3520NeedsTwoSensors =
+    L"Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured";
+
 // Row i is device type i. Each row lists only the columns where the model differs from the default, grouped as the
 // header groups them.
 // clang-format off
 constexpr CLoggerModel kModels[] = {
     {
         .type = DEVICE_NONE, .name = L"None",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
         // dialogs
         .remoteListName = L"None", .remoteAddName = L"Unknown", .remoteAddEntry = 0,
     },
     {
         .type = DEVICE_PX5582, .name = L"PX5582",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
-        // dialogs
     },
     {
         .type = DEVICE_PX4471, .name = L"PX4471",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
         // dialogs
         .remoteListName = L"PX4471", .remoteSearchName = L"PX4471", .remoteSearchRank = 2,
     },
     {
         .type = DEVICE_PX9, .name = L"PX9",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
         // dialogs
         .remoteListName = L"PX9", .remoteSearchName = L"PX9", .remoteSearchRank = 3,
     },
     {
         .type = DEVICE_PX617, .name = L"PX617",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
         // dialogs
         .remoteListName = L"PX617", .remoteSearchName = L"PX617", .remoteSearchRank = 4,
     },
     {
         .type = DEVICE_PX238, .name = L"PX238",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
         // dialogs
         .remoteListName = L"PX238", .remoteSearchName = L"PX238", .remoteSearchRank = 5,
     },
@@ -78,10 +60,9 @@ constexpr CLoggerModel kModels[] = {
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
         .sweepCodeCompared = true, .loadCellTagLimit = 2, .configFileMostSensors = 10,
-        .configFileTooMany = L"Too many sensors detected.\nThis could be VQ3460 logger file.",
-        .configFileBadType =
-            L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.",
-        .configFileTooFew = L"Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured",
+        .configFileTooMany = kCouldBeVQ3460File,
+        .configFileBadType = kOnlyVWOrTempVQ3520VQ3460,
+        .configFileTooFew = kVQ3520NeedsTwoSensors,
         .verifiesWholeSensorList = true, .removeAllKeepsTwo = true,
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
         .thermistorUnitsOnSinglePage = true,
@@ -110,9 +91,8 @@ constexpr CLoggerModel kModels[] = {
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sensorGroupsOfTen = true,
         .sweepShownByCode = true, .sweepCodeCompared = true, .loadCellTagLimit = 9, .configFileMostSensors = 40,
-        .configFileTooMany = L"Too many sensors detected.\nThis could be VQ3460 logger file.",
-        .configFileBadType =
-            L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.",
+        .configFileTooMany = kCouldBeVQ3460File,
+        .configFileBadType = kOnlyVWOrTempVQ3520VQ3460,
         .configFileTooFew = L"Less than 2 sensors detected.\nVQ3460 needs at least 2 sensors configured",
         .removeAllKeepsTwo = true,
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
@@ -148,19 +128,11 @@ constexpr CLoggerModel kModels[] = {
     },
     {
         .type = DEVICE_PX846, .name = L"PX846",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
         // dialogs
         .remoteListName = L"PX846", .remoteSearchName = L"PX846", .remoteSearchRank = 9,
     },
     {
         .type = DEVICE_PX592, .name = L"PX592",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
         // dialogs
         .remoteListName = L"PX592", .remoteSearchName = L"PX592", .remoteSearchRank = 10,
     },
@@ -234,10 +206,6 @@ constexpr CLoggerModel kModels[] = {
     },
     {
         .type = DEVICE_PX4471B, .name = L"PX4471B",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
         // dialogs
         .remoteListName = L"PX4471B", .remoteSearchName = L"PX4471B", .remoteSearchRank = 1,
     },
@@ -256,10 +224,9 @@ constexpr CLoggerModel kModels[] = {
         // pages
         .endsMonitorOnSensorsPage = true, .sensorsPageSensorList = true, .sweepShownByCode = true,
         .sweepCodeCompared = true, .configFileMostSensors = 10,
-        .configFileTooMany = L"Too many sensors detected.\nThis could be VQ3460 logger file.",
-        .configFileBadType =
-            L"Incompatible sensor type.\nOnly VW or Temp sensors supported in VQ3520 or VQ3460 loggers.",
-        .configFileTooFew = L"Less than 2 sensors detected.\nVQ3520 needs at least 2 sensors configured",
+        .configFileTooMany = kCouldBeVQ3460File,
+        .configFileBadType = kOnlyVWOrTempVQ3520VQ3460,
+        .configFileTooFew = kVQ3520NeedsTwoSensors,
         .verifiesWholeSensorList = true, .removeAllKeepsTwo = true,
         .monitorStartsOnMonitorPage = true, .thermistorUnitsInMonitorRow2 = true, .monitorStartsOnLoadCellPage = true,
         .thermistorUnitsOnSinglePage = true,
@@ -295,10 +262,6 @@ constexpr CLoggerModel kModels[] = {
     },
     {
         .type = DEVICE_RTU, .name = L"RTU", .hardwareCode = 0x90,
-        // rules every layer asks
-        // worker
-        // data
-        // pages
         // dialogs
         .remoteListName = L"RTU", .remoteSearchName = L"RTU", .remoteSearchRank = 15,
     },
@@ -351,28 +314,15 @@ constexpr CLoggerModel kModels[] = {
         .type = DEVICE_REMOTE, .name = L"Remote",
         // rules every layer asks
         .radioHub = true,
-        // worker
-        // data
-        // pages
         // dialogs
         .startLink = CLoggerModel::kStartHub, .connectedText = L"VQLink Hub Ready", .endsMonitorAtExit = true,
         .remoteListName = L"Remote",
     },
     {
         .type = DEVICE_PX5582B, .name = L"PX5582B",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
-        // dialogs
     },
     {
         .type = DEVICE_PX73, .name = L"PX73",
-        // rules every layer asks
-        // worker
-        // data
-        // pages
-        // dialogs
     },
     {
         .type = DEVICE_VQ3690, .name = L"VQ3690", .hardwareCode = 0x85,
@@ -426,9 +376,6 @@ constexpr CLoggerModel kModels[] = {
     },
     {
         .type = DEVICE_VQ3930, .name = L"VQ3930",
-        // rules every layer asks
-        // worker
-        // data
         // pages
         .endsMonitorOnSensorsPage = true, .zelkSensorsPage = true,
         // dialogs
@@ -456,13 +403,11 @@ constexpr CLoggerModel kModels[] = {
     },
     {
         .type = DEVICE_JEX5930, .name = L"JEX5930", .hardwareCode = 0xAA,
-        // rules every layer asks
         // worker
         .pageCommands = true, .downloadsPages = true, .sleepsAfterClear = true, .keepsCacheFile = true,
         .monitorStopSequence = true, .restartAlwaysZero = true, .sensorPageWriter = CLoggerModel::PAGES_ACOUSTIC,
         // data
         .sensorWalk = CLoggerModel::SensorWalk::Acoustic,
-        // pages
         // dialogs
         .radioRetry = true, .remoteListName = L"JEX5930", .remoteSearchName = L"JEX5930", .remoteSearchRank = 22,
     },
