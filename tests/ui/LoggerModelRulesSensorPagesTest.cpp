@@ -20,11 +20,12 @@
 #include "ui/sensors/DlgTabSensorsBus.h"
 #include "ui/sensors/DlgTabSensorsStrain.h"
 #include "ui/sensors/DlgTabSensorsTilt.h"
+#include "tests/support/ModelRules.h"
 #include "ui/sensors/DlgTabSensorsZELK.h"
 
 namespace sensor_page_rules {
 
-constexpr int kDeviceTypes = 28; // 0-27
+using test_support::kDeviceTypes;
 
 struct YesRule {
     const char* name;
