@@ -33,8 +33,9 @@ morvane_build() {
         cmake --build "$top/build" -j "$(morvane_build_jobs)" "${targets[@]}"
 }
 
-# The sanitizer build in build-sanitize/: everything but the benchmarks (the program, its windows, the simulated
-# logger and every test) with AddressSanitizer and UndefinedBehaviorSanitizer (see MORVANE_SANITIZE in CMakeLists.txt).
+# The sanitizer build in build-sanitize/: everything (the program, its windows, the simulated logger, every test and
+# the benchmarks, compiled only) with AddressSanitizer and UndefinedBehaviorSanitizer (see MORVANE_SANITIZE in
+# CMakeLists.txt).
 morvane_build_sanitized() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

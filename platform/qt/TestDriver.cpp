@@ -296,6 +296,11 @@ void Install()
 
 void Uninstall()
 {
+    // Qt deletes a widget handed to it for later deletion (a destroyed window's) only once an event loop runs when
+    // the window was destroyed outside any event, as a test's own code does; a test on the virtual clock never runs
+    // one. Without this every test of a process kept its windows' widgets, and each pass over Qt's posted events
+    // walked them all: the tests of one process ran ever slower.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UseVirtualClock(false);
     g_installed = false;
     g_scriptedMessageBox = nullptr;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include <QApplication>
+
 #include "UiTestSupport.h"
 
 #include "platform/Controls.h"
@@ -118,6 +120,29 @@ TEST_F(TestDriverTest, GrabPng_WritesAnImageOfTheWindow)
     EXPECT_EQ(td::GrabPixel(&dlg, 100000, 0), (COLORREF)0xFFFFFFFF);
     dlg.DestroyWindow();
     EXPECT_TRUE(td::GrabPng(&dlg).empty());
+}
+
+TEST_F(TestDriverTest, WindowsTheTestDestroyed_LeaveNoWidgetBehindOnceTheDriverIsUninstalled)
+{
+    // Each round makes and destroys windows from the test's own code, outside any event, as a test's tear-down does;
+    // the first round also fills what the platform keeps for reuse.
+    const auto round = [] {
+        for (int i = 0; i < 3; ++i) {
+            CDialog dlg(IDD_FORM);
+            ASSERT_TRUE(dlg.Create(IDD_FORM));
+            dlg.ShowWindow(SW_SHOW);
+            td::Run(0);
+            dlg.DestroyWindow();
+        }
+        td::Run(0);
+        td::Uninstall();
+        td::Install();
+        td::UseVirtualClock();
+    };
+    round();
+    const qsizetype after = QApplication::allWidgets().size();
+    round();
+    EXPECT_EQ(QApplication::allWidgets().size(), after);
 }
 
 TEST_F(TestDriverTest, WorkerDialog_StopWhileItIsUp_ClosesItAndReturnsCancel)
