@@ -150,5 +150,15 @@ std::vector<unsigned char> GrabPng(CWnd* pWnd);
 BOOL GrabPngToFile(CWnd* pWnd, LPCTSTR pszPath);
 // One pixel of the grabbed window (COLORREF); CLR_INVALID outside it.
 COLORREF GrabPixel(CWnd* pWnd, int x, int y);
+// The grabbed window's pixels, taken once, for a test that reads many of them (GrabPixel renders the window anew for
+// each one). Empty when it is no window.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels; // row after row
+    // The pixel at x, y as GrabPixel gives it; CLR_INVALID outside the picture.
+    COLORREF Pixel(int x, int y) const;
+};
+Picture GrabPicture(CWnd* pWnd);
 
 } // namespace platform::test

@@ -650,16 +650,35 @@ BOOL GrabPngToFile(CWnd* pWnd, LPCTSTR pszPath)
     return wd->widget->grab().save(ToQString(CString(pszPath)), "PNG") ? TRUE : FALSE;
 }
 
+COLORREF Picture::Pixel(int x, int y) const
+{
+    return x < 0 || y < 0 || x >= width || y >= height ? CLR_INVALID : pixels[size_t(y) * size_t(width) + size_t(x)];
+}
+
+Picture GrabPicture(CWnd* pWnd)
+{
+    WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
+    if (!wd || !wd->widget)
+        return {};
+    const QImage img = wd->widget->grab().toImage();
+    Picture picture;
+    picture.width = img.width();
+    picture.height = img.height();
+    picture.pixels.reserve(size_t(img.width()) * size_t(img.height()));
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            picture.pixels.push_back(RGB(qRed(c), qGreen(c), qBlue(c)));
+        }
+    return picture;
+}
+
 COLORREF GrabPixel(CWnd* pWnd, int x, int y)
 {
     WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
     if (!wd || !wd->widget)
         return CLR_INVALID;
-    const QImage img = wd->widget->grab().toImage();
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
-        return CLR_INVALID;
-    const QRgb c = img.pixel(x, y);
-    return RGB(qRed(c), qGreen(c), qBlue(c));
+    return GrabPicture(pWnd).Pixel(x, y);
 }
 
 } // namespace platform::test

@@ -45,10 +45,11 @@ protected:
         wnd.UpdateWindow();
         CRect rc;
         wnd.GetClientRect(&rc);
+        const platform::test::Picture picture = platform::test::GrabPicture(&wnd);
         int n = 0;
         for (int y = 0; y < rc.Height(); ++y)
             for (int x = 0; x < rc.Width(); ++x)
-                n += platform::test::GrabPixel(&wnd, x, y) == color ? 1 : 0;
+                n += picture.Pixel(x, y) == color ? 1 : 0;
         return n;
     }
     static COLORREF Corner(CWnd& wnd)

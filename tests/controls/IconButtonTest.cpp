@@ -296,10 +296,11 @@ TEST_F(IconButtonTest, Disable_FocusedButtonHandsFocusOn_CaptionEmbossed_FieldBe
     auto embossed = [this](CIconButton& b) {
         Repaint(b);
         const CSize s = SizeOf(b);
+        const platform::test::Picture picture = platform::test::GrabPicture(&b);
         int n = 0;
         for (int y = s.cy / 3; y < 2 * s.cy / 3; ++y) // the caption's middle rows
             for (int x = 3; x < s.cx - 3; ++x)
-                n += platform::test::GrabPixel(&b, x, y) == m_highlight ? 1 : 0;
+                n += picture.Pixel(x, y) == m_highlight ? 1 : 0;
         return n;
     };
     m_host.Button(1001).SetFlat(FALSE, TRUE);

@@ -351,6 +351,7 @@ TEST_F(ControlTest, DisabledCaptions_ReadOnTheButtonFace)
         form.GetDlgItem(id)->EnableWindow(FALSE);
     td::Run(0);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const td::Picture picture = td::GrabPicture(&form);
     for (int id : {int(IDC_ENABLE), int(IDC_LABEL), IDCANCEL}) {
         CWnd* ctl = form.GetDlgItem(id);
         CRect r;
@@ -361,7 +362,7 @@ TEST_F(ControlTest, DisabledCaptions_ReadOnTheButtonFace)
         double best = 1.0;
         for (int y = r.top + 2; y < r.bottom - 2; ++y)
             for (int x = left; x < r.right - 2; ++x)
-                best = std::max(best, test_support::ContrastRatio(td::GrabPixel(&form, x, y), face));
+                best = std::max(best, test_support::ContrastRatio(picture.Pixel(x, y), face));
         EXPECT_GE(best, test_support::kDisabledContrast) << "control " << id;
     }
     form.DestroyWindow();

@@ -195,10 +195,11 @@ TEST_F(PlatformGapTest, MultilineButton_CaptionWrapsOntoSeveralLines)
     auto captionHeight = [](CWnd& b) {
         CRect rc;
         b.GetClientRect(&rc);
+        const td::Picture picture = td::GrabPicture(&b);
         int top = -1, bottom = -1;
         for (int y = 3; y < rc.Height() - 3; ++y)
             for (int x = 3; x < rc.Width() - 3; ++x) {
-                const COLORREF c = td::GrabPixel(&b, x, y);
+                const COLORREF c = picture.Pixel(x, y);
                 if (GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80) {
                     top = top < 0 ? y : top;
                     bottom = y;
