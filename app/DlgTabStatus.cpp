@@ -47,7 +47,8 @@ const TCHAR kSelectDeviceText[] = _T("Please make device selection.");
 const TCHAR kUsbConnectText[] = _T("USB connection failed.\nCheck connection and click ");
 const TCHAR kUsbFallbackHint[] = _T("No USB port, using COM1");
 const TCHAR kNoDataLogger[] = _T("----\r\n----\r\n----\r\n----");
-const TCHAR kNoDataSampling[] = _T("----\r\n----\r\n----\r\n----\r\n----\r\n----");
+const TCHAR kNoDataSamplingStatus[] = _T("----");
+const TCHAR kNoDataSamplingRest[] = _T("----\r\n----\r\n----\r\n----\r\n----"); // the five lines after the status
 const TCHAR kNoDataBattery[] = _T("----\r\n----");
 constexpr int kMaxDots = 8;
 constexpr double kSecondsLimit30Years = 1044480000.0;
@@ -90,6 +91,44 @@ CString StatusDateTime(const CTime& t, const TCHAR* gap)
             out[length++] = digits[--n];
     }
     return CString(out, length);
+}
+
+// The first sampling line: whether the logger logs (or waits for its start at the handheld's time `now`) or stopped.
+CString SamplingStatusLine(const CLoggerRecordFields& rec, const CTime& now)
+{
+    CString status;
+    if (rec.LoggerStopped == 0) {
+        status = rec.TimeStart > now ? _T("LOG PENDING") : _T("LOGGING");
+        if (rec.m_nRecordsLogged > rec.m_RecordCount)
+            status += _T(", MEM WRAPPING");
+    } else {
+        status = rec.m_MemoryFull ? _T("FULL") : _T("STOPPED");
+    }
+    return status;
+}
+
+// The second sampling line: fixed or multiple intervals, and whether logging stops when the memory is full.
+CString IntervalModeLine(const CLoggerRecordFields& rec)
+{
+    CString mode = rec.m_MultiInterval ? _T("MULTI") : _T("FIXED");
+    if (rec.StopOnMemFull)
+        mode += _T(", Stop on mem full");
+    return mode;
+}
+
+// The third sampling line: the schedule entry the logger is at.
+CString CurrentIntervalLine(const CLoggerRecordFields& rec, const CIntervalEntry* schedule)
+{
+    // The index comes from the logger: one outside the table shows the first entry.
+    const int current =
+        (rec.m_CurrentInterval >= 0 && rec.m_CurrentInterval < INTERVAL_TABLE_SIZE) ? rec.m_CurrentInterval : 0;
+    return CDlgTabStatus::IntervalText(schedule[current]);
+}
+
+// The fifth sampling line: the logger's clock as read, moved on by the handheld's time since the read.
+CString LoggerClockLine(const CLoggerRecordFields& rec, const CTime& now)
+{
+    return CDlgTabStatus::DateTimeText(rec.m_LoggerTime + (now - rec.m_ReadTime));
 }
 
 } // namespace
@@ -344,12 +383,11 @@ void CDlgTabStatus::SetIfChanged(CWnd& wnd, CString& shown, const CString& text)
     wnd.SetWindowText(text);
 }
 
-void CDlgTabStatus::ShowSampling(const CString& text)
+void CDlgTabStatus::ShowSampling(const CString& status, const CString& rest)
 {
     // Each second the clock line changes, the sampling status seldom: each control is set only when its part changed.
-    const int end = text.Find(_T("\r\n"));
-    SetIfChanged(m_staticSamplingStatus, m_strSamplingStatusShown, end < 0 ? text : text.Left(end));
-    SetIfChanged(m_staticSampling, m_strSamplingShown, end < 0 ? CString() : text.Mid(end + 2));
+    SetIfChanged(m_staticSamplingStatus, m_strSamplingStatusShown, status);
+    SetIfChanged(m_staticSampling, m_strSamplingShown, rest);
 }
 
 // ---- Timer and fields ---------------------------------------------------------------------------------------------
@@ -410,7 +448,7 @@ void CDlgTabStatus::RefreshFields()
     if (!valid) {
         if (changed) {
             SetIfChanged(m_staticLogger, m_strLoggerShown, kNoDataLogger);
-            ShowSampling(kNoDataSampling);
+            ShowSampling(kNoDataSamplingStatus, kNoDataSamplingRest);
             SetIfChanged(m_staticBattery, m_strBatteryShown, kNoDataBattery);
             SetIfChanged(m_staticRecNum, m_strRecNumShown, _T("----"));
         }
@@ -429,18 +467,29 @@ void CDlgTabStatus::RefreshFields()
         battery += rec.m_BatteryText3.IsEmpty() ? CString(_T("    ")) : rec.m_BatteryText3 + _T(", ");
         battery += rec.m_BatteryText1 + _T("\r\n") + _T("Bat Life: ") + rec.m_BatteryText2;
         SetIfChanged(m_staticBattery, m_strBatteryShown, battery);
+        // The sampling lines that only the copy and the device type make.
+        m_strIntervalMode = IntervalModeLine(rec);
+        m_strInterval = CurrentIntervalLine(rec, m_status.schedule);
+        m_strLogStart = DateTimeText(rec.TimeStart);
+        m_strFillTime = FillTimeText(type, rec, m_status.schedule, rec.TimeStart);
+        if (ShowsRecordCount(type)) {
+            SetIfChanged(m_staticRecNum, m_strRecNumShown, rec.m_RecordCountText);
+            m_staticRecNum.ShowWindow(SW_SHOW);
+            m_staticRecLabel.ShowWindow(SW_SHOW);
+        }
+        const bool bZelk = LoggerModel(type).zelk;
+        m_btnGraph.ShowWindow(bZelk ? SW_SHOW : SW_HIDE);
+        m_btnAlarm.ShowWindow(bZelk ? SW_SHOW : SW_HIDE);
     }
-    // The clock line (and the pending start) follow the time shown, a second at a time.
+    // The clock line and the pending start follow the time shown, a second at a time.
     if (changed || m_timeNow != m_timeSampled) {
         m_timeSampled = m_timeNow;
-        ShowSampling(SamplingText(type, rec, m_status.schedule, m_timeNow));
+        m_strSamplingStatus = SamplingStatusLine(rec, m_timeNow);
+        m_strCurrentTime = LoggerClockLine(rec, m_timeNow);
+        ShowSampling(m_strSamplingStatus, m_strIntervalMode + _T("\r\n") + m_strInterval + _T("\r\n") + m_strLogStart +
+                                              _T("\r\n") + m_strCurrentTime + _T("\r\n") + m_strFillTime);
     }
 
-    if (ShowsRecordCount(type)) {
-        SetIfChanged(m_staticRecNum, m_strRecNumShown, rec.m_RecordCountText);
-        m_staticRecNum.ShowWindow(SW_SHOW);
-        m_staticRecLabel.ShowWindow(SW_SHOW);
-    }
     const COLORREF crBlink = BatteryBlinkColour(type, rec.m_BatteryValues[0]);
     if (crBlink != 0) {
         if (m_nBatteryBlink > 15)
@@ -451,9 +500,6 @@ void CDlgTabStatus::RefreshFields()
         if (m_staticBattery.GetBkColor() != kWhite)
             m_staticBattery.SetBkColor(kWhite);
     }
-    const bool bZelk = LoggerModel(type).zelk;
-    m_btnGraph.ShowWindow(bZelk ? SW_SHOW : SW_HIDE);
-    m_btnAlarm.ShowWindow(bZelk ? SW_SHOW : SW_HIDE);
     if (++m_nBatteryBlink > 16)
         m_nBatteryBlink = 0;
 }
@@ -515,24 +561,9 @@ CString CDlgTabStatus::FillTimeText(int type, const CLoggerRecordFields& rec, co
 CString CDlgTabStatus::SamplingText(int type, const CLoggerRecordFields& rec, const CIntervalEntry* schedule,
                                     const CTime& now)
 {
-    CString status;
-    if (rec.LoggerStopped == 0) {
-        status = rec.TimeStart > now ? _T("LOG PENDING") : _T("LOGGING");
-        if (rec.m_nRecordsLogged > rec.m_RecordCount)
-            status += _T(", MEM WRAPPING");
-    } else {
-        status = rec.m_MemoryFull ? _T("FULL") : _T("STOPPED");
-    }
-    CString mode = rec.m_MultiInterval ? _T("MULTI") : _T("FIXED");
-    if (rec.StopOnMemFull)
-        mode += _T(", Stop on mem full");
-    // The index comes from the logger: one outside the table shows the first entry.
-    const int current =
-        (rec.m_CurrentInterval >= 0 && rec.m_CurrentInterval < INTERVAL_TABLE_SIZE) ? rec.m_CurrentInterval : 0;
-    const CTime loggerNow = rec.m_LoggerTime + (now - rec.m_ReadTime);
-    return status + _T("\r\n") + mode + _T("\r\n") + IntervalText(schedule[current]) + _T("\r\n") +
-           DateTimeText(rec.TimeStart) + _T("\r\n") + DateTimeText(loggerNow) + _T("\r\n") +
-           FillTimeText(type, rec, schedule, rec.TimeStart);
+    return SamplingStatusLine(rec, now) + _T("\r\n") + IntervalModeLine(rec) + _T("\r\n") +
+           CurrentIntervalLine(rec, schedule) + _T("\r\n") + DateTimeText(rec.TimeStart) + _T("\r\n") +
+           LoggerClockLine(rec, now) + _T("\r\n") + FillTimeText(type, rec, schedule, rec.TimeStart);
 }
 
 // ---- Notices ------------------------------------------------------------------------------------------------------

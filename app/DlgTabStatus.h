@@ -153,8 +153,8 @@ private:
     void RefreshFields();
     void SetIfChanged(CWnd& wnd, CString& shown, const CString& text);
     // The six sampling lines: the first (the sampling status) beside "Status:", where it has the group's width, the
-    // other five beside their labels.
-    void ShowSampling(const CString& text);
+    // other five (`rest`, apart by CR LF) beside their labels.
+    void ShowSampling(const CString& status, const CString& rest);
     void EndMonitoring();
     // Asks the worker to read the logger's status again (connected loggers only). While the mailbox holds another
     // request (the stop of live monitoring, which must reach the logger first) the timer asks again until it is taken.
@@ -167,6 +167,8 @@ private:
     CString AlarmText() const;
     CString UnitsText() const;
 
+    // The sampling lines as last formatted: the interval mode, interval, start and fill time from the copy and the
+    // device type, the sampling status and the logger's clock also from the time shown.
     CString m_strLogStart, m_strFillTime, m_strCurrentTime, m_strInterval, m_strIntervalMode, m_strSamplingStatus;
     CTime m_timeNow; ///< the time the sampling lines are shown at: the timer's tick or the last notice
     CFontHolder m_font10{_T("Arial"), 10};

@@ -231,6 +231,19 @@ public:
     }
 
 protected:
+    // A static that fills its whole rectangle says so to Qt, so that a change of its text repaints the static alone,
+    // not the group box and the dialog beneath it (a status field's clock line, every second). One drawn on its
+    // parent's background (a hollow brush) is not opaque; when a static turns so after an opaque paint, what lies
+    // beneath is repainted under it at once.
+    void KeepOpaque(bool fills)
+    {
+        if (testAttribute(Qt::WA_OpaquePaintEvent) == fills)
+            return;
+        setAttribute(Qt::WA_OpaquePaintEvent, fills);
+        if (!fills && parentWidget())
+            parentWidget()->update(geometry());
+    }
+
     void paintEvent(QPaintEvent* ev) override
     {
         WindowData* wd = Find(m_hwnd);
@@ -252,6 +265,7 @@ protected:
             p.fillRect(rect(), back);
         else if (!answered)
             p.fillRect(rect(), Q(GetSysColor(COLOR_BTNFACE)));
+        KeepOpaque(!answered || !transparent);
         switch (type) {
         case SS_BLACKRECT:
             p.fillRect(rect(), Qt::black);

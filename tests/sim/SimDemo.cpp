@@ -169,6 +169,13 @@ void SetDemoLoggingStopped(SimLogger& logger, bool stopped)
     logger.SetBytes(SimMemory::Eeprom, kEeStopped, std::string(1, stopped ? '\x01' : '\0'));
 }
 
+void SetDemoCurrentInterval(SimLogger& logger, int index)
+{
+    std::string status = logger.StatusRecord(1);
+    PutField(status, kStatusInterval, static_cast<uint32_t>(index), 1);
+    logger.SetStatusRecord(1, status);
+}
+
 void ApplyDemoLogger(SimLogger& logger, const std::string& serial)
 {
     SimSettingsFixture f;

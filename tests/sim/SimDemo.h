@@ -29,4 +29,8 @@ void ApplyDemoLogger(SimLogger& logger, const std::string& serial);
 /// as when someone stops the logger at its keypad: the next status query says so.
 void SetDemoLoggingStopped(SimLogger& logger, bool stopped);
 
+/// The schedule entry the demonstration logger is at (the status record's interval index), as when its multiple
+/// interval schedule moves on: the next status query says so.
+void SetDemoCurrentInterval(SimLogger& logger, int index);
+
 } // namespace sim

@@ -166,7 +166,7 @@ TEST_F(DemoLoggerTest, SettingsReadStatusPollAndDownload_AgreeAndAppendEndsReady
 
 // The Status tab left alone with the connected logger: its lines are those of the copy the worker handed over at the
 // handheld's time, at every tick. The logger's clock line moves on once a second, and a status poll that finds the
-// logger stopped (at its keypad) shows it, with every other line still what the copy says.
+// logger stopped (at its keypad) and at another schedule entry shows both, with every other line what the copy says.
 TEST_F(DemoLoggerTest, IdleStatusTab_ClockLineFollowsEverySecondAndAPollShowsTheStoppedLogger)
 {
     StartProgram();
@@ -204,9 +204,16 @@ TEST_F(DemoLoggerTest, IdleStatusTab_ClockLineFollowsEverySecondAndAPollShowsThe
     }
     EXPECT_EQ(seconds, 3);
 
+    const CString intervalBefore = CDlgTabStatus::IntervalText(logger.m_ReadIntervals[0]);
+    ASSERT_NE(Text(CDlgTabStatus::IDC_SAMPLING).Find(L"\r\n" + intervalBefore + L"\r\n"), -1);
+    ASSERT_NE(CDlgTabStatus::IntervalText(logger.m_ReadIntervals[1]), intervalBefore);
     sim::SetDemoLoggingStopped(m_sim, true);
+    sim::SetDemoCurrentInterval(m_sim, 1);
     ASSERT_TRUE(platform::test::Run(120000, [&] { return Text(CDlgTabStatus::IDC_SAMPLING_STATUS) == L"STOPPED"; }));
     expectLinesOfTheCopy("after the poll");
+    EXPECT_NE(Text(CDlgTabStatus::IDC_SAMPLING)
+                  .Find(L"\r\n" + CDlgTabStatus::IntervalText(logger.m_ReadIntervals[1]) + L"\r\n"),
+              -1);
     platform::test::Run(1000);
     EXPECT_EQ(Text(CDlgTabStatus::IDC_SAMPLING_STATUS), CString(L"STOPPED"));
 }

@@ -217,3 +217,74 @@ TEST_F(StaticRepaintTest, GroupBoxRepaintedInBands_ShowsItsCaptionWhole)
     }
     box.DestroyWindow();
 }
+
+namespace {
+
+// A window that answers its statics' colour query with the hollow brush once `hollow` is set (they are drawn on its
+// own background then), and not at all before (they fill with the button face).
+class HollowingHost : public CWnd {
+public:
+    bool hollow = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CTLCOLORSTATIC && hollow)
+            return reinterpret_cast<LRESULT>(::GetStockObject(HOLLOW_BRUSH));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// A status field inside its group box, its clock line changing: a static that fills its rectangle repaints itself
+// only, never the group box and the window beneath it; one drawn on the window's background (hollow from the start,
+// or turned hollow since its last paint) has them repainted where it changed. Wherever the field was repainted, the
+// window then shows what a fresh paint of the whole window draws.
+TEST_F(StaticRepaintTest, ClockLineOfAFieldInAGroupBox_RepaintsWhatIsBeneathOnlyWhenTheFieldIsHollow)
+{
+    const wchar_t kWas[] = L"LOGGING\r\nFIXED\r\n2026/12/17  08:15:07";
+    const wchar_t kNow[] = L"LOGGING\r\nFIXED\r\n2026/12/17  08:15:08";
+    struct HollowCase {
+        const char* what;
+        bool hollowAtFirst;
+        bool hollowThen;
+    };
+    for (const HollowCase& c : {HollowCase{"filled", false, false}, HollowCase{"hollow", true, true},
+                                HollowCase{"turned hollow", false, true}}) {
+        SCOPED_TRACE(c.what);
+        HollowingHost window;
+        window.hollow = c.hollowAtFirst;
+        ASSERT_TRUE(window.CreateEx(0, nullptr, L"Host", WS_POPUP, CRect(0, 0, 320, 240), nullptr, 0));
+        window.ShowWindow(SW_SHOW);
+        CButton box;
+        ASSERT_TRUE(box.Create(L"Sampling", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(4, 4, 300, 180), &window, 1010));
+        CStatic field;
+        ASSERT_TRUE(
+            field.Create(kWas, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, CRect(12, 24, 290, 170), &window, 1009));
+        platform::test::Run(50);
+        window.hollow = c.hollowThen;
+
+        PaintWatch beneath(WidgetOf(window)), frame(WidgetOf(box)), self(WidgetOf(field));
+        field.SetWindowText(kNow);
+        platform::test::Run(50);
+        EXPECT_GT(self.paints, 0);
+        EXPECT_EQ(c.hollowThen, frame.paints > 0);
+        EXPECT_EQ(c.hollowThen, beneath.paints > 0);
+        const QRegion repainted = self.painted; // the grab below paints the field again
+
+        // Wherever the field was repainted, the window shows what a fresh paint of it draws.
+        QWidget* top = WidgetOf(window);
+        const QImage fresh = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage screen = top->screen()
+                                  ->grabWindow(top->winId(), 0, 0, top->width(), top->height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QPoint at = WidgetOf(field)->mapTo(top, QPoint(0, 0));
+        for (const QRect& r : repainted.translated(at))
+            EXPECT_EQ(fresh.copy(r), screen.copy(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        field.DestroyWindow();
+        box.DestroyWindow();
+        window.DestroyWindow();
+    }
+}
