@@ -1165,7 +1165,7 @@ HICON LoadIconResource(UINT nID, int cx, int cy)
     QImage best;
     long bestScore = -1;
     for (const std::vector<BYTE>& bytes : img->images) {
-        QImage q = QImage::fromData(bytes.data(), (int)bytes.size());
+        QImage q = platform::qt::DecodeImageFile(bytes.data(), bytes.size());
         if (q.isNull())
             continue;
         const long score = (cx <= 0 && cy <= 0) ? 0 : std::labs(q.width() - cx) + std::labs(q.height() - cy);

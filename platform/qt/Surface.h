@@ -98,5 +98,11 @@ HICON CreateIconFromImage(const QImage& image);
 QImage IconImage(HICON hIcon);
 // A copy of a bitmap's pixels (RGB32), for static controls showing a bitmap; a null image for an unknown handle.
 QImage BitmapImage(HBITMAP hBitmap);
+// An image file held in memory (`size` bytes at `data`): its pixels, a null image where it is no image or is broken;
+// its picture's size from its header, an empty size where it is no image. A PNG or BMP file, known by its signature,
+// goes straight to Qt's own decoder: left to find a format out, Qt first loads every image-format plugin to ask each
+// whether it knows the file.
+QImage DecodeImageFile(const void* data, size_t size);
+QSize ImageFileSize(const void* data, size_t size);
 
 } // namespace platform::qt
