@@ -685,10 +685,18 @@ void Surface::Paint(QPainter& painter, const QRect& dirty) const
     const QRect r = dirty.intersected(QRect(0, 0, m_cx, m_cy));
     if (r.isEmpty())
         return;
-    if (m_image.isNull())
+    if (m_image.isNull()) {
         painter.fillRect(r, Qt::white);
-    else
-        painter.drawImage(r.topLeft(), m_image, r);
+        return;
+    }
+    // In bands small enough for Qt to draw on this thread: Qt shares a larger image among painting threads of its
+    // own, and a window's first paint would start those threads and wait for them, which costs more than the copy.
+    constexpr int kBandPixels = 16384;
+    const int rows = std::max(1, kBandPixels / r.width());
+    for (int y = r.top(); y <= r.bottom(); y += rows) {
+        const QRect band(r.left(), y, r.width(), std::min(rows, r.bottom() + 1 - y));
+        painter.drawImage(band.topLeft(), m_image, band);
+    }
 }
 
 bool Surface::SavePng(const QString& path) const
