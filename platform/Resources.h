@@ -138,8 +138,10 @@ struct ImageResource {
 class ResourceSet {
 public:
     // Reads a bundle. FALSE with *pError (file, line and what is wrong) when a script does not parse or names a file
-    // the bundle lacks; nothing of a bad bundle is kept.
-    BOOL Load(const MorvaneResourceBundle& bundle, std::string* pError);
+    // the bundle lacks; nothing of a bad bundle is kept. The scripts with which the bundle starts as `shared` (a set
+    // read before, or null) started (the same names and texts, naming the same image files) are taken from `shared`
+    // as it read them, not read again: the resource library's set starts with the scripts the program's own set has.
+    BOOL Load(const MorvaneResourceBundle& bundle, std::string* pError, const ResourceSet* shared = nullptr);
     // Reads one script text (tests; files are looked up in `files`).
     BOOL LoadScript(const std::string& script, const std::string& name, std::string* pError,
                     const std::map<std::string, std::vector<BYTE>>& files = {});
@@ -155,12 +157,17 @@ public:
     size_t DialogCount() const { return m_dialogs.size(); }
 
 private:
-    std::map<UINT, DialogTemplate> m_dialogs;
+    struct Script; // one script read: its text and what it defines
+    void Add(std::shared_ptr<const Script> script);
+
+    // Resources are shared with the script that defined them (and with other sets that took that script).
+    std::map<UINT, std::shared_ptr<const DialogTemplate>> m_dialogs;
     std::map<std::wstring, UINT> m_dialogNames;
-    std::map<UINT, MenuTemplate> m_menus;
-    std::map<UINT, ImageResource> m_images;
+    std::map<UINT, std::shared_ptr<const MenuTemplate>> m_menus;
+    std::map<UINT, std::shared_ptr<const ImageResource>> m_images;
     std::map<UINT, CString> m_strings;
-    std::map<std::string, long, std::less<>> m_symbols; ///< found by a name's view while scripts are read
+    std::map<std::string, long, std::less<>> m_symbols;   ///< found by a name's view while scripts are read
+    std::vector<std::shared_ptr<const Script>> m_scripts; ///< in the order read
 };
 
 // Gives the program's own set (call once, from a static object of the executable, or from a test). A bundle that

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/ControlsInternal.h"
@@ -100,7 +101,7 @@ public:
     // lines are laid out here, ready for the paint.
     bool ChangedInk(const QFont& font, const QString& now, const QRect& whole, QRect* changed)
     {
-        if (m_lines.empty() || !(font == m_font) || now.count(QChar('\n')) + 1 != qsizetype(m_lines.size()))
+        if (m_lines.empty() || !m_font || !(font == *m_font) || now.count(QChar('\n')) + 1 != qsizetype(m_lines.size()))
             return false;
         std::vector<std::pair<QString, QRectF>> was;
         was.reserve(m_lines.size());
@@ -148,7 +149,9 @@ private:
 
     void Prepare(const QFont& font, const QString& text)
     {
-        if (!(font == m_font)) {
+        // No font yet is told apart from any font: a default QFont is the application's, and a static drawn in a
+        // font equal to it must still read that font's leading.
+        if (!m_font || !(font == *m_font)) {
             m_lines.clear();
             m_font = font;
             m_leading = QFontMetricsF(font).leading();
@@ -185,7 +188,7 @@ private:
         }
     }
 
-    QFont m_font;
+    std::optional<QFont> m_font; ///< the font the lines are laid out in; none before the first
     qreal m_leading = 0;
     std::vector<KeptLine> m_lines;
 };

@@ -127,6 +127,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* pParentWnd, BOOL bModal)
     }
     HFONT hFont = nullptr;
     const CSize bu = BaseUnitsOfTemplate(*t, &hFont);
+    UseDialogFontAsApplicationFont();
     auto px = [&](int x) { return MulDiv(x, bu.cx, 4); };
     auto py = [&](int y) { return MulDiv(y, bu.cy, 8); };
     const bool child = (t->style & WS_CHILD) != 0;

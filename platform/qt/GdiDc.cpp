@@ -639,6 +639,7 @@ void Surface::Resize(int cx, int cy)
     if (m_image.isNull()) {
         m_cx = cx;
         m_cy = cy;
+        m_filled = m_filled.boundedTo(QSize(cx, cy)); // as an image would keep it: new pixels white
         return;
     }
     QImage img(cx, cy, QImage::Format_RGB32);
@@ -667,17 +668,38 @@ bool Surface::MakeImage()
 
 QImage& Surface::Image()
 {
-    if (m_image.isNull() && MakeImage())
-        m_image.fill(0xFFFFFFFFu);
+    if (m_image.isNull() && MakeImage()) {
+        const QRect filled = QRect(QPoint(0, 0), m_filled).intersected(m_image.rect());
+        if (filled == m_image.rect()) {
+            m_image.fill(m_fill);
+        } else {
+            m_image.fill(0xFFFFFFFFu);
+            if (!filled.isEmpty()) {
+                QPainter p(&m_image);
+                p.fillRect(filled, QColor(m_fill));
+            }
+        }
+    }
+    m_filled = QSize();
     return m_image;
 }
 
 void Surface::Fill(COLORREF cr)
 {
-    // A fill covers everything: a surface that has no image yet makes it without whitening it first.
-    if (m_image.isNull() && !MakeImage())
+    FillRgb(platform::gdi::ToRgb(cr));
+}
+
+void Surface::FillRgb(QRgb rgb)
+{
+    // A fill covers everything. Without an image yet it is kept as a colour: a window that only shows its background
+    // never needs the image (a window-sized one costs its memory, the clearing and the copy at each paint).
+    rgb |= 0xFF000000u;
+    if (m_image.isNull()) {
+        m_fill = rgb;
+        m_filled = QSize(m_cx, m_cy);
         return;
-    m_image.fill(platform::gdi::ToRgb(cr));
+    }
+    m_image.fill(rgb);
 }
 
 void Surface::Paint(QPainter& painter, const QRect& dirty) const
@@ -685,19 +707,37 @@ void Surface::Paint(QPainter& painter, const QRect& dirty) const
     const QRect r = dirty.intersected(QRect(0, 0, m_cx, m_cy));
     if (r.isEmpty())
         return;
-    if (m_image.isNull())
-        painter.fillRect(r, Qt::white);
-    else
-        painter.drawImage(r.topLeft(), m_image, r);
+    if (m_image.isNull()) {
+        const QRect filled = r.intersected(QRect(QPoint(0, 0), m_filled));
+        if (filled != r)
+            painter.fillRect(r, Qt::white);
+        if (!filled.isEmpty())
+            painter.fillRect(filled, QColor(m_fill));
+        return;
+    }
+    // In bands small enough for Qt to draw on this thread: Qt shares a larger image among painting threads of its
+    // own, and a window's first paint would start those threads and wait for them, which costs more than the copy.
+    constexpr int kBandPixels = 16384;
+    const int rows = std::max(1, kBandPixels / r.width());
+    for (int y = r.top(); y <= r.bottom(); y += rows) {
+        const QRect band(r.left(), y, r.width(), std::min(rows, r.bottom() + 1 - y));
+        painter.drawImage(band.topLeft(), m_image, band);
+    }
 }
 
 bool Surface::SavePng(const QString& path) const
 {
     if (!m_image.isNull())
         return m_image.save(path, "PNG");
-    QImage white(m_cx, m_cy, QImage::Format_RGB32);
-    white.fill(0xFFFFFFFFu);
-    return white.save(path, "PNG");
+    QImage shown(m_cx, m_cy, QImage::Format_RGB32);
+    if (shown.isNull())
+        return false;
+    shown.fill(0xFFFFFFFFu);
+    {
+        QPainter p(&shown);
+        Paint(p, shown.rect());
+    }
+    return shown.save(path, "PNG");
 }
 
 void SetSurfaceResolver(SurfaceResolver pfn)

@@ -157,6 +157,13 @@ void FillDeviceRect(DcState& st, const QRect& r, const Source& src, int rop2)
 {
     if (src.none || rop2 == R2_NOP)
         return;
+    // A window's whole surface painted one colour (its background erased) is kept as that colour until something
+    // else draws on it.
+    if (!st.memory && st.surface && !st.a.hasClip && rop2 == R2_COPYPEN && src.hatch < 0 &&
+        r.contains(QRect(0, 0, st.surface->Width(), st.surface->Height()))) {
+        st.surface->FillRgb(src.color);
+        return;
+    }
     FillClipped(EffectiveClip(st), Pixels(*st.Target()), r, src, rop2);
 }
 

@@ -606,8 +606,8 @@ static HGDIOBJ NewBitmap(QImage image)
 
 void BitmapObj::DecodeFile()
 {
-    QImage image;
-    if (!m_file.empty() && image.loadFromData(m_file.data(), (int)m_file.size()))
+    const QImage image = m_file.empty() ? QImage() : platform::qt::DecodeImageFile(m_file.data(), m_file.size());
+    if (!image.isNull())
         m_image = image.convertToFormat(QImage::Format_RGB32);
     std::vector<BYTE>().swap(m_file);
 }
@@ -666,10 +666,7 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
         return FALSE;
     platform::qt::EnsureApplication();
     // The file's header says whether it is an image; its pixels are decoded when the bitmap is first used.
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), (qsizetype)bytes.size());
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer);
-    if (!reader.canRead() || reader.size().isEmpty())
+    if (platform::qt::ImageFileSize(bytes.data(), bytes.size()).isEmpty())
         return FALSE;
     auto b = std::make_shared<BitmapObj>();
     b->SetImageFile(std::move(bytes));
@@ -862,6 +859,51 @@ HICON CreateIconFromImage(const QImage& image)
     auto ic = std::make_shared<IconObj>();
     ic->image = image.convertToFormat(QImage::Format_ARGB32);
     return reinterpret_cast<HICON>(Register(std::move(ic)));
+}
+
+namespace {
+
+// Reads an image file from memory; `data` stays while it reads.
+class MemoryImageReader {
+public:
+    MemoryImageReader(const void* data, size_t size)
+        : m_bytes(QByteArray::fromRawData(static_cast<const char*>(data), static_cast<qsizetype>(size))),
+          m_buffer(&m_bytes), m_reader(&m_buffer, FormatOf(data, size))
+    {
+        // With its format named, the reader still asks every plugin first unless told not to find formats out.
+        m_reader.setAutoDetectImageFormat(m_reader.format().isEmpty());
+    }
+    QImageReader& Reader() { return m_reader; }
+
+private:
+    static const char* FormatOf(const void* data, size_t size)
+    {
+        static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        if (size >= sizeof kPng && std::memcmp(bytes, kPng, sizeof kPng) == 0)
+            return "png";
+        if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
+            return "bmp";
+        return nullptr;
+    }
+
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QImageReader m_reader;
+};
+
+} // namespace
+
+QImage DecodeImageFile(const void* data, size_t size)
+{
+    MemoryImageReader r(data, size);
+    return r.Reader().read();
+}
+
+QSize ImageFileSize(const void* data, size_t size)
+{
+    MemoryImageReader r(data, size);
+    return r.Reader().canRead() ? r.Reader().size() : QSize();
 }
 
 QImage BitmapImage(HBITMAP hBitmap)

@@ -478,6 +478,7 @@ public:
     std::map<UINT, MenuTemplate> menus;
     std::map<UINT, ImageResource> images;
     std::map<UINT, CString> strings;
+    std::map<std::string, std::vector<BYTE>> usedFiles; ///< the bundle's files the images hold, by name
 
     void Run()
     {
@@ -688,6 +689,7 @@ private:
                 if (it == m_files.end())
                     Fail("file '" + std::string(f.text) + "' is not in the bundle", f);
                 img.images.push_back(it->second);
+                usedFiles.insert(*it);
             } while (Accept(","));
             images[id] = std::move(img);
         } else {
@@ -972,6 +974,33 @@ template <class Find> auto FindInSets(const Find& find)
 
 } // namespace
 
+struct ResourceSet::Script {
+    std::string name;
+    std::string text;
+    std::map<std::string, std::vector<BYTE>> files;   ///< the files its images were read from, by name
+    std::map<std::string, long, std::less<>> symbols; ///< the #defines after it
+    std::map<UINT, std::shared_ptr<const DialogTemplate>> dialogs;
+    std::map<std::wstring, UINT> dialogNames;
+    std::map<UINT, std::shared_ptr<const MenuTemplate>> menus;
+    std::map<UINT, std::shared_ptr<const ImageResource>> images;
+    std::map<UINT, CString> strings;
+
+    // Whether reading `other` named `otherName` with `bundleFiles` defines what this script defined, where the
+    // #defines before both are the same.
+    bool ReadsAs(const std::string& otherName, std::string_view other,
+                 const std::map<std::string, std::vector<BYTE>>& bundleFiles) const
+    {
+        if (name != otherName || text != other)
+            return false;
+        for (const auto& [file, bytes] : files) {
+            auto it = bundleFiles.find(file);
+            if (it == bundleFiles.end() || it->second != bytes)
+                return false;
+        }
+        return true;
+    }
+};
+
 BOOL ResourceSet::LoadScript(const std::string& script, const std::string& name, std::string* pError,
                              const std::map<std::string, std::vector<BYTE>>& files)
 {
@@ -983,8 +1012,9 @@ BOOL ResourceSet::LoadScript(const std::string& script, const std::string& name,
             *pError = err;
         return FALSE;
     }
-    std::map<std::string, long, std::less<>> symbols = m_symbols;
-    Parser p(std::move(toks), name, symbols, files);
+    auto read = std::make_shared<Script>();
+    read->symbols = m_symbols;
+    Parser p(std::move(toks), name, read->symbols, files);
     try {
         p.Run();
     } catch (const ParseError& e) {
@@ -992,21 +1022,39 @@ BOOL ResourceSet::LoadScript(const std::string& script, const std::string& name,
             *pError = e.what;
         return FALSE;
     }
-    m_symbols = std::move(symbols);
+    read->name = name;
+    read->text = script;
+    read->files = std::move(p.usedFiles);
     for (auto& [k, v] : p.dialogs)
-        m_dialogs[k] = std::move(v);
-    for (auto& [k, v] : p.dialogNames)
-        m_dialogNames[k] = v;
+        read->dialogs[k] = std::make_shared<const DialogTemplate>(std::move(v));
+    read->dialogNames = std::move(p.dialogNames);
     for (auto& [k, v] : p.menus)
-        m_menus[k] = std::move(v);
+        read->menus[k] = std::make_shared<const MenuTemplate>(std::move(v));
     for (auto& [k, v] : p.images)
-        m_images[k] = std::move(v);
-    for (auto& [k, v] : p.strings)
-        m_strings[k] = v;
+        read->images[k] = std::make_shared<const ImageResource>(std::move(v));
+    read->strings = std::move(p.strings);
+    Add(std::move(read));
     return TRUE;
 }
 
-BOOL ResourceSet::Load(const MorvaneResourceBundle& bundle, std::string* pError)
+// What a later script defines replaces what an earlier one defined under the same id.
+void ResourceSet::Add(std::shared_ptr<const Script> script)
+{
+    m_symbols = script->symbols;
+    for (const auto& [k, v] : script->dialogs)
+        m_dialogs[k] = v;
+    for (const auto& [k, v] : script->dialogNames)
+        m_dialogNames[k] = v;
+    for (const auto& [k, v] : script->menus)
+        m_menus[k] = v;
+    for (const auto& [k, v] : script->images)
+        m_images[k] = v;
+    for (const auto& [k, v] : script->strings)
+        m_strings[k] = v;
+    m_scripts.push_back(std::move(script));
+}
+
+BOOL ResourceSet::Load(const MorvaneResourceBundle& bundle, std::string* pError, const ResourceSet* shared)
 {
     if (bundle.version != MORVANE_RESOURCE_VERSION) {
         if (pError)
@@ -1020,10 +1068,19 @@ BOOL ResourceSet::Load(const MorvaneResourceBundle& bundle, std::string* pError)
             files[f.name] = std::vector<BYTE>(f.data, f.data + f.size);
     }
     ResourceSet tmp;
+    // A script is taken from `shared` only while every script before it was: each read starts from the #defines of
+    // the scripts before it.
+    size_t sharedScripts = shared ? shared->m_scripts.size() : 0;
     for (unsigned long i = 0; i < bundle.scriptCount; ++i) {
         const std::string name =
             bundle.scriptNames && bundle.scriptNames[i] ? bundle.scriptNames[i] : "script " + std::to_string(i + 1);
-        if (!tmp.LoadScript(bundle.scripts[i] ? bundle.scripts[i] : "", name, pError, files))
+        const char* text = bundle.scripts[i] ? bundle.scripts[i] : "";
+        if (i < sharedScripts && shared->m_scripts[i]->ReadsAs(name, text, files)) {
+            tmp.Add(shared->m_scripts[i]);
+            continue;
+        }
+        sharedScripts = 0;
+        if (!tmp.LoadScript(text, name, pError, files))
             return FALSE;
     }
     *this = std::move(tmp);
@@ -1033,7 +1090,7 @@ BOOL ResourceSet::Load(const MorvaneResourceBundle& bundle, std::string* pError)
 const DialogTemplate* ResourceSet::FindDialog(UINT id) const
 {
     auto it = m_dialogs.find(id);
-    return it == m_dialogs.end() ? nullptr : &it->second;
+    return it == m_dialogs.end() ? nullptr : it->second.get();
 }
 
 const DialogTemplate* ResourceSet::FindDialog(const CString& name) const
@@ -1047,13 +1104,13 @@ const DialogTemplate* ResourceSet::FindDialog(const CString& name) const
 const MenuTemplate* ResourceSet::FindMenu(UINT id) const
 {
     auto it = m_menus.find(id);
-    return it == m_menus.end() ? nullptr : &it->second;
+    return it == m_menus.end() ? nullptr : it->second.get();
 }
 
 const ImageResource* ResourceSet::FindImage(UINT id) const
 {
     auto it = m_images.find(id);
-    return it == m_images.end() ? nullptr : &it->second;
+    return it == m_images.end() ? nullptr : it->second.get();
 }
 
 BOOL ResourceSet::FindString(UINT id, CString* pText) const
@@ -1165,7 +1222,7 @@ HICON LoadIconResource(UINT nID, int cx, int cy)
     QImage best;
     long bestScore = -1;
     for (const std::vector<BYTE>& bytes : img->images) {
-        QImage q = QImage::fromData(bytes.data(), (int)bytes.size());
+        QImage q = platform::qt::DecodeImageFile(bytes.data(), bytes.size());
         if (q.isNull())
             continue;
         const long score = (cx <= 0 && cy <= 0) ? 0 : std::labs(q.width() - cx) + std::labs(q.height() - cy);
@@ -1234,7 +1291,7 @@ HMODULE LoadLibrary(LPCTSTR lpLibFileName)
         auto set = std::make_shared<ResourceSet>();
         std::string err;
         const MorvaneResourceBundle* b = entry();
-        if (!b || !set->Load(*b, &err)) {
+        if (!b || !set->Load(*b, &err, ProgramSet().get())) {
             std::fprintf(stderr, "%s: resources do not load: %s\n", lib.c_str(), err.c_str());
             dlclose(dl);
             SetLastError(ERROR_BAD_FORMAT);

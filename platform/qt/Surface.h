@@ -38,8 +38,10 @@ public:
     void Resize(int cx, int cy);
     int Width() const { return m_cx; }
     int Height() const { return m_cy; }
-    // Fills the whole image with a colour (COLORREF, system colour indices accepted).
+    // Fills the whole image with a colour (COLORREF, system colour indices accepted); a surface without an image yet
+    // keeps the colour and makes its image when something else draws.
     void Fill(COLORREF cr);
+    void FillRgb(QRgb rgb); ///< the same with a Qt colour
     // The image that contexts draw into (Format_RGB32), made white at the surface's size when first asked for.
     QImage& Image();
     // Draws the image (or the part in `dirty`, widget coordinates = client coordinates) with the painter; white where
@@ -69,7 +71,9 @@ private:
     // Makes the image at the surface's size, unfilled; false when there is no memory for it.
     bool MakeImage();
 
-    QImage m_image; ///< null until something draws
+    QImage m_image;            ///< null until something draws other than a fill
+    QRgb m_fill = 0xFFFFFFFFu; ///< without an image: the colour of the last fill, shown within m_filled
+    QSize m_filled;            ///< without an image: the part the last fill covers (white beyond it)
     int m_cx = 1, m_cy = 1;
     std::function<void()> m_changed;
     int m_paintDepth = 0;
@@ -98,5 +102,11 @@ HICON CreateIconFromImage(const QImage& image);
 QImage IconImage(HICON hIcon);
 // A copy of a bitmap's pixels (RGB32), for static controls showing a bitmap; a null image for an unknown handle.
 QImage BitmapImage(HBITMAP hBitmap);
+// An image file held in memory (`size` bytes at `data`): its pixels, a null image where it is no image or is broken;
+// its picture's size from its header, an empty size where it is no image. A PNG or BMP file, known by its signature,
+// goes straight to Qt's own decoder: left to find a format out, Qt first loads every image-format plugin to ask each
+// whether it knows the file.
+QImage DecodeImageFile(const void* data, size_t size);
+QSize ImageFileSize(const void* data, size_t size);
 
 } // namespace platform::qt

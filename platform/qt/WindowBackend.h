@@ -192,6 +192,9 @@ extern std::function<bool(const std::vector<CString>& texts, const std::vector<U
 SIZE BaseUnitsOf(const QFont& font);
 // The template font as a font handle (cached per face and size; never deleted).
 HFONT TemplateFont(const CString& face, int pointSize);
+// Makes the dialogs' font (the templates' 8-point face at the screen's resolution) Qt's application font, where it is
+// not already. User-interface thread.
+void UseDialogFontAsApplicationFont();
 QString ToQString(const CString& s);
 CString FromQString(const QString& s);
 // Copies `text` into the caller's buffer of `cchMax` characters, cut to fit, with its terminating 0. Returns the

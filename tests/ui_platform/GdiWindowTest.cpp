@@ -108,3 +108,55 @@ TEST(GdiWindow, BackingImage_WhiteUntilDrawnAndKeptWhenTheWindowGrows)
     wnd.DestroyWindow();
     platform::test::Uninstall();
 }
+
+// A window whose whole backing image was filled with one colour (its background erased) and is then resized and drawn
+// on shows what an image filled at once would show: the colour where the fill reached and the window kept it, white
+// where it grew since, and what is drawn later on top.
+TEST(GdiWindow, BackingImage_FilledWhole_KeepsTheFillThroughResizesAndDrawing)
+{
+    platform::test::Install();
+    platform::test::UseVirtualClock();
+    CWnd wnd, other;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, _T("Filled"), WS_POPUP, CRect(0, 0, 30, 20), nullptr, 0));
+    ASSERT_TRUE(other.CreateEx(0, nullptr, _T("Drawn"), WS_POPUP, CRect(0, 0, 30, 20), nullptr, 0));
+    const QRgb fill = qRgb(0x40, 0x80, 0xC0);
+    auto expectImage = [&](const char* name, QSize size, QRect filled, QPoint dot, CWnd* pWnd = nullptr) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string("gdi_filled_") + name + ".png";
+        ASSERT_TRUE(platform::SaveWindowImage(pWnd ? pWnd : &wnd, std::wstring(path.begin(), path.end()).c_str()));
+        const QImage img = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(img.size(), size);
+        int wrong = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb want = QPoint(x, y) == dot     ? qRgb(0, 0, 255)
+                                  : filled.contains(x, y) ? fill
+                                                          : qRgb(255, 255, 255);
+                wrong += img.pixel(x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    };
+    for (CWnd* w : {&wnd, &other}) {
+        CClientDC dc(w);
+        dc.FillSolidRect(0, 0, 30, 20, RGB(0x40, 0x80, 0xC0));
+    }
+    expectImage("filled", QSize(30, 20), QRect(0, 0, 30, 20), QPoint(-1, -1));
+    {
+        CClientDC dc(&other);
+        dc.SetPixel(25, 15, RGB(0, 0, 255));
+    }
+    expectImage("drawn_on_the_fill", QSize(30, 20), QRect(0, 0, 30, 20), QPoint(25, 15), &other);
+    wnd.MoveWindow(0, 0, 50, 40, FALSE);
+    expectImage("grown", QSize(50, 40), QRect(0, 0, 30, 20), QPoint(-1, -1));
+    wnd.MoveWindow(0, 0, 20, 10, FALSE);
+    wnd.MoveWindow(0, 0, 40, 30, FALSE);
+    expectImage("shrunk_then_grown", QSize(40, 30), QRect(0, 0, 20, 10), QPoint(-1, -1));
+    {
+        CClientDC dc(&wnd);
+        dc.SetPixel(35, 25, RGB(0, 0, 255));
+    }
+    expectImage("drawn_on", QSize(40, 30), QRect(0, 0, 20, 10), QPoint(35, 25));
+    wnd.DestroyWindow();
+    other.DestroyWindow();
+    platform::test::Uninstall();
+}

@@ -181,6 +181,58 @@ TEST_F(ResourceTest, ResourceLibrary_LoadedByName_TakesOverAndFallsBackToTheProg
     EXPECT_FALSE(AfxLoadString(501, s));
 }
 
+// A bundle read after a set that starts with the same scripts defines what it defines read on its own: a script is
+// taken from the set read before only while it and every script before it are the same and name the same file bytes.
+// Script a defines a name and an icon, script b a template under that name.
+TEST_F(ResourceTest, Load_AfterASetOfTheSameLeadingScripts_DefinesWhatItDefinesReadAlone)
+{
+    const char* const kA = "#define IDD_ONE 300\n1 ICON \"i.png\"\n";
+    const char* const kB = "IDD_ONE DIALOG 0, 0, 50, 20\nCAPTION \"One\"\nBEGIN\nEND\n";
+    const char* const kNames[] = {"common/a.rc", "common/b.rc"};
+    const MorvaneResourceFile kIcon{"i.png", (const unsigned char*)"\x01\x02\x03", 3};
+    auto bundle = [&](const char* const* scripts, const MorvaneResourceFile* icon) {
+        return MorvaneResourceBundle{MORVANE_RESOURCE_VERSION, scripts, kNames, 2, icon, 1};
+    };
+    const char* const first[] = {kA, kB};
+    platform::ResourceSet before;
+    std::string err;
+    ASSERT_TRUE(before.Load(bundle(first, &kIcon), &err)) << err;
+
+    const char* const otherName[] = {"#define IDD_ONE 301\n1 ICON \"i.png\"\n", kB};
+    const char* const otherCaption[] = {kA, "IDD_ONE DIALOG 0, 0, 50, 20\nCAPTION \"Two\"\nBEGIN\nEND\n"};
+    const MorvaneResourceFile otherIcon{"i.png", (const unsigned char*)"\x01\x02\x04", 3};
+    struct Case {
+        const char* what;
+        const char* const* scripts;
+        const MorvaneResourceFile* icon;
+        UINT dialog;
+        const wchar_t* caption;
+        bool shared; ///< the template is the one read before
+    };
+    const Case cases[] = {
+        {"the same scripts", first, &kIcon, 300, L"One", true},
+        {"another icon file", first, &otherIcon, 300, L"One", false},
+        {"the name defined otherwise before an unchanged script", otherName, &kIcon, 301, L"One", false},
+        {"the template changed", otherCaption, &kIcon, 300, L"Two", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MorvaneResourceBundle b = bundle(c.scripts, c.icon);
+        platform::ResourceSet alone, after;
+        ASSERT_TRUE(alone.Load(b, &err)) << err;
+        ASSERT_TRUE(after.Load(b, &err, &before)) << err;
+        for (const platform::ResourceSet* set : {&alone, &after}) {
+            EXPECT_EQ(set->FindDialog(c.dialog == 300 ? 301 : 300), nullptr);
+            const platform::DialogTemplate* t = set->FindDialog(c.dialog);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->caption, CString(c.caption));
+            ASSERT_NE(set->FindImage(1), nullptr);
+            EXPECT_EQ(set->FindImage(1)->images.at(0), std::vector<BYTE>(c.icon->data, c.icon->data + c.icon->size));
+        }
+        EXPECT_EQ(c.shared, after.FindDialog(c.dialog) == before.FindDialog(300));
+    }
+}
+
 // A template's picture shows at the size its file gives, drawn when its dialog is painted; a file that is no image
 // leaves its static without a picture.
 TEST_F(ResourceTest, TemplateBitmap_ShownAtItsFilesSize_AFileThatIsNoImageGivesNone)

@@ -5,6 +5,7 @@
 
 #include "UiTestSupport.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPaintEvent>
@@ -15,8 +16,11 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <vector>
+
 #include "platform/Controls.h"
 #include "platform/Gdi.h"
+#include "platform/qt/Surface.h"
 #include "platform/qt/WindowBackend.h"
 
 using uitest::UiTest;
@@ -71,6 +75,7 @@ protected:
         UiTest::TearDown();
     }
     static QWidget* WidgetOf(CWnd& w) { return platform::qt::Find(w.m_hWnd)->widget; }
+    void ExpectEachCaseDrawnAsQtDraws(CFont* font);
     CWnd host;
 };
 
@@ -130,23 +135,24 @@ TEST_F(StaticRepaintTest, SettingItsText_RepaintsWhatChanged_AndShowsTheNewText)
     }
 }
 
-// A static painted whole (a grab) against its background and Qt's drawText of its text with the flags its style asks
-// for, in the static's font and the default colours (the host answers no colour query); for fonts of three sizes. The
-// texts: lines of different lengths and an empty one, a tab, a text ending with a line break, more lines than fit
-// (the last ones left out), a line wider than the static, centred upright, an '&' shown or taken as a mnemonic.
-TEST_F(StaticRepaintTest, DrawnText_IsQtsTextDrawing)
+namespace {
+
+struct DrawCase {
+    const char* what;
+    DWORD style;
+    int flags;
+    const wchar_t* text;
+};
+
+// The texts: lines of different lengths and an empty one, a tab, a text ending with a line break, more lines than
+// fit (the last ones left out), a line wider than the static, centred upright, an '&' shown or taken as a mnemonic.
+const std::vector<DrawCase>& DrawCases()
 {
-    const wchar_t kFive[] =
+    static const wchar_t kFive[] =
         L"LOGGING\r\nFIXED\r\n00 Hour  01 Min  00 Sec\r\n2026/12/17  08:00:00\r\n2026/12/17  08:15:07";
-    struct DrawCase {
-        const char* what;
-        DWORD style;
-        int flags;
-        const wchar_t* text;
-    };
     constexpr int kTop = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
     // clang-format off
-    const DrawCase cases[] = {
+    static const std::vector<DrawCase> cases = {
         {"five lines", SS_LEFTNOWORDWRAP, kTop, kFive},
         {"an empty line and a tab", SS_LEFTNOWORDWRAP, kTop, L"Bat: 3.61 V\r\n\r\nLife:\t80% gy"},
         {"a line break at the end", SS_LEFTNOWORDWRAP, kTop, L"READY\r\n"},
@@ -154,44 +160,75 @@ TEST_F(StaticRepaintTest, DrawnText_IsQtsTextDrawing)
          L"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n17\r\n18\r\n19"},
         {"wider than the static", SS_LEFTNOWORDWRAP, kTop,
          L"A line far wider than the static it is shown in, cut at its right edge\r\nshort"},
-        {"centred upright", SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, kTop & ~Qt::AlignTop | Qt::AlignVCenter,
+        {"centred upright", SS_LEFTNOWORDWRAP | SS_CENTERIMAGE, (kTop & ~Qt::AlignTop) | Qt::AlignVCenter,
          L"one\r\ntwo lines"},
         {"an '&' as it stands", SS_LEFTNOWORDWRAP | SS_NOPREFIX, Qt::AlignLeft | Qt::AlignTop, L"R&D\r\nA&B"},
         {"a mnemonic", SS_LEFTNOWORDWRAP, kTop, L"&Name:\r\nline"},
         {"word wrap", SS_LEFT, kTop | Qt::TextWordWrap, L"Bat Life: 80%, a longer line that wraps in the field"},
     };
     // clang-format on
+    return cases;
+}
+
+} // namespace
+
+// A static painted whole (a grab) against its background and Qt's drawText of its text with the flags its style asks
+// for, in the static's font (or none of its own) and the default colours (the host answers no colour query).
+void StaticRepaintTest::ExpectEachCaseDrawnAsQtDraws(CFont* font)
+{
+    for (const DrawCase& c : DrawCases()) {
+        SCOPED_TRACE(c.what);
+        CStatic field;
+        ASSERT_TRUE(field.Create(c.text, WS_CHILD | WS_VISIBLE | c.style, CRect(4, 4, 200, 124), &host, 1009));
+        if (font)
+            field.SetFont(font);
+        platform::test::Run(20);
+        QWidget* w = WidgetOf(field);
+        const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage drawn(shown.size(), QImage::Format_RGB32);
+        drawn.setDevicePixelRatio(shown.devicePixelRatio());
+        const COLORREF face = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_WINDOWTEXT);
+        drawn.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+        {
+            QPainter p(&drawn);
+            p.setFont(w->font());
+            p.setPen(QColor(GetRValue(ink), GetGValue(ink), GetBValue(ink)));
+            QString text = QString::fromWCharArray(c.text);
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            p.drawText(w->rect(), c.flags, text);
+        }
+        EXPECT_EQ(drawn, shown);
+        field.DestroyWindow();
+    }
+}
+
+// In fonts of three sizes: none of its own (the application's), a small and a large one.
+TEST_F(StaticRepaintTest, DrawnText_IsQtsTextDrawing)
+{
     CFont small, large;
     ASSERT_TRUE(small.CreatePointFont(80, L"MS Sans Serif"));
     ASSERT_TRUE(large.CreatePointFont(190, L"Arial"));
     for (CFont* font : {static_cast<CFont*>(nullptr), &small, &large}) {
-        for (const DrawCase& c : cases) {
-            SCOPED_TRACE(c.what);
-            SCOPED_TRACE(font == &small ? "small font" : font ? "large font" : "default font");
-            CStatic field;
-            ASSERT_TRUE(field.Create(c.text, WS_CHILD | WS_VISIBLE | c.style, CRect(4, 4, 200, 124), &host, 1009));
-            if (font)
-                field.SetFont(font);
-            platform::test::Run(20);
-            QWidget* w = WidgetOf(field);
-            const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-
-            QImage drawn(shown.size(), QImage::Format_RGB32);
-            drawn.setDevicePixelRatio(shown.devicePixelRatio());
-            const COLORREF face = GetSysColor(COLOR_BTNFACE), ink = GetSysColor(COLOR_WINDOWTEXT);
-            drawn.fill(QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
-            {
-                QPainter p(&drawn);
-                p.setFont(w->font());
-                p.setPen(QColor(GetRValue(ink), GetGValue(ink), GetBValue(ink)));
-                QString text = QString::fromWCharArray(c.text);
-                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-                p.drawText(w->rect(), c.flags, text);
-            }
-            EXPECT_EQ(drawn, shown);
-            field.DestroyWindow();
-        }
+        SCOPED_TRACE(font == &small ? "small font" : font ? "large font" : "default font");
+        ExpectEachCaseDrawnAsQtDraws(font);
     }
+}
+
+// The same where the application's font is the static's own: the lines keep the font's spacing (its leading) as they
+// do under any other application font.
+TEST_F(StaticRepaintTest, DrawnText_IsQtsTextDrawing_WhereTheApplicationFontIsTheStatics)
+{
+    const QFont application = QApplication::font();
+    CFont small, large;
+    ASSERT_TRUE(small.CreatePointFont(80, L"MS Sans Serif"));
+    ASSERT_TRUE(large.CreatePointFont(190, L"Arial"));
+    for (CFont* font : {&small, &large}) {
+        SCOPED_TRACE(font == &small ? "small font" : "large font");
+        QApplication::setFont(platform::qt::FontOf(static_cast<HFONT>(font->GetSafeHandle())));
+        ExpectEachCaseDrawnAsQtDraws(font);
+    }
+    QApplication::setFont(application);
 }
 
 // A group box repainted in bands (as a field inside it repaints one line): wherever a band falls, the window shows
