@@ -159,7 +159,7 @@ int ShowQtBox(const CString& text, const CString& caption, UINT type, QPointer<Q
     QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, parent);
     // The screen's dialog font, as the program's windows use it: the desktop's default font is far larger on the
     // small screen, and its lines would hold only a few words.
-    box.setFont(FontOf(TemplateFont(CString(L"MS Sans Serif"), 8)));
+    box.setFont(DialogFont());
     box.setText(WrapToWidth(ToQString(text), box.fontMetrics(), BoxTextWidth(icon != QMessageBox::NoIcon, &box)));
     if (pShown)
         *pShown = &box;

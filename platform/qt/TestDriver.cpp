@@ -675,9 +675,6 @@ Picture GrabPicture(CWnd* pWnd)
 
 COLORREF GrabPixel(CWnd* pWnd, int x, int y)
 {
-    WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
-    if (!wd || !wd->widget)
-        return CLR_INVALID;
     return GrabPicture(pWnd).Pixel(x, y);
 }
 

@@ -192,8 +192,9 @@ extern std::function<bool(const std::vector<CString>& texts, const std::vector<U
 SIZE BaseUnitsOf(const QFont& font);
 // The template font as a font handle (cached per face and size; never deleted).
 HFONT TemplateFont(const CString& face, int pointSize);
-// Makes the dialogs' font (the templates' 8-point face at the screen's resolution) Qt's application font, where it is
-// not already. User-interface thread.
+// The dialogs' font: the templates' 8-point face at the screen's resolution.
+QFont DialogFont();
+// Makes the dialogs' font Qt's application font, where it is not already. User-interface thread.
 void UseDialogFontAsApplicationFont();
 QString ToQString(const CString& s);
 CString FromQString(const QString& s);

@@ -255,12 +255,17 @@ HFONT TemplateFont(const CString& face, int pointSize)
     return h;
 }
 
+QFont DialogFont()
+{
+    return FontOf(TemplateFont(CString(L"MS Sans Serif"), 8));
+}
+
 void UseDialogFontAsApplicationFont()
 {
     // Qt lays a new line edit's text out in the application's font before the edit takes its own, so with Qt's
     // default font every start would load that font for the edits alone. The controls draw in the dialogs' font,
     // which then serves as the application's too; nothing the platform draws depends on the application font.
-    const QFont dialogs = FontOf(TemplateFont(CString(L"MS Sans Serif"), 8));
+    const QFont dialogs = DialogFont();
     if (QApplication::font() != dialogs)
         QApplication::setFont(dialogs);
 }
