@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -18,6 +18,20 @@
 namespace platform::qt {
 
 namespace {
+
+// An ES_NUMBER edit takes the digits 0 to 9 and nothing else. (A regular-expression validator did the same, at the
+// price of compiling its expression on the first key or text.)
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        return Acceptable;
+    }
+};
 
 struct EditState {
     int programmatic = 0;
@@ -201,7 +215,7 @@ void ApplyEditStyle(WindowData* wd)
                                                   : Qt::AlignLeft);
         if (wd->style & ES_NUMBER) {
             if (!le->validator())
-                le->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), le));
+                le->setValidator(new DigitsValidator(le));
         } else if (le->validator()) {
             le->setValidator(nullptr);
         }

@@ -655,27 +655,40 @@ COLORREF Picture::Pixel(int x, int y) const
     return x < 0 || y < 0 || x >= width || y >= height ? CLR_INVALID : pixels[size_t(y) * size_t(width) + size_t(x)];
 }
 
-Picture GrabPicture(CWnd* pWnd)
+namespace {
+
+// The window rendered as the window system paints it; a null image for an unknown window.
+QImage GrabImage(CWnd* pWnd)
 {
     WindowData* wd = pWnd ? Find(pWnd->m_hWnd) : nullptr;
-    if (!wd || !wd->widget)
-        return {};
-    const QImage img = wd->widget->grab().toImage();
+    return wd && wd->widget ? wd->widget->grab().toImage() : QImage();
+}
+
+COLORREF ToColorRef(QRgb c)
+{
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+} // namespace
+
+Picture GrabPicture(CWnd* pWnd)
+{
+    const QImage img = GrabImage(pWnd);
     Picture picture;
     picture.width = img.width();
     picture.height = img.height();
     picture.pixels.reserve(size_t(img.width()) * size_t(img.height()));
     for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            picture.pixels.push_back(RGB(qRed(c), qGreen(c), qBlue(c)));
-        }
+        for (int x = 0; x < img.width(); ++x)
+            picture.pixels.push_back(ToColorRef(img.pixel(x, y)));
     return picture;
 }
 
+// One pixel read from the rendered image, without copying the rest of it.
 COLORREF GrabPixel(CWnd* pWnd, int x, int y)
 {
-    return GrabPicture(pWnd).Pixel(x, y);
+    const QImage img = GrabImage(pWnd);
+    return img.valid(x, y) ? ToColorRef(img.pixel(x, y)) : CLR_INVALID;
 }
 
 } // namespace platform::test

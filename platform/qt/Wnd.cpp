@@ -31,6 +31,9 @@ std::recursive_mutex g_tableLock;
 namespace {
 
 std::map<uintptr_t, std::unique_ptr<WindowData>> g_windows; // ordered by handle = creation order
+// The records of g_windows by handle, for Find: a handle is looked up on nearly every call a window gets (some 16,000
+// times while the main dialog is made), and the ordered map's search costs ten jumps through cold memory.
+std::unordered_map<uintptr_t, WindowData*> g_windowIndex;
 // The windows of g_windows by their parent's handle, ordered by handle as g_windows is: finding a dialog's controls
 // reads the dialog's own list, not every window there is.
 std::unordered_map<HWND, std::vector<HWND>> g_children;
@@ -121,8 +124,8 @@ WindowData* Find(HWND hWnd)
 {
     if (!hWnd)
         return nullptr;
-    auto it = g_windows.find(reinterpret_cast<uintptr_t>(hWnd));
-    return it == g_windows.end() ? nullptr : it->second.get();
+    auto it = g_windowIndex.find(reinterpret_cast<uintptr_t>(hWnd));
+    return it == g_windowIndex.end() ? nullptr : it->second;
 }
 
 WindowData* FindByWidget(const QObject* widget)
@@ -333,6 +336,7 @@ HWND CreateWindowRecord(const CreateParams& p)
     w->pWnd->m_hWnd = hwnd;
     {
         std::lock_guard<std::recursive_mutex> g(g_tableLock);
+        g_windowIndex[reinterpret_cast<uintptr_t>(hwnd)] = w;
         g_windows[reinterpret_cast<uintptr_t>(hwnd)] = std::move(wd);
         AddChild(w->parent, hwnd);
     }
@@ -456,6 +460,7 @@ void DestroyWindowRecord(HWND hWnd)
         auto it = g_windows.find(reinterpret_cast<uintptr_t>(hWnd));
         rec = std::move(it->second);
         g_windows.erase(it);
+        g_windowIndex.erase(reinterpret_cast<uintptr_t>(hWnd));
         RemoveChild(rec->parent, hWnd);
     }
     for (auto& old : rec->retiredObjects)
