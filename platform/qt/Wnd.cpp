@@ -30,14 +30,23 @@ std::recursive_mutex g_tableLock;
 
 namespace {
 
+// A table sized at the start for the main dialog's windows (over a thousand widgets with their inner ones), so that
+// making them does not rehash it a dozen times, each time walking every entry through cold memory.
+template <typename K, typename V> std::unordered_map<K, V> WithBuckets()
+{
+    std::unordered_map<K, V> table;
+    table.reserve(2048);
+    return table;
+}
+
 std::map<uintptr_t, std::unique_ptr<WindowData>> g_windows; // ordered by handle = creation order
 // The records of g_windows by handle, for Find: a handle is looked up on nearly every call a window gets (some 16,000
 // times while the main dialog is made), and the ordered map's search costs ten jumps through cold memory.
-std::unordered_map<uintptr_t, WindowData*> g_windowIndex;
+std::unordered_map<uintptr_t, WindowData*> g_windowIndex = WithBuckets<uintptr_t, WindowData*>();
 // The windows of g_windows by their parent's handle, ordered by handle as g_windows is: finding a dialog's controls
 // reads the dialog's own list, not every window there is.
 std::unordered_map<HWND, std::vector<HWND>> g_children;
-std::unordered_map<const QObject*, HWND> g_widgetMap;
+std::unordered_map<const QObject*, HWND> g_widgetMap = WithBuckets<const QObject*, HWND>();
 uintptr_t g_nextHandle = 0x10000;
 std::vector<std::unique_ptr<WindowData>> g_graveyard;
 bool g_cleanupQueued = false;
