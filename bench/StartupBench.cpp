@@ -2,13 +2,16 @@
 // settings' start values, the resource library, the main dialog with its nineteen tab pages made and shown, and the
 // window rendered whole (Qt's grab, as the window system paints it). Its baseline is a bare Qt window with as many
 // widgets (labels, buttons, edits and combo boxes in the same proportions as the dialog's controls, in one window of
-// the same size), made, shown and rendered the same way. The counter is the time to the first painted window; the
-// program prints the ratio of the fastest start to the fastest baseline (goal 1.15 or less) and the widget count.
+// the same size), made, shown and rendered the same way. Each start and each bare window is a process of its own, run
+// in turn (a start, then a bare window), so that a change of the machine's load weighs on both alike. The counter is
+// the time to the first painted window; the program prints the ratio of the median start to the median bare window
+// (goal 1.15 or less), the range of the ratios of the pairs, and the widget count.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,9 +38,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 480;
 constexpr int kHeight = 640;
-double g_bestStart = 1e9, g_bestBare = 1e9;
-int g_widgets = 0; ///< widgets the started program has (the baseline makes as many)
-int g_visible = 0; ///< of which shown at the first paint (the rest lie on hidden tab pages)
+constexpr int kPairs = 15;
+std::vector<double> g_starts, g_bares; ///< seconds, the i-th start and the bare window run after it
+int g_widgets = 0;                     ///< widgets the started program has (the baseline makes as many)
+int g_visible = 0;                     ///< of which shown at the first paint (the rest lie on hidden tab pages)
 std::string g_root;
 
 double Seconds(Clock::time_point a, Clock::time_point b)
@@ -146,51 +150,68 @@ bool RunChild(const std::string& args, double* ms, int* widgets, int* visible)
     return pclose(child) == 0 && read == 3;
 }
 
+// The bare window's control count that makes as many widgets as the program's start had, and shown as many.
+bool Calibrate(int* controls)
+{
+    double unused = 0;
+    int visible = 0;
+    return RunChild("--child=calibrate " + std::to_string(g_widgets) + " " + std::to_string(g_visible), &unused,
+                    controls, &visible);
+}
+
+// Each iteration: one start, then one bare window of as many widgets (its time kept for the baseline's line). A
+// first start, not timed, finds the widget count.
 void BM_StartToFirstPaintedWindow(benchmark::State& state)
 {
+    double ms = 0;
+    int controls = 0;
+    if (!RunChild("--child=start", &ms, &g_widgets, &g_visible) || !Calibrate(&controls)) {
+        state.SkipWithError("the start failed, or the bare window's size could not be found");
+        return;
+    }
     for (auto _ : state) {
-        double ms = 0;
+        double bareMs = 0;
+        int widgets = 0, visible = 0;
         if (!RunChild("--child=start", &ms, &g_widgets, &g_visible)) {
             state.SkipWithError("the start failed");
             return;
         }
-        state.SetIterationTime(ms / 1000.0);
-        g_bestStart = std::min(g_bestStart, ms / 1000.0);
-    }
-    state.counters["widgets"] = g_widgets;
-    state.counters["visible"] = g_visible;
-}
-
-void BM_BareQtWindowOfAsManyWidgets(benchmark::State& state)
-{
-    if (g_widgets <= 0) {
-        state.SkipWithError("the program's widget count is not known (run the start first)");
-        return;
-    }
-    double unused = 0;
-    int controls = 0, visible = 0;
-    if (!RunChild("--child=calibrate " + std::to_string(g_widgets) + " " + std::to_string(g_visible), &unused,
-                  &controls, &visible)) {
-        state.SkipWithError("the bare window's size could not be found");
-        return;
-    }
-    for (auto _ : state) {
-        double ms = 0;
-        int widgets = 0;
-        if (!RunChild("--child=bare " + std::to_string(controls) + " " + std::to_string(g_visible), &ms, &widgets,
+        if (!RunChild("--child=bare " + std::to_string(controls) + " " + std::to_string(g_visible), &bareMs, &widgets,
                       &visible)) {
             state.SkipWithError("the bare window failed");
             return;
         }
         state.SetIterationTime(ms / 1000.0);
-        g_bestBare = std::min(g_bestBare, ms / 1000.0);
+        g_starts.push_back(ms / 1000.0);
+        g_bares.push_back(bareMs / 1000.0);
     }
+    state.counters["widgets"] = g_widgets;
+    state.counters["visible"] = g_visible;
+}
+
+// The bare windows run between the starts, reported as their own line.
+void BM_BareQtWindowOfAsManyWidgets(benchmark::State& state)
+{
+    if (g_bares.empty()) {
+        state.SkipWithError("no bare window was run (run the start first)");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state)
+        state.SetIterationTime(g_bares[i++ % g_bares.size()]);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
 
-BENCHMARK(BM_StartToFirstPaintedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareQtWindowOfAsManyWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToFirstPaintedWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kPairs);
+BENCHMARK(BM_BareQtWindowOfAsManyWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kPairs);
 
 // The child: one start or one bare window, timed from the Qt application made; prints "<ms> <widgets> <visible>".
 int Child(const std::string& what, int widgets, int visible)
@@ -227,8 +248,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_bestBare < 1e9)
-        std::printf("start to the first painted window / bare Qt window of %d widgets (%d shown): %.2f (goal 1.15)\n",
-                    g_widgets, g_visible, g_bestStart / g_bestBare);
+    if (!g_bares.empty() && g_bares.size() == g_starts.size()) {
+        std::vector<double> pairs;
+        for (size_t i = 0; i < g_starts.size(); ++i)
+            pairs.push_back(g_starts[i] / g_bares[i]);
+        std::printf("start to the first painted window / bare Qt window of %d widgets (%d shown), median of %zu: "
+                    "%.2f (goal 1.15; the pairs %.2f-%.2f; %.1f ms / %.1f ms)\n",
+                    g_widgets, g_visible, g_starts.size(), Median(g_starts) / Median(g_bares),
+                    *std::min_element(pairs.begin(), pairs.end()), *std::max_element(pairs.begin(), pairs.end()),
+                    1000.0 * Median(g_starts), 1000.0 * Median(g_bares));
+    }
     return 0;
 }
