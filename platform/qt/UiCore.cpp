@@ -20,6 +20,10 @@
 #include "platform/Window.h"
 #include "platform/qt/WindowBackend.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace platform::qt {
 void InstallMessageBoxHandler();
 namespace {
@@ -27,6 +31,62 @@ namespace {
 std::atomic<std::thread::id> g_uiThread{};
 std::atomic<bool> g_uiThreadSet{false};
 QObject* g_dispatcher = nullptr;
+
+// A call handed to the user-interface thread through Qt's queue of posted events. The queue orders the hand-over
+// under a mutex of Qt's own; the thread sanitizer cannot see that mutex (Qt is not built with it), so the hand-over is
+// told to it here: what the poster wrote before posting happens before the call runs.
+class HandedCall : public QEvent {
+public:
+    explicit HandedCall(std::function<void()> fn) : QEvent(Type()), m_fn(std::move(fn)) {}
+    static QEvent::Type Type()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    void Post(QObject* receiver)
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_release(this);
+#endif
+        QCoreApplication::postEvent(receiver, this);
+    }
+    // Before the receiver reads anything of an event that may be one of these (its type first).
+    static void Received(QEvent* e)
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(e);
+#else
+        (void)e;
+#endif
+    }
+    void Run()
+    {
+        m_fn();
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
+// The user-interface thread's receiver of the calls handed to it.
+class CallReceiver : public QObject {
+public:
+    using QObject::QObject;
+    bool event(QEvent* e) override
+    {
+        HandedCall::Received(e);
+        if (e->type() != HandedCall::Type())
+            return QObject::event(e);
+        static_cast<HandedCall*>(e)->Run();
+        return true;
+    }
+};
+
+// Runs fn on the user-interface thread when its event loop next takes its posted events.
+void HandToUiThread(std::function<void()> fn)
+{
+    (new HandedCall(std::move(fn)))->Post(g_dispatcher);
+}
 
 struct Posted {
     HWND hwnd;
@@ -66,8 +126,7 @@ void Wake()
         return;
     if (g_wakePending.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        g_dispatcher, [] { DispatchPosted(); }, Qt::QueuedConnection);
+    HandToUiThread([] { DispatchPosted(); });
 }
 
 } // namespace
@@ -352,7 +411,7 @@ BOOL platform::InitUserInterface(int argc, char** argv)
     EnsureApplication();
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
-    g_dispatcher = new QObject(QCoreApplication::instance());
+    g_dispatcher = new CallReceiver(QCoreApplication::instance());
     g_qtimer = new QTimer(g_dispatcher);
     g_qtimer->setSingleShot(true);
     g_qtimer->setTimerType(Qt::PreciseTimer);
@@ -401,18 +460,15 @@ BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pSto
     };
     auto st = std::make_shared<State>();
     std::function<void()> copy = fn;
-    QMetaObject::invokeMethod(
-        g_dispatcher,
-        [st, copy] {
-            int queued = 0;
-            if (!st->phase.compare_exchange_strong(queued, 1))
-                return; // the caller stopped waiting before this was taken up: it never runs
-            copy();
-            std::lock_guard<std::mutex> g(st->m);
-            st->done = true;
-            st->cv.notify_all();
-        },
-        Qt::QueuedConnection);
+    HandToUiThread([st, copy] {
+        int queued = 0;
+        if (!st->phase.compare_exchange_strong(queued, 1))
+            return; // the caller stopped waiting before this was taken up: it never runs
+        copy();
+        std::lock_guard<std::mutex> g(st->m);
+        st->done = true;
+        st->cv.notify_all();
+    });
     std::unique_lock<std::mutex> lock(st->m);
     const std::atomic<int>* threadStop = t_stopFlag;
     const auto done = [&] { return st->done; };
@@ -431,18 +487,15 @@ BOOL RunOnUiThread(const std::function<void()>& fn, const std::atomic<int>* pSto
     // whether cancel may still touch those objects.
     for (;;) {
         lock.unlock();
-        QMetaObject::invokeMethod(
-            g_dispatcher,
-            [st, cancel] {
-                bool finished;
-                {
-                    std::lock_guard<std::mutex> g(st->m);
-                    finished = st->done;
-                }
-                if (!finished)
-                    cancel();
-            },
-            Qt::QueuedConnection);
+        HandToUiThread([st, cancel] {
+            bool finished;
+            {
+                std::lock_guard<std::mutex> g(st->m);
+                finished = st->done;
+            }
+            if (!finished)
+                cancel();
+        });
         lock.lock();
         if (WaitOnCondition(st->cv, lock, 200, done))
             return FALSE;
